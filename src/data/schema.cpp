@@ -1,0 +1,450 @@
+#include "data/schema.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "data/paths.h"
+#include "platform/sqlite_store.h"
+#include "platform/textfile.h"
+
+namespace data {
+
+namespace fs = std::filesystem;
+using platform::quoteIdent;
+
+namespace {
+
+const char* const kRandomOn = "随  机";  // two blanks: the stored form of "random on"
+
+std::string today() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+
+std::vector<TableDefaults> makeContestTables() {
+  std::vector<TableDefaults> t;
+
+  // Settings: a twelve-group show on programme 1, answer times as the automatic set-up writes
+  // them, twelve tiles, the first tile pictures and backgrounds, random question order.
+  TableDefaults shzh{"shzh", {}};
+  auto set = [&](const char* f, std::string v) { shzh.fields.emplace_back(f, std::move(v)); };
+  set("小组数", "12");
+  set("程序选择", "1");
+  for (const char* f : {"必答题随机", "小组题随机", "抢答题随机", "风险题随机"}) set(f, kRandomOn);
+  set("个人必答题时间", "60");
+  set("抢答题时间", "30");
+  set("小组题时间", "60");
+  set("情景题时间", "120");
+  set("论述题时间", "120");
+  set("速答题时间", "120");
+  set("风险10分时间", "30");
+  set("风险20分时间", "60");
+  set("风险30分时间", "90");
+  for (const char* f : {"必答题按钮", "抢答题按钮", "小组题按钮", "情景题按钮", "论述题按钮", "风险题按钮"}) set(f, "12");
+  for (const char* f : {"必答按钮选择", "个人必答小背景", "抢答按钮选择", "抢答小背景", "小组必答按钮选择", "小组必答小背景",
+                        "情景案例按钮选择", "情景案例小背景", "论述按钮选择", "论述题小背景", "风险按钮选择", "风险题小背景",
+                        "加赛按钮选择", "加赛小背景", "观众按钮选择", "观众题小背景"})
+    set(f, "1");
+  set("比赛名称", "知识竞赛");
+  set("ZB", "");
+  set("ZB小组", "");
+  for (const char* f : {"1", "2", "3", "4"}) set(f, "0");
+  t.push_back(std::move(shzh));
+
+  TableDefaults scores{"01", {}};
+  for (int g = 1; g <= 12; ++g) scores.fields.emplace_back(scoreField(g), "100");
+  t.push_back(std::move(scores));
+
+  TableDefaults names{"x1", {}};
+  for (int g = 1; g <= 12; ++g) {
+    std::string field = groupNameField(g);
+    names.fields.emplace_back(field, field.substr(0, field.size() - std::string("名称").size()));
+  }
+  t.push_back(std::move(names));
+
+  // Two judges are presented; all six carry sample texts so that raising the count shows
+  // something the operator recognises as a placeholder.
+  static const std::array<const char*, 6> kNum = {"一", "二", "三", "四", "五", "六"};
+  TableDefaults judges{"pwzl", {{"评委人数", "2"}}};
+  for (int n = 1; n <= 6; ++n) {
+    std::string j = "评委" + std::to_string(n);
+    judges.fields.emplace_back(j + "姓名", std::string("示例评委") + kNum[n - 1]);
+    judges.fields.emplace_back(j + "职务", "（示例）职务");
+    judges.fields.emplace_back(j + "简历", "（示例）评委简历，请在“内容设置”中修改。");
+  }
+  t.push_back(std::move(judges));
+
+  // Buzzer keys: the top row of the keyboard for groups 1 to 12, "h" for the host.
+  static const std::array<const char*, 12> kKeys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "="};
+  TableDefaults keys{"anniu1", {}};
+  for (int g = 1; g <= 12; ++g) keys.fields.emplace_back(buzzerKeyField(g), kKeys[g - 1]);
+  keys.fields.emplace_back("qqn", "h");
+  t.push_back(std::move(keys));
+
+  t.push_back(TableDefaults{"p", {{"p", ""}, {"提醒1", "1"}, {"版本", "1.0"}, {"更新", today()}}});
+  return t;
+}
+
+// ---- SQLite helpers ---------------------------------------------------------------------------
+
+class Db {
+public:
+  ~Db() { sqlite3_close_v2(db_); }
+  bool open(const std::string& path, int flags) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
+    sqlite3_busy_timeout(db_, 2000);
+    return true;
+  }
+  sqlite3* get() const { return db_; }
+  std::string error() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+  bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // Runs one statement with text parameters; false on any error.
+  bool run(const std::string& sql, const std::vector<std::string>& params = {}) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    for (std::size_t i = 0; i < params.size(); ++i)
+      sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
+                        SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+  }
+  // Column names of a table; no value when the table is missing or the query fails.
+  std::optional<std::vector<std::string>> columns(const std::string& table, bool& failed) {
+    failed = true;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?)", -1, &st, nullptr) != SQLITE_OK)
+      return std::nullopt;
+    sqlite3_bind_text(st, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    std::vector<std::string> cols;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+      cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return std::nullopt;
+    failed = false;
+    if (cols.empty()) return std::nullopt;
+    return cols;
+  }
+  // Whether the table holds any row; no value on error.
+  std::optional<bool> hasRows(const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, ("SELECT 1 FROM " + quoteIdent(table) + " LIMIT 1").c_str(), -1, &st, nullptr) !=
+        SQLITE_OK)
+      return std::nullopt;
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    return std::nullopt;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+// What a database must hold: its tables, each with its columns (name, declared type) and the rows
+// a new or empty table receives.
+struct TableSpec {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> columns;
+  std::vector<std::vector<std::string>> rows;  // values in column order
+};
+
+std::vector<TableSpec> contestSpec() {
+  std::vector<TableSpec> out;
+  for (const TableDefaults& t : contestTables()) {
+    TableSpec s{t.table, {}, {{}}};
+    for (auto& [field, value] : t.fields) {
+      s.columns.emplace_back(field, "TEXT");
+      s.rows[0].push_back(value);
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::vector<TableSpec> questionSpec() {
+  std::vector<TableSpec> out;
+  for (const char* const* b = questionBanks(); *b; ++b) {
+    // 题号 is a whole number; readers compare it by value.
+    TableSpec s{*b, {{"题号", "INTEGER"}, {"题目", "TEXT"}, {"答案", "TEXT"}}, {}};
+    for (int k = 1; k <= bankSize(*b); ++k) {
+      auto [q, a] = sampleQuestion(*b, k);
+      s.rows.push_back({std::to_string(k), q, a});
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+bool insertRows(Db& db, const TableSpec& t) {
+  std::string cols, marks;
+  for (auto& [name, type] : t.columns) {
+    (void)type;
+    cols += (cols.empty() ? "" : ", ") + quoteIdent(name);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  const std::string sql = "INSERT INTO " + quoteIdent(t.name) + " (" + cols + ") VALUES (" + marks + ")";
+  for (auto& row : t.rows)
+    if (!db.run(sql, row)) return false;
+  return true;
+}
+
+bool createTable(Db& db, const TableSpec& t) {
+  std::string sql = "CREATE TABLE " + quoteIdent(t.name) + " (";
+  bool first = true;
+  for (auto& [name, type] : t.columns) {
+    sql += (first ? "" : ", ") + quoteIdent(name) + " " + type;
+    first = false;
+  }
+  return db.run(sql + ")") && insertRows(db, t);
+}
+
+bool startsWithSqliteHeader(const std::string& path) {
+  static const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  std::ifstream f(path, std::ios::binary);
+  char buf[16];
+  return f.read(buf, sizeof buf) && std::equal(buf, buf + sizeof buf, kHeader);
+}
+
+// Makes a new database at `path` without ever replacing a file: it is built under a temporary
+// name and then linked into place, which fails if something appeared at the path meanwhile. A
+// crash while building leaves at most the temporary file, never half a database at the path.
+//
+// Journal mode: WAL. With synchronous=FULL a WAL commit is one append and one sync of the log,
+// while the rollback journal (DELETE) writes, syncs and deletes a journal file and syncs the
+// database on every commit; measured here WAL commits about twice as fast, and it lets the
+// screens' readers go on while a commit is under way. The mode is stored in the file, so every
+// later connection uses it.
+void createDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
+  const std::string tmp = path + ".new-" + std::to_string(::getpid());
+  std::error_code ec;
+  fs::remove(tmp, ec);
+  bool ok = false;
+  {
+    Db db;
+    ok = db.open(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && db.exec("PRAGMA journal_mode = WAL") &&
+         db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN");
+    for (const TableSpec& t : tables) ok = ok && createTable(db, t);
+    ok = ok && db.exec("COMMIT");
+    if (!ok) r.problems.push_back(path + ": cannot create the database: " + db.error());
+  }
+  if (ok) {
+    if (::link(tmp.c_str(), path.c_str()) == 0) {
+      r.created.push_back(path);
+    } else if (errno == EEXIST) {
+      r.problems.push_back(path + ": appeared while it was being created; left as it is");
+    } else if (!fs::exists(fs::symlink_status(path, ec)) && std::rename(tmp.c_str(), path.c_str()) == 0) {
+      r.created.push_back(path);  // file system without hard links
+    } else {
+      r.problems.push_back(path + ": cannot create the database");
+    }
+  }
+  fs::remove(tmp, ec);
+  fs::remove(tmp + "-wal", ec);
+  fs::remove(tmp + "-shm", ec);
+}
+
+// Completes an existing database: missing tables with their rows, missing columns, and the rows
+// of an empty table. A file that is not a usable SQLite database is left untouched.
+void completeDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
+  // Only files that carry the SQLite header are opened for writing: an empty file or a file of
+  // another engine (an Access .mdb copied over) is never turned into a database.
+  if (!startsWithSqliteHeader(path)) {
+    r.problems.push_back(path + ": not a SQLite database; left as it is");
+    return;
+  }
+  Db db;
+  if (!db.open(path, SQLITE_OPEN_READWRITE) || !db.run("SELECT count(*) FROM sqlite_master")) {
+    r.problems.push_back(path + ": not a usable database (" + db.error() + "); left as it is");
+    return;
+  }
+  // Find what is missing before writing anything, so an intact database is not written at all.
+  struct Fix {
+    const TableSpec* table = nullptr;
+    bool create = false;
+    std::vector<std::size_t> addColumns;
+    bool fill = false;
+  };
+  std::vector<Fix> fixes;
+  for (const TableSpec& t : tables) {
+    bool failed = false;
+    auto cols = db.columns(t.name, failed);
+    if (failed) {
+      r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
+      return;
+    }
+    Fix f;
+    f.table = &t;
+    if (!cols) {
+      f.create = true;
+    } else {
+      for (std::size_t i = 0; i < t.columns.size(); ++i) {
+        bool have = false;
+        for (auto& c : *cols) have = have || sqlite3_stricmp(c.c_str(), t.columns[i].first.c_str()) == 0;
+        if (!have) f.addColumns.push_back(i);
+      }
+      auto rows = db.hasRows(t.name);
+      if (!rows) {
+        r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
+        return;
+      }
+      f.fill = !*rows;
+    }
+    if (f.create || f.fill || !f.addColumns.empty()) fixes.push_back(std::move(f));
+  }
+  if (fixes.empty()) return;
+
+  bool ok = db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN IMMEDIATE");
+  std::vector<std::string> made;
+  for (const Fix& f : fixes) {
+    const TableSpec& t = *f.table;
+    if (f.create) {
+      ok = ok && createTable(db, t);
+      made.push_back(path + " [table " + t.name + "]");
+      continue;
+    }
+    for (std::size_t i : f.addColumns) {
+      const auto& [name, type] = t.columns[i];
+      ok = ok && db.run("ALTER TABLE " + quoteIdent(t.name) + " ADD COLUMN " + quoteIdent(name) + " " + type);
+      // Rows already there take the field's value of a new record.
+      if (!f.fill && !t.rows.empty())
+        ok = ok && db.run("UPDATE " + quoteIdent(t.name) + " SET " + quoteIdent(name) + " = ?", {t.rows[0][i]});
+      made.push_back(path + " [field " + t.name + "." + name + "]");
+    }
+    if (f.fill) {
+      ok = ok && insertRows(db, t);
+      made.push_back(path + " [records of " + t.name + "]");
+    }
+  }
+  if (ok && db.exec("COMMIT")) {
+    r.created.insert(r.created.end(), made.begin(), made.end());
+  } else {
+    r.problems.push_back(path + ": cannot complete the database (" + db.error() + ")");
+    db.exec("ROLLBACK");
+  }
+}
+
+void ensureDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
+  std::error_code ec;
+  auto st = fs::symlink_status(path, ec);
+  if (!fs::exists(st)) {
+    createDatabase(path, tables, r);
+  } else if (!fs::is_regular_file(fs::status(path, ec))) {
+    r.problems.push_back(path + ": not a file; left as it is");
+  } else {
+    completeDatabase(path, tables, r);
+  }
+}
+
+std::string sampleRules() {
+  return "（示例）竞赛规则，请在“内容设置”中修改。\r\n"
+         "一、必答题：各组依次答题，答对加10分，答错不扣分。\r\n"
+         "二、抢答题：主持人读完题目后抢答，答对加10分，答错扣10分。\r\n"
+         "三、风险题：各组选择10分、20分或30分的题目，答对加分，答错扣分。\r\n"
+         "四、比赛结束时得分最高的小组获胜，得分相同时进行加赛。";
+}
+
+}  // namespace
+
+const std::vector<TableDefaults>& contestTables() {
+  static const std::vector<TableDefaults> tables = makeContestTables();
+  return tables;
+}
+
+const std::vector<std::string>& settingsFields() {
+  static const std::vector<std::string> fields = [] {
+    std::vector<std::string> v;
+    for (auto& [field, value] : contestTables().front().fields) {
+      (void)value;
+      v.push_back(field);
+    }
+    return v;
+  }();
+  return fields;
+}
+
+std::pair<std::string, std::string> sampleQuestion(const std::string& bank, int k) {
+  static const std::array<std::pair<const char*, const char*>, 12> kPool = {{
+      {"中国的首都是哪座城市？", "北京"},
+      {"一年有多少个月？", "12个月"},
+      {"在标准大气压下，水的沸点是多少摄氏度？", "100摄氏度"},
+      {"太阳系中最大的行星是哪一颗？", "木星"},
+      {"《西游记》的作者是谁？", "吴承恩"},
+      {"三角形的内角和是多少度？", "180度"},
+      {"中国最长的河流是哪一条？", "长江"},
+      {"地球绕太阳公转一周大约需要多少天？", "约365天"},
+      {"人体最大的器官是什么？", "皮肤"},
+      {"“三人行，必有我师焉”出自哪部著作？", "《论语》"},
+      {"光在真空中每秒大约传播多少千米？", "约30万千米"},
+      {"世界上面积最大的大洋是哪一个？", "太平洋"},
+  }};
+  // Each bank starts at a different place in the pool, so neighbouring rounds differ.
+  int offset = 0;
+  for (const char* const* b = questionBanks(); *b && bank != *b; ++b) offset += 5;
+  const auto& [q, a] = kPool[static_cast<std::size_t>((offset + k - 1) % 12 + 12) % 12];
+  return {std::string("示例题：") + q, std::string("示例答案：") + a};
+}
+
+BootstrapReport bootstrapContent(const std::string& programDir) {
+  BootstrapReport r;
+  static const char* const kFolders[] = {
+      "\\动画录像图片存放处",
+      "\\动画录像图片存放处\\题库",
+      "\\动画录像图片存放处\\片头背景动画",
+      "\\动画录像图片存放处\\片头背景动画\\使用背景",
+      "\\动画录像图片存放处\\片头背景动画\\按钮1",
+      "\\动画录像图片存放处\\片头背景动画\\按钮2",
+      "\\动画录像图片存放处\\片头背景动画\\按钮3",
+      "\\动画录像图片存放处\\片头背景动画\\按钮4",
+      "\\动画录像图片存放处\\片头背景动画\\答案按钮",
+      "\\动画录像图片存放处\\图片",
+      "\\动画录像图片存放处\\图片\\评委",
+      "\\动画录像图片存放处\\必答题",
+      "\\动画录像图片存放处\\抢答题",
+      "\\动画录像图片存放处\\风险题",
+      "\\动画录像图片存放处\\小组题",
+      "\\动画录像图片存放处\\加赛题",
+      "\\动画录像图片存放处\\情景案例题",
+      "\\动画录像图片存放处\\论述题",
+  };
+  std::error_code ec;
+  for (const char* f : kFolders) {
+    const std::string dir = programPath(programDir, f);
+    if (fs::is_directory(dir, ec)) continue;
+    if (fs::create_directories(dir, ec))
+      r.created.push_back(dir);
+    else if (!fs::is_directory(dir, ec))
+      r.problems.push_back(dir + ": cannot create the folder");
+  }
+
+  ensureDatabase(programPath(programDir, kContestDb), contestSpec(), r);
+  ensureDatabase(programPath(programDir, kQuestionDb), questionSpec(), r);
+
+  const std::string rules = programPath(programDir, kRulesFile);
+  if (!fs::exists(fs::symlink_status(rules, ec)) && fs::is_directory(fs::path(rules).parent_path(), ec)) {
+    if (platform::writeTextStore(rules, sampleRules()) == platform::WriteResult::Ok)
+      r.created.push_back(rules);
+    else
+      r.problems.push_back(rules + ": cannot write the file");
+  }
+  return r;
+}
+
+}  // namespace data

@@ -1,0 +1,36 @@
+// The two databases' schema and the content of a new program directory.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace data {
+
+// Every field of the settings record (table shzh), in a fixed order.
+const std::vector<std::string>& settingsFields();
+
+// A single-record table of the contest database and the values of its record in a new database,
+// field by field (every field is text).
+struct TableDefaults {
+  std::string table;
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+// shzh, 01, x1, pwzl, anniu1, p.
+const std::vector<TableDefaults>& contestTables();
+
+// Sample question k (1..N) of a bank in a new question database: {题目, 答案}.
+std::pair<std::string, std::string> sampleQuestion(const std::string& bank, int k);
+
+struct BootstrapReport {
+  std::vector<std::string> created;   // files and folders made
+  std::vector<std::string> problems;  // files that exist but are not usable databases (left as they are)
+};
+
+// Makes what is missing below the program directory: the content folder, both databases with
+// every table and its record (defaults) and sample questions, the rules file. A file that exists
+// is never replaced; a database missing a table gets it (with its default record) only when the
+// file is a usable SQLite database.
+BootstrapReport bootstrapContent(const std::string& programDir);
+
+}  // namespace data

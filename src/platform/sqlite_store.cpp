@@ -1,0 +1,162 @@
+#include "platform/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace platform {
+
+std::string quoteIdent(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+namespace {
+
+class Stmt {
+public:
+  Stmt(sqlite3* db, const std::string& sql) { rc_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr); }
+  ~Stmt() { sqlite3_finalize(st_); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  bool ok() const { return rc_ == SQLITE_OK && st_; }
+  sqlite3_stmt* get() const { return st_; }
+
+private:
+  sqlite3_stmt* st_ = nullptr;
+  int rc_;
+};
+
+std::string errOf(sqlite3* db, const std::string& what) { return what + ": " + sqlite3_errmsg(db); }
+
+class SqliteTable : public rt::TableStore {
+public:
+  SqliteTable(sqlite3* db, std::string table) : db_(db), table_(std::move(table)) {}
+  ~SqliteTable() override { sqlite3_close_v2(db_); }
+
+  bool refresh(std::string& err) override {
+    Stmt st(db_, "SELECT rowid FROM " + quoteIdent(table_) + " ORDER BY rowid");
+    if (!st.ok()) {
+      err = errOf(db_, "cannot read table " + table_);
+      return false;
+    }
+    rows_.clear();
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) rows_.push_back(sqlite3_column_int64(st.get(), 0));
+    if (rc != SQLITE_DONE) {
+      err = errOf(db_, "cannot read table " + table_);
+      return false;
+    }
+    return true;
+  }
+
+  std::size_t rowCount() const override { return rows_.size(); }
+
+  bool read(std::size_t row, rt::Record& out, std::string& err) override {
+    if (row >= rows_.size()) {
+      err = "no such record";
+      return false;
+    }
+    Stmt st(db_, "SELECT * FROM " + quoteIdent(table_) + " WHERE rowid = ?");
+    if (!st.ok()) {
+      err = errOf(db_, "cannot read table " + table_);
+      return false;
+    }
+    sqlite3_bind_int64(st.get(), 1, rows_[row]);
+    int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+      int n = sqlite3_column_count(st.get());
+      for (int i = 0; i < n; ++i) {
+        const unsigned char* t = sqlite3_column_text(st.get(), i);
+        out[sqlite3_column_name(st.get(), i)] = t ? reinterpret_cast<const char*>(t) : "";
+      }
+      return true;
+    }
+    if (rc == SQLITE_DONE) {
+      err = "the record of " + table_ + " was deleted";
+      return false;
+    }
+    err = errOf(db_, "cannot read table " + table_);
+    return false;
+  }
+
+  bool write(std::size_t row, const rt::Record& changes, std::string& err) override {
+    if (changes.empty()) return true;
+    if (row >= rows_.size()) {
+      err = "no record to store into";
+      return false;
+    }
+    std::string sql = "UPDATE " + quoteIdent(table_) + " SET ";
+    bool first = true;
+    for (auto& [field, value] : changes) {
+      (void)value;
+      if (!first) sql += ", ";
+      sql += quoteIdent(field) + " = ?";
+      first = false;
+    }
+    sql += " WHERE rowid = ?";
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      err = errOf(db_, "cannot store into " + table_);
+      return false;
+    }
+    bool ok = false, gone = false;
+    {
+      Stmt st(db_, sql);
+      if (st.ok()) {
+        int i = 1;
+        for (auto& [field, value] : changes) {
+          (void)field;
+          sqlite3_bind_text(st.get(), i++, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        }
+        sqlite3_bind_int64(st.get(), i, rows_[row]);
+        ok = sqlite3_step(st.get()) == SQLITE_DONE;
+        // An update that found no row (another program deleted the record) stored nothing:
+        // report it, so the change stays pending instead of being lost.
+        if (ok && sqlite3_changes(db_) == 0) {
+          ok = false;
+          gone = true;
+        }
+      }
+      if (!ok) err = gone ? "the record of " + table_ + " was deleted" : errOf(db_, "cannot store into " + table_);
+    }
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (ok) err = errOf(db_, "cannot store into " + table_);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+
+private:
+  sqlite3* db_;
+  std::string table_;
+  std::vector<sqlite3_int64> rows_;
+};
+
+}  // namespace
+
+std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPath, const std::string& table,
+                                                         std::string& err) {
+  std::error_code ec;
+  if (dbPath.empty() || !std::filesystem::is_regular_file(dbPath, ec)) {
+    err = "database missing: " + dbPath;
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+    err = db ? errOf(db, "cannot open " + dbPath) : "cannot open " + dbPath;
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, busyMs_);
+  sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  auto t = std::make_unique<SqliteTable>(db, table);
+  // Probing the table also rejects files that are not SQLite databases.
+  if (!t->refresh(err)) return nullptr;
+  return t;
+}
+
+}  // namespace platform

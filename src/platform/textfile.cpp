@@ -1,0 +1,172 @@
+#include "platform/textfile.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+// Opens a converter; glibc knows the code page as "CP936" (with 0x80 as the euro sign, like the
+// Windows code page), older or other C libraries only as "GBK".
+iconv_t openConverter(const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    std::string to2 = to, from2 = from;
+    if (to2 == "CP936") to2 = "GBK";
+    if (from2 == "CP936") from2 = "GBK";
+    cd = iconv_open(to2.c_str(), from2.c_str());
+  }
+  return cd;
+}
+
+class Converter {
+public:
+  Converter(const char* to, const char* from) : cd_(openConverter(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts as much as possible; stops at the first sequence it cannot convert. Returns the
+  // errno of the stop (0 when everything was converted) and advances `in`.
+  int run(const char*& in, std::size_t& inLeft, std::string& out) {
+    char buf[4096];
+    while (inLeft > 0) {
+      char* dst = buf;
+      std::size_t dstLeft = sizeof buf;
+      char* src = const_cast<char*>(in);
+      std::size_t r = iconv(cd_, &src, &inLeft, &dst, &dstLeft);
+      in = src;
+      out.append(buf, static_cast<std::size_t>(dst - buf));
+      if (r == static_cast<std::size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        int e = errno;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return e;
+      }
+    }
+    return 0;
+  }
+
+private:
+  iconv_t cd_;
+};
+
+bool readBytes(const std::string& path, std::string& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !f.bad();
+}
+
+// Replaces the file in one step: the bytes go to a temporary file in the same folder, which is
+// synced and then renamed over the target, so a crash never leaves half a file behind.
+bool replaceFile(const std::string& path, const std::string& bytes) {
+  std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+std::optional<std::string> toCp936(const std::string& utf8) {
+  Converter cv("CP936", "UTF-8");
+  if (!cv.ok()) return std::nullopt;
+  std::string out;
+  const char* in = utf8.data();
+  std::size_t left = utf8.size();
+  if (cv.run(in, left, out) != 0) return std::nullopt;
+  return out;
+}
+
+std::string fromCp936(const std::string& bytes) {
+  static const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  Converter cv("UTF-8", "CP936");
+  std::string out;
+  if (!cv.ok()) {
+    // No converter at all: keep ASCII, replace the rest.
+    for (unsigned char c : bytes) out += c < 0x80 ? std::string(1, static_cast<char>(c)) : kReplacement;
+    return out;
+  }
+  const char* in = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    if (cv.run(in, left, out) == 0) break;
+    // An invalid or incomplete sequence: one replacement character for its first byte, then
+    // carry on with the next byte (which may start a valid character, or be a CR).
+    out += kReplacement;
+    ++in;
+    --left;
+  }
+  return out;
+}
+
+std::string readTextStore(const std::string& path) {
+  std::string bytes;
+  if (!readBytes(path, bytes)) return {};
+  const std::string text = fromCp936(bytes);
+  // Lines end at CR or CR LF; a lone LF belongs to its line. Every line, the last one included,
+  // is followed by CR LF in the result.
+  std::string out;
+  out.reserve(text.size() + 2);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t cr = text.find('\r', i);
+    if (cr == std::string::npos) {
+      out.append(text, i, std::string::npos);
+      out += "\r\n";
+      break;
+    }
+    out.append(text, i, cr - i);
+    out += "\r\n";
+    i = cr + 1;
+    if (i < text.size() && text[i] == '\n') ++i;
+  }
+  return out;
+}
+
+WriteResult writeTextStore(const std::string& path, const std::string& utf8Text) {
+  std::optional<std::string> bytes = toCp936(utf8Text + "\r\n");
+  if (!bytes) return WriteResult::NotCp936;
+  return replaceFile(path, *bytes) ? WriteResult::Ok : WriteResult::IoError;
+}
+
+std::string loadPlainText(const std::string& path) {
+  std::string bytes;
+  if (!readBytes(path, bytes)) return {};
+  return fromCp936(bytes);
+}
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace platform

@@ -1,0 +1,270 @@
+#include "runtime/app.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace rt {
+
+App::App(Services services, std::string programDir)
+    : services_(std::move(services)), programDir_(std::move(programDir)) {
+  while (programDir_.size() > 1 && programDir_.back() == '/') programDir_.pop_back();
+}
+
+App::~App() {
+  zorder_.clear();
+  graveyard_.clear();
+  // Screens go before the clock their timers live on.
+  while (!loaded_.empty()) loaded_.pop_back();
+}
+
+void App::registerScreen(const std::string& name, Factory f) { factories_[name] = std::move(f); }
+
+bool App::knows(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+
+Screen* App::find(std::string_view name) const {
+  for (auto& s : loaded_)
+    if (s->name() == name) return s.get();
+  return nullptr;
+}
+
+bool App::isLoaded(std::string_view name) const { return find(name) != nullptr; }
+
+bool App::isShown(std::string_view name) const {
+  Screen* s = find(name);
+  return s && s->shown_;
+}
+
+Screen& App::load(const std::string& name) {
+  if (Screen* s = find(name)) return *s;
+  auto it = factories_.find(name);
+  if (it == factories_.end()) throw std::out_of_range("no screen " + name);
+  ++depth_;
+  loaded_.push_back(it->second(*this));
+  Screen& s = *loaded_.back();
+  s.load();
+  // The data sources read their records once the load step is over.
+  for (auto& d : s.data_) {
+    if (d->databaseName.empty()) continue;
+    if (!d->open() && s.problem.empty()) s.reportProblem(d->lastError());
+  }
+  --depth_;
+  return s;
+}
+
+Screen& App::show(const std::string& name, const std::string& owner) {
+  Screen& s = load(name);
+  if (!owner.empty()) s.owner = owner;
+  s.shown_ = true;
+  everShown_ = true;
+  bringToFront(s);
+  ++generation_;
+  return s;
+}
+
+void App::bringToFront(Screen& s) {
+  zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &s), zorder_.end());
+  if (s.shown_) zorder_.insert(zorder_.begin(), &s);
+}
+
+void App::hide(const std::string& name) {
+  Screen* s = find(name);
+  if (!s) return;
+  s->shown_ = false;
+  zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), s), zorder_.end());
+  ++generation_;
+}
+
+void App::unload(const std::string& name) {
+  auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](auto& p) { return p->name() == name; });
+  if (it == loaded_.end()) return;
+  Screen& s = **it;
+  s.unloading();
+  for (auto& d : s.data_) {
+    if (d->close()) continue;
+    // The write failed: keep the changes (not the screen) and retry them until they are stored.
+    d->detachControls();
+    orphans_.push_back(std::move(d));
+  }
+  for (auto& t : s.timers_) t->setEnabled(false);
+  s.shown_ = false;
+  zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &s), zorder_.end());
+  graveyard_.push_back(std::move(*it));
+  loaded_.erase(it);
+  ++generation_;
+  checkLastScreen();
+}
+
+void App::checkLastScreen() {
+  if (ended_) return;
+  // A screen that is loaded but not shown does not keep the program alive.
+  if (zorder_.empty() && everShown_ && depth_ == 0) endProgram();
+}
+
+std::vector<Screen*> App::loaded() const {
+  std::vector<Screen*> v;
+  for (auto& s : loaded_) v.push_back(s.get());
+  return v;
+}
+
+std::vector<Screen*> App::shownFrontToBack() const { return zorder_; }
+
+Screen* App::active() const { return zorder_.empty() ? nullptr : zorder_.front(); }
+
+void App::retryUnsaved() {
+  orphans_.erase(std::remove_if(orphans_.begin(), orphans_.end(), [](auto& d) { return d->close(); }),
+                 orphans_.end());
+}
+
+void App::endProgram() {
+  if (ended_) return;
+  // Ending the program loses nothing typed: every pending change of every loaded screen is
+  // stored first (the screens' own unload code does not run).
+  for (auto& s : loaded_)
+    for (auto& d : s->data_)
+      if (d) d->flush();
+  retryUnsaved();
+  ended_ = true;
+  for (auto& s : loaded_)
+    for (auto& t : s->timers_) t->setEnabled(false);
+  ++generation_;
+  if (onEnded) onEnded();
+}
+
+std::string App::path(std::string_view fixedPath) const {
+  std::string p(fixedPath);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (!p.empty() && p[0] != '/') p.insert(p.begin(), '/');
+  return programDir_ + p;
+}
+
+bool App::fileExists(const std::string& path) const {
+  return services_.fileExists ? services_.fileExists(path) : false;
+}
+
+void App::loadPicture(Control& c, const std::string& path) const { c.picture = fileExists(path) ? path : std::string(); }
+
+void App::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
+  if (services_.messageBox) services_.messageBox(title, text, icon);
+}
+
+void App::afterEvent() {
+  ++generation_;
+  if (depth_ == 0) {
+    graveyard_.clear();
+    checkLastScreen();
+  }
+}
+
+void App::dispatch(const std::function<void()>& f) {
+  if (ended_) return;
+  ++depth_;
+  f();
+  --depth_;
+  afterEvent();
+}
+
+bool App::click(Control& c) {
+  if (ended_ || !c.reallyVisible() || !c.reallyEnabled()) return false;
+  Screen& s = c.screen();
+  dispatch([&] {
+    if (s.shown_) bringToFront(s);
+    if (c.kind() == Kind::TextBox || c.kind() == Kind::Button || c.kind() == Kind::Option ||
+        c.kind() == Kind::Check || c.kind() == Kind::ScrollBar)
+      s.setFocus(c);
+    if (c.kind() == Kind::Option) c.setChecked(true);
+    if (c.kind() == Kind::Check) c.setChecked(!c.checked());
+    if (c.onClick) {
+      auto handler = c.onClick;
+      handler();
+    }
+  });
+  return true;
+}
+
+bool App::click(const std::string& screen, const std::string& control) {
+  Screen* s = find(screen);
+  if (!s) return false;
+  Control* c = s->find(control);
+  return c ? click(*c) : false;
+}
+
+bool App::dblClick(Control& c) {
+  if (ended_ || !c.reallyVisible() || !c.reallyEnabled()) return false;
+  dispatch([&] {
+    if (c.onDblClick) {
+      auto handler = c.onDblClick;
+      handler();
+    }
+  });
+  return true;
+}
+
+void App::typeChar(char32_t ch, const std::string& screen) {
+  Screen* s = screen.empty() ? active() : find(screen);
+  if (!s) return;
+  dispatch([&] { s->typeChar(ch); });
+}
+
+void App::typeText(std::string_view utf8, const std::string& screen) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char b = static_cast<unsigned char>(utf8[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += len;
+    typeChar(cp, screen);
+  }
+}
+
+bool App::chooseMenu(MenuItem& item) {
+  if (ended_) return false;
+  for (MenuItem* m = &item; m; m = m->parent)
+    if (!m->visible || !m->enabled) return false;
+  dispatch([&] {
+    if (item.onClick) {
+      auto handler = item.onClick;
+      handler();
+    }
+  });
+  return true;
+}
+
+bool App::chooseMenu(const std::string& screen, std::string_view path) {
+  Screen* s = find(screen);
+  if (!s) return false;
+  MenuItem* m = s->menuByPath(path);
+  if (!m) return false;
+  // Dropping down each parent menu runs its own handler first, as a menu bar does.
+  std::vector<MenuItem*> chain;
+  for (MenuItem* p = m->parent; p; p = p->parent) chain.insert(chain.begin(), p);
+  for (MenuItem* p : chain)
+    if (!p->visible || !p->enabled) return false;
+  for (MenuItem* p : chain)
+    if (p->onClick) dispatch(p->onClick);
+  if (!isLoaded(screen)) return false;
+  return chooseMenu(*m);
+}
+
+void App::advance(int64_t ms) { runUntil(clock_.now() + ms); }
+
+void App::runUntil(int64_t t) {
+  if (ended_) return;
+  // Each tick is its own event: a screen unloaded by a tick is dropped before the next one.
+  while (!ended_) {
+    int64_t due = clock_.nextDue();
+    if (due < 0 || due > t) break;
+    dispatch([&] { clock_.runUntil(due); });
+  }
+  if (!ended_) clock_.runUntil(t);
+  if (!orphans_.empty()) retryUnsaved();
+}
+
+void App::closeWindow(const std::string& screen) {
+  Screen* s = find(screen);
+  if (!s) return;
+  dispatch([&] {
+    if (s->closeRequested()) unload(screen);
+  });
+}
+
+}  // namespace rt

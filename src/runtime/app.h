@@ -1,0 +1,114 @@
+// The program: which screens exist, which are loaded and shown (front to back), the clock, and
+// the services the screens use. Every outside event (click, key, menu, clock) enters here.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/datasource.h"
+#include "runtime/scheduler.h"
+#include "runtime/screen.h"
+#include "runtime/values.h"
+
+namespace rt {
+
+enum class MessageIcon { Information, Warning, Critical };
+
+struct Services {
+  StoreFactory* stores = nullptr;
+  // Whether a file exists (pictures and movies that are missing leave their control empty).
+  std::function<bool(const std::string&)> fileExists;
+  // The one message box; the GUI shows it, tests record it.
+  std::function<void(const std::string& title, const std::string& text, MessageIcon)> messageBox;
+  RandomSource* random = nullptr;
+};
+
+class App {
+public:
+  App(Services services, std::string programDir);
+  ~App();
+
+  using Factory = std::function<std::unique_ptr<Screen>(App&)>;
+  void registerScreen(const std::string& name, Factory f);
+  bool knows(std::string_view name) const;
+
+  // Loading a loaded screen returns it as it is.
+  Screen& load(const std::string& name);
+  // Shows modeless (loading first if needed) and brings to the front.
+  Screen& show(const std::string& name, const std::string& owner = "");
+  void hide(const std::string& name);
+  // Unloading a screen that is not loaded does nothing.
+  void unload(const std::string& name);
+  bool isLoaded(std::string_view name) const;
+  bool isShown(std::string_view name) const;
+  Screen* find(std::string_view name) const;
+  template <class T> T* as(std::string_view name) const { return dynamic_cast<T*>(find(name)); }
+  std::vector<Screen*> loaded() const;
+  std::vector<Screen*> shownFrontToBack() const;
+  Screen* active() const;  // front-most shown screen
+  void bringToFront(Screen& s);
+
+  // Stores every pending change of every loaded screen, then ends the program.
+  void endProgram();
+  bool ended() const { return ended_; }
+  std::function<void()> onEnded;
+
+  Scheduler& clock() { return clock_; }
+  Services& services() { return services_; }
+  RandomSource& random() { return services_.random ? *services_.random : defaultRandom(); }
+  const std::string& programDir() const { return programDir_; }
+  // Program directory plus a fixed path written with '\' ("\动画录像图片存放处\...").
+  std::string path(std::string_view fixedPath) const;
+  bool fileExists(const std::string& path) const;
+  // Loads a picture into a control: the path when the file exists, else empty.
+  void loadPicture(Control& c, const std::string& path) const;
+  void messageBox(const std::string& title, const std::string& text, MessageIcon icon);
+
+  // ---- events (each ends by dropping the screens that unloaded during it) ---------------------
+  // A click on a control: ignored (false) when the control is not visible or not enabled.
+  bool click(const std::string& screen, const std::string& control);
+  bool click(Control& c);
+  bool dblClick(Control& c);
+  // A typed character goes to the active screen (or the one named).
+  void typeChar(char32_t c, const std::string& screen = "");
+  void typeText(std::string_view utf8, const std::string& screen = "");
+  // A menu item chosen by its caption path; false when missing, hidden or disabled.
+  bool chooseMenu(const std::string& screen, std::string_view path);
+  bool chooseMenu(MenuItem& item);
+  void advance(int64_t ms);
+  void runUntil(int64_t t);
+  // The title-bar close of a screen's window.
+  void closeWindow(const std::string& screen);
+  // Runs any other event handler under the same rules.
+  void dispatch(const std::function<void()>& f);
+
+  // Changes of unloaded screens whose write failed; retried at every clock step until stored.
+  std::size_t unsavedCount() const { return orphans_.size(); }
+  void retryUnsaved();
+
+  // Bumped by every event; the GUI redraws when it changes.
+  uint64_t generation() const { return generation_; }
+
+private:
+  void afterEvent();
+  void checkLastScreen();
+
+  Services services_;
+  std::string programDir_;
+  Scheduler clock_;
+  std::map<std::string, Factory, std::less<>> factories_;
+  std::vector<std::unique_ptr<Screen>> loaded_;   // load order
+  std::vector<Screen*> zorder_;                   // shown screens, front first
+  std::vector<std::unique_ptr<Screen>> graveyard_;
+  std::vector<std::unique_ptr<DataSource>> orphans_;
+  bool ended_ = false;
+  bool everShown_ = false;
+  int depth_ = 0;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,97 @@
+#include "runtime/control.h"
+
+#include "runtime/datasource.h"
+#include "runtime/screen.h"
+#include "runtime/values.h"
+
+namespace rt {
+
+Control::Control(Screen& screen, Kind kind, std::string name, int designIndex)
+    : screen_(screen), kind_(kind), name_(std::move(name)), designIndex_(designIndex) {
+  if (kind == Kind::TextBox) back = sys::WindowBackground;
+  if (kind == Kind::Label) fore = sys::WindowText;
+  if (kind == Kind::Button) fore = sys::ButtonText;
+}
+
+void Control::setText(const std::string& v) {
+  if (v == text_) return;
+  text_ = v;
+  caret = charCount(text_);
+  if (boundTo) boundTo->markChanged(*this);
+  if (onChange) {
+    auto handler = onChange;  // the handler may replace itself
+    handler();
+  }
+}
+
+void Control::setValue(int v) {
+  if (v < min) v = min;
+  if (v > max) v = max;
+  if (v == value_) return;
+  value_ = v;
+  if (onChange) {
+    auto handler = onChange;
+    handler();
+  }
+}
+
+void Control::setChecked(bool on) {
+  if (kind_ == Kind::Option && on) {
+    for (auto& c : screen_.controls())
+      if (c.get() != this && c->kind() == Kind::Option && c->parent == parent) c->checked_ = false;
+  }
+  bool changed = checked_ != on;
+  checked_ = on;
+  if (changed && onChange) onChange();
+}
+
+void Control::setMovie(const std::string& path) {
+  movie_ = path;
+  playing_ = false;
+  if (autoStart && !path.empty()) play();
+}
+
+void Control::play() {
+  playing_ = true;
+  ++playCount_;
+}
+
+void Control::stop() { playing_ = false; }
+
+bool Control::reallyVisible() const {
+  for (const Control* c = this; c; c = c->parent)
+    if (!c->visible) return false;
+  return true;
+}
+
+bool Control::reallyEnabled() const {
+  for (const Control* c = this; c; c = c->parent)
+    if (!c->enabled) return false;
+  return true;
+}
+
+double Control::screenLeft() const {
+  double x = left;
+  for (const Control* c = parent; c; c = c->parent) x += c->left;
+  return x;
+}
+
+double Control::screenTop() const {
+  double y = top;
+  for (const Control* c = parent; c; c = c->parent) y += c->top;
+  return y;
+}
+
+MenuItem& MenuItem::add(std::string n, std::string c) {
+  items.push_back(std::make_unique<MenuItem>(std::move(n), std::move(c)));
+  items.back()->parent = this;
+  return *items.back();
+}
+
+MenuItem* MenuItem::findByCaption(const std::string& c) {
+  for (auto& i : items)
+    if (i->caption == c) return i.get();
+  return nullptr;
+}
+
+}  // namespace rt

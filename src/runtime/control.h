@@ -1,0 +1,154 @@
+// Controls and menus of a screen: plain state plus change and click handlers, no drawing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class DataSource;
+class Screen;
+
+// &HBBGGRR, or a system colour 0x800000NN.
+using Colour = uint32_t;
+namespace sys {
+constexpr Colour ScrollBars = 0x80000000;
+constexpr Colour ActiveBorder = 0x8000000A;
+constexpr Colour ButtonFace = 0x8000000F;
+constexpr Colour WindowBackground = 0x80000005;
+constexpr Colour WindowText = 0x80000008;
+constexpr Colour ButtonText = 0x80000012;
+}  // namespace sys
+
+enum class Kind { Label, TextBox, Button, Frame, Image, Picture, ScrollBar, Movie, Video, Option, Check };
+
+struct Font {
+  std::string name = "宋体";
+  double size = 9;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+};
+
+enum class Align { Left, Right, Center };
+
+class Control {
+public:
+  Control(Screen& screen, Kind kind, std::string name, int designIndex);
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  Screen& screen() const { return screen_; }
+  Kind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  int designIndex() const { return designIndex_; }
+
+  // Geometry in twips, relative to the container (parent frame or screen).
+  double left = 0, top = 0, width = 0, height = 0;
+  Control* parent = nullptr;  // the frame holding it, or null when it lies on the screen
+  void move(double l, double t, double w, double h) { left = l, top = t, width = w, height = h; }
+  void move(double l, double t) { left = l, top = t; }
+
+  bool visible = true;
+  bool enabled = true;
+  bool locked = false;  // text boxes: read-only but focusable
+  Colour fore = sys::WindowText;
+  Colour back = sys::ButtonFace;
+  bool transparent = false;
+  Font font;
+  Align align = Align::Left;
+  bool wordWrap = false;
+  bool autoSize = false;
+  bool multiLine = false;
+  bool stretch = false;       // images: scale the picture to the control
+  bool graphical = false;     // buttons drawn with a picture face
+  bool border = false;        // labels and pictures: a fixed single border
+  int maxLength = 0;          // text boxes, in characters; 0 = no limit
+  std::string passwordChar;   // text boxes: shown instead of each character
+  bool imeDisabled = false;
+  std::string picture;        // path of the loaded picture; empty = none
+  std::string tag;
+
+  // Caption of labels, buttons and frames; text of text boxes. Setting it to a different value
+  // marks a bound control changed and runs onChange inside the call.
+  const std::string& text() const { return text_; }
+  void setText(const std::string& v);
+  // Caret of a text box, in characters from the start (the GUI moves it; a program change of
+  // the text puts it at the end).
+  std::size_t caret = 0;
+
+  // Scroll bars (vertical): range and value; setting a different value runs onChange.
+  int min = 0, max = 32767, smallChange = 1, largeChange = 1;
+  int value() const { return value_; }
+  void setValue(int v);
+
+  // Option buttons and check boxes: checked state; setting true on an option clears the other
+  // options of the same container and runs onClick.
+  bool checked() const { return checked_; }
+  void setChecked(bool on);
+
+  // Movie player stand-in: the movie path, playing or stopped, and its two design settings.
+  bool autoStart = false;
+  bool loop = false;
+  const std::string& movie() const { return movie_; }
+  void setMovie(const std::string& path);  // starts playing when autoStart is set
+  void play();
+  void stop();
+  bool playing() const { return playing_; }
+  int playCount() const { return playCount_; }  // how many times a movie was started
+
+  // Video player: the file and its state.
+  const std::string& url() const { return url_; }
+  void setUrl(const std::string& path) { url_ = path, playing_ = !path.empty(), ++playCount_; }
+
+  // Data binding: the data source and field this control shows.
+  DataSource* boundTo = nullptr;
+  std::string field;
+
+  std::function<void()> onChange;
+  std::function<void()> onClick;
+  std::function<void()> onDblClick;
+  // Key filter of a focused text box: may change the character; set it to 0 to swallow it.
+  std::function<void(char32_t&)> onKeyPress;
+
+  // Shown only if it and every container up to the screen are visible.
+  bool reallyVisible() const;
+  bool reallyEnabled() const;
+  // Place on the screen in twips (container offsets added).
+  double screenLeft() const;
+  double screenTop() const;
+
+private:
+  Screen& screen_;
+  Kind kind_;
+  std::string name_;
+  int designIndex_;
+  std::string text_;
+  int value_ = 0;
+  bool checked_ = false;
+  std::string movie_;
+  std::string url_;
+  bool playing_ = false;
+  int playCount_ = 0;
+};
+
+class MenuItem {
+public:
+  MenuItem(std::string name, std::string caption) : name(std::move(name)), caption(std::move(caption)) {}
+  std::string name;
+  std::string caption;
+  bool enabled = true;
+  bool visible = true;
+  bool checked = false;
+  std::function<void()> onClick;  // for an item with sub-items: runs as its menu drops down
+  std::vector<std::unique_ptr<MenuItem>> items;
+  MenuItem* parent = nullptr;
+
+  MenuItem& add(std::string name, std::string caption);
+  MenuItem* findByCaption(const std::string& caption);
+};
+
+}  // namespace rt

@@ -1,0 +1,141 @@
+#include "runtime/datasource.h"
+
+#include <algorithm>
+
+#include "runtime/control.h"
+
+namespace rt {
+
+DataSource::DataSource(StoreFactory& f, std::string name, std::string table)
+    : factory_(f), name_(std::move(name)), table_(std::move(table)) {}
+
+DataSource::~DataSource() = default;
+
+void DataSource::bind(Control& c, const std::string& field) {
+  c.boundTo = this;
+  c.field = field;
+  bound_.push_back(&c);
+}
+
+void DataSource::setError(const std::string& e) { lastError_ = e; }
+
+bool DataSource::open() {
+  std::string err;
+  store_ = factory_.open(databaseName, table_, err);
+  if (!store_) {
+    setError(err.empty() ? "cannot open " + table_ : err);
+    return false;
+  }
+  lastError_.clear();
+  return moveFirst();
+}
+
+void DataSource::markChanged(Control& c) {
+  if (&c != filling_) dirty_.insert(&c);
+}
+
+void DataSource::setField(const std::string& field, const std::string& value) {
+  directChanges_[field] = value;
+  current_[field] = value;
+}
+
+bool DataSource::writePending() {
+  if (!hasPending()) return true;
+  if (!store_) {
+    setError("the table " + table_ + " is not open");
+    return false;
+  }
+  if (!haveRecord_) {
+    setError("the table " + table_ + " has no record to store into");
+    return false;
+  }
+  Record changes = directChanges_;
+  // Bound controls in design order: for one field the later control wins, as in a form.
+  std::vector<Control*> order(dirty_.begin(), dirty_.end());
+  std::sort(order.begin(), order.end(),
+            [](Control* a, Control* b) { return a->designIndex() < b->designIndex(); });
+  for (Control* c : order) changes[c->field] = c->text();
+  std::string err;
+  if (!store_->write(pos_, changes, err)) {
+    setError(err.empty() ? "cannot store into " + table_ : err);
+    return false;
+  }
+  dirty_.clear();
+  directChanges_.clear();
+  lastError_.clear();
+  return true;
+}
+
+void DataSource::readIntoControls() {
+  // A handler run by one box may change another bound box: that is a program change and stays
+  // marked; only the box being filled is exempt.
+  dirty_.clear();
+  for (Control* c : bound_) {
+    auto it = current_.find(c->field);
+    filling_ = c;
+    c->setText(haveRecord_ && it != current_.end() ? it->second : std::string());
+    filling_ = nullptr;
+  }
+}
+
+bool DataSource::moveTo(long row) {
+  if (!writePending()) return false;
+  if (!store_) return false;
+  std::string err;
+  if (!store_->refresh(err)) {
+    setError(err);
+    return false;
+  }
+  long n = static_cast<long>(store_->rowCount());
+  bof_ = row < 0;
+  if (row < 0) row = 0;
+  if (row > n) row = n;
+  pos_ = static_cast<std::size_t>(row);
+  current_.clear();
+  haveRecord_ = false;
+  if (row < n) {
+    if (!store_->read(pos_, current_, err)) {
+      setError(err);
+      current_.clear();
+      return false;
+    }
+    haveRecord_ = true;
+  }
+  lastError_.clear();
+  readIntoControls();
+  return true;
+}
+
+bool DataSource::moveFirst() { return moveTo(0); }
+bool DataSource::moveNext() { return moveTo(static_cast<long>(pos_) + 1); }
+bool DataSource::movePrevious() { return moveTo(static_cast<long>(pos_) - 1); }
+bool DataSource::moveLast() {
+  std::size_t n = recordCount();
+  return moveTo(n == 0 ? 0 : static_cast<long>(n) - 1);
+}
+
+bool DataSource::eof() const { return !store_ || pos_ >= store_->rowCount(); }
+
+std::size_t DataSource::recordCount() const { return store_ ? store_->rowCount() : 0; }
+
+std::string DataSource::fieldValue(const std::string& field) const {
+  auto it = current_.find(field);
+  return it == current_.end() ? std::string() : it->second;
+}
+
+bool DataSource::flush() { return writePending(); }
+
+bool DataSource::close() {
+  bool ok = writePending();
+  if (ok) store_.reset();  // a failed source stays open so its changes can still be stored
+  return ok;
+}
+
+void DataSource::detachControls() {
+  for (Control* c : dirty_) directChanges_[c->field] = c->text();
+  dirty_.clear();
+  for (Control* c : bound_) c->boundTo = nullptr;
+  bound_.clear();
+}
+
+}  // namespace rt

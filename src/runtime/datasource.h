@@ -1,0 +1,104 @@
+// Data sources: one table of one database, the record they stand on, and the controls bound to
+// its fields. The storage itself lives behind TableStore (SQLite in the program, fakes in tests).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class Control;
+
+using Record = std::map<std::string, std::string>;
+
+// One open table. Every call reports failure instead of throwing.
+class TableStore {
+public:
+  virtual ~TableStore() = default;
+  // Re-reads which rows the table has (in stored order).
+  virtual bool refresh(std::string& err) = 0;
+  virtual std::size_t rowCount() const = 0;
+  virtual bool read(std::size_t row, Record& out, std::string& err) = 0;
+  // Writes the given fields of one row in one transaction; durable when it returns true.
+  virtual bool write(std::size_t row, const Record& changes, std::string& err) = 0;
+};
+
+class StoreFactory {
+public:
+  virtual ~StoreFactory() = default;
+  virtual std::unique_ptr<TableStore> open(const std::string& dbPath, const std::string& table,
+                                           std::string& err) = 0;
+};
+
+class DataSource {
+public:
+  DataSource(StoreFactory& f, std::string name, std::string table);
+  ~DataSource();
+
+  const std::string& name() const { return name_; }
+  const std::string& table() const { return table_; }
+  // Database path, set by the screen's load step; the source opens when the load step ends.
+  std::string databaseName;
+
+  void bind(Control& c, const std::string& field);
+  const std::vector<Control*>& bound() const { return bound_; }
+
+  // Opens the table and reads the first record into the bound controls.
+  bool open();
+  bool isOpen() const { return store_ != nullptr; }
+  // Writes every changed bound field (one transaction), then moves and reads the record into
+  // the bound controls. A failed write keeps the changes pending and does not move.
+  bool moveFirst();
+  bool moveNext();
+  bool movePrevious();
+  bool moveLast();
+  bool eof() const;
+  bool bof() const { return bof_; }
+  std::size_t position() const { return pos_; }
+  std::size_t recordCount() const;
+  // Field of the current record ("" when there is none).
+  std::string fieldValue(const std::string& field) const;
+  bool hasRecord() const { return haveRecord_; }
+  // Sets a field of the current record directly; written at the next move like a bound change.
+  void setField(const std::string& field, const std::string& value);
+  // Stores pending changes (no move) and closes; used when the screen unloads.
+  bool close();
+  // Stores pending changes without moving or re-reading (program end).
+  bool flush();
+  // Keeps the values of changed bound controls as direct changes and forgets the controls, so
+  // the source can outlive its screen until a failed write finally succeeds.
+  void detachControls();
+
+  bool hasPending() const { return !dirty_.empty() || !directChanges_.empty(); }
+  bool failed() const { return !lastError_.empty(); }
+  const std::string& lastError() const { return lastError_; }
+
+  // Called by a bound control whose text changed.
+  void markChanged(Control& c);
+  bool reading() const { return filling_ != nullptr; }
+
+private:
+  bool writePending();
+  bool moveTo(long row);
+  void readIntoControls();
+  void setError(const std::string& e);
+
+  StoreFactory& factory_;
+  std::string name_;
+  std::string table_;
+  std::unique_ptr<TableStore> store_;
+  std::vector<Control*> bound_;
+  std::set<Control*> dirty_;
+  Record directChanges_;
+  Record current_;
+  std::size_t pos_ = 0;
+  bool haveRecord_ = false;
+  bool bof_ = false;
+  Control* filling_ = nullptr;
+  std::string lastError_;
+};
+
+}  // namespace rt

@@ -1,0 +1,117 @@
+// A screen: its design (controls, timers, data sources, menus), its load step and its state.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/control.h"
+#include "runtime/datasource.h"
+#include "runtime/scheduler.h"
+
+namespace rt {
+
+class App;
+
+enum class WindowStyle {
+  Borderless,   // no caption, no border (full-screen shows and the console)
+  Sizable,      // ordinary window with caption
+  FixedDialog,  // fixed border, caption, no resizing
+  ToolWindow,   // small caption, floating over its owner
+};
+
+enum class StartPosition { Manual, CentreScreen, Maximized };
+
+class Screen {
+public:
+  Screen(App& app, std::string name);
+  virtual ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  App& app() const { return app_; }
+  const std::string& name() const { return name_; }
+
+  // ---- design --------------------------------------------------------------------------------
+  // Reads a design table: one control, timer, data source or menu item per line (see design.h).
+  void design(std::string_view table);
+  Control& add(Kind kind, const std::string& name, Control* parent = nullptr);
+  Timer& addTimer(const std::string& name, int interval, bool enabled);
+  DataSource& addData(const std::string& name, const std::string& table);
+  MenuItem& addMenu(const std::string& name, const std::string& caption, MenuItem* parent = nullptr);
+
+  Control& ctl(std::string_view name) const;  // throws std::out_of_range when missing
+  Control* find(std::string_view name) const;
+  Timer& timer(std::string_view name) const;
+  DataSource& data(std::string_view name) const;
+  MenuItem& menuNamed(std::string_view name) const;
+  // A menu item by its caption path, "顺序>确定".
+  MenuItem* menuByPath(std::string_view path) const;
+
+  const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+  const std::vector<std::unique_ptr<MenuItem>>& menus() const { return menus_; }
+  const std::vector<std::unique_ptr<DataSource>>& dataSources() const { return data_; }
+  const std::vector<std::unique_ptr<Timer>>& timers() const { return timers_; }
+
+  // ---- window --------------------------------------------------------------------------------
+  std::string caption;
+  WindowStyle style = WindowStyle::Borderless;
+  StartPosition startPosition = StartPosition::CentreScreen;
+  double clientWidth = 15360, clientHeight = 11520;  // twips
+  Colour back = sys::ButtonFace;
+  std::string picture;  // background picture of the screen
+  // Coordinate scale for the places code gives to controls lying directly on the screen:
+  // one unit is scaleX twips across and scaleY twips down.
+  double scaleX = 1, scaleY = 1;
+  // Moves a control by code: units of the screen's scale when it lies directly on the screen,
+  // twips when it lies in a frame.
+  void place(Control& c, double l, double t, double w, double h) const;
+  void place(Control& c, double l, double t) const;
+
+  // ---- keyboard ------------------------------------------------------------------------------
+  // Key preview: sees every typed character first; may change it or swallow it (set to 0).
+  std::function<void(char32_t&)> onKeyPreview;
+  std::string defaultButton, cancelButton;
+  Control* focus() const { return focus_; }
+  void setFocus(Control& c);
+  void clearFocus() { focus_ = nullptr; }
+  // Routes one typed character: preview, focused box's filter, max length, insertion.
+  // '\b' is Backspace, 0x7f Delete, '\r' Enter, 0x1b Escape.
+  void typeChar(char32_t c);
+
+  // The control that receives a click at a point of the screen (twips): the front-most visible
+  // control there (earlier in the design lies in front).
+  Control* controlAt(double x, double y) const;
+
+  // ---- life ----------------------------------------------------------------------------------
+  // The load step; data sources read their records after it returns.
+  virtual void load() {}
+  // The screen's own code at unload (most screens have none).
+  virtual void unloading() {}
+  // The title-bar close: returns false to keep the screen (default: unload it).
+  virtual bool closeRequested() { return true; }
+
+  bool shown() const { return shown_; }
+  std::string owner;  // the screen it floats over (modeless boards and dialogs), if any
+  // A caption line for failures the operator must know about (unreadable database, ...).
+  std::string problem;
+  void reportProblem(const std::string& text);
+
+private:
+  friend class App;
+  App& app_;
+  std::string name_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::map<std::string, Control*, std::less<>> byName_;
+  std::vector<std::unique_ptr<Timer>> timers_;
+  std::vector<std::unique_ptr<DataSource>> data_;
+  std::vector<std::unique_ptr<MenuItem>> menus_;
+  std::map<std::string, MenuItem*, std::less<>> menuByName_;
+  Control* focus_ = nullptr;
+  bool shown_ = false;
+};
+
+}  // namespace rt

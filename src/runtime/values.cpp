@@ -1,0 +1,151 @@
+#include "runtime/values.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+namespace rt {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Parses a number starting at text[i]; returns the end index or npos when no digit was read.
+std::size_t scanNumber(std::string_view t, std::size_t i, double& out) {
+  std::size_t start = i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digitsStart = i;
+  bool any = false;
+  while (i < t.size() && isDigit(t[i])) { ++i; any = true; }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && isDigit(t[i])) { ++i; any = true; }
+  }
+  if (!any) return std::string_view::npos;
+  std::size_t mantEnd = i;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
+    std::size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    std::size_t expDigits = j;
+    while (j < t.size() && isDigit(t[j])) ++j;
+    if (j > expDigits) i = j;
+  }
+  (void)digitsStart;
+  std::string s(t.substr(start, i - start));
+  for (char& c : s)
+    if (c == 'd' || c == 'D') c = 'e';
+  (void)mantEnd;
+  out = std::strtod(s.c_str(), nullptr);
+  if (std::isinf(out)) out = out > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+  return i;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+double valueOfText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  double v = 0;
+  if (scanNumber(text, i, v) == std::string_view::npos) return 0;
+  return v;
+}
+
+std::optional<double> strictNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  double v = 0;
+  std::size_t end = scanNumber(text, i, v);
+  if (end == std::string_view::npos) return std::nullopt;
+  while (end < text.size() && isBlank(text[end])) ++end;
+  if (end != text.size()) return std::nullopt;
+  return v;
+}
+
+double roundHalfEven(double v) { return std::nearbyint(v); }  // default FE_TONEAREST: ties to even
+
+int16_t clamp16(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= -32768.0) return -32768;
+  if (v >= 32767.0) return 32767;
+  return static_cast<int16_t>(roundHalfEven(v));
+}
+
+int16_t judgedScore(std::string_view current, double delta) {
+  return clamp16(roundHalfEven(valueOfText(current) + delta));
+}
+
+std::string numberToText(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
+    return buf;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+std::string rankingText(double v) { return v >= 0 ? " " + numberToText(v) : numberToText(v); }
+
+std::size_t charCount(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string utf8Of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+void dropLastChar(std::string& s) {
+  if (s.empty()) return;
+  std::size_t i = s.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  s.erase(i);
+}
+
+std::string asciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+namespace {
+class MtRandom : public RandomSource {
+public:
+  MtRandom() : gen_(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+  double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
+
+private:
+  std::mt19937 gen_;
+};
+}  // namespace
+
+RandomSource& defaultRandom() {
+  static MtRandom r;
+  return r;
+}
+
+}  // namespace rt

@@ -1,0 +1,21 @@
+// Every screen of the program, registered by name.
+#pragma once
+
+#include "runtime/app.h"
+
+// Each folder of screens registers its own.
+namespace shell {
+void registerScreens(rt::App& app);
+}
+namespace rounds {
+void registerScreens(rt::App& app);
+}
+namespace boards {
+void registerScreens(rt::App& app);
+}
+namespace setup {
+void registerScreens(rt::App& app);
+}
+
+// All of them; a screen of the show not built yet is registered as a stand-in.
+void registerAllScreens(rt::App& app);

@@ -1,0 +1,201 @@
+// Data sources over the SQLite databases of a new program folder: shared records, failed writes
+// that stay pending, files that are not databases, bank lookups and commits that survive a crash.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "data/paths.h"
+#include "data/schema.h"
+#include "platform/sqlite_store.h"
+#include "runtime/app.h"
+#include "runtime/values.h"
+#include "sql_helpers.h"
+#include "temp_dir.h"
+
+namespace {
+
+// One screen holding one data source with a text box bound to each given field.
+struct Form {
+  Form(rt::App& app, const std::string& db, const std::string& table, std::vector<std::string> fields)
+      : screen(std::make_unique<rt::Screen>(app, "form")) {
+    data = &screen->addData("D", table);
+    data->databaseName = db;
+    for (const std::string& f : fields) {
+      rt::Control& c = screen->add(rt::Kind::TextBox, "box" + std::to_string(boxes.size()));
+      data->bind(c, f);
+      boxes.push_back(&c);
+    }
+  }
+  rt::Control& box(std::size_t i = 0) { return *boxes.at(i); }
+  std::unique_ptr<rt::Screen> screen;
+  rt::DataSource* data;
+  std::vector<rt::Control*> boxes;
+};
+
+// Another program's connection holding the write lock until released.
+class WriteLock {
+public:
+  explicit WriteLock(const std::string& db) {
+    sqlite3_open_v2(db.c_str(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    ok_ = sqlite3_exec(h_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteLock() { release(); sqlite3_close_v2(h_); }
+  bool held() const { return ok_; }
+  void release() {
+    if (ok_) sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
+    ok_ = false;
+  }
+
+private:
+  sqlite3* h_ = nullptr;
+  bool ok_ = false;
+};
+
+class Store : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(data::bootstrapContent(dir.path()).problems.empty()); }
+  std::string cj() const { return data::programPath(dir.path(), data::kContestDb); }
+  std::string d1() const { return data::programPath(dir.path(), data::kQuestionDb); }
+  std::string score(const char* f) const { return scalar(cj(), "SELECT \"" + std::string(f) + "\" FROM \"01\""); }
+
+  TempDir dir;
+  platform::SqliteStoreFactory stores{50};  // a short wait for locks keeps the failure cases fast
+  rt::App app{servicesWith(stores), dir.path()};
+};
+
+TEST_F(Store, TwoSourcesOnOneRecordKeepEachOthersFields) {
+  for (bool firstCommitsFirst : {true, false}) {
+    Form a(app, cj(), "01", {"成绩"});
+    Form b(app, cj(), "01", {"成绩2"});
+    ASSERT_TRUE(a.data->open());
+    ASSERT_TRUE(b.data->open());
+    const std::string va = firstCommitsFirst ? "110" : "-20", vb = firstCommitsFirst ? "" : "90";
+    a.box().setText(va);
+    b.box().setText(vb);
+    Form& one = firstCommitsFirst ? a : b;
+    Form& two = firstCommitsFirst ? b : a;
+    ASSERT_TRUE(one.data->moveFirst());
+    ASSERT_TRUE(two.data->moveFirst());
+    EXPECT_EQ(score("成绩"), va);
+    EXPECT_EQ(score("成绩2"), vb);
+    EXPECT_EQ(scalar(cj(), "SELECT typeof(\"成绩2\") FROM \"01\""), "text");  // "" stays an empty text
+    // The source that committed first sees the other's field at its next move.
+    ASSERT_TRUE(one.data->moveFirst());
+    EXPECT_EQ(a.data->fieldValue("成绩2"), vb);
+    EXPECT_EQ(b.data->fieldValue("成绩"), va);
+    EXPECT_EQ(score("成绩3"), "100");
+  }
+}
+
+TEST_F(Store, LockedDatabaseKeepsChangePendingUntilLaterMove) {
+  Form f(app, cj(), "01", {"成绩", "成绩5"});
+  ASSERT_TRUE(f.data->open());
+  WriteLock lock(cj());
+  ASSERT_TRUE(lock.held());
+  f.box(1).setText("130");
+  EXPECT_FALSE(f.data->moveFirst());
+  EXPECT_TRUE(f.data->hasPending());
+  EXPECT_TRUE(f.data->failed());
+  EXPECT_EQ(f.box(1).text(), "130");
+  EXPECT_EQ(score("成绩5"), "100");
+
+  lock.release();
+  EXPECT_TRUE(f.data->moveFirst()) << f.data->lastError();
+  EXPECT_FALSE(f.data->hasPending());
+  EXPECT_FALSE(f.data->failed());
+  EXPECT_EQ(score("成绩5"), "130");
+}
+
+TEST_F(Store, WriteThatCannotLandIsReportedAndKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"record deleted by another program", "DELETE FROM \"01\""},
+      {"field renamed by another program", "ALTER TABLE \"01\" RENAME COLUMN \"成绩\" TO \"x\""},
+  };
+  for (auto& [what, sql] : cases) {
+    Form f(app, cj(), "01", {"成绩"});
+    ASSERT_TRUE(f.data->open()) << what;
+    query(cj(), sql);
+    f.box().setText("77");
+    EXPECT_FALSE(f.data->moveFirst()) << what;
+    EXPECT_TRUE(f.data->hasPending()) << what;
+    EXPECT_NE(f.data->lastError(), "") << what;
+    // Put the table back for the next case.
+    query(cj(), "DROP TABLE \"01\"");
+    data::bootstrapContent(dir.path());
+  }
+}
+
+TEST_F(Store, FileThatIsNotADatabaseFailsToOpen) {
+  const std::string bad = dir.file("bad.mdb");
+  const std::string bytes = "Standard Jet DB, not SQLite at all\r\n\x01\x02";
+  TempDir::writeBytes(bad, bytes);
+  for (const std::string& path : {bad, dir.file("missing.mdb"), std::string()}) {
+    Form f(app, path, "01", {"成绩"});
+    EXPECT_FALSE(f.data->open()) << path;
+    EXPECT_FALSE(f.data->isOpen()) << path;
+    EXPECT_NE(f.data->lastError(), "") << path;
+    EXPECT_EQ(f.box().text(), "");
+    f.box().setText("5");
+    EXPECT_FALSE(f.data->moveFirst());
+    EXPECT_TRUE(f.data->hasPending());
+  }
+  EXPECT_EQ(TempDir::readBytes(bad), bytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing.mdb")));
+
+  // A screen whose database is unusable still loads, with the failure on its problem line.
+  struct Board : rt::Screen {
+    Board(rt::App& a, std::string db) : rt::Screen(a, "board"), db_(std::move(db)) {}
+    void load() override {
+      rt::DataSource& d = addData("Data1", "01");
+      d.databaseName = db_;
+      d.bind(add(rt::Kind::TextBox, "tt1"), "成绩");
+    }
+    std::string db_;
+  };
+  app.registerScreen("board", [&](rt::App& a) { return std::make_unique<Board>(a, bad); });
+  rt::Screen& s = app.load("board");
+  EXPECT_NE(s.problem, "");
+  EXPECT_EQ(s.ctl("tt1").text(), "");
+}
+
+// The round screens' question lookup: walk the bank from the first record to the number asked for.
+TEST_F(Store, QuestionLookupFindsNumberOrShowsNothing) {
+  Form f(app, d1(), "第一轮b", {"题目", "答案"});
+  ASSERT_TRUE(f.data->open());
+  auto lookup = [&](int n) {
+    for (f.data->moveFirst(); !f.data->eof(); f.data->moveNext())
+      if (rt::strictNumber(f.data->fieldValue("题号")) == n) return;
+  };
+  lookup(7);
+  EXPECT_EQ(f.box(0).text(), data::sampleQuestion("第一轮b", 7).first);
+  EXPECT_EQ(f.box(1).text(), data::sampleQuestion("第一轮b", 7).second);
+  lookup(13);
+  EXPECT_TRUE(f.data->eof());
+  EXPECT_EQ(f.box(0).text(), "");
+  EXPECT_EQ(f.box(1).text(), "");
+}
+
+TEST_F(Store, CommitSurvivesKilledProcess) {
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    platform::SqliteStoreFactory own;
+    rt::App a(servicesWith(own), dir.path());
+    Form f(a, cj(), "01", {"成绩8"});
+    if (!f.data->open()) _exit(2);
+    f.box().setText("321");
+    if (!f.data->moveFirst()) _exit(3);
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exit " << WEXITSTATUS(status);
+  EXPECT_EQ(score("成绩8"), "321");
+}
+
+}  // namespace

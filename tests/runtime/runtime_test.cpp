@@ -1,0 +1,323 @@
+// The screen runtime's contract: change handlers, keys, timers, screen life, stacking, menus.
+#include <gtest/gtest.h>
+
+#include "runtime/app.h"
+#include "support/memory_store.h"
+
+using namespace rt;
+
+namespace {
+
+struct RuntimeFixture : ::testing::Test {
+  testsupport::MemoryStores stores;
+  std::unique_ptr<App> app;
+  void SetUp() override {
+    stores.tables["db"]["t"] = {{{"a", "1"}, {"b", "x"}}, {{"a", "2"}, {"b", "y"}}};
+    Services s;
+    s.stores = &stores;
+    s.fileExists = [](const std::string& p) { return p.find("missing") == std::string::npos; };
+    app = std::make_unique<App>(s, "/prog");
+  }
+};
+
+class TestScreen : public Screen {
+public:
+  TestScreen(App& a, const std::string& n) : Screen(a, n) {
+    design(R"(
+Form caption="t" size=6000,4000
+Data D1 table=t
+Frame F1 at=1000,1000,3000,2000
+TextBox A in=F1 at=0,0,1000,300 bind=D1.a maxlen=3
+TextBox B at=0,0,1000,300 bind=D1.b
+Label L at=500,100,1000,300 caption="front"
+Button K at=0,500,900,300 caption="ok"
+Timer T1 interval=100 on
+Menu m caption="顺序"
+Menu m1 in=m caption="确定"
+Menu m2 in=m caption="关闭" disabled
+)");
+  }
+  void load() override {
+    ++loads;
+    data("D1").databaseName = "db";
+  }
+  int loads = 0;
+};
+
+}  // namespace
+
+TEST(Values, Conversions) {
+  struct Case {
+    const char* text;
+    double val;
+    std::optional<double> strict;
+  } cases[] = {
+      {"", 0, std::nullopt},     {"abc", 0, std::nullopt}, {"06", 6, 6},         {" 12 ", 12, 12},
+      {"-5x", -5, std::nullopt}, {"9e4", 90000, 90000},    {"1.5", 1.5, 1.5},    {"+3", 3, 3},
+      {"1e", 1, std::nullopt},   {"-", 0, std::nullopt},   {".5", 0.5, 0.5},     {"100", 100, 100},
+  };
+  for (auto& c : cases) {
+    EXPECT_DOUBLE_EQ(valueOfText(c.text), c.val) << c.text;
+    EXPECT_EQ(strictNumber(c.text), c.strict) << c.text;
+  }
+}
+
+TEST(Values, RoundingRangeAndText) {
+  EXPECT_EQ(roundHalfEven(2.5), 2);
+  EXPECT_EQ(roundHalfEven(3.5), 4);
+  EXPECT_EQ(roundHalfEven(-2.5), -2);
+  EXPECT_EQ(judgedScore("32760", 10), 32767);
+  EXPECT_EQ(judgedScore("-32765", -10), -32768);
+  EXPECT_EQ(judgedScore("9e4", 10), 32767);
+  EXPECT_EQ(judgedScore("abc", 10), 10);
+  EXPECT_EQ(judgedScore("12.5", 0), 12);
+  EXPECT_EQ(numberToText(-5), "-5");
+  EXPECT_EQ(numberToText(110), "110");
+  EXPECT_EQ(rankingText(0), " 0");
+  EXPECT_EQ(rankingText(-3), "-3");
+  EXPECT_EQ(charCount("口令ab"), 4u);
+}
+
+TEST_F(RuntimeFixture, ChangeHandlersRunOnlyOnRealChangeAndReenter) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  int changesA = 0;
+  Control& a = s.ctl("A");
+  Control& b = s.ctl("B");
+  a.onChange = [&] {
+    ++changesA;
+    b.setText("from " + a.text());  // re-enters B's handler at once
+  };
+  std::string seenInB;
+  b.onChange = [&] { seenInB = b.text(); };
+  a.setText("7");
+  a.setText("7");
+  EXPECT_EQ(changesA, 1);
+  EXPECT_EQ(seenInB, "from 7");
+}
+
+TEST_F(RuntimeFixture, TypedKeysGoThroughPreviewFilterAndMaxLength) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  Control& a = s.ctl("A");
+  a.setText("");
+  std::string preview;
+  s.onKeyPreview = [&](char32_t& c) {
+    preview += static_cast<char>(c);
+    if (c == 'z') c = 0;  // swallowed before the box sees it
+  };
+  a.onKeyPress = [](char32_t& c) {
+    if (c == 'q') c = 0;
+    if (c >= 'a' && c <= 'y') c = c - 'a' + 'A';
+  };
+  ASSERT_TRUE(app->click(a));  // a click moves the focus
+  app->typeText("azqbcd");
+  EXPECT_EQ(a.text(), "ABC");  // max length 3 refuses "d" silently
+  EXPECT_EQ(preview, "azqbcd");
+  app->typeChar('\b');
+  EXPECT_EQ(a.text(), "AB");
+  a.locked = true;
+  app->typeChar('x');
+  EXPECT_EQ(a.text(), "AB");
+}
+
+TEST_F(RuntimeFixture, EnterClicksTheDefaultButton) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  int clicks = 0;
+  s.ctl("K").onClick = [&] { ++clicks; };
+  s.setFocus(s.ctl("B"));
+  app->typeChar('\r');
+  EXPECT_EQ(clicks, 0);  // no default button
+  s.defaultButton = "K";
+  app->typeChar('\r');
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RuntimeFixture, TimersOnTheVirtualClock) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  Timer& t = s.timer("T1");
+  std::vector<int64_t> ticks;
+  t.onTick = [&] { ticks.push_back(app->clock().now()); };
+  app->advance(99);
+  EXPECT_TRUE(ticks.empty());
+  app->advance(1);
+  EXPECT_EQ(ticks, (std::vector<int64_t>{100}));
+  app->advance(250);
+  EXPECT_EQ(ticks.size(), 3u);  // 200, 300
+  // Enabling a running timer changes nothing; assigning the interval restarts the period.
+  app->advance(20);  // now 370
+  t.setEnabled(true);
+  app->advance(30);  // 400: still on its old period
+  EXPECT_EQ(ticks.back(), 400);
+  app->advance(50);  // 450
+  t.setInterval(100);
+  app->advance(99);
+  EXPECT_EQ(ticks.back(), 400);
+  app->advance(1);
+  EXPECT_EQ(ticks.back(), 550);
+  // Interval 0 never ticks; a handler that switches its timer off is a one-shot.
+  t.setInterval(0);
+  app->advance(1000);
+  EXPECT_EQ(ticks.back(), 550);
+  t.setInterval(10);
+  t.onTick = [&] {
+    ticks.push_back(app->clock().now());
+    t.setEnabled(false);
+  };
+  app->advance(1000);
+  EXPECT_EQ(ticks.back(), app->clock().now() - 990);
+  EXPECT_FALSE(t.enabled());
+}
+
+TEST_F(RuntimeFixture, TimersDueTogetherRunInCreationOrder) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  std::string order;
+  Timer& x = s.addTimer("X", 50, true);
+  Timer& y = s.addTimer("Y", 50, true);
+  s.timer("T1").onTick = [&] { order += "T"; };
+  y.onTick = [&] { order += "Y"; };
+  x.onTick = [&] { order += "X"; };
+  app->advance(100);
+  EXPECT_EQ(order, "XYTXY");  // at 100 ms: T1 was created first
+}
+
+TEST_F(RuntimeFixture, LoadOnceShowKeepsStateUnloadStoresPending) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  app->registerScreen("other", [](App& a) { return std::make_unique<TestScreen>(a, "other"); });
+  app->show("other");
+  auto& s = static_cast<TestScreen&>(app->show("s"));
+  EXPECT_EQ(s.ctl("A").text(), "1");  // first record read after the load step
+  s.ctl("B").setText("changed");
+  app->hide("s");
+  app->show("s");
+  EXPECT_EQ(s.loads, 1);
+  EXPECT_EQ(s.ctl("B").text(), "changed");
+  EXPECT_EQ(stores.tables["db"]["t"][0]["b"], "x");
+  app->dispatch([&] { app->unload("s"); });
+  EXPECT_EQ(stores.tables["db"]["t"][0]["b"], "changed");
+  EXPECT_FALSE(app->isLoaded("s"));
+  app->unload("s");  // not loaded: nothing
+  auto& again = static_cast<TestScreen&>(app->show("s"));
+  EXPECT_EQ(again.loads, 1);  // a fresh screen
+  EXPECT_EQ(again.ctl("B").text(), "changed");
+}
+
+TEST_F(RuntimeFixture, FailedWriteStaysPendingAndIsRetried) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  DataSource& d = s.data("D1");
+  stores.failWrites = true;
+  s.ctl("A").setText("55");
+  EXPECT_FALSE(d.moveFirst());
+  EXPECT_TRUE(d.failed());
+  EXPECT_TRUE(d.hasPending());
+  EXPECT_EQ(s.ctl("A").text(), "55");  // not overwritten by a re-read
+  stores.failWrites = false;
+  EXPECT_TRUE(d.moveFirst());
+  EXPECT_EQ(stores.tables["db"]["t"][0]["a"], "55");
+  EXPECT_FALSE(d.hasPending());
+}
+
+TEST_F(RuntimeFixture, ReReadRunsHandlersOnlyForChangedFields) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  int changes = 0;
+  s.ctl("A").onChange = [&] { ++changes; };
+  s.data("D1").moveFirst();
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(stores.writes, 0);  // nothing pending, nothing written
+  stores.tables["db"]["t"][0]["a"] = "9";
+  s.data("D1").moveFirst();
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(s.data("D1").hasPending());  // a read is not a change
+  // Moving through the table, and past its end.
+  s.data("D1").moveNext();
+  EXPECT_EQ(s.ctl("B").text(), "y");
+  s.data("D1").moveNext();
+  EXPECT_TRUE(s.data("D1").eof());
+  EXPECT_EQ(s.ctl("B").text(), "");
+}
+
+TEST_F(RuntimeFixture, LastShownScreenEndsTheProgramButHiddenOnesDoNot) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  app->registerScreen("helper", [](App& a) { return std::make_unique<TestScreen>(a, "helper"); });
+  app->show("s");
+  app->load("helper");  // loaded, never shown
+  bool ended = false;
+  app->onEnded = [&] { ended = true; };
+  app->closeWindow("s");
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(RuntimeFixture, ScreenCanUnloadItselfInsideItsOwnHandler) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  app->registerScreen("next", [](App& a) { return std::make_unique<TestScreen>(a, "next"); });
+  Screen& s = app->show("s");
+  s.timer("T1").onTick = [&] {
+    app->show("next");
+    app->unload("s");
+  };
+  app->advance(1000);
+  EXPECT_FALSE(app->isLoaded("s"));
+  EXPECT_TRUE(app->isShown("next"));
+  EXPECT_FALSE(app->ended());
+}
+
+TEST_F(RuntimeFixture, StackingScalesAndMenus) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  // L (earlier) lies over K where they overlap... L is defined before K, B before L.
+  EXPECT_EQ(s.controlAt(600, 150), &s.ctl("B"));
+  EXPECT_EQ(s.controlAt(1200, 150), &s.ctl("L"));
+  EXPECT_EQ(s.controlAt(1100, 1100), &s.ctl("A"));  // inside the frame, relative place
+  s.scaleX = 0.5;
+  s.scaleY = 2;
+  s.place(s.ctl("K"), 100, 100, 10, 10);
+  EXPECT_DOUBLE_EQ(s.ctl("K").left, 50);
+  EXPECT_DOUBLE_EQ(s.ctl("K").top, 200);
+  s.place(s.ctl("A"), 100, 100, 10, 10);  // in a frame: twips
+  EXPECT_DOUBLE_EQ(s.ctl("A").left, 100);
+  int chosen = 0;
+  s.menuByPath("顺序>确定")->onClick = [&] { ++chosen; };
+  EXPECT_TRUE(app->chooseMenu("s", "顺序>确定"));
+  EXPECT_FALSE(app->chooseMenu("s", "顺序>关闭"));
+  EXPECT_FALSE(app->chooseMenu("s", "顺序>没有"));
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(RuntimeFixture, HiddenOrDisabledControlsTakeNoClick) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  int clicks = 0;
+  s.ctl("A").onClick = [&] { ++clicks; };
+  s.ctl("F1").visible = false;
+  EXPECT_FALSE(app->click(s.ctl("A")));
+  s.ctl("F1").visible = true;
+  s.ctl("F1").enabled = false;
+  EXPECT_FALSE(app->click(s.ctl("A")));
+  s.ctl("F1").enabled = true;
+  EXPECT_TRUE(app->click(s.ctl("A")));
+  EXPECT_EQ(clicks, 1);
+  app->loadPicture(s.ctl("L"), "/prog/missing.jpg");
+  EXPECT_EQ(s.ctl("L").picture, "");
+}
+
+TEST_F(RuntimeFixture, ChangesOfAnUnloadedScreenAreRetriedUntilStored) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  app->registerScreen("other", [](App& a) { return std::make_unique<TestScreen>(a, "other"); });
+  app->show("other");
+  Screen& s = app->show("s");
+  s.ctl("B").setText("typed");
+  stores.failWrites = true;
+  app->dispatch([&] { app->unload("s"); });
+  EXPECT_EQ(app->unsavedCount(), 1u);
+  app->advance(1000);
+  EXPECT_EQ(stores.tables["db"]["t"][0]["b"], "x");
+  stores.failWrites = false;
+  app->advance(1000);
+  EXPECT_EQ(stores.tables["db"]["t"][0]["b"], "typed");
+  EXPECT_EQ(app->unsavedCount(), 0u);
+}

@@ -1,0 +1,79 @@
+// The one headless driver every screen test uses: a temporary program folder with fresh
+// databases, the program's screens on a virtual clock, and ways to click, type, choose menus,
+// advance time and read back what the screens and databases hold.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sqlite_store.h"
+#include "runtime/app.h"
+
+namespace testsupport {
+
+// Random source that returns queued fractions, then `fallback`.
+class ScriptedRandom : public rt::RandomSource {
+public:
+  std::deque<double> queue;
+  double fallback = 0;
+  double next() override {
+    if (queue.empty()) return fallback;
+    double v = queue.front();
+    queue.pop_front();
+    return v;
+  }
+};
+
+struct Message {
+  std::string title, text;
+  rt::MessageIcon icon;
+};
+
+enum class Db { Contest, Questions };
+
+class Harness {
+public:
+  // bootstrap: give the program folder its content (databases with defaults and samples).
+  explicit Harness(bool bootstrap = true);
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  rt::App& app() { return *app_; }
+  const std::string& dir() const { return dir_; }
+  ScriptedRandom random;
+  std::vector<Message> messages;
+
+  // Starts the program as the executable does (the splash).
+  void start();
+  rt::Screen& open(const std::string& screen);  // load and show
+  rt::Screen& screen(const std::string& name);  // must be loaded
+  rt::Control& ctl(const std::string& screen, const std::string& control);
+  bool loaded(const std::string& name) const { return app_->isLoaded(name); }
+  bool shown(const std::string& name) const { return app_->isShown(name); }
+  std::vector<std::string> shownScreens() const;
+
+  // A click as the mouse gives it: false when the control is hidden, disabled or covered.
+  bool click(const std::string& screen, const std::string& control);
+  void type(std::string_view text, const std::string& screen = "");
+  void key(char32_t c, const std::string& screen = "");
+  bool menu(const std::string& screen, std::string_view path);
+  void advance(int64_t ms);
+
+  // Reading and writing the databases directly, as another program would.
+  std::string dbPath(Db db) const;
+  std::string field(Db db, const std::string& table, const std::string& field) const;
+  void setField(Db db, const std::string& table, const std::string& field, const std::string& value);
+  // Runs any SQL on a database (test set-up).
+  void exec(Db db, const std::string& sql);
+  std::string contentPath(std::string_view fixedPath) const { return app_->path(fixedPath); }
+
+private:
+  std::string dir_;
+  platform::SqliteStoreFactory stores_;
+  std::unique_ptr<rt::App> app_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+#include "support/memory_store.h"
+
+namespace testsupport {
+
+namespace {
+class MemoryTable : public rt::TableStore {
+public:
+  MemoryTable(MemoryStores& owner, std::vector<rt::Record>& rows) : owner_(owner), rows_(rows) {}
+  bool refresh(std::string&) override { return true; }
+  std::size_t rowCount() const override { return rows_.size(); }
+  bool read(std::size_t row, rt::Record& out, std::string&) override {
+    out = rows_[row];
+    return true;
+  }
+  bool write(std::size_t row, const rt::Record& changes, std::string& err) override {
+    if (owner_.failWrites) {
+      err = "disk full";
+      return false;
+    }
+    ++owner_.writes;
+    for (auto& [k, v] : changes) rows_[row][k] = v;
+    return true;
+  }
+
+private:
+  MemoryStores& owner_;
+  std::vector<rt::Record>& rows_;
+};
+}  // namespace
+
+std::unique_ptr<rt::TableStore> MemoryStores::open(const std::string& db, const std::string& table, std::string& err) {
+  auto d = tables.find(db);
+  if (d == tables.end() || !d->second.count(table)) {
+    err = "no table " + table;
+    return nullptr;
+  }
+  return std::make_unique<MemoryTable>(*this, d->second[table]);
+}
+
+}  // namespace testsupport

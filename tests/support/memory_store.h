@@ -1,0 +1,22 @@
+// In-memory tables for tests that need data sources without a database file.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/datasource.h"
+
+namespace testsupport {
+
+class MemoryStores : public rt::StoreFactory {
+public:
+  // tables[db][table] = rows
+  std::map<std::string, std::map<std::string, std::vector<rt::Record>>> tables;
+  bool failWrites = false;
+  int writes = 0;
+
+  std::unique_ptr<rt::TableStore> open(const std::string& db, const std::string& table, std::string& err) override;
+};
+
+}  // namespace testsupport
