@@ -1,0 +1,25 @@
+// Built-in art: the stage-style faces of buttons and panels and the program's emblem, drawn
+// instead of loaded, so the program ships no picture files of its own ("art:NAME").
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <string_view>
+
+namespace gui {
+
+enum class ArtState { Normal, Pressed, Disabled };
+
+// Draws the face "NAME" (of "art:NAME") filling r, with the caption centred in bold. Known faces:
+// correct (green), wrong (red), start (blue), back (grey), panel (dark blue stage panel),
+// banner (gold), logo (emblem); any other name is a neutral face.
+void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
+              ArtState state = ArtState::Normal);
+
+// The program's icon (the "logo" emblem at a few sizes).
+QIcon programIcon();
+
+}  // namespace gui

@@ -1,0 +1,684 @@
+#include "gui/control_views.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTextBlock>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+#include <climits>
+
+#include "gui/art.h"
+#include "gui/gui.h"
+#include "gui/look.h"
+#include "gui/screen_view.h"
+
+namespace gui {
+
+namespace {
+
+bool sameFont(const rt::Font& a, const rt::Font& b) {
+  return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+         a.underline == b.underline;
+}
+
+Qt::Alignment horizontal(rt::Align a) {
+  switch (a) {
+    case rt::Align::Right: return Qt::AlignRight;
+    case rt::Align::Center: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+// Index into a QString of the n-th code point.
+int utf16Index(const QString& s, std::size_t codePoints) {
+  int i = 0;
+  for (std::size_t n = 0; n < codePoints && i < s.size(); ++n) i += (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+  return i;
+}
+
+// What a text box shows and where its caret stands in that text.
+struct ShownText {
+  QString text;
+  int caret = 0;
+};
+
+ShownText shownText(const rt::Control& c, bool multiLine) {
+  const QString raw = qs(c.text());
+  const std::size_t caret = c.caret;
+  ShownText out;
+  if (!c.passwordChar.empty()) {
+    QString mask = qs(c.passwordChar).left(1);
+    std::size_t n = raw.toUcs4().size();
+    for (std::size_t i = 0; i < n; ++i) out.text += mask;
+    out.caret = utf16Index(out.text, std::min(caret, n));
+    return out;
+  }
+  if (!multiLine) {
+    out.text = raw;
+    out.caret = utf16Index(raw, caret);
+    return out;
+  }
+  // CR LF is one line break on screen; the runtime's caret counts both characters.
+  int cut = utf16Index(raw, caret);
+  QString before = raw.left(cut), after = raw.mid(cut);
+  before.remove(QLatin1Char('\r'));
+  after.remove(QLatin1Char('\r'));
+  out.text = before + after;
+  out.caret = int(before.size());
+  return out;
+}
+
+void drawBorder(QPainter& p, const QRect& r) {
+  p.setPen(QColor(0x40, 0x40, 0x40));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// ---- label -------------------------------------------------------------------------------------
+
+class LabelView : public ControlView {
+public:
+  LabelView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    label_ = new QLabel(parent);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setFocusPolicy(Qt::NoFocus);
+    label_->setMargin(0);
+    setWidget(label_);
+  }
+
+protected:
+  void updateContent() override {
+    applyFont();
+    applyColours(QPalette::WindowText, QPalette::Window);
+    label_->setAutoFillBackground(!c_.transparent);
+    label_->setText(displayText(c_.text()));
+    label_->setAlignment(horizontal(c_.align) | Qt::AlignTop);
+    // Captions wrap within the label unless it sizes itself to a single line.
+    label_->setWordWrap(!c_.autoSize || c_.wordWrap);
+    int frame = c_.border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame;
+    if (label_->frameStyle() != frame) label_->setFrameStyle(frame);
+  }
+
+  QSize fittedSize(const QSize& designed) const override {
+    if (!c_.autoSize) return designed;
+    QFontMetrics fm(label_->font());
+    const int extra = c_.border ? 2 : 0;
+    const QString text = displayText(c_.text());
+    if (c_.wordWrap) {
+      QRect need = fm.boundingRect(QRect(0, 0, std::max(1, designed.width() - extra), INT_MAX / 2),
+                                   int(Qt::TextWordWrap | horizontal(c_.align)), text);
+      return QSize(designed.width(), std::max(fm.height(), need.height()) + extra);
+    }
+    QRect need = fm.boundingRect(QRect(0, 0, INT_MAX / 2, INT_MAX / 2), 0, text);
+    return QSize(need.width() + extra, std::max(fm.height(), need.height()) + extra);
+  }
+
+private:
+  QLabel* label_;
+};
+
+// ---- text box ----------------------------------------------------------------------------------
+
+// The widgets never edit: every key goes to the runtime, which owns the text and the caret.
+void makeDisplayOnly(QWidget* w) {
+  w->setFocusPolicy(Qt::NoFocus);  // focus is given by code only, when the runtime moves it
+  w->setContextMenuPolicy(Qt::NoContextMenu);
+  w->setAcceptDrops(false);
+}
+
+class LineBoxView : public ControlView {
+public:
+  LineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    edit_ = new QLineEdit(parent);
+    makeDisplayOnly(edit_);
+    edit_->setDragEnabled(false);
+    setWidget(edit_);
+  }
+  QWidget* focusTarget() const override { return edit_; }
+
+protected:
+  void updateContent() override {
+    applyFont();
+    applyColours(QPalette::Text, QPalette::Base);
+    edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
+    ShownText t = shownText(c_, false);
+    if (edit_->text() != t.text) edit_->setText(t.text);
+    if (edit_->cursorPosition() != t.caret) edit_->setCursorPosition(t.caret);
+    Qt::Alignment a = horizontal(c_.align) | Qt::AlignVCenter;
+    if (edit_->alignment() != a) edit_->setAlignment(a);
+  }
+
+private:
+  QLineEdit* edit_;
+};
+
+class MultiLineBoxView : public ControlView {
+public:
+  MultiLineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    edit_ = new QPlainTextEdit(parent);
+    makeDisplayOnly(edit_);
+    edit_->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit_->setUndoRedoEnabled(false);
+    edit_->document()->setDocumentMargin(2);
+    setWidget(edit_);
+  }
+  QWidget* focusTarget() const override { return edit_; }
+
+protected:
+  void updateContent() override {
+    applyFont();
+    applyColours(QPalette::Text, QPalette::Base);
+    edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
+    ShownText t = shownText(c_, true);
+    if (edit_->toPlainText() != t.text) edit_->setPlainText(t.text);
+    QTextCursor cur = edit_->textCursor();
+    if (cur.position() != t.caret || cur.hasSelection()) {
+      cur.setPosition(std::min<int>(t.caret, edit_->document()->characterCount() - 1));
+      edit_->setTextCursor(cur);
+      edit_->ensureCursorVisible();
+    }
+    Qt::Alignment a = horizontal(c_.align);
+    QTextOption opt = edit_->document()->defaultTextOption();
+    if (opt.alignment() != a) {
+      opt.setAlignment(a);
+      edit_->document()->setDefaultTextOption(opt);
+    }
+  }
+
+private:
+  QPlainTextEdit* edit_;
+};
+
+// ---- button ------------------------------------------------------------------------------------
+
+class FaceButton : public QPushButton {
+public:
+  explicit FaceButton(QWidget* parent) : QPushButton(parent) {}
+  std::string art;     // built-in face, or empty
+  QPixmap picture;     // picture of a graphical button
+  bool graphical = false;
+  QColor back;
+  bool held = false;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!art.empty()) {
+      QPainter p(this);
+      ArtState st = !isEnabled() ? ArtState::Disabled : held ? ArtState::Pressed : ArtState::Normal;
+      paintArt(p, QRectF(rect()), art, text(), font(), st);
+      return;
+    }
+    if (!graphical) {
+      QPushButton::paintEvent(e);
+      return;
+    }
+    // A graphical button: its own colour, the picture centred above the caption.
+    QPainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.palette.setColor(QPalette::Button, back);
+    opt.text.clear();
+    opt.icon = QIcon();
+    style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+    QRect inner = rect().adjusted(3, 3, -3, -3);
+    if (held) inner.translate(1, 1);
+    QFontMetrics fm(font());
+    const bool hasText = !text().isEmpty();
+    QRect textRect = inner;
+    if (!picture.isNull()) {
+      QRect picArea = inner.adjusted(0, 0, 0, hasText ? -fm.height() : 0);
+      QSize s = picture.size();
+      if (s.width() > picArea.width() || s.height() > picArea.height()) s.scale(picArea.size(), Qt::KeepAspectRatio);
+      QRect pr(QPoint(0, 0), s);
+      pr.moveCenter(picArea.center());
+      p.drawPixmap(pr, picture);
+      textRect = QRect(inner.left(), inner.bottom() - fm.height(), inner.width(), fm.height());
+    }
+    if (hasText) {
+      p.setFont(font());
+      p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+      p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+  }
+};
+
+class ButtonView : public ControlView {
+public:
+  ButtonView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    button_ = new FaceButton(parent);
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setAutoDefault(false);
+    setWidget(button_);
+  }
+  bool doubleClickIsClick() const override { return true; }
+  void setPressed(bool on) override {
+    button_->held = on;
+    button_->setDown(on);
+    button_->update();
+  }
+
+protected:
+  void updateContent() override {
+    applyFont();
+    applyColours(QPalette::ButtonText, QPalette::Button);
+    QString caption = displayText(c_.text());
+    if (button_->text() != caption) button_->setText(caption);
+    const bool art = c_.graphical && isArt(c_.picture);
+    std::string artFace = art ? std::string(artName(c_.picture)) : std::string();
+    QColor back = colourOf(c_.back);
+    bool repaint = artFace != button_->art || c_.graphical != button_->graphical || back != button_->back;
+    button_->art = artFace;
+    button_->graphical = c_.graphical;
+    button_->back = back;
+    if (c_.graphical && !art && picturePath_ != c_.picture) {
+      picturePath_ = c_.picture;
+      button_->picture = filePicture(c_.picture);
+      repaint = true;
+    }
+    if (repaint) button_->update();
+  }
+
+private:
+  FaceButton* button_;
+  std::string picturePath_;
+};
+
+// ---- frame -------------------------------------------------------------------------------------
+
+class FramePanel : public QWidget {
+public:
+  explicit FramePanel(QWidget* parent) : QWidget(parent) {}
+  QString title;
+  QColor back, fore;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), back);
+    if (title.isEmpty()) return;
+    // A group box: an etched line round the frame, broken by the title at the top left.
+    QFontMetrics fm(font());
+    int y = fm.height() / 2;
+    QRect box = rect().adjusted(0, y, -1, -1);
+    p.setPen(QColor(0xA0, 0xA0, 0xA0));
+    p.drawRect(box);
+    p.setPen(QColor(0xFF, 0xFF, 0xFF));
+    p.drawRect(box.translated(1, 1).adjusted(0, 0, -1, -1));
+    QRect tr(8, 0, fm.horizontalAdvance(title) + 4, fm.height());
+    p.fillRect(tr, back);
+    p.setFont(font());
+    p.setPen(isEnabled() ? fore : QColor(0x80, 0x80, 0x80));
+    p.drawText(tr, Qt::AlignCenter, title);
+  }
+};
+
+class FrameView : public ControlView {
+public:
+  FrameView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    panel_ = new FramePanel(parent);
+    panel_->setFocusPolicy(Qt::NoFocus);
+    setWidget(panel_);
+  }
+
+protected:
+  void updateContent() override {
+    bool changed = applyFont();
+    QString t = displayText(c_.text());
+    QColor back = colourOf(c_.back), fore = colourOf(c_.fore);
+    if (changed || t != panel_->title || back != panel_->back || fore != panel_->fore) {
+      panel_->title = t;
+      panel_->back = back;
+      panel_->fore = fore;
+      panel_->update();
+    }
+  }
+
+private:
+  FramePanel* panel_;
+};
+
+// ---- image and picture box ---------------------------------------------------------------------
+
+class PicturePanel : public QWidget {
+public:
+  explicit PicturePanel(QWidget* parent) : QWidget(parent) {}
+  QPixmap picture;
+  std::string art;
+  QString caption;
+  bool stretch = false, opaque = false, border = false;
+  QColor back;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (opaque) p.fillRect(rect(), back);
+    if (!art.empty()) {
+      paintArt(p, QRectF(rect()), art, caption, font(), isEnabled() ? ArtState::Normal : ArtState::Disabled);
+    } else if (!picture.isNull()) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      if (stretch)
+        p.drawPixmap(rect(), picture);
+      else
+        p.drawPixmap(0, 0, picture);
+    }
+    if (border) drawBorder(p, rect());
+  }
+};
+
+class PictureView : public ControlView {
+public:
+  PictureView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    panel_ = new PicturePanel(parent);
+    panel_->setFocusPolicy(Qt::NoFocus);
+    setWidget(panel_);
+  }
+
+protected:
+  void updateContent() override {
+    bool changed = applyFont();
+    if (picturePath_ != c_.picture) {
+      picturePath_ = c_.picture;
+      panel_->art = isArt(c_.picture) ? std::string(artName(c_.picture)) : std::string();
+      panel_->picture = panel_->art.empty() ? filePicture(c_.picture) : QPixmap();
+      changed = true;
+    }
+    const bool opaque = c_.kind() == rt::Kind::Picture;
+    QColor back = colourOf(c_.back);
+    QString caption = displayText(c_.text());
+    if (changed || panel_->stretch != c_.stretch || panel_->opaque != opaque || panel_->border != c_.border ||
+        panel_->back != back || panel_->caption != caption) {
+      panel_->stretch = c_.stretch;
+      panel_->opaque = opaque;
+      panel_->border = c_.border;
+      panel_->back = back;
+      panel_->caption = caption;
+      panel_->update();
+    }
+  }
+
+  // An image that does not stretch takes the size of its picture.
+  QSize fittedSize(const QSize& designed) const override {
+    if (c_.kind() == rt::Kind::Image && !c_.stretch && !panel_->picture.isNull()) return panel_->picture.size();
+    return designed;
+  }
+
+private:
+  PicturePanel* panel_;
+  std::string picturePath_ = "\x01";  // nothing applied yet
+};
+
+// ---- scroll bar --------------------------------------------------------------------------------
+
+class ScrollBarView : public ControlView {
+public:
+  ScrollBarView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    bar_ = new QScrollBar(Qt::Vertical, parent);
+    bar_->setFocusPolicy(Qt::NoFocus);
+    setWidget(bar_);
+    QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this](int v) {
+      if (!applying_) window_.gui().scrolled(window_, c_, v);
+    });
+  }
+  bool routesMouse() const override { return false; }
+
+protected:
+  void updateContent() override {
+    applying_ = true;
+    const bool inverted = c_.min > c_.max;
+    bar_->setInvertedAppearance(inverted);
+    bar_->setInvertedControls(inverted);
+    bar_->setRange(std::min(c_.min, c_.max), std::max(c_.min, c_.max));
+    bar_->setSingleStep(c_.smallChange);
+    bar_->setPageStep(c_.largeChange);
+    bar_->setValue(c_.value());
+    applying_ = false;
+  }
+
+private:
+  QScrollBar* bar_;
+  bool applying_ = false;
+};
+
+// ---- movie (stand-in) --------------------------------------------------------------------------
+
+class MoviePanel : public QWidget {
+public:
+  explicit MoviePanel(QWidget* parent) : QWidget(parent) {}
+  QString caption;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x14, 0x18, 0x20));
+    if (caption.isEmpty()) return;
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QString::fromLatin1(kCjkFamily)});
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.setPen(QColor(0x70, 0x7A, 0x8A));
+    QRect r = rect().adjusted(6, 4, -6, -4);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignBottom,
+               QFontMetrics(f).elidedText(caption, Qt::ElideMiddle, std::max(0, r.width())));
+  }
+};
+
+class MovieView : public ControlView {
+public:
+  MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    panel_ = new MoviePanel(parent);
+    panel_->setFocusPolicy(Qt::NoFocus);
+    setWidget(panel_);
+  }
+
+protected:
+  void updateContent() override {
+    QString caption;
+    if (!c_.movie().empty()) {
+      caption = QFileInfo(qs(c_.movie())).fileName();
+      if (c_.playing()) caption = QStringLiteral("\u25B6 ") + caption;
+    }
+    if (caption != panel_->caption) {
+      panel_->caption = caption;
+      panel_->update();
+    }
+  }
+
+private:
+  MoviePanel* panel_;
+};
+
+// ---- video -------------------------------------------------------------------------------------
+
+// Qt's GStreamer media backend crashes on making a player when GStreamer's base plugins are
+// missing; the FFmpeg backend carries its own decoders. Chosen once, before the first player,
+// unless QT_MEDIA_BACKEND says otherwise.
+void chooseMediaBackend() {
+  static const bool chosen = [] {
+    if (!qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) return false;
+    QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/multimedia"));
+    if (plugins.entryList({QStringLiteral("*ffmpegmediaplugin*")}, QDir::Files).isEmpty()) return false;
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    return true;
+  }();
+  (void)chosen;
+}
+
+class VideoView : public ControlView {
+public:
+  VideoView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    box_ = new QWidget(parent);
+    box_->setFocusPolicy(Qt::NoFocus);
+    box_->setAutoFillBackground(true);
+    QPalette pal = box_->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    box_->setPalette(pal);
+    auto* lay = new QVBoxLayout(box_);
+    lay->setContentsMargins(0, 0, 0, 0);
+    setWidget(box_);
+  }
+  ~VideoView() override {
+    if (player_) player_->stop();
+  }
+
+protected:
+  void updateContent() override {
+    const std::string& url = c_.url();
+    const bool want = c_.playing() && !url.empty() && QFileInfo(qs(url)).isFile();
+    if (!want) {
+      if (player_ && player_->playbackState() != QMediaPlayer::StoppedState) player_->stop();
+      return;
+    }
+    if (!player_) start();
+    if (url != source_ || c_.playCount() != playCount_) {
+      source_ = url;
+      playCount_ = c_.playCount();
+      player_->setSource(QUrl::fromLocalFile(qs(url)));
+      player_->play();
+    } else if (player_->playbackState() == QMediaPlayer::StoppedState && !ended_) {
+      player_->play();
+    }
+  }
+
+private:
+  // The player is made on first use: screens with an idle video cost nothing.
+  void start() {
+    chooseMediaBackend();
+    video_ = new QVideoWidget(box_);
+    box_->layout()->addWidget(video_);
+    player_ = new QMediaPlayer(box_);
+    // No sound device is no reason not to show the picture.
+    if (!QMediaDevices::audioOutputs().isEmpty()) player_->setAudioOutput(new QAudioOutput(player_));
+    player_->setVideoOutput(video_);
+    QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, box_, [this](QMediaPlayer::MediaStatus s) {
+      if (s == QMediaPlayer::EndOfMedia) ended_ = true;
+      if (s == QMediaPlayer::LoadingMedia) ended_ = false;
+    });
+  }
+
+  QWidget* box_;
+  QVideoWidget* video_ = nullptr;
+  QMediaPlayer* player_ = nullptr;
+  std::string source_;
+  int playCount_ = -1;
+  bool ended_ = false;
+};
+
+// ---- option and check --------------------------------------------------------------------------
+
+template <class Box>
+class ToggleView : public ControlView {
+public:
+  ToggleView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    box_ = new Box(parent);
+    box_->setFocusPolicy(Qt::NoFocus);
+    box_->setAutoExclusive(false);
+    box_->setAutoFillBackground(true);
+    setWidget(box_);
+  }
+
+protected:
+  void updateContent() override {
+    applyFont();
+    applyColours(QPalette::WindowText, QPalette::Window);
+    QString caption = displayText(c_.text());
+    if (box_->text() != caption) box_->setText(caption);
+    if (box_->isChecked() != c_.checked()) box_->setChecked(c_.checked());
+  }
+
+private:
+  Box* box_;
+};
+
+}  // namespace
+
+// ---- common ------------------------------------------------------------------------------------
+
+void ControlView::setWidget(QWidget* w) {
+  w_ = w;
+  w_->setObjectName(qs(c_.name()));
+  w_->hide();
+}
+
+void ControlView::invalidate() {
+  geometry_.reset();
+  visible_.reset();
+  enabled_.reset();
+  colours_.reset();
+  font_.reset();
+}
+
+void ControlView::update() {
+  if (!visible_ || *visible_ != c_.visible) {
+    visible_ = c_.visible;
+    w_->setVisible(c_.visible);
+  }
+  if (!c_.visible) return;
+  if (!enabled_ || *enabled_ != c_.enabled) {
+    enabled_ = c_.enabled;
+    w_->setEnabled(c_.enabled);
+  }
+  updateContent();
+  QRect r = pixelRect(c_.left, c_.top, c_.width, c_.height);
+  r.setSize(fittedSize(r.size()));
+  if (!geometry_ || *geometry_ != r) {
+    geometry_ = r;
+    w_->setGeometry(r);
+  }
+}
+
+void ControlView::applyColours(QPalette::ColorRole foreRole, QPalette::ColorRole backRole) {
+  std::pair<rt::Colour, rt::Colour> now{c_.fore, c_.back};
+  if (colours_ && *colours_ == now) return;
+  colours_ = now;
+  QPalette pal = w_->palette();
+  QColor fore = colourOf(c_.fore), back = colourOf(c_.back);
+  // A disabled control keeps its background and greys its text (the style's disabled text).
+  for (auto group : {QPalette::Active, QPalette::Inactive}) pal.setColor(group, foreRole, fore);
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) pal.setColor(group, backRole, back);
+  w_->setPalette(pal);
+}
+
+bool ControlView::applyFont() {
+  if (font_ && sameFont(*font_, c_.font)) return false;
+  font_ = c_.font;
+  w_->setFont(fontOf(c_.font));
+  return true;
+}
+
+std::unique_ptr<ControlView> makeView(ScreenWindow& window, rt::Control& c, QWidget* parent) {
+  switch (c.kind()) {
+    case rt::Kind::Label: return std::make_unique<LabelView>(window, c, parent);
+    case rt::Kind::TextBox:
+      if (c.multiLine) return std::make_unique<MultiLineBoxView>(window, c, parent);
+      return std::make_unique<LineBoxView>(window, c, parent);
+    case rt::Kind::Button: return std::make_unique<ButtonView>(window, c, parent);
+    case rt::Kind::Frame: return std::make_unique<FrameView>(window, c, parent);
+    case rt::Kind::Image:
+    case rt::Kind::Picture: return std::make_unique<PictureView>(window, c, parent);
+    case rt::Kind::ScrollBar: return std::make_unique<ScrollBarView>(window, c, parent);
+    case rt::Kind::Movie: return std::make_unique<MovieView>(window, c, parent);
+    case rt::Kind::Video: return std::make_unique<VideoView>(window, c, parent);
+    case rt::Kind::Option: return std::make_unique<ToggleView<QRadioButton>>(window, c, parent);
+    case rt::Kind::Check: return std::make_unique<ToggleView<QCheckBox>>(window, c, parent);
+  }
+  return std::make_unique<LabelView>(window, c, parent);
+}
+
+}  // namespace gui

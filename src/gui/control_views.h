@@ -1,0 +1,70 @@
+// One widget per runtime control. A view only shows its control's state; clicks, keys and
+// scroll-bar moves go back to the runtime through the Gui, which owns every change.
+#pragma once
+
+#include <QPalette>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "runtime/control.h"
+
+namespace gui {
+
+class ScreenWindow;
+
+class ControlView {
+public:
+  ControlView(ScreenWindow& window, rt::Control& c) : window_(window), c_(c) {}
+  virtual ~ControlView() = default;
+  ControlView(const ControlView&) = delete;
+  ControlView& operator=(const ControlView&) = delete;
+
+  rt::Control& control() const { return c_; }
+  QWidget* widget() const { return w_; }
+  ScreenWindow& window() const { return window_; }
+
+  // Pulls the control's state into the widget; cheap when nothing changed.
+  void update();
+  // Forgets what was applied (after the widget moved to another container).
+  void invalidate();
+  // The control whose widget this one lies in, as last applied.
+  const rt::Control* container() const { return container_; }
+  void setContainer(const rt::Control* c) { container_ = c; }
+
+  // Clicks on the widget belong to the runtime (false: the widget handles its own mouse).
+  virtual bool routesMouse() const { return true; }
+  // A second click of a double click counts as a click (buttons) rather than a double click.
+  virtual bool doubleClickIsClick() const { return false; }
+  // Held down under the mouse.
+  virtual void setPressed(bool) {}
+  // The widget that takes keyboard focus when the control has the runtime's focus, if any.
+  virtual QWidget* focusTarget() const { return nullptr; }
+
+protected:
+  void setWidget(QWidget* w);
+  // Content (text, colours, pictures...): only called while the control is visible.
+  virtual void updateContent() = 0;
+  // The widget's size: the design's size unless the control sizes itself.
+  virtual QSize fittedSize(const QSize& designed) const { return designed; }
+
+  // Colours and font, applied only when they changed.
+  void applyColours(QPalette::ColorRole foreRole, QPalette::ColorRole backRole);
+  bool applyFont();
+
+  ScreenWindow& window_;
+  rt::Control& c_;
+  QWidget* w_ = nullptr;
+
+private:
+  const rt::Control* container_ = nullptr;
+  std::optional<QRect> geometry_;
+  std::optional<bool> visible_, enabled_;
+  std::optional<std::pair<rt::Colour, rt::Colour>> colours_;
+  std::optional<rt::Font> font_;
+};
+
+// The view of a control of any kind, its widget a child of parent.
+std::unique_ptr<ControlView> makeView(ScreenWindow& window, rt::Control& c, QWidget* parent);
+
+}  // namespace gui

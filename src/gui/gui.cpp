@@ -1,0 +1,326 @@
+#include "gui/gui.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+#include "gui/control_views.h"
+#include "gui/look.h"
+#include "gui/screen_view.h"
+
+namespace gui {
+
+Gui::Gui(rt::App& app, Options options) : app_(app), options_(options) {
+  qApp->installEventFilter(this);
+  clock_.setTimerType(Qt::PreciseTimer);
+  clock_.setInterval(std::max(1, options_.clockPeriodMs));
+  QObject::connect(&clock_, &QTimer::timeout, this, [this] {
+    int64_t target = base_ + since_.elapsed();
+    int64_t now = app_.clock().now();
+    // A clock that fell far behind (a machine that stalled) goes on from where it stopped
+    // rather than replaying every missed tick in one burst.
+    if (target - now > 1000) {
+      base_ -= target - now - options_.clockPeriodMs;
+      target = now + options_.clockPeriodMs;
+    }
+    runClockTo(target);
+  });
+  if (options_.quitOnEnd) {
+    auto previous = app_.onEnded;
+    app_.onEnded = [previous] {
+      if (previous) previous();
+      QCoreApplication::quit();
+    };
+  }
+  if (options_.realTimeClock) startClock();
+}
+
+Gui::~Gui() {
+  clock_.stop();
+  if (qApp) qApp->removeEventFilter(this);
+  std::set<ScreenWindow*> all = all_;
+  windows_.clear();
+  for (ScreenWindow* w : all) {
+    w->markDead();
+    delete w;
+  }
+}
+
+void Gui::startClock() {
+  base_ = app_.clock().now();
+  since_.start();
+  clock_.start();
+}
+
+void Gui::stopClock() { clock_.stop(); }
+
+// One tick per event, one sync per tick.
+void Gui::runClockTo(int64_t t) {
+  while (!app_.ended()) {
+    int64_t due = app_.clock().nextDue();
+    if (due < 0 || due > t) break;
+    app_.runUntil(due);
+    sync();
+  }
+  if (!app_.ended()) app_.runUntil(t);
+  sync();
+}
+
+void Gui::advance(int64_t ms) { runClockTo(app_.clock().now() + ms); }
+
+ScreenWindow* Gui::window(std::string_view screen) const {
+  auto it = windows_.find(screen);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+QWidget* Gui::widget(std::string_view screen, std::string_view control) const {
+  ScreenWindow* w = window(screen);
+  ControlView* v = w ? w->view(control) : nullptr;
+  return v ? v->widget() : nullptr;
+}
+
+// ---- sync --------------------------------------------------------------------------------------
+
+void Gui::sync() {
+  if (syncing_) return;
+  // Pulling state runs no runtime code, so one pass is normally enough.
+  for (int pass = 0; pass < 4 && app_.generation() != seen_; ++pass) syncOnce();
+}
+
+void Gui::discard(ScreenWindow* w) {
+  w->markDead();
+  w->hide();
+  w->deleteLater();  // it may be the sender of the event being handled
+}
+
+void Gui::syncOnce() {
+  syncing_ = true;
+  seen_ = app_.generation();
+  for (auto it = windows_.begin(); it != windows_.end();) {
+    if (app_.find(it->first) != it->second->screen()) {
+      discard(it->second);
+      it = windows_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (app_.ended()) {
+    for (auto& [name, w] : windows_) w->hide();
+    syncing_ = false;
+    return;
+  }
+  for (rt::Screen* s : app_.loaded()) {
+    auto it = windows_.find(s->name());
+    if (!s->shown()) {
+      if (it != windows_.end() && !it->second->isHidden()) it->second->hide();
+      continue;
+    }
+    ScreenWindow* w;
+    if (it == windows_.end()) {
+      w = new ScreenWindow(*this, *s);
+      windows_.emplace(s->name(), w);
+      all_.insert(w);
+    } else {
+      w = it->second;
+      w->pull();
+    }
+    if (w->isHidden()) w->present(options_.placeWindows);
+  }
+  std::vector<std::string> order;
+  for (rt::Screen* s : app_.shownFrontToBack()) order.push_back(s->name());
+  if (order != order_) {
+    order_ = order;
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      if (ScreenWindow* w = window(*it)) w->raise();
+    if (!order.empty())
+      if (ScreenWindow* w = window(order.front())) w->activateWindow();
+  }
+  for (auto& [name, w] : windows_)
+    if (!w->isHidden()) w->syncFocus();
+  syncing_ = false;
+}
+
+void Gui::forget(ScreenWindow* w) {
+  all_.erase(w);
+  for (auto it = windows_.begin(); it != windows_.end(); ++it)
+    if (it->second == w) {
+      windows_.erase(it);
+      break;
+    }
+}
+
+// ---- events ------------------------------------------------------------------------------------
+
+template <class F>
+void Gui::event(ScreenWindow& w, F&& f) {
+  sync();
+  if (w.dead() || app_.ended()) return;
+  f();
+  sync();
+}
+
+void Gui::click(ScreenWindow& w, rt::Control& c) {
+  event(w, [&] { app_.click(c); });
+}
+
+void Gui::dblClick(ScreenWindow& w, rt::Control& c) {
+  event(w, [&] { app_.dblClick(c); });
+}
+
+void Gui::typeChar(ScreenWindow& w, char32_t ch) {
+  std::string screen = w.screenName();
+  event(w, [&] { app_.typeChar(ch, screen); });
+}
+
+void Gui::chooseMenu(ScreenWindow& w, rt::MenuItem* item) {
+  event(w, [&] {
+    if (w.ownsMenu(item)) app_.chooseMenu(*item);
+  });
+}
+
+void Gui::dropDown(ScreenWindow& w, rt::MenuItem* item) {
+  event(w, [&] {
+    if (!w.ownsMenu(item)) return;
+    for (rt::MenuItem* m = item; m; m = m->parent)
+      if (!m->visible || !m->enabled) return;
+    app_.dispatch([item] {
+      if (item->onClick) {
+        auto handler = item->onClick;
+        handler();
+      }
+    });
+  });
+}
+
+void Gui::scrolled(ScreenWindow& w, rt::Control& c, int value) {
+  event(w, [&] { app_.dispatch([&] { c.setValue(value); }); });
+}
+
+void Gui::closeRequested(ScreenWindow& w) {
+  std::string screen = w.screenName();
+  event(w, [&] { app_.closeWindow(screen); });
+}
+
+ScreenWindow* Gui::ours(QObject* o) const {
+  auto* w = dynamic_cast<ScreenWindow*>(o);
+  return w && all_.count(w) ? w : nullptr;
+}
+
+bool Gui::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod: break;
+    default: return false;
+  }
+  auto* target = qobject_cast<QWidget*>(watched);
+  if (!target) return false;
+  ScreenWindow* w = ours(target->window());
+  if (!w) return false;
+  if (w->dead()) return true;  // a window on its way out takes no more input
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod) return handleKey(*w, e);
+  return handleMouse(*w, target, e);
+}
+
+bool Gui::handleMouse(ScreenWindow& w, QWidget* target, QEvent* e) {
+  ControlView* v = w.viewOf(target);
+  if (!v || !v->routesMouse()) return false;  // the stage, the menu bar, a scroll bar: Qt's own
+  auto* me = static_cast<QMouseEvent*>(e);
+  if (me->button() != Qt::LeftButton) return true;
+  QWidget* vw = v->widget();
+  rt::Control& c = v->control();
+  switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+      if (!v->doubleClickIsClick()) {
+        pressed_ = nullptr;
+        dblClick(w, c);
+        return true;
+      }
+      [[fallthrough]];
+    case QEvent::MouseButtonPress:
+      pressed_ = vw;
+      if (c.reallyEnabled()) v->setPressed(true);
+      return true;
+    case QEvent::MouseButtonRelease: {
+      const bool mine = pressed_ && pressed_ == vw;
+      pressed_ = nullptr;
+      if (!mine) return true;
+      v->setPressed(false);
+      QPoint at = vw->mapFrom(target, me->position().toPoint());
+      if (vw->rect().contains(at)) click(w, c);  // released over the control: a click
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool Gui::handleKey(ScreenWindow& w, QEvent* e) {
+  if (e->type() == QEvent::InputMethod) {
+    auto* ie = static_cast<QInputMethodEvent*>(e);
+    QString commit = ie->commitString();
+    for (char32_t cp : commit.toUcs4()) {
+      if (w.dead()) break;
+      typeChar(w, cp);
+    }
+    return true;
+  }
+  auto* ke = static_cast<QKeyEvent*>(e);
+  switch (ke->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta: return false;  // a modifier alone types nothing (and Alt opens the menu bar)
+    case Qt::Key_Backspace: typeChar(w, U'\b'); return true;
+    case Qt::Key_Delete: typeChar(w, 0x7f); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: typeChar(w, U'\r'); return true;
+    case Qt::Key_Escape: typeChar(w, 0x1b); return true;
+    default: break;
+  }
+  for (char32_t cp : ke->text().toUcs4()) {
+    if (cp < 0x20 || cp == 0x7f) continue;  // control keys type nothing
+    if (w.dead()) break;
+    typeChar(w, cp);
+  }
+  return true;  // the runtime owns every key of its windows
+}
+
+// ---- rendering and services --------------------------------------------------------------------
+
+QImage renderScreen(Gui& gui, const std::string& screen) {
+  gui.sync();
+  ScreenWindow* w = gui.window(screen);
+  if (!w || w->dead() || w->isHidden()) return {};
+  w->ensurePolished();
+  if (w->layout()) w->layout()->activate();
+  return w->grab(w->shotRect()).toImage();
+}
+
+bool renderScreenToPng(Gui& gui, const std::string& screen, const std::string& file) {
+  QImage img = renderScreen(gui, screen);
+  return !img.isNull() && img.save(qs(file), "PNG");
+}
+
+std::function<void(const std::string&, const std::string&, rt::MessageIcon)> qtMessageBox() {
+  return [](const std::string& title, const std::string& text, rt::MessageIcon icon) {
+    QMessageBox::Icon i = icon == rt::MessageIcon::Critical  ? QMessageBox::Critical
+                          : icon == rt::MessageIcon::Warning ? QMessageBox::Warning
+                                                             : QMessageBox::Information;
+    QMessageBox box(i, qs(title), qs(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+  };
+}
+
+std::function<bool(const std::string&)> withBuiltInArt(std::function<bool(const std::string&)> fileExists) {
+  return [fileExists = std::move(fileExists)](const std::string& path) {
+    return isArt(path) || (fileExists && fileExists(path));
+  };
+}
+
+}  // namespace gui

@@ -1,0 +1,105 @@
+// The program's face: one window per shown screen, kept in step with the runtime. Every click,
+// key, menu choice, scroll and clock step goes into rt::App as one event; after each event the
+// windows are brought up to date ("sync").
+//
+// Screens unloaded during an event are destroyed when it ends, so a window never keeps its
+// screen across a sync: each sync looks every screen up by name, and a window whose screen is
+// gone is hidden and deleted without being touched again. Drive the clock through advance()
+// (one tick, one sync): App::advance over several ticks may unload a screen and load it afresh
+// before the next sync.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/app.h"
+
+namespace gui {
+
+class ScreenWindow;
+
+struct Options {
+  bool realTimeClock = false;  // a QTimer drives the runtime's clock in real time
+  bool placeWindows = false;   // start positions (centred, maximized); off: design size, left where Qt puts it
+  bool quitOnEnd = false;      // the end of the program quits the Qt event loop
+  int clockPeriodMs = 10;
+};
+
+class Gui final : public QObject {
+public:
+  explicit Gui(rt::App& app, Options options = {});
+  ~Gui() override;
+  Gui(const Gui&) = delete;
+  Gui& operator=(const Gui&) = delete;
+
+  rt::App& app() const { return app_; }
+
+  // Brings the windows up to date when the runtime changed since the last sync.
+  void sync();
+  // Runs the clock ms further, tick by tick, syncing after each.
+  void advance(int64_t ms);
+  void startClock();
+  void stopClock();
+
+  // The window of a loaded screen that has been shown (hidden ones keep theirs), or null.
+  ScreenWindow* window(std::string_view screen) const;
+  // The widget of a control of a screen that has a window, or null.
+  QWidget* widget(std::string_view screen, std::string_view control) const;
+
+  // ---- events from the windows (each a runtime event followed by a sync) ----------------------
+  void click(ScreenWindow& w, rt::Control& c);
+  void dblClick(ScreenWindow& w, rt::Control& c);
+  void typeChar(ScreenWindow& w, char32_t ch);
+  void chooseMenu(ScreenWindow& w, rt::MenuItem* item);
+  void dropDown(ScreenWindow& w, rt::MenuItem* item);
+  void scrolled(ScreenWindow& w, rt::Control& c, int value);
+  void closeRequested(ScreenWindow& w);
+
+  // Called by a window as it is destroyed.
+  void forget(ScreenWindow* w);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void runClockTo(int64_t t);
+  void syncOnce();
+  void discard(ScreenWindow* w);
+  ScreenWindow* ours(QObject* o) const;
+  bool handleMouse(ScreenWindow& w, QWidget* target, QEvent* e);
+  bool handleKey(ScreenWindow& w, QEvent* e);
+  template <class F> void event(ScreenWindow& w, F&& f);
+
+  rt::App& app_;
+  Options options_;
+  std::map<std::string, ScreenWindow*, std::less<>> windows_;
+  std::set<ScreenWindow*> all_;  // every window not yet destroyed, dead ones included
+  uint64_t seen_ = ~uint64_t(0);
+  bool syncing_ = false;
+  std::vector<std::string> order_;
+  QPointer<QWidget> pressed_;
+  QTimer clock_;
+  QElapsedTimer since_;
+  int64_t base_ = 0;
+};
+
+// The window of a shown screen, menu bar and client area at the design size; null if not shown.
+QImage renderScreen(Gui& gui, const std::string& screen);
+bool renderScreenToPng(Gui& gui, const std::string& screen, const std::string& file);
+
+// The program's message box: modal, with the runtime's icon.
+std::function<void(const std::string&, const std::string&, rt::MessageIcon)> qtMessageBox();
+// Whether a picture or movie exists: built-in art always does; otherwise the file test given.
+std::function<bool(const std::string&)> withBuiltInArt(std::function<bool(const std::string&)> fileExists);
+
+}  // namespace gui

@@ -1,0 +1,106 @@
+#include "gui/look.h"
+
+#include <QFileInfo>
+#include <QPixmapCache>
+#include <cmath>
+
+namespace gui {
+
+QColor colourOf(rt::Colour c) {
+  if (c & 0x80000000u) {
+    switch (c) {
+      case rt::sys::ScrollBars: return QColor(0xC8, 0xC8, 0xC8);
+      case rt::sys::ActiveBorder: return QColor(0xB4, 0xB4, 0xB4);
+      case rt::sys::ButtonFace: return QColor(0xF0, 0xF0, 0xF0);
+      case rt::sys::WindowBackground: return QColor(Qt::white);
+      case rt::sys::WindowText:
+      case rt::sys::ButtonText: return QColor(Qt::black);
+      default: return QColor(0x80, 0x80, 0x80);
+    }
+  }
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+namespace {
+
+bool hasCjk(const QString& s) {
+  for (char32_t cp : s.toUcs4())
+    if (cp >= 0x2E80) return true;
+  return false;
+}
+
+// Romanised names of the Chinese system faces.
+bool isChineseFaceName(const QString& name) {
+  static const char* const names[] = {"simsun", "nsimsun", "simhei", "kaiti", "kaiti_gb2312", "fangsong",
+                                      "fangsong_gb2312", "lisu", "youyuan", "stkaiti", "stsong",
+                                      "stheiti", "stfangsong", "microsoft yahei", "mingliu", "pmingliu"};
+  QString n = name.trimmed().toLower();
+  if (n.startsWith('@')) n.remove(0, 1);
+  for (const char* x : names)
+    if (n == QLatin1String(x)) return true;
+  return false;
+}
+
+}  // namespace
+
+int pixelSizeOf(double points) { return std::max(1, int(std::lround(points * 96.0 / 72.0))); }
+
+QFont fontOf(const rt::Font& f) {
+  QFont q;
+  QString name = qs(f.name).trimmed();
+  QStringList families;
+  if (!name.isEmpty()) families << name;
+  if (name.isEmpty() || hasCjk(name) || isChineseFaceName(name)) {
+    families << QString::fromLatin1(kCjkFamily);
+  } else {
+    // Latin faces of the old platform: a metric-alike sans, then the CJK face for Chinese text.
+    families << QStringLiteral("DejaVu Sans") << QString::fromLatin1(kCjkFamily);
+  }
+  q.setFamilies(families);
+  q.setPixelSize(pixelSizeOf(f.size > 0 ? f.size : 9));
+  q.setBold(f.bold);
+  q.setItalic(f.italic);
+  q.setUnderline(f.underline);
+  return q;
+}
+
+int px(double twips) { return int(std::lround(twips / 15.0)); }
+
+QRect pixelRect(double left, double top, double width, double height) {
+  int l = px(left), t = px(top);
+  int r = px(left + std::max(0.0, width)), b = px(top + std::max(0.0, height));
+  return QRect(l, t, r - l, b - t);
+}
+
+bool isArt(std::string_view path) { return path.size() >= 4 && path.substr(0, 4) == "art:"; }
+
+std::string_view artName(std::string_view path) { return isArt(path) ? path.substr(4) : std::string_view(); }
+
+QPixmap filePicture(const std::string& path) {
+  if (path.empty() || isArt(path)) return {};
+  QString p = qs(path);
+  QFileInfo fi(p);
+  if (!fi.isFile()) return {};
+  static const bool sized = [] {
+    QPixmapCache::setCacheLimit(64 * 1024);  // KiB: a show's tiles and backgrounds
+    return true;
+  }();
+  (void)sized;
+  QString key = QStringLiteral("qh:") + fi.absoluteFilePath() + QLatin1Char(':') +
+                QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') +
+                QString::number(fi.size());
+  QPixmap pm;
+  if (QPixmapCache::find(key, &pm)) return pm;
+  if (!pm.load(p)) return {};
+  QPixmapCache::insert(key, pm);
+  return pm;
+}
+
+QString displayText(const std::string& utf8) {
+  QString s = qs(utf8);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+}  // namespace gui

@@ -1,0 +1,45 @@
+// How runtime values look on screen: colours, fonts, twips and pictures.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "runtime/control.h"
+
+namespace gui {
+
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+inline std::string ss(const QString& s) { return s.toStdString(); }
+
+// &HBBGGRR (red in the low byte) or a system colour 0x800000NN.
+QColor colourOf(rt::Colour c);
+
+// The family every CJK face falls back to (fonts-wqy-zenhei).
+inline constexpr const char* kCjkFamily = "WenQuanYi Zen Hei";
+// The design's font: its own name first, then an installed family that has the glyphs; the
+// size in points at 96 dpi, as a pixel size so every render measures the same.
+QFont fontOf(const rt::Font& f);
+int pixelSizeOf(double points);
+
+// Twips to pixels (15 twips a pixel), rounded to the nearest pixel.
+int px(double twips);
+// A control's rectangle in pixels; the edges are rounded, so adjacent controls stay adjacent.
+QRect pixelRect(double left, double top, double width, double height);
+
+// Built-in art ("art:NAME") is drawn, not loaded from a file.
+bool isArt(std::string_view path);
+std::string_view artName(std::string_view path);
+
+// A picture file (cached by path and modification time); a null pixmap when the path is empty,
+// the file is missing or it does not decode.
+QPixmap filePicture(const std::string& path);
+
+// Text of a runtime string for display: CR LF becomes one line break.
+QString displayText(const std::string& utf8);
+
+}  // namespace gui

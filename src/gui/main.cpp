@@ -1,0 +1,54 @@
+// quizhost: the host console. The program directory is the executable's folder, or the folder
+// given as the first argument.
+#include <QApplication>
+#include <QStyleFactory>
+#include <iostream>
+
+#include "data/schema.h"
+#include "gui/art.h"
+#include "gui/gui.h"
+#include "platform/sqlite_store.h"
+#include "platform/textfile.h"
+#include "screens.h"
+
+int main(int argc, char** argv) {
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("quizhost"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setWindowIcon(gui::programIcon());
+  // The runtime decides when the program ends, not the last window.
+  qapp.setQuitOnLastWindowClosed(false);
+
+  std::string dir = argc > 1 ? std::string(argv[1]) : QCoreApplication::applicationDirPath().toStdString();
+  data::BootstrapReport report = data::bootstrapContent(dir);
+  for (const std::string& p : report.problems) std::cerr << "quizhost: " << p << "\n";
+
+  platform::SqliteStoreFactory stores;
+  rt::Services services;
+  services.stores = &stores;
+  services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
+  services.messageBox = gui::qtMessageBox();
+  rt::App app(std::move(services), dir);
+  registerAllScreens(app);
+
+  std::string first;
+  for (const char* name : {"zzz", "zhujm"})
+    if (app.knows(name)) {
+      first = name;
+      break;
+    }
+  if (first.empty()) {
+    std::cerr << "quizhost: no start screen\n";
+    return 1;
+  }
+
+  gui::Options options;
+  options.realTimeClock = true;
+  options.placeWindows = true;
+  options.quitOnEnd = true;
+  gui::Gui g(app, options);
+  app.dispatch([&] { app.show(first); });
+  g.sync();
+  if (app.ended()) return 0;
+  return qapp.exec();
+}

@@ -1,0 +1,107 @@
+// A program with screens built from design tables, shown through real widgets under Qt's
+// offscreen platform, and the input a user would give them.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/gui.h"
+#include "gui/screen_view.h"
+#include "runtime/app.h"
+
+namespace guitest {
+
+inline QApplication& qapp() {
+  static int argc = 1;
+  static char name[] = "test_gui";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = [] {
+    // The offscreen platform reports every window call it ignores; nothing to see in tests.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType t, const QMessageLogContext& ctx, const QString& msg) {
+          if (!msg.startsWith(QLatin1String("This plugin does not support"))) previous(t, ctx, msg);
+        });
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+class TableScreen : public rt::Screen {
+public:
+  TableScreen(rt::App& app, std::string name, std::string table, std::function<void(rt::Screen&)> wire)
+      : Screen(app, std::move(name)), table_(std::move(table)), wire_(std::move(wire)) {}
+  void load() override {
+    design(table_);
+    if (wire_) wire_(*this);
+  }
+  bool closeRequested() override { return closable; }
+  bool closable = true;
+
+private:
+  std::string table_;
+  std::function<void(rt::Screen&)> wire_;
+};
+
+struct Program {
+  Program() : app(services(), "/nonexistent-program-dir"), gui((qapp(), app)) {}
+
+  rt::Services services() {
+    rt::Services s;
+    s.fileExists = [](const std::string&) { return false; };
+    s.messageBox = [this](const std::string&, const std::string& text, rt::MessageIcon) { messages.push_back(text); };
+    return s;
+  }
+
+  void screen(const std::string& name, const std::string& table, std::function<void(rt::Screen&)> wire = {}) {
+    app.registerScreen(name, [name, table, wire](rt::App& a) { return std::make_unique<TableScreen>(a, name, table, wire); });
+  }
+  rt::Screen& show(const std::string& name) {
+    app.dispatch([&] { app.show(name); });
+    gui.sync();
+    return *app.find(name);
+  }
+  gui::ScreenWindow* window(const std::string& name) const { return gui.window(name); }
+  QWidget* widget(const std::string& screen, const std::string& control) const { return gui.widget(screen, control); }
+  // Runs code as one event, as a screen's handler would.
+  void run(const std::function<void()>& f) {
+    app.dispatch(f);
+    gui.sync();
+  }
+
+  // Press and release at a point of a screen's client area, on whatever widget lies in front there.
+  void clickAt(const std::string& screen, QPoint p, QPoint releaseAt = QPoint(-1, -1)) {
+    gui::ScreenWindow* w = window(screen);
+    QWidget* target = w->stage()->childAt(p);
+    if (!target) target = w->stage();
+    QPoint local = target->mapFrom(w->stage(), p);
+    QPoint up = releaseAt == QPoint(-1, -1) ? local : target->mapFrom(w->stage(), releaseAt);
+    mouse(target, QEvent::MouseButtonPress, local);
+    mouse(target, QEvent::MouseButtonRelease, up);
+  }
+  static void mouse(QWidget* target, QEvent::Type type, QPoint local) {
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  }
+  static QPoint centreOf(QWidget* w, QWidget* stage) { return w->mapTo(stage, w->rect().center()); }
+  static void key(QWidget* target, int key, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &e);
+  }
+  static void type(QWidget* target, const QString& text) {
+    for (QChar ch : text) key(target, 0, QString(ch));
+  }
+
+  std::vector<std::string> messages;
+  rt::App app;
+  gui::Gui gui;
+};
+
+}  // namespace guitest
