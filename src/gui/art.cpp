@@ -111,8 +111,9 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
     bottom = grey(bottom).darker(115);
     border = QColor(0xDC, 0xDC, 0xDC);
   } else if (state == ArtState::Pressed) {
-    top = top.darker(135);
-    bottom = bottom.darker(135);
+    // A pressed face greys and darkens, so the operator sees the press from across the stage.
+    top = grey(top).darker(120);
+    bottom = grey(bottom).darker(140);
     border = border.darker(120);
   }
   const bool panel = name == "panel";

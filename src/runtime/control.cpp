@@ -25,8 +25,10 @@ void Control::setText(const std::string& v) {
 }
 
 void Control::setValue(int v) {
-  if (v < min) v = min;
-  if (v > max) v = max;
+  // A scroll bar may run either way: Min above Max puts the larger number at the top end.
+  const int lo = min < max ? min : max, hi = min < max ? max : min;
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
   if (v == value_) return;
   value_ = v;
   if (onChange) {

@@ -80,7 +80,8 @@ public:
   // the text puts it at the end).
   std::size_t caret = 0;
 
-  // Scroll bars (vertical): range and value; setting a different value runs onChange.
+  // Scroll bars (vertical): range and value; setting a different value runs onChange. Min is the
+  // top end and may be larger than Max; the value stays between the two.
   int min = 0, max = 32767, smallChange = 1, largeChange = 1;
   int value() const { return value_; }
   void setValue(int v);

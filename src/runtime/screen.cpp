@@ -330,7 +330,12 @@ void Screen::design(std::string_view table) {
           clientWidth = num(p[0]);
           clientHeight = num(p[1]);
         } else if (t.key == "back") back = parseColour(t.value);
-        else if (t.key == "scale") {
+        else if (t.key == "at") {
+          auto p = splitComma(t.value);
+          if (p.size() != 2) fail("form at needs left,top");
+          windowLeft = num(p[0]);
+          windowTop = num(p[1]);
+        } else if (t.key == "scale") {
           auto p = splitComma(t.value);
           if (p.size() != 2) fail("scale needs x,y");
           scaleX = num(p[0]);

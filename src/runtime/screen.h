@@ -60,6 +60,8 @@ public:
   std::string caption;
   WindowStyle style = WindowStyle::Borderless;
   StartPosition startPosition = StartPosition::CentreScreen;
+  // Place of the window's client area on the display, in twips, for StartPosition::Manual.
+  double windowLeft = 0, windowTop = 0;
   double clientWidth = 15360, clientHeight = 11520;  // twips
   Colour back = sys::ButtonFace;
   std::string picture;  // background picture of the screen

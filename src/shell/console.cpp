@@ -110,15 +110,16 @@ void MainConsoleScreen::load() {
   data("Data1").databaseName = app().path(data::kContestDb);
 }
 
+std::string dataProblem(const rt::Screen& screen) {
+  for (auto& ds : screen.dataSources())
+    if (!ds->databaseName.empty() && ds->failed()) return "比赛数据库无法读取：" + ds->lastError();
+  for (auto& ds : screen.dataSources())
+    if (!ds->databaseName.empty() && !ds->hasRecord()) return "比赛数据库缺少记录（" + ds->table() + "）";
+  return {};
+}
+
 void MainConsoleScreen::showDataProblems() {
-  std::string text;
-  for (const char* d : {"Data1", "Data2"}) {
-    rt::DataSource& ds = data(d);
-    if (ds.failed())
-      text = "比赛数据库无法读取：" + ds.lastError();
-    else if (!ds.hasRecord() && text.empty())
-      text = "比赛数据库缺少记录（" + ds.table() + "）";
-  }
+  std::string text = dataProblem(*this);
   ctl("lblProblem").setText(text);
   ctl("lblProblem").visible = !text.empty();
 }

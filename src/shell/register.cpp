@@ -4,7 +4,8 @@
 namespace shell {
 
 namespace {
-template <class T> void reg(rt::App& app, const char* name) {
+template <class T>
+void reg(rt::App& app, const char* name) {
   app.registerScreen(name, [](rt::App& a) { return std::make_unique<T>(a); });
 }
 }  // namespace
@@ -12,6 +13,10 @@ template <class T> void reg(rt::App& app, const char* name) {
 void registerScreens(rt::App& app) {
   reg<SplashScreen>(app, "zzz");
   reg<MainConsoleScreen>(app, "zhujm");
+  reg<PasswordDialog>(app, "kling");
+  reg<OpeningTitlesScreen>(app, "piantou");
+  reg<AboutBox>(app, "guyu");
+  reg<ExitConfirmDialog>(app, "tchu");
 }
 
 }  // namespace shell

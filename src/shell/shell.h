@@ -10,18 +10,18 @@ namespace shell {
 
 // The start-up splash: plays the opening movie, hands over to the main console after 14 s.
 class SplashScreen : public rt::Screen {
-public:
+ public:
   explicit SplashScreen(rt::App& app);
   void load() override;
 };
 
 // The main console: contest title in cycling colours, the password gate, the notes panel.
 class MainConsoleScreen : public rt::Screen {
-public:
+ public:
   explicit MainConsoleScreen(rt::App& app);
   void load() override;
 
-private:
+ private:
   void storeAndReread();
   void showDataProblems();
   void gateButton(const std::string& gate);
@@ -30,10 +30,64 @@ private:
   void showAbout();
 };
 
+class clsVolume;
+
+// The password dialog: the operator password and, behind access codes, the designated-group key,
+// the buzzer keys, the contest title and the version texts. Every way out returns to the console.
+class PasswordDialog : public rt::Screen {
+ public:
+  explicit PasswordDialog(rt::App& app);
+  void load() override;
+  // No close button and no cancel: the dialog is left only through its pages.
+  bool closeRequested() override { return false; }
+
+ private:
+  void checkOldPassword();
+  void storeNewPassword();
+  void openCodePage();
+  void storeDesignatedGroup();
+  void unlockKeys();
+  void storeKeys();
+  void backToConsole();
+  void showDataProblems();
+};
+
+// The opening titles: the looping opening movie, the speaker-volume slider and the ways on to
+// the opening scoreboard and back to the console.
+class OpeningTitlesScreen : public rt::Screen {
+ public:
+  explicit OpeningTitlesScreen(rt::App& app);
+  ~OpeningTitlesScreen() override;
+  void load() override;
+  void unloading() override;
+  clsVolume* volume() const { return volume_.get(); }
+
+ private:
+  void leaveFor(const std::string& target);
+  std::unique_ptr<clsVolume> volume_;
+};
+
+// The about box: title, description, the stored version texts and the disclaimer.
+class AboutBox : public rt::Screen {
+ public:
+  explicit AboutBox(rt::App& app);
+  void load() override;
+};
+
+// The exit dialog: "确 定" ends the program at once, "取 消" closes the dialog.
+class ExitConfirmDialog : public rt::Screen {
+ public:
+  explicit ExitConfirmDialog(rt::App& app);
+};
+
+// The caption line for a screen whose contest-database records cannot be read: the first source
+// that failed, else the first table without its record; empty when all is well.
+std::string dataProblem(const rt::Screen& screen);
+
 // A screen of the show that is not built yet: its name and caption, and a way back to the
 // main console.
 class StandInScreen : public rt::Screen {
-public:
+ public:
   StandInScreen(rt::App& app, const std::string& name, const std::string& caption);
 };
 
