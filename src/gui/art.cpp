@@ -112,9 +112,13 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
     border = QColor(0xDC, 0xDC, 0xDC);
   } else if (state == ArtState::Pressed) {
     // A pressed face greys and darkens, so the operator sees the press from across the stage.
-    top = grey(top).darker(120);
-    bottom = grey(bottom).darker(140);
-    border = border.darker(120);
+    auto dim = [](const QColor& c) {
+      int g = qGray(c.rgb()) * 80 / 100;
+      return QColor(g, g, g);
+    };
+    top = dim(top);
+    bottom = dim(bottom);
+    border = dim(border);
   }
   const bool panel = name == "panel";
   qreal radius = std::min<qreal>(panel ? 8 : 16, std::min(r.width(), r.height()) * 0.18);

@@ -288,6 +288,10 @@ TEST(BuiltInArt, FacesHaveTheirColoursAndStates) {
     EXPECT_TRUE(c.looks(normal)) << c.name << " " << normal.name().toStdString();
     QColor pressed = centre(c.name, gui::ArtState::Pressed);
     EXPECT_LT(pressed.lightness(), normal.lightness()) << c.name;
+    EXPECT_LE(std::max({pressed.red(), pressed.green(), pressed.blue()}) -
+                  std::min({pressed.red(), pressed.green(), pressed.blue()}),
+              12)
+        << c.name;  // pressed faces are grey
     QColor off = centre(c.name, gui::ArtState::Disabled);
     EXPECT_LE(std::max({off.red(), off.green(), off.blue()}) - std::min({off.red(), off.green(), off.blue()}), 12) << c.name;
   }
