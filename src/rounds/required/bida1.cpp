@@ -1,0 +1,283 @@
+// Required-question round 1 (bida1): the reference round screen. Its design table gives every
+// control's place (twips), font and colour in stacking order, front first; the configuration gives
+// its bank, settings fields, stakes, layout tables, view geometry in its own screen units, media
+// and routing table.
+#include "rounds/required/required.h"
+
+namespace rounds {
+
+const char* const kRequiredUsageText =
+    "个人必答题使用方法：\r\n"
+    "1、单击某组的组名或分数，选定答题小组：该组组名变红，右侧显示该组序号和分数，并出现“正确”“错误”按钮。\r\n"
+    "2、单击题号按钮，打开题目；该题号按钮随即变为答案按钮。\r\n"
+    "3、主持人读题。\r\n"
+    "4、单击“开始计时”按钮开始倒计时；剩余10秒时有提示音。\r\n"
+    "5、单击答案按钮显示答案；显示答案时计时停止并隐藏，单击计时器也可以停止计时。\r\n"
+    "6、单击“正确”或“错误”按钮评判：答对加10分，答错不扣分。\r\n"
+    "7、选定下一个答题小组。\r\n"
+    "8、依此类推，直到本轮结束。\r\n"
+    "9、动画题和录像题：把本轮的动画和录像按“播放”菜单中的名称放入“\\动画录像图片存放处\\必答题”文件夹，"
+    "答题时从“播放”菜单播放。\r\n"
+    "10、本轮结束后选择“顺序”>“确定”，按程序设置中选定的程序进入下一轮。\r\n"
+    "11、任何时候都可以选择“显示成绩”查看各组成绩。\r\n"
+    "12、“管理”菜单：“成绩锁定”——修改分数后请重新锁定，以免抢答器干扰分数；“倒计时查看设置”——倒计时秒数只能输入数字；"
+    "“题目答案内容修改开关”——允许或禁止修改当前题目和答案；“背景动画选择”——六种背景动画可以替换；"
+    "“按钮风格选择”——题号按钮的风格。\r\n"
+    "13、单击显示的题目或答案可以放大显示，再次单击恢复。";
+
+namespace {
+
+constexpr std::string_view kDesign = R"design(
+Form caption="必答题>>>>第一轮" style=borderless pos=max size=16320,11220 back=&HFF8080 scale=0.9954157,0.7530580
+# The problem line: data that cannot be read or stored, a programme without a next screen.
+Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+# The answer clock lies in front of every panel; its face is a green bevelled picture.
+Frame aaaa at=4920,4560,2760,1318 back=&H8000 hidden
+Label Label1 in=aaaa at=480,240,1815,795 font=Arial,36 fore=&HFFFF transparent caption="00:00"
+Image imgLogo in=aaaa at=0,0,2760,1318 picture=art:correct stretch
+Frame ggg at=2880,2280,8175,6855 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HFFFF caption="使用说明" hidden
+Button hhhhh in=ggg at=7800,240,255,255 font=宋体,14.25,bold caption="×"
+TextBox tttt in=ggg at=120,600,7935,6165 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline locked
+Frame gg at=0,0,12615,10815 back=&H0 hidden
+Button gg26 in=gg at=5280,10200,2055,495 font=楷体_GB2312,15.75,bold caption="关闭视频"
+Video MediaPlayer1 in=gg at=0,-360,12735,10695
+Frame dh1 at=0,0,12615,10815 back=&H0 hidden
+Button Command38 in=dh1 at=5160,10080,2055,495 font=楷体_GB2312,15.75,bold caption="关闭视频"
+Movie dhf1 in=dh1 at=0,0,12615,9735 autostart loop
+# The question panel: its text boxes in front of its two backdrops.
+Frame timuxianshi at=0,6000,12615,4815 back=&H0
+TextBox Text1 in=timuxianshi at=1920,480,8775,3885 font=宋体,24,bold fore=&HFFFF back=&HC0 multiline locked hidden
+TextBox Text2 in=timuxianshi at=1920,480,8775,3885 font=宋体,24,bold fore=&HFFFF back=&HC0 multiline locked hidden
+TextBox Text3 in=timuxianshi at=1920,480,8775,3885 font=宋体,42,bold fore=&HFFFF back=&HC0 multiline locked hidden
+TextBox Text2e in=timuxianshi at=1920,480,8775,3885 font=宋体,42,bold fore=&HFFFF back=&HC0 multiline locked hidden
+Movie bjflash in=timuxianshi at=0,0,12615,4815 autostart loop
+Image bjtp in=timuxianshi at=0,0,12615,10815 stretch hidden
+# The feedback overlay covers the tiles and the background, not the panels.
+Movie sh8 at=0,0,12615,6015 loop hidden
+# The twelve pairs of judging buttons share one place; only the current group's pair shows.
+Button jjf1 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf2 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf3 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf4 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf5 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf6 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf7 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf8 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf9 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf10 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf11 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button jjf12 at=12720,5640,1125,615 font=楷体_GB2312,18,bold picture=art:correct graphical caption="正确" hidden
+Button C01 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C02 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C03 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C04 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C05 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C06 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C07 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C08 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C09 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C10 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C11 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+Button C12 at=13920,5640,1125,615 font=楷体_GB2312,18,bold picture=art:wrong graphical caption="错误" hidden
+# Answer tiles, in front of the question tiles they take the place of.
+Button Command13 at=1920,1680,1396,679 font=楷体_GB2312,18,bold graphical hidden
+Button Command14 at=4320,1680,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command15 at=6840,1680,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command16 at=9360,1680,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command17 at=7995,480,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command18 at=9720,480,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command19 at=1320,3360,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command20 at=3045,3360,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command21 at=4800,3360,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command22 at=6600,3360,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command23 at=8235,3360,1396,680 font=楷体_GB2312,18,bold graphical hidden
+Button Command24 at=9960,3360,1396,680 font=楷体_GB2312,18,bold graphical hidden
+# Effect-cue players: never shown, only heard.
+Movie ShockwaveFlash1 at=120,840,855,375 loop hidden
+Movie ShockwaveFlash2 at=120,1080,615,495 loop hidden
+Movie ShockwaveFlash3 at=240,1920,495,495 hidden
+Movie ShockwaveFlash4 at=0,2400,615,495 loop hidden
+Movie sf1 at=1920,240,495,375 autostart loop hidden
+# Question tiles: the design grid, used when the tile count is none of 6, 8 and 12.
+Button Command1 at=1920,1680,1396,680 font=宋体,24,bold graphical disabled
+Button Command2 at=4320,1680,1396,680 font=宋体,24,bold graphical disabled
+Button Command3 at=6840,1680,1396,680 font=宋体,24,bold graphical disabled
+Button Command4 at=9360,1680,1396,680 font=宋体,24,bold graphical disabled
+Button Command5 at=7995,480,1396,680 font=宋体,24,bold graphical disabled
+Button Command6 at=9720,480,1396,680 font=宋体,24,bold graphical disabled
+Button Command7 at=1320,3360,1396,680 font=宋体,24,bold graphical disabled
+Button Command8 at=3045,3360,1396,680 font=宋体,24,bold graphical disabled
+Button Command9 at=4770,3360,1396,680 font=宋体,24,bold graphical disabled
+Button Command10 at=6600,3360,1396,680 font=宋体,24,bold graphical disabled
+Button Command11 at=8235,3360,1396,680 font=宋体,24,bold graphical disabled
+Button Command12 at=9960,3360,1396,680 font=宋体,24,bold graphical disabled
+# The group column.
+Frame Frame1 at=12600,0,2775,11175 font=宋体,9 fore=&HFFFFFF back=&H8000000A caption="各组成绩"
+Button Command25 in=Frame1 at=360,10080,2055,615 font=楷体_GB2312,15.75,bold picture=art:start graphical caption="开始计时"
+Frame daojs in=Frame1 at=0,8640,2655,1455 font=楷体_GB2312,15.75,bold fore=&HFF back=&HFFFF caption="倒计时秒数设置" hidden
+TextBox textdjs in=daojs at=600,480,855,855 font=楷体_GB2312,26.25,bold fore=&HFFFF back=&HFF text="59"
+Label Label3 in=daojs at=1680,600,735,615 font=楷体_GB2312,15.75,bold fore=&HFF back=&HFFFF caption="秒"
+TextBox fen in=daojs at=120,1080,375,255 hidden text="00"
+TextBox miao in=daojs at=600,1080,375,255 hidden text="59"
+TextBox Text8 in=Frame1 at=0,1800,1935,900 font=宋体,42,bold fore=&HFF back=&H80000000 align=center locked hidden text="0000"
+TextBox Text9 in=Frame1 at=0,3120,1935,900 font=宋体,42,bold fore=&HFF0000 back=&H80000000 align=center locked hidden text="0000"
+TextBox tt1 in=Frame1 at=1560,240,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt2 in=Frame1 at=1560,687,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt3 in=Frame1 at=1560,1134,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt4 in=Frame1 at=1560,1581,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt5 in=Frame1 at=1560,2028,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt6 in=Frame1 at=1560,2475,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt7 in=Frame1 at=1560,2922,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt8 in=Frame1 at=1560,3369,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt9 in=Frame1 at=1560,3816,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt10 in=Frame1 at=1560,4263,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt11 in=Frame1 at=1560,4680,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+TextBox tt12 in=Frame1 at=1560,5160,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
+Label la1 in=Frame1 at=240,330,1095,255 font=宋体,14.25,bold fore=&HFF back=&H8000000A caption="第 1 组"
+Label La2 in=Frame1 at=240,780,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 2 组"
+Label La3 in=Frame1 at=240,1230,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 3 组"
+Label La4 in=Frame1 at=240,1680,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 4 组"
+Label La5 in=Frame1 at=240,2130,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 5 组"
+Label La6 in=Frame1 at=240,2580,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 6 组"
+Label La7 in=Frame1 at=240,3030,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 7 组"
+Label La8 in=Frame1 at=240,3480,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 8 组"
+Label La9 in=Frame1 at=240,3930,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 9 组"
+Label La10 in=Frame1 at=240,4380,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第1 0组"
+Label La11 in=Frame1 at=240,4830,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第1 1组"
+Label La12 in=Frame1 at=240,5280,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第1 2组"
+Label qq3 in=Frame1 at=240,6240,2295,2055 font=宋体,105,bold fore=&HFF transparent align=center caption="①"
+Label qq4 in=Frame1 at=240,8280,2295,1455 font=宋体,72,bold fore=&HFF transparent align=center caption="100"
+Frame annbeijing in=Frame1 at=1080,7080,1455,1455 hidden
+TextBox anniusz in=annbeijing at=120,240,1215,375 text="an"
+TextBox beijingsz in=annbeijing at=120,720,1215,375 text="bei"
+Image Image1 in=Frame1 at=0,0,2775,11175 picture=art:panel stretch
+# The background movie of the upper play area, behind the tiles.
+Movie bbb at=0,0,12615,6015 loop hidden
+# Hidden settings mirrors and the question offset.
+TextBox Text7 at=12720,10800,1215,375 hidden text="Text7"
+Frame Frame2 at=3960,6360,3375,2055 hidden
+TextBox Text4 in=Frame2 at=120,240,1455,375 text="程序选择"
+TextBox Text5 in=Frame2 at=1680,240,1455,375 text="必答题随机"
+TextBox Text6 in=Frame2 at=120,720,1455,375 text="答题小组"
+TextBox Text14 in=Frame2 at=1680,720,1455,375 text="01随机"
+Timer Timer1 interval=0
+Timer Timer2 interval=1 on
+Timer Timer3 interval=1000 on
+Timer Timer4 interval=3500
+Timer Timer5 interval=1 on
+Timer Timer6 interval=1 on
+Timer Timer7 interval=1 on
+Timer Timertt interval=5000 on
+Timer tmtimer interval=5000 on
+Menu mnuOrder caption="顺序"
+Menu 确定 in=mnuOrder caption="确定"
+Menu mnuPlay caption="播放"
+Menu 动画 in=mnuPlay caption="动画1"
+Menu 动画2 in=mnuPlay caption="动画2"
+Menu 录像 in=mnuPlay caption="录像1"
+Menu 录像2 in=mnuPlay caption="录像2"
+Menu 显示成绩 caption="显示成绩"
+Menu 排行榜 caption="排行榜"
+Menu mnuManage caption="管理"
+Menu 成绩锁定 in=mnuManage caption="成绩锁定"
+Menu 解除 in=成绩锁定 caption="解除"
+Menu 锁定 in=成绩锁定 caption="锁定"
+Menu 倒计时查看设置 in=mnuManage caption="倒计时查看设置"
+Menu 开 in=倒计时查看设置 caption="开"
+Menu 关 in=倒计时查看设置 caption="关"
+Menu 题目答案内容修改开关 in=mnuManage caption="题目答案内容修改开关"
+Menu 允许修改 in=题目答案内容修改开关 caption="允许修改"
+Menu 禁止修改 in=题目答案内容修改开关 caption="禁止修改"
+Menu 背景动画选择 in=mnuManage caption="背景动画选择"
+Menu 背景动画1 in=背景动画选择 caption="背景动画1"
+Menu 背景动画2 in=背景动画选择 caption="背景动画2"
+Menu 背景动画3 in=背景动画选择 caption="背景动画3"
+Menu 背景动画4 in=背景动画选择 caption="背景动画4"
+Menu 背景动画5 in=背景动画选择 caption="背景动画5"
+Menu 背景动画6 in=背景动画选择 caption="背景动画6"
+Menu 按钮风格选择 in=mnuManage caption="按钮风格选择"
+Menu 按钮风格1 in=按钮风格选择 caption="按钮风格1"
+Menu 按钮风格2 in=按钮风格选择 caption="按钮风格2"
+Menu 按钮风格3 in=按钮风格选择 caption="按钮风格3"
+Menu 按钮风格4 in=按钮风格选择 caption="按钮风格4"
+Menu mnuHelp caption="帮助"
+Menu 使用说明 in=mnuHelp caption="使用说明"
+Menu 关于 in=mnuHelp caption="关于"
+Menu mnuBack caption="返回"
+Menu 主界面 in=mnuBack caption="主界面"
+Menu 退出 in=mnuBack caption="退出"
+)design";
+
+RoundConfig makeRound1() {
+  RoundConfig c;
+  c.name = "bida1";
+  c.design = kDesign;
+  c.bank = "第一轮b";
+  c.fields.randomOrder = "必答题随机";
+  c.fields.tileCount = "必答题按钮";
+  c.fields.seconds = "个人必答题时间";
+  c.fields.background = "个人必答小背景";
+  c.fields.tilePictures = "必答按钮选择";
+  c.stakeCorrect = 10;
+  c.stakeWrong = 0;
+  // Group rows: Tops inside the group column (twips); the judging pairs in screen units.
+  c.groupLayouts = {
+      {.count = "12", .groups = 12, .labelTop = 330, .labelStep = 450, .boxTop = 240, .boxStep = 447},
+      {.count = "10", .groups = 10, .labelTop = 330, .labelStep = 523, .boxTop = 240, .boxStep = 523},
+      {.count = "8", .groups = 8, .labelTop = 720, .labelStep = 582, .boxTop = 720, .boxStep = 565},
+      {.count = "6", .groups = 6, .labelTop = 840, .labelStep = 768, .boxTop = 720, .boxStep = 768},
+      {.count = "4",
+       .groups = 4,
+       .labelTop = 900,
+       .labelStep = 1100,
+       .boxTop = 800,
+       .boxStep = 1100,
+       .pairTop = 6800,
+       .pairsBeyondParked = true},
+      {.count = "2",
+       .groups = 2,
+       .labelTop = 900,
+       .labelStep = 1900,
+       .boxesParked = true,
+       .pairTop = 6800,
+       .bigBoxes = true},
+  };
+  c.bigBox1 = {240, 1440};
+  c.bigBox2 = {240, 3480};
+  // Tiles in screen units.
+  c.tileLayouts = {
+      {.count = 6, .perRow = 6, .columnLefts = {1248, 2998, 4748, 6498, 8248, 9998}, .rowTops = {3300}},
+      {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {2230, 4150}},
+      {.count = 12, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {2230, 4461}},
+  };
+  // The panel's normal view is its start place (0, 6000, 12615, 4815 twips) in screen units.
+  c.view.normalPanel = {0, 7967.514, 12673.1, 6393.93};
+  c.view.zoomPanel = {0, 0, 12673, 14361};
+  c.view.normalText = {1920, 480, 8775, 3885};
+  c.view.zoomText = {1920, 480, 8775, 9995};
+  c.view.questionBackdrop = {0, 0, 12615, 4815};
+  c.view.zoomBackdrop = {0, 0, 12615, 10815};
+  c.view.clockAtNormal = {4924.66, 6055};
+  c.view.clockAtZoomedQuestion = {12645, 11300};
+  c.media.intro = "\\动画录像图片存放处\\片头背景动画\\gereb.swf";
+  c.media.animations = {"\\动画录像图片存放处\\必答题\\第一轮必答动画1.swf",
+                        "\\动画录像图片存放处\\必答题\\第一轮必答动画2.swf"};
+  c.media.videos = {"\\动画录像图片存放处\\必答题\\第一轮必答录像1.mpg",
+                    "\\动画录像图片存放处\\必答题\\第一轮必答录像2.mpg"};
+  c.routes = {
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "13", "19"}, "qida1"},
+      {{"9"}, "xzi"},
+      {{"10", "11", "12", "14", "15", "16", "17", "18"}, "bida2"},
+  };
+  c.usageText = kRequiredUsageText;
+  return c;
+}
+
+}  // namespace
+
+const RoundConfig& requiredRound1() {
+  static const RoundConfig config = makeRound1();
+  return config;
+}
+
+}  // namespace rounds

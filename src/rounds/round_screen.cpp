@@ -1,0 +1,665 @@
+#include "rounds/round_screen.h"
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+#include "data/paths.h"
+#include "runtime/values.h"
+
+namespace rounds {
+
+namespace {
+
+constexpr rt::Colour kRed = 0xFF;
+constexpr rt::Colour kBlue = 0xFF0000;
+
+constexpr const char* kAnswerCue = "\\答案.swf";
+constexpr const char* kQuestionCue = "\\问题.swf";
+constexpr const char* kCorrectCue = "\\加分.swf";
+constexpr const char* kWrongCue = "\\扣分.swf";
+constexpr const char* kWarningCue = "\\提示音.swf";
+constexpr const char* kCorrectOverlay = "\\x.swf";
+constexpr const char* kWrongOverlay = "\\k.swf";
+constexpr const char* kTimeUpOverlay = "\\s.swf";
+
+constexpr const char* kSecondsCaption = "倒计时秒数设置";
+constexpr const char* kSecondsRefused = "请正确输入时间";
+
+// A clock counter as the display writes it: "0" before a value below 10.
+std::string twoDigits(long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+// The whole number n when the text is exactly a number equal to it ("2", "02", "2.0").
+std::optional<int> wholeSetting(const std::string& text) {
+  std::optional<double> v = rt::strictNumber(text);
+  if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e6) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+}  // namespace
+
+std::string RoundScreen::labelName(int g) { return g == 1 ? "la1" : "La" + std::to_string(g); }
+std::string RoundScreen::boxName(int g) { return "tt" + std::to_string(g); }
+std::string RoundScreen::correctName(int g) { return "jjf" + std::to_string(g); }
+std::string RoundScreen::wrongName(int g) { return (g < 10 ? "C0" : "C") + std::to_string(g); }
+std::string RoundScreen::tileName(int k) { return "Command" + std::to_string(k); }
+std::string RoundScreen::answerTileName(int k) { return "Command" + std::to_string(12 + k); }
+
+RoundScreen::RoundScreen(rt::App& app, const RoundConfig& config) : rt::Screen(app, config.name), cfg_(config) {
+  // The three data sources every round screen has; the design table binds nothing itself; the
+  // configuration says which fields the boxes show.
+  addData("Data1", "01");
+  addData("Data14", "shzh");
+  addData("Data13", cfg_.bank);
+  design(cfg_.design);
+  for (int i = 1; i <= 12; ++i) {
+    labels_[i] = &ctl(labelName(i));
+    boxes_[i] = &ctl(boxName(i));
+    correct_[i] = &ctl(correctName(i));
+    wrong_[i] = &ctl(wrongName(i));
+    tiles_[i] = &ctl(tileName(i));
+    answerTiles_[i] = &ctl(answerTileName(i));
+  }
+  bindData();
+  ctl("textdjs").maxLength = cfg_.secondsDigits;
+  if (!cfg_.usageText.empty()) {
+    ctl("tttt").setText(cfg_.usageText);
+    ctl("tttt").caret = 0;  // the panel opens at the heading
+  }
+  wire();
+}
+
+void RoundScreen::bindData() {
+  rt::DataSource& scores = data("Data1");
+  for (int g = 1; g <= 12; ++g) scores.bind(box(g), data::scoreField(g));
+
+  rt::DataSource& settings = data("Data14");
+  const SettingsFields& f = cfg_.fields;
+  const std::pair<const char*, const std::string*> mirrors[] = {
+      {"Text4", &f.programme}, {"Text5", &f.randomOrder},    {"Text6", &f.groupCount},     {"Text7", &f.tileCount},
+      {"textdjs", &f.seconds}, {"beijingsz", &f.background}, {"anniusz", &f.tilePictures},
+  };
+  for (auto [control, field] : mirrors)
+    if (!field->empty()) settings.bind(ctl(control), *field);
+
+  rt::DataSource& bank = data("Data13");
+  bank.bind(ctl("Text1"), "题目");
+  bank.bind(ctl("Text2"), "答案");
+  bank.bind(ctl("Text3"), "题目");
+  bank.bind(ctl("Text2e"), "答案");
+}
+
+rt::Timer* RoundScreen::roleTimer(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (auto& t : timers())
+    if (t->name() == name) return t.get();
+  return nullptr;
+}
+
+rt::MenuItem* RoundScreen::menuOrNull(const std::string& name) const {
+  try {
+    return &menuNamed(name);
+  } catch (const std::out_of_range&) {
+    return nullptr;
+  }
+}
+
+void RoundScreen::wire() {
+  for (int g = 1; g <= 12; ++g) {
+    label(g).onClick = [this, g] { selectGroup(g, false); };
+    box(g).onClick = [this, g] { selectGroup(g, false); };
+    box(g).onChange = [this, g] { scoreMirror(g); };
+    correct(g).onClick = [this, g] { markCorrect(g); };
+    wrong(g).onClick = [this, g] { markWrong(g); };
+  }
+  ctl("Text8").onClick = [this] { selectGroup(1, true); };
+  ctl("Text9").onClick = [this] { selectGroup(2, true); };
+  for (int k = 1; k <= 12; ++k) {
+    tile(k).onClick = [this, k] { openQuestion(k); };
+    answerTile(k).onClick = [this, k] { revealAnswer(k); };
+  }
+  ctl("Text1").onClick = [this] { zoom(false); };
+  ctl("Text2").onClick = [this] { zoom(true); };
+  ctl("Text3").onClick = [this] { unzoom(false); };
+  ctl("Text2e").onClick = [this] { unzoom(true); };
+
+  ctl("Command25").onClick = [this] { startClock(); };
+  ctl("Label1").onClick = [this] { clockClicked(); };
+  ctl("Label1").onChange = [this] { tenSecondWarning(); };
+  ctl("textdjs").onChange = [this] { splitSeconds(); };
+  ctl("textdjs").onKeyPress = [this](char32_t& c) {
+    if (c == 0x7f) return;  // Delete edits without typing a character
+    if (c < U'0' || c > U'9') {
+      c = 0;
+      ctl("daojs").setText(kSecondsRefused);
+    } else {
+      ctl("daojs").setText(kSecondsCaption);
+    }
+  };
+
+  const TimerRoles& t = cfg_.timers;
+  auto on = [this](const std::string& name, std::function<void()> f) {
+    if (rt::Timer* timer = roleTimer(name)) timer->onTick = std::move(f);
+  };
+  on(t.clock, [this] { clockTick(); });
+  on(t.layout, [this] { layoutPass(); });
+  on(t.save, [this] { saveTick(); });
+  on(t.introRestart, [this] { introRestart(); });
+  on(t.startGroup, [this] { startGroupPass(); });
+  on(t.style, [this] { stylePass(); });
+  on(t.introEnd, [this] { introEnd(); });
+  on(t.backdrop, [this] { backdropPass(); });
+  for (const std::string* overlay : {&t.overlayAfterJudging, &t.overlayAfterTimeUp}) {
+    std::string name = *overlay;
+    on(name, [this, name] { hideFeedback(name); });
+  }
+
+  ctl("Command38").onClick = [this] {
+    ctl("dhf1").stop();
+    ctl("dh1").visible = false;
+    ctl("dhf1").visible = false;
+  };
+  ctl("gg26").onClick = [this] { ctl("gg").visible = false; };
+  ctl("hhhhh").onClick = [this] { ctl("ggg").visible = false; };
+
+  auto menu = [this](const std::string& name, std::function<void()> f) {
+    if (rt::MenuItem* m = menuOrNull(name)) m->onClick = std::move(f);
+  };
+  menu("确定", [this] { nextScreen(); });
+  menu("动画", [this] { roundAnimation(1); });
+  menu("动画2", [this] { roundAnimation(2); });
+  menu("录像", [this] { roundVideo(1); });
+  menu("录像2", [this] { roundVideo(2); });
+  menu("显示成绩", [this] { openOver("chji"); });
+  menu("排行榜", [this] { openOver("chji6"); });
+  menu("解除", [this] { setScoreLock(false); });
+  menu("锁定", [this] { setScoreLock(true); });
+  menu("开", [this] { ctl("daojs").visible = true; });
+  menu("关", [this] { ctl("daojs").visible = false; });
+  menu("允许修改", [this] { setEditSwitch(true); });
+  menu("禁止修改", [this] { setEditSwitch(false); });
+  for (int n = 1; n <= 6; ++n) menu("背景动画" + std::to_string(n), [this, n] { styleChoice("beijingsz", n); });
+  for (int n = 1; n <= 4; ++n) menu("按钮风格" + std::to_string(n), [this, n] { styleChoice("anniusz", n); });
+  menu("使用说明", [this] { ctl("ggg").visible = true; });
+  menu("关于", [this] { openOver("guyu"); });
+  menu("主界面", [this] { returnToConsole(); });
+  menu("退出", [this] { openOver("tchu"); });
+}
+
+void RoundScreen::placeTop(rt::Control& c, double top) const { c.top = c.parent ? top : top * scaleY; }
+
+void RoundScreen::startMovie(rt::Control& player, const std::string& fixedPath) {
+  player.setMovie(app().path(fixedPath));
+  if (!player.playing()) player.play();
+}
+
+// ---- load step ----------------------------------------------------------------------------------
+
+void RoundScreen::load() {
+  data("Data1").databaseName = app().path(data::kContestDb);
+  data("Data14").databaseName = app().path(data::kContestDb);
+  data("Data13").databaseName = app().path(data::kQuestionDb);
+  // The cue players do not start on load: the handlers only start them.
+  ctl("ShockwaveFlash1").setMovie(app().path(kAnswerCue));
+  ctl("ShockwaveFlash3").setMovie(app().path(kQuestionCue));
+  for (int k = 1; k <= 12; ++k) tile(k).enabled = true;
+  // Group 1 is current; its score reaches the display once the record is read.
+  correct(1).visible = true;
+  wrong(1).visible = true;
+  ctl("qq4").setText(box(1).text());
+  ctl("qq3").setText(data::groupMarker(1));
+  ctl("dh1").visible = true;
+  startMovie(ctl("dhf1"), cfg_.media.intro);
+  if (!cfg_.media.backgroundAtLoad.empty()) {
+    rt::Control& bbb = ctl("bbb");
+    bbb.visible = true;
+    bbb.stop();
+    bbb.setMovie(app().path(cfg_.media.backgroundAtLoad));
+  }
+  // Enabling a running timer changes nothing, so a screen whose design has these on is unaffected.
+  for (const std::string* t : {&cfg_.timers.layout, &cfg_.timers.startGroup, &cfg_.timers.introEnd})
+    if (rt::Timer* timer = roleTimer(*t)) timer->setEnabled(true);
+}
+
+void RoundScreen::showProblems() {
+  rt::Control* line = find("lblProblem");
+  if (!line) return;
+  std::string text = routeProblem_;
+  auto add = [&text](const std::string& s) { text += (text.empty() ? "" : "；") + s; };
+  rt::DataSource& scores = data("Data1");
+  rt::DataSource& settings = data("Data14");
+  rt::DataSource& bank = data("Data13");
+  if (scores.failed())
+    add("成绩无法读取或保存（" + scores.lastError() + "）");
+  else if (scores.isOpen() && !scores.hasRecord())
+    add("比赛数据库缺少成绩记录（表 01）");
+  if (settings.failed())
+    add("比赛设置无法读取或保存（" + settings.lastError() + "）");
+  else if (settings.isOpen() && !settings.hasRecord())
+    add("比赛数据库缺少设置记录（表 shzh）");
+  if (bank.failed())
+    add("题库“" + bank.table() + "”无法读取或保存（" + bank.lastError() + "）");
+  else if (bank.isOpen() && bank.recordCount() == 0)
+    add("题库“" + bank.table() + "”中没有题目");
+  line->setText(text);
+  line->visible = !text.empty();
+}
+
+// ---- group rows ---------------------------------------------------------------------------------
+
+void RoundScreen::selectGroup(int g, bool byBigBox) {
+  for (int i = 1; i <= 12; ++i) wrong(i).visible = false;
+  for (int i = 1; i <= 12; ++i) correct(i).visible = false;
+  correct(g).visible = true;
+  wrong(g).visible = true;
+  ctl("qq3").setText(data::groupMarker(g));
+  ctl("qq4").setText(box(g).text());
+  for (int i = 1; i <= 12; ++i) label(i).fore = kBlue;
+  if (byBigBox) ctl("Text8").fore = ctl("Text9").fore = kBlue;
+  label(g).fore = kRed;
+  if (byBigBox) ctl(g == 1 ? "Text8" : "Text9").fore = kRed;
+}
+
+void RoundScreen::scoreMirror(int g) {
+  ctl("qq4").setText(box(g).text());
+  if (g == 1) ctl("Text8").setText(box(1).text());
+  if (g == 2) ctl("Text9").setText(box(2).text());
+}
+
+void RoundScreen::startGroupPass() {
+  ctl("qq4").visible = true;
+  ctl("qq4").setText(box(1).text());
+  ctl("qq3").setText(data::groupMarker(1));
+  if (rt::Timer* t = roleTimer(cfg_.timers.startGroup)) t->setEnabled(false);
+  showProblems();
+}
+
+bool RoundScreen::commitScores() {
+  bool ok = data("Data1").moveFirst();
+  showProblems();
+  return ok;
+}
+
+void RoundScreen::saveTick() { commitScores(); }
+
+// ---- questions ----------------------------------------------------------------------------------
+
+int RoundScreen::questionNumber(int k) const {
+  double n = rt::roundHalfEven(rt::valueOfText(ctl("Text14").text()) + k);
+  double m = std::fmod(n - 1, 12.0);
+  if (m < 0) m += 12;
+  return static_cast<int>(m) + 1;
+}
+
+void RoundScreen::questionLookup(int n) {
+  rt::DataSource& bank = data("Data13");
+  // A move that cannot store a pending edit does not move: stop there rather than loop.
+  bool moved = bank.moveFirst();
+  while (moved && !bank.eof()) {
+    std::optional<double> number = rt::strictNumber(bank.fieldValue("题号"));
+    if (number && *number == n) break;
+    moved = bank.moveNext();
+  }
+  applyEditLock();
+  showProblems();
+}
+
+void RoundScreen::openQuestion(int k) {
+  ctl("ShockwaveFlash3").play();
+  ctl("Text1").visible = true;
+  ctl("Text2").visible = false;
+  questionLookup(questionNumber(k));
+  tile(k).enabled = false;
+  answerTile(k).visible = true;
+}
+
+void RoundScreen::revealAnswer(int k) {
+  stopClock(cfg_.clock.onStop);
+  ctl("ShockwaveFlash1").play();
+  ctl("Text1").visible = false;
+  ctl("Text2").visible = true;
+  questionLookup(questionNumber(k));
+  answerTile(k).visible = false;
+}
+
+void RoundScreen::normalPanel() {
+  const ViewGeometry& v = cfg_.view;
+  ctl("bjtp").visible = false;
+  rt::Control& backdrop = ctl("bjflash");
+  backdrop.visible = true;
+  place(backdrop, v.questionBackdrop.left, v.questionBackdrop.top, v.questionBackdrop.width, v.questionBackdrop.height);
+  place(ctl("timuxianshi"), v.normalPanel.left, v.normalPanel.top, v.normalPanel.width, v.normalPanel.height);
+}
+
+void RoundScreen::zoom(bool answer) {
+  const ViewGeometry& v = cfg_.view;
+  rt::Control& shown = ctl(answer ? "Text2e" : "Text3");
+  for (const char* name : {"Text1", "Text3", "Text2", "Text2e"}) ctl(name).visible = false;
+  shown.visible = true;
+  place(shown, v.zoomText.left, v.zoomText.top, v.zoomText.width, v.zoomText.height);
+  ctl("bjflash").visible = false;
+  rt::Control& picture = ctl("bjtp");
+  picture.visible = true;
+  app().loadPicture(picture, app().path(cfg_.media.zoomPicture));
+  place(picture, v.zoomBackdrop.left, v.zoomBackdrop.top, v.zoomBackdrop.width, v.zoomBackdrop.height);
+  place(ctl("timuxianshi"), v.zoomPanel.left, v.zoomPanel.top, v.zoomPanel.width, v.zoomPanel.height);
+  if (!answer) place(ctl("aaaa"), v.clockAtZoomedQuestion.left, v.clockAtZoomedQuestion.top);
+}
+
+void RoundScreen::unzoom(bool answer) {
+  const ViewGeometry& v = cfg_.view;
+  rt::Control& shown = ctl(answer ? "Text2" : "Text1");
+  for (const char* name : {"Text1", "Text3", "Text2", "Text2e"}) ctl(name).visible = false;
+  shown.visible = true;
+  place(shown, v.normalText.left, v.normalText.top, v.normalText.width, v.normalText.height);
+  normalPanel();
+  if (!answer) place(ctl("aaaa"), v.clockAtNormal.left, v.clockAtNormal.top);
+}
+
+// ---- clock --------------------------------------------------------------------------------------
+
+void RoundScreen::splitSeconds() {
+  // The stored setting may hold anything: it is read by value, rounded, and kept within what the
+  // editor can take (0 to 99999 seconds for five digits), so the counters always fit.
+  double limit = std::pow(10.0, cfg_.secondsDigits) - 1;
+  double v = rt::roundHalfEven(rt::valueOfText(ctl("textdjs").text()));
+  if (!(v >= 0)) v = 0;
+  if (v > limit) v = limit;
+  long total = static_cast<long>(v);
+  ctl("miao").setText(twoDigits(total % 60));
+  ctl("fen").setText(twoDigits(total / 60));
+}
+
+void RoundScreen::startClock() {
+  ctl("daojs").visible = false;
+  rt::Control& editor = ctl("textdjs");
+  if (editor.text().empty()) editor.setText("59");
+  // The split follows every change of the setting; made here as well, it also holds when the
+  // stored setting equals the editor's design text and so changed nothing at load.
+  splitSeconds();
+  ctl("aaaa").visible = true;
+  ctl("ShockwaveFlash1").play();
+  ctl("sf1").stop();
+  ctl("Label1").visible = true;
+  rt::Timer* clock = roleTimer(cfg_.timers.clock);
+  if (clock) clock->setEnabled(true);
+  minutes_ = static_cast<int>(rt::valueOfText(ctl("fen").text()));
+  seconds_ = static_cast<int>(rt::valueOfText(ctl("miao").text()));
+  if (clock) clock->setInterval(1000);  // a new period: the first tick one second from now
+  ctl("Label1").setText(ctl("fen").text() + ":" + ctl("miao").text());
+}
+
+void RoundScreen::clockTick() {
+  ctl("Label1").setText(twoDigits(minutes_) + ":" + twoDigits(seconds_));
+  --seconds_;
+  if (minutes_ == 0 && seconds_ == -1) timeUp();
+  if (seconds_ == -1 && minutes_ > 0) {
+    seconds_ = 59;
+    --minutes_;
+  }
+}
+
+void RoundScreen::timeUp() {
+  const ViewGeometry& v = cfg_.view;
+  rt::Control& overlay = ctl("sh8");
+  overlay.visible = true;
+  overlay.setMovie(app().path(kTimeUpOverlay));
+  for (const char* name : {"Text3", "Text2", "Text2e"}) ctl(name).visible = false;
+  rt::Control& question = ctl("Text1");
+  question.visible = true;
+  place(question, v.normalText.left, v.normalText.top, v.normalText.width, v.normalText.height);
+  normalPanel();
+  place(ctl("aaaa"), v.clockAtNormal.left, v.clockAtNormal.top);
+  overlay.play();
+  if (rt::Timer* t = roleTimer(cfg_.timers.overlayAfterTimeUp)) t->setEnabled(true);
+  if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
+  ctl("Label1").setText(cfg_.clock.timeUp);
+  ctl("Label1").visible = false;
+  ctl("aaaa").visible = false;
+}
+
+void RoundScreen::tenSecondWarning() {
+  rt::Control& display = ctl("Label1");
+  place(display, 500, 200);
+  if (display.text() == "00:10") startMovie(ctl("sf1"), kWarningCue);
+}
+
+void RoundScreen::stopClock(const std::optional<std::string>& caption) {
+  if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
+  if (caption) ctl("Label1").setText(*caption);
+  ctl("Label1").visible = false;
+  ctl("aaaa").visible = false;
+}
+
+void RoundScreen::clockClicked() {
+  ctl("sf1").stop();
+  stopClock(cfg_.clock.onStop);
+}
+
+// ---- judging ------------------------------------------------------------------------------------
+
+void RoundScreen::judge(int g, double delta) {
+  // Value of the box as it stands (a typed score not stored yet counts), rounded half to even and
+  // saturated to the 16-bit score range, so the stored score is always a whole number text.
+  box(g).setText(rt::numberToText(rt::judgedScore(box(g).text(), delta)));
+  commitScores();
+}
+
+void RoundScreen::showFeedback(const std::string& movie, const std::string& hideTimer) {
+  rt::Control& overlay = ctl("sh8");
+  overlay.visible = true;
+  overlay.setMovie(app().path(movie));
+  overlay.play();
+  if (rt::Timer* t = roleTimer(hideTimer)) t->setEnabled(true);
+}
+
+void RoundScreen::hideFeedback(const std::string& timer) {
+  ctl("sh8").visible = false;
+  ctl("sh8").stop();
+  if (rt::Timer* t = roleTimer(timer)) t->setEnabled(false);
+}
+
+void RoundScreen::resetQuestionArea() {
+  for (const char* name : {"Text1", "Text2", "Text3", "Text2e"}) ctl(name).visible = false;
+  normalPanel();
+}
+
+void RoundScreen::markCorrect(int g) {
+  startMovie(ctl("ShockwaveFlash2"), kCorrectCue);
+  judge(g, cfg_.stakeCorrect);
+  correct(g).visible = false;
+  wrong(g).visible = false;
+  showFeedback(kCorrectOverlay, cfg_.timers.overlayAfterJudging);
+  resetQuestionArea();
+}
+
+void RoundScreen::markWrong(int g) {
+  showFeedback(kWrongOverlay, cfg_.timers.overlayAfterJudging);
+  startMovie(ctl("ShockwaveFlash4"), kWrongCue);
+  if (cfg_.stakeWrong != 0) judge(g, cfg_.stakeWrong);
+  wrong(g).visible = false;
+  correct(g).visible = false;
+  resetQuestionArea();
+}
+
+// ---- start-up passes ----------------------------------------------------------------------------
+
+void RoundScreen::drawQuestionOffset() {
+  rt::Control& offset = ctl("Text14");
+  if (ctl("Text5").text() == "不随机") {
+    offset.setText("0");
+    return;
+  }
+  // Ten draws of a single-precision fraction times 12, rounded half to even; the tenth is kept.
+  double draw = 0;
+  for (int i = 0; i < 10; ++i) {
+    float r = static_cast<float>(app().random().next());
+    draw = rt::roundHalfEven(static_cast<double>(r * 12.0f));
+  }
+  if (!(draw >= 0)) draw = 0;
+  if (draw > 12) draw = 12;
+  offset.setText(rt::numberToText(draw));
+}
+
+void RoundScreen::layoutGroups() {
+  const std::string& count = ctl("Text6").text();
+  for (const GroupLayout& row : cfg_.groupLayouts) {
+    if (count != row.count) continue;
+    for (int g = 1; g <= 12; ++g) {
+      bool used = g <= row.groups;
+      placeTop(label(g), used ? row.labelTop + row.labelStep * (g - 1) : cfg_.rowParkTop);
+      placeTop(box(g), used && !row.boxesParked ? row.boxTop + row.boxStep * (g - 1) : cfg_.rowParkTop);
+      if (row.pairTop) {
+        double top = used || !row.pairsBeyondParked ? *row.pairTop : cfg_.pairParkTop;
+        placeTop(correct(g), top);
+        placeTop(wrong(g), top);
+      }
+    }
+    if (row.bigBoxes) {
+      rt::Control& big1 = ctl("Text8");
+      rt::Control& big2 = ctl("Text9");
+      big1.visible = big2.visible = true;
+      place(big1, cfg_.bigBox1.left, cfg_.bigBox1.top);
+      place(big2, cfg_.bigBox2.left, cfg_.bigBox2.top);
+    }
+    return;
+  }
+}
+
+void RoundScreen::layoutTiles() {
+  // A count that is not a number, or none of the table's, leaves the design grid.
+  std::optional<double> count = rt::strictNumber(ctl("Text7").text());
+  if (!count) return;
+  for (const TileLayout& row : cfg_.tileLayouts) {
+    if (*count != row.count) continue;
+    int used = row.perRow * static_cast<int>(row.rowTops.size());
+    for (int k = 1; k <= 12; ++k) {
+      for (rt::Control* t : {&tile(k), &answerTile(k)}) {
+        if (k > used) {
+          placeTop(*t, cfg_.tileParkTop);
+          continue;
+        }
+        double top = row.rowTops[(k - 1) / row.perRow];
+        if (row.columnLefts.empty())
+          placeTop(*t, top);
+        else
+          place(*t, row.columnLefts[(k - 1) % row.perRow], top);
+      }
+    }
+    return;
+  }
+}
+
+void RoundScreen::layoutPass() {
+  drawQuestionOffset();
+  layoutGroups();
+  layoutTiles();
+  if (rt::Timer* t = roleTimer(cfg_.timers.layout)) t->setEnabled(false);
+  showProblems();
+}
+
+void RoundScreen::introRestart() {
+  ctl("dh1").visible = true;
+  startMovie(ctl("dhf1"), cfg_.media.intro);
+  if (rt::Timer* t = roleTimer(cfg_.timers.introEnd)) t->setEnabled(true);
+  ctl("qq4").setText(box(1).text());
+  ctl("qq3").setText(data::groupMarker(1));
+  if (rt::Timer* t = roleTimer(cfg_.timers.introRestart)) t->setEnabled(false);
+}
+
+void RoundScreen::introEnd() {
+  ctl("dh1").visible = false;
+  ctl("dhf1").stop();
+  if (rt::Timer* t = roleTimer(cfg_.timers.introEnd)) t->setEnabled(false);
+}
+
+void RoundScreen::stylePass() {
+  const Media& m = cfg_.media;
+  rt::Control& background = ctl("bbb");
+  background.visible = true;
+  std::optional<int> n = wholeSetting(ctl("beijingsz").text());
+  if (n && *n >= 1 && *n <= 6) background.setMovie(app().path(m.backgroundPrefix + std::to_string(*n) + ".swf"));
+  for (int k = 1; k <= 12; ++k) app().loadPicture(answerTile(k), app().path(m.answerTilePicture));
+  std::optional<int> set = wholeSetting(ctl("anniusz").text());
+  if (set && *set >= 1 && *set <= 4)
+    for (int k = 1; k <= 12; ++k)
+      app().loadPicture(tile(k),
+                        app().path(m.tilePicturePrefix + std::to_string(*set) + "\\" + std::to_string(k) + ".jpg"));
+  if (rt::Timer* t = roleTimer(cfg_.timers.style)) t->setEnabled(false);
+}
+
+void RoundScreen::backdropPass() {
+  ctl("bjflash").setMovie(app().path(cfg_.media.questionBackdrop));
+  if (rt::Timer* t = roleTimer(cfg_.timers.backdrop)) t->setEnabled(false);
+}
+
+// ---- menus --------------------------------------------------------------------------------------
+
+void RoundScreen::nextScreen() {
+  stopClock(cfg_.clock.nextScreenWritesStop ? cfg_.clock.onStop : std::nullopt);
+  // Group 1 as the display shows it when the screen is left: its pair the only one, its label red.
+  RoundScreen::selectGroup(1, false);
+  commitScores();
+  const std::string& programme = ctl("Text4").text();
+  for (const Route& route : cfg_.routes) {
+    for (const std::string& p : route.programmes) {
+      if (p != programme || !app().knows(route.screen)) continue;
+      routeProblem_.clear();
+      app().show(route.screen);
+      app().unload(name());
+      return;
+    }
+  }
+  // No next screen for this programme: the round stays on screen and says why.
+  routeProblem_ = "程序选择“" + programme + "”没有对应的下一轮：请返回主界面，在程序设置中选择 1 至 19 的程序";
+  showProblems();
+}
+
+void RoundScreen::returnToConsole() {
+  if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
+  RoundScreen::selectGroup(1, false);
+  commitScores();
+  app().show("zhujm");
+  app().unload(name());
+}
+
+void RoundScreen::roundAnimation(int n) {
+  rt::Control& player = ctl("dhf1");
+  player.visible = false;
+  ctl("dh1").visible = true;
+  player.visible = true;
+  startMovie(player, cfg_.media.animations[n - 1]);
+}
+
+void RoundScreen::roundVideo(int n) {
+  ctl("gg").visible = true;
+  ctl("MediaPlayer1").setUrl(app().path(cfg_.media.videos[n - 1]));
+}
+
+void RoundScreen::styleChoice(const std::string& mirror, int n) {
+  ctl(mirror).setText(std::to_string(n));
+  if (rt::Timer* t = roleTimer(cfg_.timers.style)) t->setEnabled(true);
+  data("Data14").moveFirst();
+  showProblems();
+}
+
+void RoundScreen::setScoreLock(bool locked) {
+  for (int g = 1; g <= 12; ++g) box(g).locked = locked;
+}
+
+void RoundScreen::setEditSwitch(bool on) {
+  editSwitch_ = on;
+  applyEditLock();
+}
+
+void RoundScreen::applyEditLock() {
+  // An edit belongs to the question record the tiles opened last; with no record current there
+  // is nothing it could be stored into, so the boxes stay read-only.
+  bool editable = editSwitch_ && data("Data13").hasRecord();
+  ctl("Text1").locked = !editable;
+  ctl("Text2").locked = !editable;
+}
+
+void RoundScreen::openOver(const std::string& screen) { app().show(screen, name()); }
+
+}  // namespace rounds
