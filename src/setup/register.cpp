@@ -3,19 +3,12 @@
 
 namespace setup {
 
-namespace {
-template <class T>
-void reg(rt::App& app, const char* name) {
-  app.registerScreen(name, [](rt::App& a) { return std::make_unique<T>(a); });
-}
-}  // namespace
-
 // Registers the screens of this folder.
 void registerScreens(rt::App& app) {
-  reg<SettingsScreen>(app, "shezhi1");
-  reg<StyleSettingsScreen>(app, "shezhi2");
-  reg<ContentSettingsScreen>(app, "tiku2");
-  reg<QuestionBankEditor>(app, "tiku1");
+  registerScreen<SettingsScreen>(app, "shezhi1");
+  registerScreen<StyleSettingsScreen>(app, "shezhi2");
+  registerScreen<ContentSettingsScreen>(app, "tiku2");
+  registerScreen<QuestionBankEditor>(app, "tiku1");
 }
 
 }  // namespace setup

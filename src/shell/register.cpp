@@ -3,20 +3,13 @@
 
 namespace shell {
 
-namespace {
-template <class T>
-void reg(rt::App& app, const char* name) {
-  app.registerScreen(name, [](rt::App& a) { return std::make_unique<T>(a); });
-}
-}  // namespace
-
 void registerScreens(rt::App& app) {
-  reg<SplashScreen>(app, "zzz");
-  reg<MainConsoleScreen>(app, "zhujm");
-  reg<PasswordDialog>(app, "kling");
-  reg<OpeningTitlesScreen>(app, "piantou");
-  reg<AboutBox>(app, "guyu");
-  reg<ExitConfirmDialog>(app, "tchu");
+  registerScreen<SplashScreen>(app, "zzz");
+  registerScreen<MainConsoleScreen>(app, "zhujm");
+  registerScreen<PasswordDialog>(app, "kling");
+  registerScreen<OpeningTitlesScreen>(app, "piantou");
+  registerScreen<AboutBox>(app, "guyu");
+  registerScreen<ExitConfirmDialog>(app, "tchu");
 }
 
 }  // namespace shell

@@ -12,7 +12,7 @@
 #include "platform/textfile.h"
 #include "runtime/app.h"
 #include "sql_helpers.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using platform::quoteIdent;

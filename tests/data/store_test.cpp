@@ -14,7 +14,7 @@
 #include "runtime/app.h"
 #include "runtime/values.h"
 #include "sql_helpers.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

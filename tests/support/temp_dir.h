@@ -14,7 +14,7 @@ public:
   TempDir() {
     static std::atomic<int> n{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("quizhost-platform-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+            ("quizhost-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
