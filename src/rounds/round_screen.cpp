@@ -127,15 +127,8 @@ void RoundScreen::wire() {
   ctl("Label1").onClick = [this] { clockClicked(); };
   ctl("Label1").onChange = [this] { tenSecondWarning(); };
   ctl("textdjs").onChange = [this] { splitSeconds(); };
-  ctl("textdjs").onKeyPress = [this](char32_t& c) {
-    if (c == 0x7f) return;  // Delete edits without typing a character
-    if (c < U'0' || c > U'9') {
-      c = 0;
-      ctl("daojs").setText(kSecondsRefused);
-    } else {
-      ctl("daojs").setText(kSecondsCaption);
-    }
-  };
+  ctl("textdjs").onKeyPress = [this](char32_t& c) { secondsKey(c); };
+  onKeyPreview = [this](char32_t& c) { previewKey(c); };
 
   const TimerRoles& t = cfg_.timers;
   auto on = [this](const std::string& name, std::function<void()> f) {
@@ -422,6 +415,25 @@ void RoundScreen::tenSecondWarning() {
   rt::Control& display = ctl("Label1");
   place(display, 500, 200);
   if (display.text() == "00:10") startMovie(ctl("sf1"), kWarningCue);
+}
+
+void RoundScreen::secondsKey(char32_t& c) {
+  if (c == 0x7f) return;  // Delete edits without typing a character
+  if (c < U'0' || c > U'9') {
+    c = 0;
+    ctl("daojs").setText(kSecondsRefused);
+  } else {
+    ctl("daojs").setText(kSecondsCaption);
+  }
+}
+
+void RoundScreen::previewKey(char32_t& c) {
+  // Enter and Escape go to a screen's default and cancel buttons before any text box sees them;
+  // this screen has neither, and in the seconds editor they are typed characters like any other
+  // non-digit: refused, with the editor's message.
+  if (c != '\r' && c != 0x1b) return;
+  rt::Control* f = focus();
+  if (f && f == find("textdjs") && f->reallyVisible() && f->reallyEnabled()) secondsKey(c);
 }
 
 void RoundScreen::stopClock(const std::optional<std::string>& caption) {

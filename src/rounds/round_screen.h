@@ -178,6 +178,11 @@ class RoundScreen : public rt::Screen {
   virtual void clockClicked();
   void tenSecondWarning();
   void splitSeconds();
+  // The seconds editor's filter: digits only; anything else is refused with a message.
+  void secondsKey(char32_t& c);
+  // The screen's key preview (a screen that takes buzzes by key overrides it and calls this one
+  // for the keys it does not take).
+  virtual void previewKey(char32_t& c);
   // Timer off, display and frame hidden; the caption written when given.
   void stopClock(const std::optional<std::string>& caption);
 

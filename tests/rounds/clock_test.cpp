@@ -141,11 +141,18 @@ TEST_F(RoundTest, TheSecondsEditorTakesFiveDigitsAndNothingElse) {
   h.type("2");
   EXPECT_EQ(c("textdjs").text(), "5912");
   EXPECT_EQ(c("daojs").text(), "倒计时秒数设置");
-  h.type("3a");
-  EXPECT_EQ(c("textdjs").text(), "59123");
+  h.key('\r');  // Enter is refused like any other non-digit
+  EXPECT_EQ(c("textdjs").text(), "5912");
+  EXPECT_EQ(c("daojs").text(), "请正确输入时间");
+  h.type("3");
+  EXPECT_EQ(c("daojs").text(), "倒计时秒数设置");
+  h.key(0x1b);  // so is Escape
   EXPECT_EQ(c("daojs").text(), "请正确输入时间");
   h.type("4");  // a sixth digit is refused
   EXPECT_EQ(c("textdjs").text(), "59123");
+  h.type("a");
+  EXPECT_EQ(c("textdjs").text(), "59123");
+  EXPECT_EQ(c("daojs").text(), "请正确输入时间");
   EXPECT_EQ(c("fen").text(), "985");
   EXPECT_EQ(c("miao").text(), "23");
   c("textdjs").caret = 0;
