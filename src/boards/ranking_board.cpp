@@ -82,8 +82,10 @@ std::string pageDesign(int page) {
 }
 
 std::string rankingDesign() {
+  // The pages are smaller than the display; the window's own colour, round their edge, is the
+  // dark end of the board's backdrop so that the board reads as one piece.
   std::string d =
-      "Form caption=\"岚拓竞赛排行榜\" style=borderless pos=max size=15360,11520 back=&HC0 "
+      "Form caption=\"岚拓竞赛排行榜\" style=borderless pos=max size=15360,11520 back=&H22060C "
       "scale=1.1141737,0.8380563\n"
       "Data Data1 table=01\n"
       "Data d1 table=x1\n"

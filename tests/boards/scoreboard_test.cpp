@@ -159,6 +159,23 @@ TEST_F(Boards, InRoundBoardLiesOverARoundWhoseClockKeepsRunning) {
   EXPECT_TRUE(h.shown("testround"));
 }
 
+TEST_F(Boards, OnlyTheOpeningAndFinalBoardsCountTheirOpenings) {
+  struct Case {
+    const char* board;
+    const char* after;
+  } cases[] = {{"chji", "5"}, {"chji1", "6"}, {"chji5", "6"}};
+  keepAlive();
+  setting("程序选择", "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    setting("1", "5");
+    h.open(c.board);
+    h.advance(5);
+    ASSERT_TRUE(h.click(c.board, "Command7"));
+    EXPECT_EQ(h.field(Db::Contest, "shzh", "1"), c.after);
+  }
+}
+
 TEST_F(Boards, UsagePanelOpensAndClosesOverTheBoard) {
   keepAlive();
   h.open("chji");
