@@ -63,6 +63,8 @@ public:
   bool wordWrap = false;
   bool autoSize = false;
   bool multiLine = false;
+  bool vScroll = false;       // multi-line text boxes: a vertical scroll bar
+  bool hScroll = false;       // text boxes: a horizontal scroll bar (no wrapping)
   bool stretch = false;       // images: scale the picture to the control
   bool graphical = false;     // buttons drawn with a picture face
   bool border = false;        // labels and pictures: a fixed single border

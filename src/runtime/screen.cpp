@@ -436,6 +436,11 @@ void Screen::design(std::string_view table) {
       else if (t.key == "wrap") c.wordWrap = true;
       else if (t.key == "autosize") c.autoSize = true;
       else if (t.key == "multiline") c.multiLine = true;
+      else if (t.key == "scroll") {
+        if (v == "v" || v == "both") c.vScroll = true;
+        if (v == "h" || v == "both") c.hScroll = true;
+        if (v != "v" && v != "h" && v != "both") fail("scroll needs v, h or both");
+      }
       else if (t.key == "graphical") c.graphical = true;
       else if (t.key == "border") c.border = true;
       else if (t.key == "stretch") c.stretch = true;
