@@ -14,6 +14,7 @@
 
 #include "data/schema.h"
 #include "gui/gui.h"
+#include "gui/sample_art.h"
 #include "gui/screen_view.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
 
   data::BootstrapReport report = data::bootstrapContent(dir);
   for (const std::string& p : report.problems) std::cerr << "quizhost-shot: " << p << "\n";
+  // Pictures the show needs and a new content folder lacks (tiles, the zoomed view's background).
+  for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost-shot: " << p << "\n";
 
   platform::SqliteStoreFactory stores;
   rt::Services services;

@@ -6,6 +6,9 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+
+#include "gui/text.h"
 
 namespace gui {
 
@@ -17,13 +20,23 @@ struct Face {
 };
 
 Face faceFor(std::string_view name) {
-  if (name == "correct") return {QColor(0x4C, 0xC2, 0x5E), QColor(0x1E, 0x7A, 0x30), QColor(0xB8, 0xF0, 0xC0), Qt::white};
+  if (name == "correct")
+    return {QColor(0x4C, 0xC2, 0x5E), QColor(0x1E, 0x7A, 0x30), QColor(0xB8, 0xF0, 0xC0), Qt::white};
   if (name == "wrong") return {QColor(0xE8, 0x55, 0x4E), QColor(0x9A, 0x1C, 0x1C), QColor(0xF8, 0xC0, 0xBC), Qt::white};
   if (name == "start") return {QColor(0x4A, 0x8C, 0xF0), QColor(0x1A, 0x48, 0xA8), QColor(0xC0, 0xD8, 0xFF), Qt::white};
   if (name == "back") return {QColor(0xA8, 0xAE, 0xB6), QColor(0x5C, 0x63, 0x6C), QColor(0xE2, 0xE6, 0xEA), Qt::white};
   if (name == "panel") return {QColor(0x24, 0x38, 0x78), QColor(0x0A, 0x14, 0x38), QColor(0x6A, 0x86, 0xD0), Qt::white};
   if (name == "banner")
-    return {QColor(0xFF, 0xE2, 0x8A), QColor(0xC8, 0x8C, 0x14), QColor(0xFF, 0xF6, 0xD0), QColor(0x4A, 0x2A, 0x00), false};
+    return {QColor(0xFF, 0xE2, 0x8A), QColor(0xC8, 0x8C, 0x14), QColor(0xFF, 0xF6, 0xD0), QColor(0x4A, 0x2A, 0x00),
+            false};
+  // The sample tile pictures of a new content folder: four sets and the answer tile.
+  if (name == "tile1") return {QColor(0x5A, 0x9C, 0xFF), QColor(0x12, 0x3C, 0xA0), QColor(0xD0, 0xE4, 0xFF), Qt::white};
+  if (name == "tile2") return {QColor(0x56, 0xD0, 0x6C), QColor(0x14, 0x70, 0x2C), QColor(0xC8, 0xF4, 0xD0), Qt::white};
+  if (name == "tile3") return {QColor(0xFF, 0xB0, 0x40), QColor(0xC0, 0x5A, 0x08), QColor(0xFF, 0xE4, 0xB8), Qt::white};
+  if (name == "tile4") return {QColor(0xB0, 0x78, 0xF0), QColor(0x56, 0x24, 0x9C), QColor(0xE6, 0xD4, 0xFF), Qt::white};
+  if (name == "answer")
+    return {QColor(0xF0, 0x50, 0x50), QColor(0x98, 0x10, 0x18), QColor(0xFF, 0xD8, 0x70), QColor(0xFF, 0xF0, 0x90)};
+  // close, page and any other name: a quiet slate face.
   return {QColor(0x6E, 0x80, 0xA4), QColor(0x34, 0x40, 0x5C), QColor(0xC8, 0xD2, 0xE6), Qt::white};
 }
 
@@ -39,27 +52,66 @@ void drawCaption(QPainter& p, const QRectF& r, const QString& caption, QFont fon
   font.setBold(true);
   QRectF box = r.adjusted(r.width() * 0.06, r.height() * 0.08, -r.width() * 0.06, -r.height() * 0.08);
   if (st == ArtState::Pressed) box.translate(1, 1);
-  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
   int size = font.pixelSize() > 0 ? font.pixelSize() : 16;
   for (; size > 8; --size) {
     font.setPixelSize(size);
-    p.setFont(font);
-    QRectF need = p.boundingRect(box, flags, caption);
+    QSizeF need = captionSize(caption, font, box.width(), true);
     if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5) break;
   }
   font.setPixelSize(size);
-  p.setFont(font);
+  auto draw = [&](const QRectF& at) { drawCaptionText(p, at, caption, font, Qt::AlignHCenter, true, VAlign::Centre); };
   if (st == ArtState::Disabled) {
     p.setPen(QColor(0xF4, 0xF4, 0xF4));
-    p.drawText(box, flags, caption);
+    draw(box);
     return;
   }
   if (f.shadow) {
     p.setPen(QColor(0, 0, 0, 130));
-    p.drawText(box.translated(1.5, 1.5), flags, caption);
+    draw(box.translated(1.5, 1.5));
   }
   p.setPen(f.text);
-  p.drawText(box, flags, caption);
+  draw(box);
+}
+
+// The boards' stage: deep blue into purple, a few soft beams of light falling from above the
+// top centre and a glow on the floor. Quiet enough for the captions laid over it.
+void paintBackdrop(QPainter& p, const QRectF& r) {
+  QLinearGradient sky(r.topLeft(), r.bottomLeft());
+  sky.setColorAt(0, QColor(0x08, 0x0C, 0x2E));
+  sky.setColorAt(0.55, QColor(0x1E, 0x12, 0x52));
+  sky.setColorAt(1, QColor(0x0C, 0x06, 0x22));
+  p.fillRect(r, sky);
+
+  const QPointF source(r.center().x(), r.top() - r.height() * 0.25);
+  const qreal reach = r.height() * 1.4;
+  p.setPen(Qt::NoPen);
+  static const struct {
+    qreal angle, spread;  // degrees from straight down
+    int alpha;
+  } beams[] = {{-38, 5, 18}, {-22, 4, 24}, {-8, 6, 20}, {7, 4, 26}, {21, 5, 20}, {36, 4, 16}};
+  for (const auto& b : beams) {
+    auto at = [&](qreal deg) {
+      const qreal rad = deg * std::numbers::pi / 180.0;
+      return QPointF(source.x() + std::sin(rad) * reach, source.y() + std::cos(rad) * reach);
+    };
+    QPainterPath beam;
+    beam.moveTo(source);
+    beam.lineTo(at(b.angle - b.spread / 2));
+    beam.lineTo(at(b.angle + b.spread / 2));
+    beam.closeSubpath();
+    QLinearGradient fade(source, QPointF(source.x(), r.bottom()));
+    fade.setColorAt(0, QColor(0xC8, 0xD8, 0xFF, b.alpha * 2));
+    fade.setColorAt(0.7, QColor(0xB0, 0xA0, 0xFF, b.alpha / 2));
+    fade.setColorAt(1, QColor(0xB0, 0xA0, 0xFF, 0));
+    p.setBrush(fade);
+    p.drawPath(beam);
+  }
+
+  QRadialGradient glow(QPointF(r.center().x(), r.bottom()), r.width() * 0.55);
+  glow.setColorAt(0, QColor(0x90, 0x60, 0xFF, 70));
+  glow.setColorAt(1, QColor(0x90, 0x60, 0xFF, 0));
+  p.setBrush(glow);
+  p.drawRect(r);
 }
 
 void paintLogo(QPainter& p, const QRectF& r) {
@@ -99,8 +151,11 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  if (name == "logo") {
-    paintLogo(p, r);
+  if (name == "logo" || name == "backdrop") {
+    if (name == "logo")
+      paintLogo(p, r);
+    else
+      paintBackdrop(p, r);
     p.restore();
     return;
   }

@@ -15,7 +15,9 @@ enum class ArtState { Normal, Pressed, Disabled };
 
 // Draws the face "NAME" (of "art:NAME") filling r, with the caption centred in bold. Known faces:
 // correct (green), wrong (red), start (blue), back (grey), panel (dark blue stage panel),
-// banner (gold), logo (emblem); any other name is a neutral face.
+// banner (gold), logo (emblem), backdrop (a stage background filling r), tile1..tile4 (blue,
+// green, orange, purple tiles), answer (red and gold); any other name (close, page...) is a quiet
+// slate face.
 void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
               ArtState state = ArtState::Normal);
 

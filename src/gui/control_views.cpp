@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -20,34 +20,38 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
-#include <climits>
+#include <cmath>
 
 #include "gui/art.h"
 #include "gui/gui.h"
 #include "gui/look.h"
 #include "gui/screen_view.h"
+#include "gui/text.h"
 
 namespace gui {
 
 namespace {
 
 bool sameFont(const rt::Font& a, const rt::Font& b) {
-  return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
-         a.underline == b.underline;
+  return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline;
 }
 
 Qt::Alignment horizontal(rt::Align a) {
   switch (a) {
-    case rt::Align::Right: return Qt::AlignRight;
-    case rt::Align::Center: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+    case rt::Align::Right:
+      return Qt::AlignRight;
+    case rt::Align::Center:
+      return Qt::AlignHCenter;
+    default:
+      return Qt::AlignLeft;
   }
 }
 
 // Index into a QString of the n-th code point.
 int utf16Index(const QString& s, std::size_t codePoints) {
   int i = 0;
-  for (std::size_t n = 0; n < codePoints && i < s.size(); ++n) i += (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+  for (std::size_t n = 0; n < codePoints && i < s.size(); ++n)
+    i += (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
   return i;
 }
 
@@ -91,17 +95,33 @@ void drawBorder(QPainter& p, const QRect& r) {
 
 // ---- label -------------------------------------------------------------------------------------
 
+// A label draws its caption itself: the text at the top of the label with the line metrics of
+// the designs (text.h), wrapped and aligned across as the control says.
+class CaptionLabel : public QLabel {
+ public:
+  explicit CaptionLabel(QWidget* parent) : QLabel(parent) {}
+  bool wrap = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawFrame(&p);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    drawCaptionText(p, QRectF(contentsRect()), text(), font(), alignment(), wrap, VAlign::Top);
+  }
+};
+
 class LabelView : public ControlView {
-public:
+ public:
   LabelView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    label_ = new QLabel(parent);
+    label_ = new CaptionLabel(parent);
     label_->setTextFormat(Qt::PlainText);
     label_->setFocusPolicy(Qt::NoFocus);
     label_->setMargin(0);
     setWidget(label_);
   }
 
-protected:
+ protected:
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
@@ -109,27 +129,31 @@ protected:
     label_->setText(displayText(c_.text()));
     label_->setAlignment(horizontal(c_.align) | Qt::AlignTop);
     // Captions wrap within the label unless it sizes itself to a single line.
-    label_->setWordWrap(!c_.autoSize || c_.wordWrap);
+    const bool wrap = !c_.autoSize || c_.wordWrap;
+    label_->setWordWrap(wrap);
+    if (label_->wrap != wrap) {
+      label_->wrap = wrap;
+      label_->update();
+    }
     int frame = c_.border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame;
     if (label_->frameStyle() != frame) label_->setFrameStyle(frame);
   }
 
   QSize fittedSize(const QSize& designed) const override {
     if (!c_.autoSize) return designed;
-    QFontMetrics fm(label_->font());
     const int extra = c_.border ? 2 : 0;
     const QString text = displayText(c_.text());
+    const QFont& font = label_->font();
     if (c_.wordWrap) {
-      QRect need = fm.boundingRect(QRect(0, 0, std::max(1, designed.width() - extra), INT_MAX / 2),
-                                   int(Qt::TextWordWrap | horizontal(c_.align)), text);
-      return QSize(designed.width(), std::max(fm.height(), need.height()) + extra);
+      QSizeF need = captionSize(text, font, std::max(1, designed.width() - extra), true);
+      return QSize(designed.width(), int(std::ceil(need.height())) + extra);
     }
-    QRect need = fm.boundingRect(QRect(0, 0, INT_MAX / 2, INT_MAX / 2), 0, text);
-    return QSize(need.width() + extra, std::max(fm.height(), need.height()) + extra);
+    QSizeF need = captionSize(text, font, 0, false);
+    return QSize(int(std::ceil(need.width())) + extra, int(std::ceil(need.height())) + extra);
   }
 
-private:
-  QLabel* label_;
+ private:
+  CaptionLabel* label_;
 };
 
 // ---- text box ----------------------------------------------------------------------------------
@@ -142,7 +166,7 @@ void makeDisplayOnly(QWidget* w) {
 }
 
 class LineBoxView : public ControlView {
-public:
+ public:
   LineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     edit_ = new QLineEdit(parent);
     makeDisplayOnly(edit_);
@@ -151,7 +175,7 @@ public:
   }
   QWidget* focusTarget() const override { return edit_; }
 
-protected:
+ protected:
   void updateContent() override {
     applyFont();
     applyColours(QPalette::Text, QPalette::Base);
@@ -163,12 +187,12 @@ protected:
     if (edit_->alignment() != a) edit_->setAlignment(a);
   }
 
-private:
+ private:
   QLineEdit* edit_;
 };
 
 class MultiLineBoxView : public ControlView {
-public:
+ public:
   MultiLineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     edit_ = new QPlainTextEdit(parent);
     makeDisplayOnly(edit_);
@@ -181,7 +205,7 @@ public:
   }
   QWidget* focusTarget() const override { return edit_; }
 
-protected:
+ protected:
   void updateContent() override {
     applyFont();
     applyColours(QPalette::Text, QPalette::Base);
@@ -202,65 +226,74 @@ protected:
     }
   }
 
-private:
+ private:
   QPlainTextEdit* edit_;
 };
 
 // ---- button ------------------------------------------------------------------------------------
 
 class FaceButton : public QPushButton {
-public:
+ public:
   explicit FaceButton(QWidget* parent) : QPushButton(parent) {}
-  std::string art;     // built-in face, or empty
-  QPixmap picture;     // picture of a graphical button
+  std::string art;  // built-in face, or empty
+  QPixmap picture;  // picture of a graphical button
   bool graphical = false;
   QColor back;
   bool held = false;
 
-protected:
-  void paintEvent(QPaintEvent* e) override {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
     if (!art.empty()) {
-      QPainter p(this);
       ArtState st = !isEnabled() ? ArtState::Disabled : held ? ArtState::Pressed : ArtState::Normal;
       paintArt(p, QRectF(rect()), art, text(), font(), st);
       return;
     }
-    if (!graphical) {
-      QPushButton::paintEvent(e);
-      return;
-    }
-    // A graphical button: its own colour, the picture centred above the caption.
-    QPainter p(this);
+    // The style's bevel (in the button's own colour when graphical), then the face drawn here.
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    opt.palette.setColor(QPalette::Button, back);
+    if (graphical) opt.palette.setColor(QPalette::Button, back);
     opt.text.clear();
     opt.icon = QIcon();
     style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
-    QRect inner = rect().adjusted(3, 3, -3, -3);
+    // The caption may use all of the face inside the bevel, as on the old platform.
+    QRect inner = rect().adjusted(2, 2, -2, -2);
     if (held) inner.translate(1, 1);
-    QFontMetrics fm(font());
     const bool hasText = !text().isEmpty();
     QRect textRect = inner;
-    if (!picture.isNull()) {
-      QRect picArea = inner.adjusted(0, 0, 0, hasText ? -fm.height() : 0);
-      QSize s = picture.size();
-      if (s.width() > picArea.width() || s.height() > picArea.height()) s.scale(picArea.size(), Qt::KeepAspectRatio);
-      QRect pr(QPoint(0, 0), s);
-      pr.moveCenter(picArea.center());
-      p.drawPixmap(pr, picture);
-      textRect = QRect(inner.left(), inner.bottom() - fm.height(), inner.width(), fm.height());
+    if (graphical && !picture.isNull()) {
+      if (!hasText) {
+        // A picture face: centred at its own size inside the border, cut to the face where it is
+        // larger, as the tiles' pictures were made to be shown.
+        const QRect face = rect().adjusted(2, 2, -2, -2);
+        QRect pr(QPoint(0, 0), picture.size());
+        pr.moveCenter(face.center());
+        if (held) pr.translate(1, 1);
+        p.save();
+        p.setClipRect(face);
+        p.drawPixmap(pr.topLeft(), picture);
+        p.restore();
+      } else {
+        // The picture centred above the caption, shrunk to the room left.
+        const int lineH = lineMetrics(font()).height;
+        QRect picArea = inner.adjusted(0, 0, 0, -lineH);
+        QSize s = picture.size();
+        if (s.width() > picArea.width() || s.height() > picArea.height()) s.scale(picArea.size(), Qt::KeepAspectRatio);
+        QRect pr(QPoint(0, 0), s);
+        pr.moveCenter(picArea.center());
+        p.drawPixmap(pr, picture);
+        textRect = QRect(inner.left(), inner.bottom() + 1 - lineH, inner.width(), lineH);
+      }
     }
     if (hasText) {
-      p.setFont(font());
       p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-      p.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
+      drawCaptionText(p, QRectF(textRect), text(), font(), Qt::AlignHCenter, true, VAlign::Centre);
     }
   }
 };
 
 class ButtonView : public ControlView {
-public:
+ public:
   ButtonView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     button_ = new FaceButton(parent);
     button_->setFocusPolicy(Qt::NoFocus);
@@ -274,7 +307,7 @@ public:
     button_->update();
   }
 
-protected:
+ protected:
   void updateContent() override {
     applyFont();
     applyColours(QPalette::ButtonText, QPalette::Button);
@@ -295,7 +328,7 @@ protected:
     if (repaint) button_->update();
   }
 
-private:
+ private:
   FaceButton* button_;
   std::string picturePath_;
 };
@@ -303,12 +336,12 @@ private:
 // ---- frame -------------------------------------------------------------------------------------
 
 class FramePanel : public QWidget {
-public:
+ public:
   explicit FramePanel(QWidget* parent) : QWidget(parent) {}
   QString title;
   QColor back, fore;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), back);
@@ -330,14 +363,14 @@ protected:
 };
 
 class FrameView : public ControlView {
-public:
+ public:
   FrameView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     panel_ = new FramePanel(parent);
     panel_->setFocusPolicy(Qt::NoFocus);
     setWidget(panel_);
   }
 
-protected:
+ protected:
   void updateContent() override {
     bool changed = applyFont();
     QString t = displayText(c_.text());
@@ -350,14 +383,14 @@ protected:
     }
   }
 
-private:
+ private:
   FramePanel* panel_;
 };
 
 // ---- image and picture box ---------------------------------------------------------------------
 
 class PicturePanel : public QWidget {
-public:
+ public:
   explicit PicturePanel(QWidget* parent) : QWidget(parent) {}
   QPixmap picture;
   std::string art;
@@ -365,7 +398,7 @@ public:
   bool stretch = false, opaque = false, border = false;
   QColor back;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (opaque) p.fillRect(rect(), back);
@@ -383,14 +416,14 @@ protected:
 };
 
 class PictureView : public ControlView {
-public:
+ public:
   PictureView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     panel_ = new PicturePanel(parent);
     panel_->setFocusPolicy(Qt::NoFocus);
     setWidget(panel_);
   }
 
-protected:
+ protected:
   void updateContent() override {
     bool changed = applyFont();
     if (picturePath_ != c_.picture) {
@@ -419,7 +452,7 @@ protected:
     return designed;
   }
 
-private:
+ private:
   PicturePanel* panel_;
   std::string picturePath_ = "\x01";  // nothing applied yet
 };
@@ -427,7 +460,7 @@ private:
 // ---- scroll bar --------------------------------------------------------------------------------
 
 class ScrollBarView : public ControlView {
-public:
+ public:
   ScrollBarView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     bar_ = new QScrollBar(Qt::Vertical, parent);
     bar_->setFocusPolicy(Qt::NoFocus);
@@ -438,7 +471,7 @@ public:
   }
   bool routesMouse() const override { return false; }
 
-protected:
+ protected:
   void updateContent() override {
     applying_ = true;
     const bool inverted = c_.min > c_.max;
@@ -451,7 +484,7 @@ protected:
     applying_ = false;
   }
 
-private:
+ private:
   QScrollBar* bar_;
   bool applying_ = false;
 };
@@ -459,11 +492,11 @@ private:
 // ---- movie (stand-in) --------------------------------------------------------------------------
 
 class MoviePanel : public QWidget {
-public:
+ public:
   explicit MoviePanel(QWidget* parent) : QWidget(parent) {}
   QString caption;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x14, 0x18, 0x20));
@@ -480,14 +513,14 @@ protected:
 };
 
 class MovieView : public ControlView {
-public:
+ public:
   MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     panel_ = new MoviePanel(parent);
     panel_->setFocusPolicy(Qt::NoFocus);
     setWidget(panel_);
   }
 
-protected:
+ protected:
   void updateContent() override {
     QString caption;
     if (!c_.movie().empty()) {
@@ -500,7 +533,7 @@ protected:
     }
   }
 
-private:
+ private:
   MoviePanel* panel_;
 };
 
@@ -521,7 +554,7 @@ void chooseMediaBackend() {
 }
 
 class VideoView : public ControlView {
-public:
+ public:
   VideoView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     box_ = new QWidget(parent);
     box_->setFocusPolicy(Qt::NoFocus);
@@ -537,7 +570,7 @@ public:
     if (player_) player_->stop();
   }
 
-protected:
+ protected:
   void updateContent() override {
     const std::string& url = c_.url();
     const bool want = c_.playing() && !url.empty() && QFileInfo(qs(url)).isFile();
@@ -556,7 +589,7 @@ protected:
     }
   }
 
-private:
+ private:
   // The player is made on first use: screens with an idle video cost nothing.
   void start() {
     chooseMediaBackend();
@@ -584,7 +617,7 @@ private:
 
 template <class Box>
 class ToggleView : public ControlView {
-public:
+ public:
   ToggleView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     box_ = new Box(parent);
     box_->setFocusPolicy(Qt::NoFocus);
@@ -593,7 +626,7 @@ public:
     setWidget(box_);
   }
 
-protected:
+ protected:
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
@@ -602,7 +635,7 @@ protected:
     if (box_->isChecked() != c_.checked()) box_->setChecked(c_.checked());
   }
 
-private:
+ private:
   Box* box_;
 };
 
@@ -664,19 +697,28 @@ bool ControlView::applyFont() {
 
 std::unique_ptr<ControlView> makeView(ScreenWindow& window, rt::Control& c, QWidget* parent) {
   switch (c.kind()) {
-    case rt::Kind::Label: return std::make_unique<LabelView>(window, c, parent);
+    case rt::Kind::Label:
+      return std::make_unique<LabelView>(window, c, parent);
     case rt::Kind::TextBox:
       if (c.multiLine) return std::make_unique<MultiLineBoxView>(window, c, parent);
       return std::make_unique<LineBoxView>(window, c, parent);
-    case rt::Kind::Button: return std::make_unique<ButtonView>(window, c, parent);
-    case rt::Kind::Frame: return std::make_unique<FrameView>(window, c, parent);
+    case rt::Kind::Button:
+      return std::make_unique<ButtonView>(window, c, parent);
+    case rt::Kind::Frame:
+      return std::make_unique<FrameView>(window, c, parent);
     case rt::Kind::Image:
-    case rt::Kind::Picture: return std::make_unique<PictureView>(window, c, parent);
-    case rt::Kind::ScrollBar: return std::make_unique<ScrollBarView>(window, c, parent);
-    case rt::Kind::Movie: return std::make_unique<MovieView>(window, c, parent);
-    case rt::Kind::Video: return std::make_unique<VideoView>(window, c, parent);
-    case rt::Kind::Option: return std::make_unique<ToggleView<QRadioButton>>(window, c, parent);
-    case rt::Kind::Check: return std::make_unique<ToggleView<QCheckBox>>(window, c, parent);
+    case rt::Kind::Picture:
+      return std::make_unique<PictureView>(window, c, parent);
+    case rt::Kind::ScrollBar:
+      return std::make_unique<ScrollBarView>(window, c, parent);
+    case rt::Kind::Movie:
+      return std::make_unique<MovieView>(window, c, parent);
+    case rt::Kind::Video:
+      return std::make_unique<VideoView>(window, c, parent);
+    case rt::Kind::Option:
+      return std::make_unique<ToggleView<QRadioButton>>(window, c, parent);
+    case rt::Kind::Check:
+      return std::make_unique<ToggleView<QCheckBox>>(window, c, parent);
   }
   return std::make_unique<LabelView>(window, c, parent);
 }

@@ -9,13 +9,19 @@ namespace gui {
 QColor colourOf(rt::Colour c) {
   if (c & 0x80000000u) {
     switch (c) {
-      case rt::sys::ScrollBars: return QColor(0xC8, 0xC8, 0xC8);
-      case rt::sys::ActiveBorder: return QColor(0xB4, 0xB4, 0xB4);
-      case rt::sys::ButtonFace: return QColor(0xF0, 0xF0, 0xF0);
-      case rt::sys::WindowBackground: return QColor(Qt::white);
+      case rt::sys::ScrollBars:
+        return QColor(0xC8, 0xC8, 0xC8);
+      case rt::sys::ActiveBorder:
+        return QColor(0xB4, 0xB4, 0xB4);
+      case rt::sys::ButtonFace:
+        return QColor(0xF0, 0xF0, 0xF0);
+      case rt::sys::WindowBackground:
+        return QColor(Qt::white);
       case rt::sys::WindowText:
-      case rt::sys::ButtonText: return QColor(Qt::black);
-      default: return QColor(0x80, 0x80, 0x80);
+      case rt::sys::ButtonText:
+        return QColor(Qt::black);
+      default:
+        return QColor(0x80, 0x80, 0x80);
     }
   }
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -31,9 +37,9 @@ bool hasCjk(const QString& s) {
 
 // Romanised names of the Chinese system faces.
 bool isChineseFaceName(const QString& name) {
-  static const char* const names[] = {"simsun", "nsimsun", "simhei", "kaiti", "kaiti_gb2312", "fangsong",
-                                      "fangsong_gb2312", "lisu", "youyuan", "stkaiti", "stsong",
-                                      "stheiti", "stfangsong", "microsoft yahei", "mingliu", "pmingliu"};
+  static const char* const names[] = {
+      "simsun",  "nsimsun", "simhei", "kaiti",   "kaiti_gb2312", "fangsong",        "fangsong_gb2312", "lisu",
+      "youyuan", "stkaiti", "stsong", "stheiti", "stfangsong",   "microsoft yahei", "mingliu",         "pmingliu"};
   QString n = name.trimmed().toLower();
   if (n.startsWith('@')) n.remove(0, 1);
   for (const char* x : names)
@@ -45,20 +51,42 @@ bool isChineseFaceName(const QString& name) {
 
 int pixelSizeOf(double points) { return std::max(1, int(std::lround(points * 96.0 / 72.0))); }
 
+namespace {
+
+// Metric-compatible stand-ins for the Latin faces of the old platform: the same advance widths
+// and line heights, so captions measured against them still fit.
+QString metricAlike(const QString& name) {
+  const QString n = name.trimmed().toLower();
+  if (n == QLatin1String("arial")) return QStringLiteral("Liberation Sans");
+  if (n == QLatin1String("times new roman")) return QStringLiteral("Liberation Serif");
+  if (n == QLatin1String("courier new")) return QStringLiteral("Liberation Mono");
+  return {};
+}
+
+}  // namespace
+
 QFont fontOf(const rt::Font& f) {
   QFont q;
   QString name = qs(f.name).trimmed();
   QStringList families;
   if (!name.isEmpty()) families << name;
-  if (name.isEmpty() || hasCjk(name) || isChineseFaceName(name)) {
-    families << QString::fromLatin1(kCjkFamily);
+  const bool chinese = name.isEmpty() || hasCjk(name) || isChineseFaceName(name);
+  if (chinese) {
+    // The Chinese system faces draw Latin letters and digits at half the width of a Chinese
+    // character, and the designs' captions are measured by that; the monospaced variant keeps it.
+    families << QString::fromLatin1(kCjkFixedFamily) << QString::fromLatin1(kCjkFamily);
   } else {
-    // Latin faces of the old platform: a metric-alike sans, then the CJK face for Chinese text.
+    // Latin faces: a metric-alike where there is one, a plain sans, then the CJK face for
+    // Chinese text.
+    if (QString alike = metricAlike(name); !alike.isEmpty()) families << alike;
     families << QStringLiteral("DejaVu Sans") << QString::fromLatin1(kCjkFamily);
   }
   q.setFamilies(families);
   q.setPixelSize(pixelSizeOf(f.size > 0 ? f.size : 9));
   q.setBold(f.bold);
+  // The old platform had no bold Chinese faces: it thickened the regular ones and every character
+  // took one pixel more across. The designs' captions (and where they wrap) are measured by that.
+  if (f.bold && chinese) q.setLetterSpacing(QFont::AbsoluteSpacing, 1);
   q.setItalic(f.italic);
   q.setUnderline(f.underline);
   return q;
@@ -87,8 +115,7 @@ QPixmap filePicture(const std::string& path) {
   }();
   (void)sized;
   QString key = QStringLiteral("qh:") + fi.absoluteFilePath() + QLatin1Char(':') +
-                QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') +
-                QString::number(fi.size());
+                QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') + QString::number(fi.size());
   QPixmap pm;
   if (QPixmapCache::find(key, &pm)) return pm;
   if (!pm.load(p)) return {};

@@ -19,10 +19,13 @@ inline std::string ss(const QString& s) { return s.toStdString(); }
 // &HBBGGRR (red in the low byte) or a system colour 0x800000NN.
 QColor colourOf(rt::Colour c);
 
-// The family every CJK face falls back to (fonts-wqy-zenhei).
+// The family Chinese text falls back to (fonts-wqy-zenhei), and its variant with half-width
+// Latin letters and digits that stands in for the Chinese system faces.
 inline constexpr const char* kCjkFamily = "WenQuanYi Zen Hei";
-// The design's font: its own name first, then an installed family that has the glyphs; the
-// size in points at 96 dpi, as a pixel size so every render measures the same.
+inline constexpr const char* kCjkFixedFamily = "WenQuanYi Zen Hei Mono";
+// The design's font: its own name first, then an installed family that has the glyphs (Arial,
+// Times New Roman and Courier New: their metric-compatible Liberation faces); the size in points
+// at 96 dpi, as a pixel size so every render measures the same.
 QFont fontOf(const rt::Font& f);
 int pixelSizeOf(double points);
 

@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "gui/art.h"
 #include "gui/gui.h"
+#include "gui/sample_art.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
 #include "screens.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   std::string dir = argc > 1 ? std::string(argv[1]) : QCoreApplication::applicationDirPath().toStdString();
   data::BootstrapReport report = data::bootstrapContent(dir);
   for (const std::string& p : report.problems) std::cerr << "quizhost: " << p << "\n";
+  // Pictures the show needs and a new content folder lacks (tiles, the zoomed view's background).
+  for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost: " << p << "\n";
 
   platform::SqliteStoreFactory stores;
   rt::Services services;

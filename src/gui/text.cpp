@@ -1,0 +1,124 @@
+#include "gui/text.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+
+// Rows of ink of a Chinese character above and below the baseline, as drawn: a glyph's bounding
+// box also counts the faint edge of its smoothing, a row more each way at small sizes.
+std::pair<int, int> inkRows(const QFont& font) {
+  QFontMetrics fm(font);
+  const int pad = 4;
+  QImage img(fm.horizontalAdvance(QStringLiteral("国")) + 2 * pad, fm.ascent() + fm.descent() + 2 * pad,
+             QImage::Format_Grayscale8);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(pad, pad + fm.ascent(), QStringLiteral("国"));
+  }
+  int top = -1, bottom = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    const uchar* row = img.constScanLine(y);
+    for (int x = 0; x < img.width(); ++x)
+      if (row[x] < 128) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  }
+  if (top < 0) return {fm.ascent(), fm.descent()};
+  return {pad + fm.ascent() - top, bottom + 1 - (pad + fm.ascent())};
+}
+
+LineMetrics measure(const QFont& font) {
+  QFontMetrics fm(font);
+  LineMetrics m{fm.ascent(), fm.ascent() + fm.descent()};
+  // Only a face that draws Chinese itself is a stand-in to correct; a Latin face keeps its own
+  // metrics (the metric-compatible ones match the designs' exactly).
+  const QString family = QFontInfo(font).family();
+  if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)) return m;
+  if (!fm.inFontUcs4(U'国')) return m;
+  const int em = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  const auto [above, below] = inkRows(font);
+  // The character's top on the line's top (a sliver of room at large sizes); lines one em apart,
+  // as the replaced faces had them, and never so close that one line's characters touch the next.
+  m.baseline = std::clamp(above + em * 3 / 100, 1, std::max(1, fm.ascent()));
+  m.height = std::min(fm.ascent() + fm.descent(), std::max(em, m.baseline + below + std::max(1, em * 6 / 100)));
+  return m;
+}
+
+QString layoutText(const QString& text) {
+  QString s = text;
+  s.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+  s.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  s.replace(QLatin1Char('\r'), QChar::LineSeparator);
+  return s;
+}
+
+// Lays the lines out from y = 0, one line height apart; returns the number of lines and the
+// widest line's natural width.
+int layOut(QTextLayout& layout, const QFont& font, qreal width, bool wrap, Qt::Alignment horizontal, qreal* widest) {
+  const LineMetrics m = lineMetrics(font);
+  QTextOption opt(horizontal & Qt::AlignHorizontal_Mask);
+  opt.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  layout.setTextOption(opt);
+  layout.setCacheEnabled(true);
+  int n = 0;
+  qreal w = 0;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(std::max<qreal>(1, width));
+    // The line's own ascent may be a fallback face's: the baseline is the caption font's.
+    line.setPosition(QPointF(0, qreal(n) * m.height + m.baseline - line.ascent()));
+    w = std::max(w, line.naturalTextWidth());
+    ++n;
+  }
+  layout.endLayout();
+  if (widest) *widest = w;
+  return n;
+}
+
+}  // namespace
+
+LineMetrics lineMetrics(const QFont& font) {
+  static QHash<QString, LineMetrics> cache;
+  const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char('|') + font.toString();
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return *it;
+  LineMetrics m = measure(font);
+  cache.insert(key, m);
+  return m;
+}
+
+void drawCaptionText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, Qt::Alignment horizontal,
+                     bool wrap, VAlign vertical) {
+  if (text.isEmpty()) return;
+  QTextLayout layout(layoutText(text), font, p.device());
+  const int lines = layOut(layout, font, r.width(), wrap, horizontal, nullptr);
+  qreal top = r.top();
+  if (vertical == VAlign::Centre) top += std::floor((r.height() - qreal(lines) * lineMetrics(font).height) / 2);
+  layout.draw(&p, QPointF(r.left(), top));
+}
+
+QSizeF captionSize(const QString& text, const QFont& font, qreal width, bool wrap) {
+  if (text.isEmpty()) return QSizeF(0, lineMetrics(font).height);
+  QTextLayout layout(layoutText(text), font);
+  qreal widest = 0;
+  const int lines = layOut(layout, font, wrap ? width : 1e6, wrap, Qt::AlignLeft, &widest);
+  return QSizeF(widest, qreal(lines) * lineMetrics(font).height);
+}
+
+}  // namespace gui

@@ -1,0 +1,79 @@
+// The start of a show through real widgets: the program as it starts, the splash, the console's
+// buttons clicked with the mouse, the opening scoreboard.
+#include <gtest/gtest.h>
+
+#include "data/schema.h"
+#include "gui/gui.h"
+#include "gui/sample_art.h"
+#include "gui/screen_view.h"
+#include "harness.h"
+#include "platform/sqlite_store.h"
+#include "platform/textfile.h"
+#include "screens.h"
+#include "support/temp_dir.h"
+
+using guitest::Program;
+
+namespace {
+
+// Press and release in the middle of a control's widget, delivered to whatever widget lies in
+// front there, as a mouse would; false when the control shows no widget there.
+bool clickWidget(gui::Gui& g, const std::string& screen, const std::string& control) {
+  gui::ScreenWindow* w = g.window(screen);
+  QWidget* c = g.widget(screen, control);
+  if (!w || !c || !c->isVisible()) return false;
+  const QPoint at = c->mapTo(w->stage(), c->rect().center());
+  QWidget* target = w->stage()->childAt(at);
+  if (!target || (target != c && !c->isAncestorOf(target))) return false;
+  const QPoint local = target->mapFrom(w->stage(), at);
+  Program::mouse(target, QEvent::MouseButtonPress, local);
+  Program::mouse(target, QEvent::MouseButtonRelease, local);
+  return true;
+}
+
+bool showing(gui::Gui& g, const std::string& screen) {
+  gui::ScreenWindow* w = g.window(screen);
+  return w && !w->dead() && w->isVisible();
+}
+
+TEST(ShowStart, TheOperatorOpensTheShowFromTheConsole) {
+  guitest::qapp();
+  TempDir dir;
+  // As the program starts: content, sample pictures, every screen, the splash first.
+  EXPECT_TRUE(data::bootstrapContent(dir.path()).problems.empty());
+  EXPECT_TRUE(gui::writeSampleArt(dir.path()).problems.empty());
+  platform::SqliteStoreFactory stores;
+  std::vector<std::string> messages;
+  rt::Services services;
+  services.stores = &stores;
+  services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
+  services.messageBox = [&](const std::string&, const std::string& text, rt::MessageIcon) { messages.push_back(text); };
+  rt::App app(std::move(services), dir.path());
+  registerAllScreens(app);
+  gui::Gui g(app);
+  app.dispatch([&] { app.show("zzz"); });
+  g.sync();
+  ASSERT_TRUE(showing(g, "zzz"));
+
+  // The splash hands over to the console after 14 seconds.
+  g.advance(13900);
+  EXPECT_TRUE(showing(g, "zzz"));
+  g.advance(200);
+  EXPECT_FALSE(showing(g, "zzz"));
+  ASSERT_TRUE(showing(g, "zhujm"));
+
+  // The notes panel covers the start button until it is put away.
+  EXPECT_FALSE(clickWidget(g, "zhujm", "Command1"));
+  ASSERT_TRUE(clickWidget(g, "zhujm", "Command14"));  // 知道了
+  ASSERT_TRUE(clickWidget(g, "zhujm", "Command1"));   // 开始竞赛
+  ASSERT_TRUE(clickWidget(g, "zhujm", "Command9"));   // 确  定, the default empty password
+  g.sync();
+
+  EXPECT_TRUE(showing(g, "chji1"));
+  EXPECT_EQ(g.window("zhujm"), nullptr);
+  EXPECT_FALSE(app.isLoaded("zhujm"));
+  EXPECT_FALSE(app.ended());
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
