@@ -4,7 +4,6 @@
 #include <array>
 
 #include "data/paths.h"
-#include "platform/textfile.h"
 #include "runtime/values.h"
 #include "setup/setup.h"
 #include "setup/textsave.h"
@@ -42,7 +41,7 @@ Frame Frame42 at=120,360,15000,9600 font=楷体_GB2312,15.75,bold fore=&HFFFF ba
 Frame Frame31 at=120,360,15000,9600 font=楷体_GB2312,15.75,bold fore=&HFFFF back=&HC0 hidden caption="小组必答、情景案例、论述题目及答案"
 Frame Frame9 at=120,360,15000,9600 font=楷体_GB2312,15.75,bold fore=&HFFFF back=&HC0 hidden caption="观众题题目及答案"
 Frame Frame16 in=Frame13 at=10080,480,4800,8880 font=楷体_GB2312,14.25,bold fore=&HFFFF back=&HC0 caption="三十分风险题"
-Label lblRiskNo in=Frame16 at=240,480,615,375 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 caption="题号"
+Label lblRiskNo in=Frame16 at=240,480,585,375 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 caption="题号"
 TextBox Text34 in=Frame16 at=840,420,735,420 font=楷体_GB2312,14.25,bold fore=&HFFFF back=&HC0 locked text="0"
 Frame Frame18 in=Frame16 at=1680,360,1560,900 font=宋体,9,bold fore=&HFFFF back=&HC0 caption="选 择"
 Button Command2 in=Frame18 at=120,360,660,420 back=&HC0C0C0 caption="上一题"
@@ -129,7 +128,7 @@ std::string designText() {
     const std::string text = " font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0";
     d += "Frame " + frame + " in=" + b.page + " at=" + std::to_string(b.left) +
          ",480,4800,8880 font=楷体_GB2312,14.25,bold fore=&HFFFF back=&HC0 caption=" + b.caption + "\n";
-    d += "Label lblNo" + std::string(b.data) + in + " at=240,480,615,375" + text + " caption=题号\n";
+    d += "Label lblNo" + std::string(b.data) + in + " at=240,480,585,375" + text + " caption=题号\n";
     d += "TextBox " + std::string(b.number) + in + " at=840,420,735,420" + text + " locked bind=" + b.data + ".题号\n";
     // The record bar: first, previous, the fixed caption, next, last.
     const std::string bar = std::string(b.data), btn = " font=宋体,9,bold back=&HC0C0C0";
@@ -261,9 +260,14 @@ void QuestionBankEditor::navigate(const Bank& b, int how) {
 }
 
 void QuestionBankEditor::loadRiskQuestion(int n) {
-  // A question whose files do not exist yet shows empty boxes.
-  ctl("Text36").setText(platform::readTextStore(app().path(data::riskQuestionFile(n, 1))));
-  ctl("Text35").setText(platform::readTextStore(app().path(data::riskQuestionFile(n, 0))));
+  // A question whose files do not exist yet shows empty boxes; a file that cannot be read shows
+  // an empty box and says so.
+  const std::string what = "第" + std::to_string(n) + "题的";
+  std::string answerProblem, questionProblem;
+  ctl("Text36").setText(readTextFile(app().path(data::riskQuestionFile(n, 1)), what + "答案文件", answerProblem));
+  ctl("Text35").setText(readTextFile(app().path(data::riskQuestionFile(n, 0)), what + "题目文件", questionProblem));
+  riskFileProblem_ = answerProblem.empty() ? questionProblem : answerProblem;
+  refreshStatus();
 }
 
 void QuestionBankEditor::stepRiskQuestion(int delta) {
@@ -290,16 +294,17 @@ void QuestionBankEditor::saveRiskQuestion(int n) {
     return;
   }
   ctl(saveButton(n)).enabled = false;
+  riskFileProblem_.clear();  // both files of the question shown now hold what it shows
   refreshStatus();
 }
 
 void QuestionBankEditor::refreshStatus(const std::string& message) {
-  std::string text = message;
+  std::string text = message.empty() ? riskFileProblem_ : message;
   for (std::size_t i = 0; i < banks_.size() && text.empty(); ++i) {
     rt::DataSource& ds = data(banks_[i].data);
     if (ds.failed())
       text = std::string("题库“") + kBankEditors[i].caption + "”无法读取或保存：" + ds.lastError();
-    else if (!ds.hasRecord())
+    else if (ds.isOpen() && !ds.hasRecord())
       text = std::string("题库“") + kBankEditors[i].caption + "”中没有题目。";
   }
   ctl("lblProblem").setText(text);

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "data/paths.h"
-#include "platform/textfile.h"
 #include "runtime/values.h"
 #include "setup/setup.h"
 #include "setup/textsave.h"
@@ -21,7 +20,7 @@ Data Data24 table=shzh
 Label lblProblem at=240,10200,14760,375 font=宋体,12,bold fore=&HFFFFFF back=&HC0 hidden
 Frame ggg at=3360,2160,8175,6855 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HFFFF hidden caption="使用说明"
 Button hhhhh in=ggg at=7800,120,255,255 font=宋体,14.25,bold caption="×"
-TextBox tttt in=ggg at=120,480,7935,6255 font=楷体_GB2312,14.25,bold fore=&HFF0000 back=&HC0C0C0 multiline
+TextBox tttt in=ggg at=120,480,7935,6255 font=楷体_GB2312,10.5,bold fore=&HFF0000 back=&HC0C0C0 multiline
 Frame shezhixiaozu at=120,240,15000,9900 font=楷体_GB2312,15.75,bold fore=&HFFFF back=&HC0 caption="设置小组名称"
 TextBox Text49 in=shezhixiaozu at=5520,720,3975,660 font=宋体,18,bold fore=&HFFFF back=&HC0 align=center locked bind=Data24.比赛名称
 Frame pww at=120,240,15000,9900 font=楷体_GB2312,15.75,bold fore=&HFFFF back=&HC0 hidden caption="评委资料"
@@ -106,10 +105,10 @@ std::string designText() {
     d += "Label lblName" + n + " in=" + frame + " at=240,480,735,375" + label + "姓名\n";
     d += "TextBox " + std::string(j.name) + " in=" + frame + " at=1080,420,3240,435" + box +
          " back=&HFF bind=pwsj.评委" + n + "姓名\n";
-    d += "Label lblPost" + n + " in=" + frame + " at=240,1020,735,375" + label + "职务\n";
+    d += "Label lblPost" + n + " in=" + frame + " at=240,1020,735,345" + label + "职务\n";
     d += "TextBox " + std::string(j.post) + " in=" + frame + " at=240,1380,4080,1035" + box +
          " back=&HC0 multiline bind=pwsj.评委" + n + "职务\n";
-    d += "Label lblBio" + n + " in=" + frame + " at=240,2520,1215,375" + label + "个人简历\n";
+    d += "Label lblBio" + n + " in=" + frame + " at=240,2520,1215,345" + label + "个人简历\n";
     d += "TextBox " + std::string(j.bio) + " in=" + frame + " at=240,2880,4080,1155" + box +
          " back=&HC0 multiline bind=pwsj.评委" + n + "简历\n";
   }
@@ -163,8 +162,11 @@ void ContentSettingsScreen::showPage(const std::string& page) {
 }
 
 void ContentSettingsScreen::loadRules() {
-  // A rules file that does not exist yet reads as the empty text.
-  ctl("Text75").setText(platform::readTextStore(app().path(data::kRulesFile)));
+  // A rules file that does not exist yet reads as the empty text; one that cannot be read shows
+  // an empty box and says so.
+  std::string problem;
+  ctl("Text75").setText(readTextFile(app().path(data::kRulesFile), "竞赛规则文件", problem));
+  refreshStatus(problem);
 }
 
 void ContentSettingsScreen::saveRules() {

@@ -161,7 +161,7 @@ Button Command14 in=Frame8 at=120,1200,975,375 caption="分数复原"
 # The grid's headings, drawn over the grid picture.
 Label grid1 in=Frame8 at=2400,360,735,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="题目数"
 Label grid2 in=Frame8 at=3240,360,975,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="答题时间"
-Label grid3 in=Frame8 at=4260,360,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="小背景选择"
+Label grid3 in=Frame8 at=4200,360,1200,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="小背景选择"
 Label grid4 in=Frame8 at=5400,360,975,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="按钮选择"
 Label grid5 in=Frame8 at=1320,795,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="必答题"
 Label grid6 in=Frame8 at=1320,1245,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="抢答加赛"
@@ -423,7 +423,10 @@ SettingsScreen::SettingsScreen(rt::App& app) : rt::Screen(app, "shezhi1") {
       std::string box = f.box, option = f.options[i], value = kTileValues[i];
       ctl(option).onClick = [this, box, option, value] { chooseTileCount(box, option, value); };
     }
-  ctl("Label29").onClick = [this] { ctl("Text7").setText("12"); };
+  ctl("Label29").onClick = [this] {
+    commit();  // an earlier summary step of the same field is stored first, so this "12" stays
+    ctl("Text7").setText("12");
+  };
 
   // Base scores: an optional leading minus and digits, three characters at most.
   for (int g = 1; g <= 12; ++g) {
@@ -568,6 +571,9 @@ void SettingsScreen::openAnswerTimePage() {
 }
 
 void SettingsScreen::chooseTileCount(const std::string& box, const std::string& option, const std::string& value) {
+  // The summary label of the same field may hold a step not stored yet; storing it first lets the
+  // choice made now be the one that stays.
+  commit();
   ctl(box).setText(value);
   for (const TileFrame& f : kTileFrames)
     if (box == f.box)

@@ -92,6 +92,7 @@ class QuestionBankEditor : public rt::Screen {
 
   std::vector<Bank> banks_;
   std::set<rt::Control*> edited_;  // bank boxes typed into since their record was last read
+  std::string riskFileProblem_;    // a text file of the risk question shown that could not be read
 };
 
 }  // namespace setup

@@ -1,5 +1,8 @@
 #include "setup/textsave.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/textfile.h"
 
 namespace setup {
@@ -44,6 +47,18 @@ std::string cp936Refusal(const std::string& utf8, const std::string& what) {
   std::string bad = firstCharOutsideCp936(utf8);
   if (bad.empty()) return {};
   return what + "未保存：其中的字符“" + bad + "”无法存入文本文件，请删改后再保存。";
+}
+
+std::string readTextFile(const std::string& path, const std::string& what, std::string& problem) {
+  problem.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe || std::filesystem::is_directory(path, ec)) {
+    problem = what + "无法读取（" + path + "）。";
+    return {};
+  }
+  return platform::readTextStore(path);
 }
 
 std::string saveTextFile(const std::string& path, const std::string& utf8, const std::string& what) {

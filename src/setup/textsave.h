@@ -14,6 +14,11 @@ std::size_t cp936Length(const std::string& utf8);
 // Refusal for a text that a text file cannot hold, or "" when it can be written.
 std::string cp936Refusal(const std::string& utf8, const std::string& what);
 
+// Reads a text file by the reading rule. A missing file reads as the empty text; a file that is
+// there but cannot be read also gives the empty text, and `problem` then holds the caption that
+// says so (else it is emptied).
+std::string readTextFile(const std::string& path, const std::string& what, std::string& problem);
+
 // Writes a text file by the writing rule; "" on success, else the caption to show (the file is
 // left as it was when the text cannot be held).
 std::string saveTextFile(const std::string& path, const std::string& utf8, const std::string& what);

@@ -166,6 +166,21 @@ TEST_F(Editor, RiskTextsThatCannotBeWrittenAreRefusedAndKept) {
   EXPECT_EQ(readFile(riskFile(1, 0)), "旧题\r\n\r\n");
 }
 
+TEST_F(Editor, RiskFileThatCannotBeReadShowsACaptionUntilAQuestionReadsWell) {
+  std::filesystem::create_directory(h.contentPath(riskFile(1, 0)));
+  writeFile(riskFile(1, 1), "答一");
+  open();
+  EXPECT_EQ(c("Text35").text(), "");
+  EXPECT_EQ(c("Text36").text(), "答一\r\n");
+  EXPECT_TRUE(c("lblProblem").visible);  // still there after the opening's own status check
+  EXPECT_NE(c("lblProblem").text().find("第1题的题目文件无法读取"), std::string::npos);
+  h.menu("tiku1", "风险题");
+  ASSERT_TRUE(h.click("tiku1", "Command1"));
+  EXPECT_FALSE(c("lblProblem").visible);
+  ASSERT_TRUE(h.click("tiku1", "Command2"));
+  EXPECT_TRUE(c("lblProblem").visible);
+}
+
 TEST_F(Editor, EveryBankStoresAnEditWhenItsRecordIsLeft) {
   struct Case {
     const char* page;

@@ -165,6 +165,18 @@ TEST_F(Content, RulesThatCannotBeWrittenAreRefusedAndKept) {
   EXPECT_FALSE(c("lblProblem").visible);
 }
 
+TEST_F(Content, RulesFileThatCannotBeReadShowsACaptionAndAnEmptyBox) {
+  const std::string path = h.contentPath(kRules);
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  open();
+  ASSERT_TRUE(h.menu("tiku2", "竞赛规则设置"));
+  EXPECT_EQ(c("Text75").text(), "");
+  EXPECT_TRUE(c("lblProblem").visible);
+  EXPECT_NE(c("lblProblem").text().find("竞赛规则文件无法读取"), std::string::npos);
+  EXPECT_FALSE(h.app().ended());
+}
+
 TEST_F(Content, UsagePanelAndAboutBoxLeaveTheScreenAsItWas) {
   open();
   h.menu("tiku2", "评委资料设置");

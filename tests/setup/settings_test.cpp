@@ -204,6 +204,31 @@ TEST_F(Settings, TileOptionsStoreTwoDigitCountsAndHighlightTheChoice) {
   EXPECT_EQ(c("Text6").text(), "06");
 }
 
+TEST_F(Settings, TheLatestTileCountChoiceWinsOverASummaryStepNotStoredYet) {
+  // A summary step of 抢答题按钮 ("8" -> "12", pending), then within the same second a choice
+  // on the tile-count page: the choice made last is the one stored.
+  struct Case {
+    const char* control;
+    const char* stays;
+  } cases[] = {{"Label28", "06"}, {"Label29", "12"}};
+  for (auto& cs : cases) {
+    h.setField(Db::Contest, "shzh", "抢答题按钮", "6");
+    h.app().dispatch([&] {
+      h.app().show("shezhi1");
+      h.app().unload("zhujm");
+    });
+    h.menu("shezhi1", "查看设置");
+    ASSERT_TRUE(h.click("shezhi1", "Label55"));
+    h.menu("shezhi1", "题目数");
+    ASSERT_TRUE(h.click("shezhi1", cs.control));
+    h.advance(1000);
+    EXPECT_EQ(stored("抢答题按钮"), cs.stays) << cs.control;
+    EXPECT_EQ(c("Text7").text(), cs.stays) << cs.control;
+    EXPECT_EQ(c("Label55").text(), cs.stays) << cs.control;
+    exitSettings();
+  }
+}
+
 TEST_F(Settings, AnswerTimeBoxesFilterKeysAndEmptyTimesBecomeSixty) {
   open();
   h.menu("shezhi1", "时间");
