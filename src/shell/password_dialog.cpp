@@ -10,7 +10,9 @@ namespace {
 
 // Four pages in Frame1, one shown at a time. The pages come before the always-shown controls
 // because the buzzer-key page, when shown, covers the logo. On the old-password page the
-// access-code box and its button lie over the password box and its button.
+// access-code box and its button lie over the password box and its button. Within a page the
+// boxes and buttons come before the labels: the page title and the key numbers overlap the edges
+// of the boxes and must not cut into them.
 constexpr const char* kDesign = R"(
 Form style=borderless pos=centre size=7545,4260 back=&HFF
 Data Data1 table=p
@@ -20,7 +22,6 @@ Data Data3 table=shzh
 Frame Frame1 at=120,120,7320,4050 back=&HFF
 Label lblProblem in=Frame1 at=2160,120,5040,480 font=宋体,10.5,bold fore=&HFFFFFF back=&HFF wrap hidden
 Frame Frame5 in=Frame1 at=120,600,7095,3135 back=&HFF hidden
-Label Label4 in=Frame5 at=120,120,4215,495 font=宋体,15,bold fore=&HFFFF back=&HFF caption="抢答器按钮设置"
 TextBox anniu1 in=Frame5 at=240,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.an
 TextBox anniu2 in=Frame5 at=750,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.bn
 TextBox anniu3 in=Frame5 at=1260,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.cn
@@ -34,6 +35,12 @@ TextBox anniu10 in=Frame5 at=4845,480,375,375 font=宋体,15,bold fore=&HFFFF ba
 TextBox anniu11 in=Frame5 at=5355,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.kn
 TextBox anniu12 in=Frame5 at=5880,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.ln
 TextBox anniu1q in=Frame5 at=6360,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.qqn
+TextBox Text15 in=Frame5 at=1320,1200,2055,375 fore=&HFFFF back=&HFF disabled bind=Data3.比赛名称
+TextBox Text8 in=Frame5 at=360,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.版本
+TextBox Text9 in=Frame5 at=2040,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.更新
+TextBox Text6 in=Frame5 at=4560,2760,1095,375 font=宋体,15,bold fore=&HFFFF back=&HFF pw=* ime-off hidden
+Button Command4 in=Frame5 at=5640,2760,1215,375 caption="返回主界面"
+Label Label4 in=Frame5 at=120,120,4215,495 font=宋体,15,bold fore=&HFFFF back=&HFF caption="抢答器按钮设置"
 Label lblKey1 in=Frame5 at=240,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="1"
 Label lblKey2 in=Frame5 at=750,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="2"
 Label lblKey3 in=Frame5 at=1260,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="3"
@@ -48,13 +55,8 @@ Label lblKey11 in=Frame5 at=5355,840,375,375 font=宋体,15,bold fore=&HFFFF bac
 Label lblKey12 in=Frame5 at=5880,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="12"
 Label lblKeyq in=Frame5 at=6360,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="主"
 Label Label12 in=Frame5 at=240,1320,1035,255 fore=&HFFFF back=&HFF caption="主界面显示"
-TextBox Text15 in=Frame5 at=1320,1200,2055,375 fore=&HFFFF back=&HFF disabled bind=Data3.比赛名称
-TextBox Text8 in=Frame5 at=360,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.版本
 Label Label6 in=Frame5 at=720,2160,615,255 fore=&HFFFF back=&HFF caption="版本"
-TextBox Text9 in=Frame5 at=2040,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.更新
 Label Label7 in=Frame5 at=2280,2160,975,255 fore=&HFFFF back=&HFF caption="更新日期"
-TextBox Text6 in=Frame5 at=4560,2760,1095,375 font=宋体,15,bold fore=&HFFFF back=&HFF pw=* ime-off hidden
-Button Command4 in=Frame5 at=5640,2760,1215,375 caption="返回主界面"
 Frame Frame2 in=Frame1 at=2640,960,3855,2775 back=&HFF
 Label lblPlatform in=Frame2 at=360,360,1575,285 font=宋体,12,bold fore=&HFFFF back=&HFF align=right caption="输入原密码"
 TextBox Text7 in=Frame2 at=840,1200,2055,495 font=宋体,15.75,bold fore=&H80FFFF back=&HFF8080 pw=* ime-off hidden
@@ -162,8 +164,6 @@ void PasswordDialog::openCodePage() {
   } else if (code == kAccessCodeB) {
     ctl("Frame2").visible = false;
     ctl("Frame5").visible = true;
-    // The key page covers the logo; hidden, it cannot show through whatever draws frames behind.
-    ctl("imgLogo").visible = false;
   }
   ctl("Text7").visible = false;
   ctl("Command6").visible = false;

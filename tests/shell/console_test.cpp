@@ -73,7 +73,10 @@ TEST_F(Console, OnlyTheExactPasswordOpens) {
     if (!c.opens) {
       EXPECT_EQ(h.ctl("zhujm", "l9").text(), "口令错误！");
       EXPECT_EQ(h.ctl("zhujm", "Text5").text(), c.typed);  // the typed text stays
-      h.app().dispatch([&] { h.app().unload("zhujm"); h.app().show("kling"); });
+      h.app().dispatch([&] {
+        h.app().unload("zhujm");
+        h.app().show("kling");
+      });
     }
     h.app().dispatch([&] { h.app().unload("shezhi1"); });
   }
@@ -118,14 +121,17 @@ TEST_F(Console, NotesFlagDecidesThePanel) {
     }
     h.advance(600);  // the colour cycle stores the flag
     EXPECT_EQ(h.field(Db::Contest, "p", "提醒1"), c.storedAfterAck) << c.flag;
-    h.app().dispatch([&] { h.app().show("kling"); h.app().unload("zhujm"); });
+    h.app().dispatch([&] {
+      h.app().show("kling");
+      h.app().unload("zhujm");
+    });
   }
 }
 
 TEST_F(Console, ExitStoresTheAcknowledgedFlagFirst) {
   console();
   EXPECT_FALSE(h.click("zhujm", "Command14"));  // the panel is gone
-  h.click("zhujm", "Command4");  // within 600 ms of the acknowledgement
+  h.click("zhujm", "Command4");                 // within 600 ms of the acknowledgement
   EXPECT_TRUE(h.app().ended());
   EXPECT_EQ(h.field(Db::Contest, "p", "提醒1"), "2");
 }

@@ -193,6 +193,22 @@ TEST_F(PasswordDialog, LockedKeyPageStillStoresEveryKeyInLowerCase) {
   EXPECT_EQ(h.field(Db::Contest, "anniu1", "bn"), "2");  // the first-start keys stay as they were
 }
 
+TEST_F(PasswordDialog, KeyPageBoxesLieWhollyInFrontOfTheLabelsThatTouchThem) {
+  // The page title reaches into the top of the key boxes and the key numbers into the top of the
+  // title box: every corner of every box must still be the box's own, or its edge is cut off.
+  dialog();
+  accessCode("wafe");
+  rt::Screen& s = h.screen("kling");
+  std::vector<std::string> boxes(std::begin(kKeyBoxes), std::end(kKeyBoxes));
+  for (const char* other : {"Text15", "Text8", "Text9", "Command4"}) boxes.push_back(other);
+  for (const std::string& name : boxes) {
+    const rt::Control& c = s.ctl(name);
+    const double l = c.screenLeft(), t = c.screenTop(), r = l + c.width - 1, b = t + c.height - 1;
+    const double corners[][2] = {{l + 1, t + 1}, {r, t + 1}, {l + 1, b}, {r, b}};
+    for (const auto& p : corners) EXPECT_EQ(s.controlAt(p[0], p[1]), &c) << name << " at " << p[0] << "," << p[1];
+  }
+}
+
 TEST_F(PasswordDialog, MasterCodeUnlocksOnTheKeystrokeThatCompletesIt) {
   dialog();
   accessCode("wafe");
