@@ -1,0 +1,10 @@
+#include "rounds/kinds.h"
+#include "rounds/required/required.h"
+
+namespace rounds {
+
+void registerRequiredRounds(rt::App& app) {
+  app.registerScreen("bida1", [](rt::App& a) { return std::make_unique<RequiredRoundScreen>(a, requiredRound1()); });
+}
+
+}  // namespace rounds
