@@ -6,8 +6,13 @@
 // "--click NAME" clicks a control of the front screen, "--menu A>B" chooses a menu item of the
 // front screen by its caption path. The named screen is drawn if it is still shown, else the
 // front screen.
+//
+// Windows are placed as on the show's display (1024 by 768): a maximized screen fills it, and the
+// picture is its whole client area, so the window colour shows wherever the design does not
+// reach and what lies beyond the display is cut off, as the audience would see it.
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTemporaryFile>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -38,7 +43,18 @@ bool isNumber(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform's one screen, sized as the show's display; read as the platform starts.
+  QTemporaryFile display;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    QByteArray platform = "offscreen";
+    if (display.open()) {
+      display.write(R"({"screens": [{"name": "display", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      display.flush();
+      platform += ":configfile=" + display.fileName().toLocal8Bit();
+    }
+    qputenv("QT_QPA_PLATFORM", platform);
+  }
   QApplication qapp(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   if (argc < 4) return usage();
@@ -63,7 +79,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  gui::Gui g(app);
+  gui::Options options;
+  options.placeWindows = true;
+  gui::Gui g(app, options);
   app.dispatch([&] { app.show(screen); });
   g.sync();
 
@@ -110,6 +128,7 @@ int main(int argc, char** argv) {
     target = front->name();
     std::cerr << "quizhost-shot: " << screen << " is not shown; drawing " << target << "\n";
   }
+  QCoreApplication::processEvents();  // window placements the platform reports afterwards
   if (!gui::renderScreenToPng(g, target, out)) {
     std::cerr << "quizhost-shot: cannot write " << out << "\n";
     return 1;

@@ -51,7 +51,7 @@ constexpr const char* kJudgesDesign = R"(
 Data pwsj table=pwzl
 TextBox T1 in=fData bind=pwsj.评委人数
 Frame Frame11 at=360,240,15015,10215 back=&HC0 fore=&HFFFF font=宋体,26.25,bold caption="评委" hidden
-TextBox Text75 in=Frame11 at=0,0,15015,10335 font=楷体_GB2312,24,bold fore=&HFFFF back=&HC0 multiline
+TextBox Text75 in=Frame11 at=0,0,15015,10335 font=楷体_GB2312,24,bold fore=&HFFFF back=&HC0 multiline scroll=v
 Picture pw in=Frame11 at=840,840,6495,8625 stretch hidden
 Frame fzhao1 in=Frame11 at=7560,1080,6735,8535 back=&HC0 hidden
 Label pwxm in=fzhao1 at=600,480,5415,1335 font=楷体_GB2312,72,bold fore=&HFFFF back=&HC0 wrap bind=pwsj.评委1姓名

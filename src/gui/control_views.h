@@ -32,8 +32,12 @@ public:
   const rt::Control* container() const { return container_; }
   void setContainer(const rt::Control* c) { container_ = c; }
 
-  // Clicks on the widget belong to the runtime (false: the widget handles its own mouse).
-  virtual bool routesMouse() const { return true; }
+  // Clicks on the widget, or on `part` inside it, belong to the runtime (false: the widget handles
+  // its own mouse there, as a scroll bar does).
+  virtual bool routesMouse(const QWidget* part) const {
+    (void)part;
+    return true;
+  }
   // A second click of a double click counts as a click (buttons) rather than a double click.
   virtual bool doubleClickIsClick() const { return false; }
   // Held down under the mouse.
@@ -47,6 +51,8 @@ protected:
   virtual void updateContent() = 0;
   // The widget's size: the design's size unless the control sizes itself.
   virtual QSize fittedSize(const QSize& designed) const { return designed; }
+  // After content and geometry are applied (the control is visible).
+  virtual void settled() {}
 
   // Colours and font, applied only when they changed.
   void applyColours(QPalette::ColorRole foreRole, QPalette::ColorRole backRole);

@@ -229,7 +229,7 @@ bool Gui::eventFilter(QObject* watched, QEvent* e) {
 
 bool Gui::handleMouse(ScreenWindow& w, QWidget* target, QEvent* e) {
   ControlView* v = w.viewOf(target);
-  if (!v || !v->routesMouse()) return false;  // the stage, the menu bar, a scroll bar: Qt's own
+  if (!v || !v->routesMouse(target)) return false;  // the stage, the menu bar, a scroll bar: Qt's own
   auto* me = static_cast<QMouseEvent*>(e);
   if (me->button() != Qt::LeftButton) return true;
   QWidget* vw = v->widget();
@@ -251,7 +251,8 @@ bool Gui::handleMouse(ScreenWindow& w, QWidget* target, QEvent* e) {
       pressed_ = nullptr;
       if (!mine) return true;
       v->setPressed(false);
-      QPoint at = vw->mapFrom(target, me->position().toPoint());
+      // target is the control's widget or a part inside it (a text box's viewport).
+      QPoint at = target->mapTo(vw, me->position().toPoint());
       if (vw->rect().contains(at)) click(w, c);  // released over the control: a click
       return true;
     }
@@ -299,7 +300,7 @@ QImage renderScreen(Gui& gui, const std::string& screen) {
   if (!w || w->dead() || w->isHidden()) return {};
   w->ensurePolished();
   if (w->layout()) w->layout()->activate();
-  return w->grab(w->shotRect()).toImage();
+  return w->grab().toImage();
 }
 
 bool renderScreenToPng(Gui& gui, const std::string& screen, const std::string& file) {

@@ -93,7 +93,9 @@ private:
   int64_t base_ = 0;
 };
 
-// The window of a shown screen, menu bar and client area at the design size; null if not shown.
+// The whole client area of a shown screen's window, menu bar included; null if not shown. A
+// window left at its design size shows exactly the design; a maximized one also shows the window
+// colour wherever the design does not reach.
 QImage renderScreen(Gui& gui, const std::string& screen);
 bool renderScreenToPng(Gui& gui, const std::string& screen, const std::string& file);
 

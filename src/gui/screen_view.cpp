@@ -236,10 +236,6 @@ void ScreenWindow::addMenu(QWidget* into, rt::MenuItem& item) {
 
 // ---- window ------------------------------------------------------------------------------------
 
-QRect ScreenWindow::shotRect() const {
-  return QRect(0, 0, stage_->design.width(), stage_->y() + stage_->design.height());
-}
-
 void ScreenWindow::fitSize() {
   if (isMaximized() || isFullScreen()) return;
   ensurePolished();

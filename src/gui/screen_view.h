@@ -63,8 +63,6 @@ public:
   Stage* stage() const { return stage_; }
   QMenuBar* menuBar() const { return menuBar_; }
   QAction* menuAction(const rt::MenuItem& item) const;
-  // The menu bar and the client area at the design size, in window pixels.
-  QRect shotRect() const;
   // Whether an item still belongs to this screen's menus.
   bool ownsMenu(const rt::MenuItem* item) const;
 

@@ -50,9 +50,9 @@ Button Command1 in=Frame18 at=780,360,660,420 back=&HC0C0C0 caption="下一题"
 
 constexpr const char* kDesignTail = R"design(
 Label lblRiskQ in=Frame16 at=240,1380,615,375 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 caption="题目"
-TextBox Text35 in=Frame16 at=240,1800,4320,3120 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 multiline
+TextBox Text35 in=Frame16 at=240,1800,4320,3120 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 multiline scroll=v
 Label lblRiskA in=Frame16 at=240,5100,615,375 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 caption="答案"
-TextBox Text36 in=Frame16 at=240,5520,4320,3120 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 multiline
+TextBox Text36 in=Frame16 at=240,5520,4320,3120 font=楷体_GB2312,12,bold fore=&HFFFF back=&HC0 multiline scroll=v
 Timer tmStatus interval=1 on
 Menu 第一轮 caption="个人必答题"
 Menu 第二轮 caption="抢答题"
@@ -139,11 +139,11 @@ std::string designText() {
     d += "Button " + bar + "Next" + in + " at=3630,420,375,420" + btn + " caption=▶\n";
     d += "Button " + bar + "Last" + in + " at=4005,420,375,420" + btn + " caption=▶|\n";
     d += "Label lblQ" + bar + in + " at=240,1080,615,375" + text + " caption=题目\n";
-    d += "TextBox " + std::string(b.question) + in + " at=240,1500,4320,3600" + text + " multiline bind=" + b.data +
-         ".题目\n";
+    d += "TextBox " + std::string(b.question) + in + " at=240,1500,4320,3600" + text +
+         " multiline scroll=v bind=" + b.data + ".题目\n";
     d += "Label lblA" + bar + in + " at=240,5280,615,375" + text + " caption=答案\n";
-    d += "TextBox " + std::string(b.answer) + in + " at=240,5700,4320,3000" + text + " multiline bind=" + b.data +
-         ".答案\n";
+    d += "TextBox " + std::string(b.answer) + in + " at=240,5700,4320,3000" + text +
+         " multiline scroll=v bind=" + b.data + ".答案\n";
   }
   return d;
 }

@@ -28,7 +28,7 @@ Label Label64 in=pww at=1200,300,600,855 font=楷体_GB2312,36,bold fore=&HFFFFF
 Label Label63 in=pww at=240,360,6600,615 font=楷体_GB2312,24,bold fore=&HFFFF back=&HC0 caption="共有    名评委(点击选择)"
 Frame guize at=120,240,15000,9900 font=楷体_GB2312,15.75,bold fore=&HFFFF back=&HC0 hidden caption="竞赛规则设置"
 Button Command3 in=guize at=240,480,1575,615 font=楷体_GB2312,15.75,bold caption="确定修改"
-TextBox Text75 in=guize at=240,1560,14535,8295 font=楷体_GB2312,24,bold fore=&HFFFF back=&HFF multiline
+TextBox Text75 in=guize at=240,1560,14535,8295 font=楷体_GB2312,24,bold fore=&HFFFF back=&HFF multiline scroll=v
 Timer Timer1 interval=1 on
 Menu mnuNames caption="竞赛小组名称设置"
 Menu mnuJudges caption="评委资料设置"
@@ -107,10 +107,10 @@ std::string designText() {
          " back=&HFF bind=pwsj.评委" + n + "姓名\n";
     d += "Label lblPost" + n + " in=" + frame + " at=240,1020,735,345" + label + "职务\n";
     d += "TextBox " + std::string(j.post) + " in=" + frame + " at=240,1380,4080,1035" + box +
-         " back=&HC0 multiline bind=pwsj.评委" + n + "职务\n";
+         " back=&HC0 multiline scroll=v bind=pwsj.评委" + n + "职务\n";
     d += "Label lblBio" + n + " in=" + frame + " at=240,2520,1215,345" + label + "个人简历\n";
     d += "TextBox " + std::string(j.bio) + " in=" + frame + " at=240,2880,4080,1155" + box +
-         " back=&HC0 multiline bind=pwsj.评委" + n + "简历\n";
+         " back=&HC0 multiline scroll=v bind=pwsj.评委" + n + "简历\n";
   }
   return d;
 }

@@ -46,10 +46,10 @@ Button Command38 in=dh1 at=5160,10080,2055,495 font=楷体_GB2312,15.75,bold cap
 Movie dhf1 in=dh1 at=0,0,12615,9735 autostart loop
 # The question panel: its text boxes in front of its two backdrops.
 Frame timuxianshi at=0,6000,12615,4815 back=&H0
-TextBox Text1 in=timuxianshi at=1920,480,8775,3885 font=宋体,24,bold fore=&HFFFF back=&HC0 multiline locked hidden
-TextBox Text2 in=timuxianshi at=1920,480,8775,3885 font=宋体,24,bold fore=&HFFFF back=&HC0 multiline locked hidden
-TextBox Text3 in=timuxianshi at=1920,480,8775,3885 font=宋体,42,bold fore=&HFFFF back=&HC0 multiline locked hidden
-TextBox Text2e in=timuxianshi at=1920,480,8775,3885 font=宋体,42,bold fore=&HFFFF back=&HC0 multiline locked hidden
+TextBox Text1 in=timuxianshi at=1920,480,8775,3885 font=宋体,24,bold fore=&HFFFF back=&HC0 multiline scroll=v locked hidden
+TextBox Text2 in=timuxianshi at=1920,480,8775,3885 font=宋体,24,bold fore=&HFFFF back=&HC0 multiline scroll=v locked hidden
+TextBox Text3 in=timuxianshi at=1920,480,8775,3885 font=宋体,42,bold fore=&HFFFF back=&HC0 multiline scroll=v locked hidden
+TextBox Text2e in=timuxianshi at=1920,480,8775,3885 font=宋体,42,bold fore=&HFFFF back=&HC0 multiline scroll=v locked hidden
 Movie bjflash in=timuxianshi at=0,0,12615,4815 autostart loop
 Image bjtp in=timuxianshi at=0,0,12615,10815 stretch hidden
 # The feedback overlay covers the tiles and the background, not the panels.
