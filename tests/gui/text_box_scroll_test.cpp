@@ -52,7 +52,9 @@ TEST(TextBoxScroll, BarsAsDesignedAndAHorizontalBarStopsWrapping) {
     EXPECT_EQ(e->verticalScrollBar()->isVisible(), c.vBar) << c.name;
     EXPECT_EQ(e->horizontalScrollBar()->isVisible(), c.hBar) << c.name;
     EXPECT_EQ(e->document()->firstBlock().layout()->lineCount() > 1, c.wraps) << c.name;
-    if (c.hBar) EXPECT_GT(e->horizontalScrollBar()->maximum(), 0) << c.name;
+    if (c.hBar) {
+      EXPECT_GT(e->horizontalScrollBar()->maximum(), 0) << c.name;
+    }
   }
 }
 
