@@ -20,6 +20,22 @@ QColor colourOf(rt::Colour c) {
       case rt::sys::WindowText:
       case rt::sys::ButtonText:
         return QColor(Qt::black);
+      case rt::sys::Highlight:
+        return QColor(0x31, 0x6A, 0xC5);
+      case rt::sys::HighlightText:
+        return QColor(Qt::white);
+      case rt::sys::Desktop:
+        return QColor(0x3A, 0x6E, 0xA5);
+      case rt::sys::WindowFrame:
+        return QColor(0x64, 0x64, 0x64);
+      case rt::sys::GrayText:
+        return QColor(0x6D, 0x6D, 0x6D);
+      case rt::sys::ButtonShadow:
+        return QColor(0xA0, 0xA0, 0xA0);
+      case rt::sys::ButtonHighlight:
+        return QColor(Qt::white);
+      case rt::sys::InfoBackground:
+        return QColor(0xFF, 0xFF, 0xE1);
       default:
         return QColor(0x80, 0x80, 0x80);
     }

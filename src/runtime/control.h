@@ -21,6 +21,14 @@ constexpr Colour ButtonFace = 0x8000000F;
 constexpr Colour WindowBackground = 0x80000005;
 constexpr Colour WindowText = 0x80000008;
 constexpr Colour ButtonText = 0x80000012;
+constexpr Colour Desktop = 0x80000001;
+constexpr Colour WindowFrame = 0x80000006;
+constexpr Colour Highlight = 0x8000000D;
+constexpr Colour HighlightText = 0x8000000E;
+constexpr Colour ButtonShadow = 0x80000010;
+constexpr Colour GrayText = 0x80000011;
+constexpr Colour ButtonHighlight = 0x80000014;
+constexpr Colour InfoBackground = 0x80000018;
 }  // namespace sys
 
 enum class Kind { Label, TextBox, Button, Frame, Image, Picture, ScrollBar, Movie, Video, Option, Check };
