@@ -83,10 +83,7 @@ void RoundScreen::bindData() {
     if (!field->empty()) settings.bind(ctl(control), *field);
 
   rt::DataSource& bank = data("Data13");
-  bank.bind(ctl("Text1"), "题目");
-  bank.bind(ctl("Text2"), "答案");
-  bank.bind(ctl("Text3"), "题目");
-  bank.bind(ctl("Text2e"), "答案");
+  for (const auto& [box, field] : cfg_.bankBoxes) bank.bind(ctl(box), field);
 }
 
 rt::Timer* RoundScreen::roleTimer(const std::string& name) const {
@@ -118,10 +115,15 @@ void RoundScreen::wire() {
     tile(k).onClick = [this, k] { openQuestion(k); };
     answerTile(k).onClick = [this, k] { revealAnswer(k); };
   }
-  ctl("Text1").onClick = [this] { zoom(false); };
-  ctl("Text2").onClick = [this] { zoom(true); };
-  ctl("Text3").onClick = [this] { unzoom(false); };
-  ctl("Text2e").onClick = [this] { unzoom(true); };
+  // The zoom clicks, on the question boxes the screen has.
+  const std::pair<const char*, std::function<void()>> zoomClicks[] = {
+      {"Text1", [this] { zoom(false); }},
+      {"Text2", [this] { zoom(true); }},
+      {"Text3", [this] { unzoom(false); }},
+      {"Text2e", [this] { unzoom(true); }},
+  };
+  for (const auto& [name, handler] : zoomClicks)
+    if (rt::Control* box = find(name)) box->onClick = handler;
 
   ctl("Command25").onClick = [this] { startClock(); };
   ctl("Label1").onClick = [this] { clockClicked(); };
@@ -201,8 +203,10 @@ void RoundScreen::load() {
   wrong(1).visible = true;
   ctl("qq4").setText(box(1).text());
   ctl("qq3").setText(data::groupMarker(1));
-  ctl("dh1").visible = true;
-  startMovie(ctl("dhf1"), cfg_.media.intro);
+  if (cfg_.media.introAtLoad) {
+    ctl("dh1").visible = true;
+    startMovie(ctl("dhf1"), cfg_.media.intro);
+  }
   if (!cfg_.media.backgroundAtLoad.empty()) {
     rt::Control& bbb = ctl("bbb");
     bbb.visible = true;
@@ -234,6 +238,8 @@ void RoundScreen::showProblems() {
     add("题库“" + bank.table() + "”无法读取或保存（" + bank.lastError() + "）");
   else if (bank.isOpen() && bank.recordCount() == 0)
     add("题库“" + bank.table() + "”中没有题目");
+  std::string own = ownProblems();
+  if (!own.empty()) add(own);
   line->setText(text);
   line->visible = !text.empty();
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/app.h"
@@ -96,6 +97,7 @@ struct ClockCaptions {
 // Media files, each a fixed path below the program directory.
 struct Media {
   std::string intro;                      // the screen intro in the animation panel
+  bool introAtLoad = true;                // false: the intro waits for the intro-restart timer
   std::string backgroundAtLoad;           // empty: the background player stays empty and hidden
   std::array<std::string, 2> animations;  // 播放 > 动画1, 动画2
   std::array<std::string, 2> videos;      // 播放 > 录像1, 录像2
@@ -132,6 +134,10 @@ struct RoundConfig {
   Media media;
   std::vector<Route> routes;
   std::string usageText;
+  // The text boxes bound to the question bank (Data13) and the field each shows. A screen without
+  // the zoomed view lists only the boxes it has; a box it lacks also takes no zoom click.
+  std::vector<std::pair<std::string, std::string>> bankBoxes = {
+      {"Text1", "题目"}, {"Text2", "答案"}, {"Text3", "题目"}, {"Text2e", "答案"}};
 };
 
 class RoundScreen : public rt::Screen {
@@ -219,6 +225,9 @@ class RoundScreen : public rt::Screen {
   // Shows on the screen's problem line what the operator must know (data that cannot be read or
   // stored, a programme number without a next screen); hides it when all is well.
   void showProblems();
+  // What a round adds to the problem line (data of its own that cannot be read); empty when all
+  // is well.
+  virtual std::string ownProblems() { return {}; }
 
   // Plays a movie in a player from its beginning.
   void startMovie(rt::Control& player, const std::string& fixedPath);

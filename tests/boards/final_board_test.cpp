@@ -15,7 +15,7 @@ struct Final : Boards {
       h.app().load("fexian2");
       h.app().load("fexian3");
     });
-    ASSERT_TRUE(h.menu("fexian1", "结束>确定"));
+    ASSERT_TRUE(h.menu("fexian1", "顺序>结束>确定"));
     ASSERT_TRUE(h.shown("chji5"));
     h.advance(1);
   }

@@ -75,7 +75,7 @@ TEST_F(RoundTest, NextScreenStandInsComeUpAsTheirLoadStepsDo) {
     EXPECT_TRUE(next.data("Data13").isOpen());
     EXPECT_EQ(next.ctl("tt1").text(), "100");
     EXPECT_TRUE(next.ctl("Command1").enabled);
-    h.advance(5000);
+    h.advance(7000);  // the longest of these intros, qida1's, ends at 6500 ms
     EXPECT_FALSE(next.ctl("dh1").visible);
     ASSERT_TRUE(h.menu(k.screen, "返回>主界面"));
     EXPECT_FALSE(h.loaded(k.screen));

@@ -1,7 +1,12 @@
+#include "rounds/buzzer/buzzer.h"
 #include "rounds/kinds.h"
 
 namespace rounds {
 
-void registerBuzzerRounds(rt::App& app) { (void)app; }
+void registerBuzzerRounds(rt::App& app) {
+  app.registerScreen("qida1", [](rt::App& a) {
+    return std::make_unique<BuzzerRoundScreen>(a, buzzerRound1(), buzzerRound1Capture());
+  });
+}
 
 }  // namespace rounds

@@ -1,7 +1,10 @@
+#include "rounds/group/group.h"
 #include "rounds/kinds.h"
 
 namespace rounds {
 
-void registerGroupRound(rt::App& app) { (void)app; }
+void registerGroupRound(rt::App& app) {
+  app.registerScreen("xzi", [](rt::App& a) { return std::make_unique<GroupRoundScreen>(a, groupRound()); });
+}
 
 }  // namespace rounds

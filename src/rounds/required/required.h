@@ -17,4 +17,11 @@ extern const char* const kRequiredUsageText;
 // Required-question round 1 (bida1): its design table and configuration.
 const RoundConfig& requiredRound1();
 
+// What rounds 2 and 3 share (fields, stakes, timer roles, layout and view tables, intro,
+// background at load, usage text); each adds its name, design, bank, media and routing.
+RoundConfig requiredRoundBase();
+// Required-question round 2 (bida2) and round 3 (bida3).
+const RoundConfig& requiredRound2();
+const RoundConfig& requiredRound3();
+
 }  // namespace rounds
