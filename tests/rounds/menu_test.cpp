@@ -54,7 +54,7 @@ TEST_F(RoundTest, LeavingStopsTheClockAndStoresATypedScoreFirst) {
   EXPECT_TRUE(h.shown("qida1"));
 }
 
-TEST_F(RoundTest, NextScreenStandInsComeUpAsTheirLoadStepsDo) {
+TEST_F(RoundTest, NextScreensComeUpAsTheirLoadStepsDo) {
   struct Case {
     const char* programme;
     const char* screen;
