@@ -64,7 +64,14 @@ private:
 bool readBytes(const std::string& path, std::string& out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  // A read error (a folder of that name, a failing disk) is thrown from the stream buffer itself,
+  // past the stream's own error state: it counts as an unreadable file.
+  try {
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    out.clear();
+    return false;
+  }
   return !f.bad();
 }
 

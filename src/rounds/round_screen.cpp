@@ -181,6 +181,10 @@ void RoundScreen::wire() {
   menu("退出", [this] { openOver("tchu"); });
 }
 
+void RoundScreen::hideIfPresent(std::string_view name) {
+  if (rt::Control* c = find(name)) c->visible = false;
+}
+
 void RoundScreen::placeTop(rt::Control& c, double top) const { c.top = c.parent ? top : top * scaleY; }
 
 void RoundScreen::startMovie(rt::Control& player, const std::string& fixedPath) {
@@ -285,8 +289,13 @@ void RoundScreen::saveTick() { commitScores(); }
 
 int RoundScreen::questionNumber(int k) const {
   double n = rt::roundHalfEven(rt::valueOfText(ctl("Text14").text()) + k);
-  double m = std::fmod(n - 1, 12.0);
-  if (m < 0) m += 12;
+  // The offset modulo 12 (12 acts as 0), then the rotation through the bank's numbers; with the
+  // twelve-question rotation this is ((n - 1) mod 12) + 1.
+  double offset = std::fmod(n - k, 12.0);
+  if (offset < 0) offset += 12;
+  const int rotation = cfg_.questionRotation > 0 ? cfg_.questionRotation : 12;
+  double m = std::fmod(offset + k - 1, static_cast<double>(rotation));
+  if (m < 0) m += rotation;
   return static_cast<int>(m) + 1;
 }
 
@@ -333,7 +342,7 @@ void RoundScreen::normalPanel() {
 void RoundScreen::zoom(bool answer) {
   const ViewGeometry& v = cfg_.view;
   rt::Control& shown = ctl(answer ? "Text2e" : "Text3");
-  for (const char* name : {"Text1", "Text3", "Text2", "Text2e"}) ctl(name).visible = false;
+  for (const char* name : {"Text1", "Text3", "Text2", "Text2e"}) hideIfPresent(name);
   shown.visible = true;
   place(shown, v.zoomText.left, v.zoomText.top, v.zoomText.width, v.zoomText.height);
   ctl("bjflash").visible = false;
@@ -348,7 +357,7 @@ void RoundScreen::zoom(bool answer) {
 void RoundScreen::unzoom(bool answer) {
   const ViewGeometry& v = cfg_.view;
   rt::Control& shown = ctl(answer ? "Text2" : "Text1");
-  for (const char* name : {"Text1", "Text3", "Text2", "Text2e"}) ctl(name).visible = false;
+  for (const char* name : {"Text1", "Text3", "Text2", "Text2e"}) hideIfPresent(name);
   shown.visible = true;
   place(shown, v.normalText.left, v.normalText.top, v.normalText.width, v.normalText.height);
   normalPanel();
@@ -403,7 +412,7 @@ void RoundScreen::timeUp() {
   rt::Control& overlay = ctl("sh8");
   overlay.visible = true;
   overlay.setMovie(app().path(kTimeUpOverlay));
-  for (const char* name : {"Text3", "Text2", "Text2e"}) ctl(name).visible = false;
+  for (const char* name : {"Text3", "Text2", "Text2e"}) hideIfPresent(name);
   rt::Control& question = ctl("Text1");
   question.visible = true;
   place(question, v.normalText.left, v.normalText.top, v.normalText.width, v.normalText.height);
@@ -478,7 +487,7 @@ void RoundScreen::hideFeedback(const std::string& timer) {
 }
 
 void RoundScreen::resetQuestionArea() {
-  for (const char* name : {"Text1", "Text2", "Text3", "Text2e"}) ctl(name).visible = false;
+  for (const char* name : {"Text1", "Text2", "Text3", "Text2e"}) hideIfPresent(name);
   normalPanel();
 }
 

@@ -138,6 +138,10 @@ struct RoundConfig {
   // the zoomed view lists only the boxes it has; a box it lacks also takes no zoom click.
   std::vector<std::pair<std::string, std::string>> bankBoxes = {
       {"Text1", "题目"}, {"Text2", "答案"}, {"Text3", "题目"}, {"Text2e", "答案"}};
+  // How many question numbers the tiles rotate through: tile K opens the question number
+  // ((offset + K - 1) mod questionRotation) + 1, the offset (0..12) taken modulo 12 first. A bank
+  // smaller than twelve questions sets its size here, so that every tile opens a question it has.
+  int questionRotation = 12;
 };
 
 class RoundScreen : public rt::Screen {
@@ -229,6 +233,9 @@ class RoundScreen : public rt::Screen {
   // is well.
   virtual std::string ownProblems() { return {}; }
 
+  // Hides a control of the question panel that a screen may lack (a screen without the zoomed
+  // answer box has no Text2e).
+  void hideIfPresent(std::string_view name);
   // Plays a movie in a player from its beginning.
   void startMovie(rt::Control& player, const std::string& fixedPath);
   rt::Timer* roleTimer(const std::string& name) const;

@@ -90,7 +90,7 @@ class BuzzerTest : public ::testing::Test {
   }
 };
 
-// The screen's own units to twips (0.9954157 across, 0.7530580 down).
-constexpr double kSx = 0.9954157, kSy = 0.7530580;
+// The screen's own units to twips (0.9973752 across, 0.7530580 down).
+constexpr double kSx = 0.9973752, kSy = 0.7530580;
 
 }  // namespace buzzertest

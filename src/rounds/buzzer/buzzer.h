@@ -110,6 +110,16 @@ class BuzzerRoundScreen : public RoundScreen {
 const RoundConfig& buzzerRound1();
 const BuzzerConfig& buzzerRound1Capture();
 
+// Buzzer-question round 2 (qida2): the first round's capture with its own design table, bank and
+// routing, and the extra-question and end-of-show branches of programmes 12 and 14.
+const RoundConfig& buzzerRound2();
+std::unique_ptr<rt::Screen> makeBuzzerRound2(rt::App& app);
+
+// Buzzer-question round 3 (qida3): the first round's capture with its own design table, bank,
+// media and routing.
+const RoundConfig& buzzerRound3();
+std::unique_ptr<rt::Screen> makeBuzzerRound3(rt::App& app);
+
 // The usage text of the buzzer-question rounds (帮助 > 使用说明).
 extern const char* const kBuzzerUsageText;
 

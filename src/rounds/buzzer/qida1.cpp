@@ -24,7 +24,7 @@ const char* const kBuzzerUsageText =
 namespace {
 
 constexpr std::string_view kDesign = R"design(
-Form caption="抢答题>>>>第一轮" style=borderless pos=max size=16320,11220 back=&HFF8080 scale=0.9954157,0.7530580
+Form caption="抢答题>>>>第一轮" style=borderless pos=max size=16320,11220 back=&HFF8080 scale=0.9973752,0.7530580
 # The problem line: data that cannot be read or stored, a programme without a next screen.
 Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of every panel; its face is a green bevelled picture.

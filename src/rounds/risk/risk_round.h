@@ -5,7 +5,8 @@
 // each of which unloads all three risk screens.
 //
 // fexian1 is RiskRoundScreen with riskRound10(); the 20- and 30-point screens are RiskConfigs of
-// their own (and, for the one that reads text files, a subclass).
+// their own, each with a small subclass for what it does otherwise (makeRiskRound20: the question
+// backdrop at load, no intro; makeRiskRound30: questions from text files).
 #pragma once
 
 #include <array>
@@ -89,6 +90,12 @@ class RiskRoundScreen : public RoundScreen {
 
 // The 10-point risk screen fexian1: its design table and configuration.
 const RiskConfig& riskRound10();
+
+// The 20-point risk screen fexian2 (src/rounds/risk/fexian2.cpp).
+std::unique_ptr<rt::Screen> makeRiskRound20(rt::App& app);
+
+// The 30-point risk screen fexian3, whose questions are text files (src/rounds/risk/fexian3.cpp).
+std::unique_ptr<rt::Screen> makeRiskRound30(rt::App& app);
 
 // The usage text of the risk rounds (帮助 > 使用说明).
 extern const char* const kRiskUsageText;

@@ -1,0 +1,83 @@
+// Shared set-up of the third buzzer round's tests: a program folder whose bank 第三轮q holds the
+// questions "三Q1".."三Q12" with answers "三A1".."三A12" in their own order (no rotation), every score
+// at 100, the answer time 59 s and the buzzer keys of a new database ("1".."9", "0", "-", "=" for
+// groups 1 to 12, "h" for the host); ways to open qida3 with its intro over and to read what it
+// shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace qida3test {
+
+using testsupport::Db;
+using testsupport::Harness;
+
+inline std::string scoreField(int g) { return g == 1 ? "成绩" : "成绩" + std::to_string(g); }
+inline std::string labelName(int g) { return g == 1 ? "la1" : "La" + std::to_string(g); }
+inline std::string wrongName(int g) { return (g < 10 ? "C0" : "C") + std::to_string(g); }
+
+// The screen's own units to twips (0.9973750 across, 0.7509776 down).
+constexpr double kSx = 0.9973750, kSy = 0.7509776;
+
+class Qida3Test : public ::testing::Test {
+ protected:
+  Harness h;
+
+  void SetUp() override {
+    h.setField(Db::Contest, "shzh", "必答题随机", "不随机");
+    h.setField(Db::Contest, "shzh", "抢答题时间", "59");
+    for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", scoreField(g), "100");
+    std::string sql = "BEGIN; DELETE FROM \"第三轮q\";";
+    for (int k = 1; k <= 12; ++k) {
+      std::string n = std::to_string(k);
+      sql += "INSERT INTO \"第三轮q\" (\"题号\", \"题目\", \"答案\") VALUES ('" + n + "', '三Q" + n + "', '三A" + n +
+             "');";
+    }
+    h.exec(Db::Questions, sql + "COMMIT;");
+  }
+
+  // Opens qida3 and lets its start-up passes and its intro run out.
+  rt::Screen& openRound() {
+    rt::Screen& s = h.open("qida3");
+    h.advance(7000);
+    return s;
+  }
+  rt::Control& c(const std::string& name) { return h.ctl("qida3", name); }
+  bool click(const std::string& name) { return h.click("qida3", name); }
+  bool menu(const std::string& path) { return h.menu("qida3", path); }
+  void type(const std::string& text) { h.type(text, "qida3"); }
+  std::string focus() {
+    rt::Control* f = h.screen("qida3").focus();
+    return f ? f->name() : "";
+  }
+  std::string score(int g) { return h.field(Db::Contest, "01", scoreField(g)); }
+  bool clockRunning() { return h.screen("qida3").timer("Timer1").running(); }
+  bool countdownRunning() { return h.screen("qida3").timer("Timerd1").running(); }
+  int buzzCues() { return c("ShockwaveFlash5").playCount(); }
+  std::string movie(const std::string& fixedPath) { return h.contentPath(fixedPath); }
+
+  // Groups whose correct or wrong button is visible.
+  std::vector<int> visiblePairs() {
+    std::vector<int> v;
+    for (int g = 1; g <= 12; ++g)
+      if (c("jjf" + std::to_string(g)).visible || c(wrongName(g)).visible) v.push_back(g);
+    return v;
+  }
+  std::vector<int> redLabels() {
+    std::vector<int> v;
+    for (int g = 1; g <= 12; ++g)
+      if (c(labelName(g)).fore == 0xFFu) v.push_back(g);
+    return v;
+  }
+  // The capture boxes and the first key echo, "qd1|qd2|qd3|z1".
+  std::string capture() {
+    return c("qd1").text() + "|" + c("qd2").text() + "|" + c("qd3").text() + "|" + c("z1").text();
+  }
+};
+
+}  // namespace qida3test
