@@ -23,5 +23,5 @@ namespace setup {
 void registerScreens(rt::App& app);
 }
 
-// All of them; a screen of the show not built yet is registered as a stand-in.
+// All of them.
 void registerAllScreens(rt::App& app);

@@ -93,8 +93,4 @@ class RankingBoardScreen : public rt::Screen {
   void showPage(int page);
 };
 
-// The end-game screens not built yet (the risk screens and the extra-question screen): a plain
-// stand-in with the ways back to the final board that the boards rely on.
-void registerEndGameStandIns(rt::App& app);
-
 }  // namespace boards

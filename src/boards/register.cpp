@@ -9,7 +9,6 @@ void registerScreens(rt::App& app) {
   registerScreen<OpeningScoreboardScreen>(app, "chji1");
   registerScreen<FinalScoreboardScreen>(app, "chji5");
   registerScreen<RankingBoardScreen>(app, "chji6");
-  registerEndGameStandIns(app);
 }
 
 }  // namespace boards

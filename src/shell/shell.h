@@ -84,11 +84,4 @@ class ExitConfirmDialog : public rt::Screen {
 // that failed, else the first table without its record; empty when all is well.
 std::string dataProblem(const rt::Screen& screen);
 
-// A screen of the show that is not built yet: its name and caption, and a way back to the
-// main console.
-class StandInScreen : public rt::Screen {
- public:
-  StandInScreen(rt::App& app, const std::string& name, const std::string& caption);
-};
-
 }  // namespace shell
