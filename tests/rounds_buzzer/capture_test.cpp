@@ -167,8 +167,10 @@ TEST(DesignatedMode, TheDesignatedKeyDecidesTheOutcome) {
       {"E", "e", "/|||", "qd2", 0},    // compared exactly as stored: the lower case is swallowed
       {"E", "E", "e|E||e", "qd1", 5},  // then lower-cased in qd1: group 5's key
       {"x", "x", "|||", "qd1", 0},     // no group's key: the mode ends through a stray re-arm
-      {"", "3", "/|||", "qd2", 0},     // no designated key: everything is swallowed
-      {"", "\b", "/|||", "qd2", 0},
+      // No designated key: the first character is swallowed and its clearing empties qd1 (a stray
+      // re-arm that stops the clock); the mode holds on qd2.
+      {"", "3", "|||", "qd2", 0},
+      {"", "3h1", "|||", "qd2", 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.designated) + " " + k.typed);
@@ -188,8 +190,8 @@ TEST(DesignatedMode, TheDesignatedKeyDecidesTheOutcome) {
     if (k.accepted) {
       EXPECT_TRUE(ctl("jjf" + std::to_string(k.accepted)).visible);
     }
-    // Only the stray re-arm stops the clock that the button started.
-    EXPECT_EQ(h.screen("qida1").timer("Timer1").running(), std::string(k.designated) != "x");
+    // Only a stray re-arm stops the clock that the button started.
+    EXPECT_EQ(h.screen("qida1").timer("Timer1").running(), std::string(k.designated) == "E");
     h.menu("qida1", "重新抢答");
     EXPECT_EQ(h.screen("qida1").focus()->name(), "qd1");
   }

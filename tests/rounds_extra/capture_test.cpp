@@ -103,3 +103,44 @@ TEST_F(ExtraTest, SharedAndUpperCaseKeysAndKeysTakenOncePerLoad) {
   type("k");
   EXPECT_EQ(visiblePairs(), std::vector<int>{3});
 }
+
+TEST_F(ExtraTest, AHostKeyThatIsAlsoAGroupKeyCountsDownAndAnswers) {
+  h.setField(Db::Contest, "anniu1", "qqn", "3");  // the host shares group 3's key
+  openRound();
+  type("3");  // in the free box: the countdown starts and group 3 answers at once
+  EXPECT_EQ(focus(), "qd3");
+  EXPECT_TRUE(countdownRunning());
+  EXPECT_EQ(visiblePairs(), std::vector<int>{3});
+  EXPECT_TRUE(clockRunning());
+  type("3");  // in the host's box: no false start; accepted, then cancelled back to the free box
+  EXPECT_EQ(c("ShockwaveFlash4").playCount(), 0);
+  EXPECT_FALSE(countdownRunning());
+  EXPECT_FALSE(c("djs0").visible);
+  EXPECT_EQ(focus(), "qd1");
+  EXPECT_EQ(capture(), "|||");
+  EXPECT_FALSE(clockRunning());
+  EXPECT_FALSE(c("aaaa").visible);
+  EXPECT_EQ(visiblePairs(), std::vector<int>{3});
+  EXPECT_EQ(redLabels(), std::vector<int>{3});
+  EXPECT_EQ(c("qq3").text(), "③");
+}
+
+TEST_F(ExtraTest, ACountdownThatRanOutStartsAgainFromTheTop) {
+  openRound();
+  type("h");
+  h.advance(4000);  // the first countdown after the load runs out on the start light
+  EXPECT_EQ(c("djs4").text(), "00");
+  EXPECT_FALSE(countdownRunning());
+  ASSERT_TRUE(click("Command25"));  // a re-arm that leaves the countdown alone
+  EXPECT_EQ(focus(), "qd1");
+  EXPECT_TRUE(c("djs0").visible);
+  type("h");  // the next host key counts from 05 down to the start light and stops there
+  EXPECT_EQ(c("djs0").text(), "准备");
+  h.advance(5000);
+  EXPECT_EQ(c("djs4").text(), "00");
+  EXPECT_EQ(c("djs0").text(), "开始");
+  EXPECT_FALSE(countdownRunning());
+  type("2");  // after the start light: in time
+  EXPECT_EQ(c("ShockwaveFlash4").playCount(), 0);
+  EXPECT_EQ(visiblePairs(), std::vector<int>{2});
+}

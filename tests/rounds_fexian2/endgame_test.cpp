@@ -221,7 +221,13 @@ TEST_F(Risk20Test, PanelsOpenWithTheTwentyPointMediaAndClose) {
   }
   ASSERT_TRUE(menu("帮助>使用说明"));
   EXPECT_TRUE(c("ggg").visible);
-  EXPECT_EQ(c("tttt").text().rfind("风险题使用方法：", 0), 0u);
+  const std::string& usage = c("tttt").text();
+  EXPECT_EQ(usage.rfind("风险题使用方法：\r\n1、", 0), 0u);
+  // Five lines, each ended by CR LF, the last one included.
+  std::size_t lines = 0;
+  for (std::size_t at = usage.find("\r\n"); at != std::string::npos; at = usage.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 5u);
+  EXPECT_EQ(usage.substr(usage.size() - 2), "\r\n");
   ASSERT_TRUE(click("hhhhh"));
   EXPECT_FALSE(c("ggg").visible);
 }

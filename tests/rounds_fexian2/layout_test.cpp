@@ -227,6 +227,8 @@ TEST_F(Risk20LayoutTest, TheStyleSettingsDressTheScreenAndItsMenusStoreThem) {
   h.advance(1);
   EXPECT_TRUE(c("bbb").visible);
   EXPECT_EQ(c("bbb").movie(), h.contentPath("\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景1.swf"));
+  // The background lies in front of the group column where the two meet.
+  EXPECT_EQ(h.screen("fexian2").controlAt(12607, 100), &c("bbb"));
   for (int k = 1; k <= 12; ++k) {  // the parked tiles 9 to 12 included
     EXPECT_EQ(c("Command" + std::to_string(k)).picture, tilePicture("2", k)) << k;
     EXPECT_EQ(c("Command" + std::to_string(12 + k)).picture, answerPicture) << k;

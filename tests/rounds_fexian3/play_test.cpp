@@ -149,12 +149,13 @@ TEST_F(Fexian3Test, AnEarlierAnswerTileLoadsItsOwnAnswerOverALaterQuestion) {
 
 TEST_F(Fexian3Test, MissingEmptyAndUnreadableFilesLeaveTheRoundRunning) {
   openAlone();
-  // Missing: reads as the empty text, and the tile goes on as usual.
+  // Missing: reads as the empty text and the tile goes on as usual; the screen says which file.
   ASSERT_TRUE(click("Command1"));
   EXPECT_TRUE(c("Text1").visible);
   EXPECT_EQ(c("Text1").text(), "");
   EXPECT_TRUE(c("Command13").visible);
-  EXPECT_FALSE(c("lblProblem").visible);
+  EXPECT_TRUE(c("lblProblem").visible);
+  EXPECT_EQ(c("lblProblem").text(), "题目文件“3010.txt”不存在");
 
   // An empty file: no failure either.
   writeFile(2, 0, "");

@@ -201,3 +201,36 @@ TEST_F(GroupTest, MenusStoreScoresAndSettingsAndKeepTheQuestionTextsReadOnly) {
   EXPECT_TRUE(h.shown("zhujm"));
   EXPECT_FALSE(h.loaded("xzi"));
 }
+
+TEST_F(GroupTest, TheZoomedViewFillsTheQuestionAreaAndMovesOnlyARunningQuestionClock) {
+  openRound();
+  ASSERT_TRUE(click("Command1"));
+  ASSERT_TRUE(click("Command25"));
+  struct Step {
+    const char* click;
+    const char* shown;      // the one question box on view; empty: none
+    bool zoomed;            // panel over the whole question area, its picture behind the text
+    double clockL, clockT;  // twips on the screen
+  } steps[] = {
+      {"Text1", "Text3", true, 12587, 8510},  // the zoomed question takes the clock along
+      {"Text3", "Text1", false, 4902, 4560},  // back: the clock lands left of its design place
+      {"Command13", "Text2", false, 4902, 4560},
+      {"Text2", "Text2e", true, 4902, 4560},  // the answer's zoom never moves the clock
+      {"jjf1", "", false, 4902, 4560},        // judging ends the zoom with no text on view
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.click);
+    ASSERT_TRUE(click(s.click));
+    for (const char* box : {"Text1", "Text2", "Text3", "Text2e"})
+      EXPECT_EQ(c(box).visible, std::string(box) == s.shown) << box;
+    const rt::Control& panel = c("timuxianshi");
+    EXPECT_NEAR(panel.left, 0, 1);
+    EXPECT_NEAR(panel.top, s.zoomed ? 0 : 6000, 1);
+    EXPECT_NEAR(panel.width, 12615, 1);
+    EXPECT_NEAR(panel.height, s.zoomed ? 10815 : 4815, 1);
+    EXPECT_EQ(c("bjtp").visible, s.zoomed);
+    EXPECT_EQ(c("bjflash").visible, !s.zoomed);
+    EXPECT_NEAR(c("aaaa").left, s.clockL, 1);
+    EXPECT_NEAR(c("aaaa").top, s.clockT, 1);
+  }
+}

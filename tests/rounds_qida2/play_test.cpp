@@ -100,6 +100,10 @@ TEST_F(Qida2Test, TheCaptureBoxesAndTheTileCountMirrorStayOutOfSight) {
   EXPECT_TRUE(c("Text7").visible);
   EXPECT_EQ(s.controlAt(100, 100)->name(), "bbb");
   EXPECT_EQ(s.controlAt(2100, 100)->name(), "bbb");
+  // The background is a running animation, not a still: the setting's movie plays.
+  EXPECT_EQ(c("bbb").movie(),
+            movie("\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景" + c("beijingsz").text() + ".swf"));
+  EXPECT_TRUE(c("bbb").playing());
   // The start lights lie over the current-group display, the seconds editor over the score.
   type("h");
   EXPECT_EQ(s.controlAt(c("qq3").screenLeft() + 500, c("qq3").screenTop() + 500)->name(), "djs0");
@@ -221,4 +225,33 @@ TEST(Qida2Data, AnUnreadableBankOrMissingKeysAreShownAndTheRoundGoesOn) {
   EXPECT_EQ(h.field(Db::Contest, "01", "成绩"), "110");
   EXPECT_TRUE(h.shown("qida2"));
   EXPECT_FALSE(h.app().ended());
+}
+
+TEST_F(Qida2Test, ABuzzDuringTheIntroIsTakenAndTheIntroEndCallsItOff) {
+  h.open("qida2");
+  h.advance(20);  // the capture is armed 10 ms after the load
+  EXPECT_TRUE(c("dh1").visible);
+  EXPECT_EQ(c("qq3").text(), "");
+  EXPECT_EQ(c("qq4").text(), "");
+  type("4");
+  EXPECT_EQ(visiblePairs(), std::vector<int>{4});
+  EXPECT_EQ(c("qq3").text(), "④");
+  EXPECT_TRUE(clockRunning());
+  EXPECT_EQ(c("Label1").text(), "00:59");
+
+  h.advance(6500 - 20);  // the intro ends 6500 ms after the load
+  EXPECT_FALSE(c("dh1").visible);
+  EXPECT_FALSE(c("dhf1").playing());
+  EXPECT_FALSE(clockRunning());
+  EXPECT_FALSE(c("aaaa").visible);
+  EXPECT_EQ(c("Label1").text(), "00:30");
+  EXPECT_EQ(capture(), "|||");
+  EXPECT_EQ(focus(), "qd1");
+  EXPECT_EQ(c("qq3").text(), "");
+  EXPECT_EQ(c("qq4").text(), "");
+  // Group 1's pair joins the buzzing group's at the same place; the buzzing group stays red.
+  EXPECT_EQ(visiblePairs(), (std::vector<int>{1, 4}));
+  EXPECT_EQ(redLabels(), std::vector<int>{4});
+  type("7");  // the capture takes the next buzz
+  EXPECT_EQ(visiblePairs(), std::vector<int>{7});
 }

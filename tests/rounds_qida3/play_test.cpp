@@ -117,8 +117,14 @@ TEST(Qida3Routing, EachProgrammeLeadsToItsNextScreen) {
       EXPECT_EQ(h.shownScreens(), std::vector<std::string>{k.next});
       continue;
     }
-    // No next screen for this programme: the round stays and says why, the show goes on.
+    // No next screen for this programme: the round stays and says why, the show goes on. "确定"
+    // has shown group 1 (its stored score, marker and pair) beside the group that was current.
     EXPECT_TRUE(h.shown("qida3"));
+    EXPECT_EQ(h.ctl("qida3", "qq3").text(), "①");
+    EXPECT_EQ(h.ctl("qida3", "qq4").text(), h.ctl("qida3", "tt1").text());
+    EXPECT_TRUE(h.ctl("qida3", "jjf1").visible);
+    EXPECT_TRUE(h.ctl("qida3", "C01").visible);
+    EXPECT_TRUE(h.ctl("qida3", "jjf3").visible);  // the buzzing group keeps its pair
     EXPECT_FALSE(h.app().ended());
     rt::Control& line = h.ctl("qida3", "lblProblem");
     EXPECT_TRUE(line.visible);
@@ -194,5 +200,6 @@ TEST_F(Qida3Test, TheStyleMenusStoreTheirChoiceAndDressTheScreen) {
   EXPECT_EQ(h.field(Db::Contest, "shzh", "抢答小背景"), "5");
   EXPECT_EQ(h.field(Db::Contest, "shzh", "抢答按钮选择"), "4");
   EXPECT_EQ(c("bbb").movie(), movie("\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景5.swf"));
+  EXPECT_TRUE(c("bbb").playing());
   EXPECT_EQ(c("Command7").picture, movie("\\动画录像图片存放处\\片头背景动画\\按钮4\\7.jpg"));
 }

@@ -180,3 +180,34 @@ TEST_F(RiskTest, AnAnimationStartedDuringTheIntroductionEndsWithIt) {
   h.advance(60000);
   EXPECT_TRUE(c("dh1").visible);  // a later one plays until it is closed
 }
+
+TEST_F(RiskTest, AStakeSwitchKeepsATypedSecondsValueAndAZoomView) {
+  openRisk();
+  ASSERT_TRUE(menu("管理>倒计时查看设置>开"));
+  ASSERT_TRUE(click("textdjs"));
+  h.key('\b');  // Backspace is refused with the editor's message
+  EXPECT_EQ(c("textdjs").text(), "30");
+  EXPECT_EQ(c("daojs").text(), "请正确输入时间");
+  c("textdjs").caret = 0;
+  h.key(0x7f);  // Delete edits
+  h.type("4");
+  EXPECT_EQ(c("textdjs").text(), "40");
+  EXPECT_EQ(c("daojs").text(), "倒计时秒数设置");
+  ASSERT_TRUE(click("Command1"));
+  ASSERT_TRUE(click("Text1"));  // the question zoom
+
+  ASSERT_TRUE(menu("选择分数>二十分风险题"));
+  h.advance(2000);
+  h.app().dispatch([&] {
+    h.app().show("fexian1");
+    h.app().hide("fexian2");
+  });
+  EXPECT_TRUE(c("Text3").visible);  // the zoom view is still on
+  EXPECT_DOUBLE_EQ(c("timuxianshi").top, 0);
+  EXPECT_EQ(c("textdjs").text(), "40");
+  EXPECT_EQ(h.field(Db::Contest, "shzh", "风险10分时间"), "30");  // stored only by a commit
+  ASSERT_TRUE(click("Command25"));
+  EXPECT_EQ(c("Label1").text(), "00:40");
+  ASSERT_TRUE(menu("顺序>结束>确定"));
+  EXPECT_EQ(h.field(Db::Contest, "shzh", "风险10分时间"), "40");
+}

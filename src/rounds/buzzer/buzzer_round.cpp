@@ -198,8 +198,10 @@ void BuzzerRoundScreen::freeBoxChanged() {
 
 void BuzzerRoundScreen::designatedBoxChanged() {
   rt::Control& box = qd2();
-  // Only the designated key gets through, exactly as stored; an empty key lets nothing through.
-  if (designatedKey_.empty() || box.text() != designatedKey_) {
+  // Only the designated key gets through, exactly as stored. With no designated key the emptied
+  // box equals the key: the nested run empties qd1 (a stray re-arm, the trigger is gone) and this
+  // run puts the focus back on qd2, so the mode still swallows every character until a re-arm.
+  if (box.text() != designatedKey_) {
     box.setText("");
     setFocus(box);
     return;

@@ -123,9 +123,10 @@ Button Command9 at=4776,3359,1396,680 font=宋体,24,bold graphical disabled
 Button Command10 at=6504,3359,1396,680 font=宋体,24,bold graphical disabled
 Button Command11 at=8232,3359,1396,680 font=宋体,24,bold graphical disabled
 Button Command12 at=9960,3359,1396,680 font=宋体,24,bold graphical disabled
-# The background movie of the upper play area, behind the tiles; it also covers the tile-count
-# mirror, which lies in view on the screen until the style pass shows the background.
-Movie bbb at=0,0,12615,6015 loop hidden
+# The background movie of the upper play area, behind the tiles: it plays as soon as the style pass
+# gives it a movie. It also covers the tile-count mirror, which lies in view on the screen until the
+# style pass shows the background.
+Movie bbb at=0,0,12615,6015 autostart loop hidden
 TextBox Text7 at=0,0,1215,375 text="Text7"
 # The group column: its boxes, buttons and frames in front of its labels and pictures.
 Frame Frame1 at=12600,0,2775,11175 font=宋体,9 fore=&HFF0000 back=&H8000000A caption="各组成绩"

@@ -2,6 +2,7 @@
 // at +10 and -10, the tiles, the zoom view and the menus are those of the first buzzer round; this
 // screen has its own design table (places in twips, front first, and its own coordinate scale),
 // its bank 第三轮q, its animations and videos and its routing table.
+#include "data/paths.h"
 #include "rounds/buzzer/buzzer.h"
 
 namespace rounds {
@@ -142,8 +143,9 @@ TextBox qd2 in=Frame3 at=600,120,615,600 font=楷体_GB2312,24,bold back=&H80800
 TextBox qd3 in=Frame3 at=1200,120,615,600 font=楷体_GB2312,24,bold back=&H808000 maxlen=1 ime-off
 TextBox zbb in=Frame3 at=120,1080,735,375 bind=Data14.ZB小组
 TextBox tyzb in=Frame3 at=1080,1080,735,375 bind=Data14.ZB
-# The background movie of the upper play area, behind the tiles.
-Movie bbb at=0,0,12615,6015 loop hidden
+# The background movie of the upper play area, behind the tiles: it plays as soon as the style pass
+# gives it a movie.
+Movie bbb at=0,0,12615,6015 autostart loop hidden
 # The key echoes (z1 holds the accepted key) lie on the screen itself, under the background
 # movie: the operator sees the buzz in the current-group display, not here.
 Label z1 at=0,0,615,615 font=宋体,24,bold fore=&HFFFF back=&HFF8080 align=center
@@ -247,6 +249,23 @@ RoundConfig makeRound3() {
   return c;
 }
 
+class BuzzerRound3Screen : public BuzzerRoundScreen {
+ public:
+  // The capture (load grid in screen units, timers, idle clock caption) is the first round's.
+  explicit BuzzerRound3Screen(rt::App& app) : BuzzerRoundScreen(app, buzzerRound3(), buzzerRound1Capture()) {}
+
+ protected:
+  void nextScreen() override {
+    // "确定" first shows group 1 as the shown group (its score and marker, its pair); the other
+    // groups' buttons and the label colours stay as they are.
+    ctl("qq4").setText(box(1).text());
+    ctl("qq3").setText(data::groupMarker(1));
+    correct(1).visible = true;
+    wrong(1).visible = true;
+    BuzzerRoundScreen::nextScreen();
+  }
+};
+
 }  // namespace
 
 const RoundConfig& buzzerRound3() {
@@ -254,9 +273,6 @@ const RoundConfig& buzzerRound3() {
   return config;
 }
 
-std::unique_ptr<rt::Screen> makeBuzzerRound3(rt::App& app) {
-  // The capture (load grid in screen units, timers, idle clock caption) is the first round's.
-  return std::make_unique<BuzzerRoundScreen>(app, buzzerRound3(), buzzerRound1Capture());
-}
+std::unique_ptr<rt::Screen> makeBuzzerRound3(rt::App& app) { return std::make_unique<BuzzerRound3Screen>(app); }
 
 }  // namespace rounds

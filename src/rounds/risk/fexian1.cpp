@@ -258,7 +258,8 @@ RiskConfig makeRisk10() {
   c.clockAfterQuestionZoom = {4924.66, 4560};
   c.clock.timeUp = "59";
   c.clock.onStop = "00:59";
-  // Up to 32767 minutes and 59 seconds can be set.
+  // Seven digits take every setting up to 32767 minutes and 59 seconds (1966079); larger ones
+  // still count down as whole minutes and seconds.
   c.secondsDigits = 7;
   c.media.intro = "\\动画录像图片存放处\\片头背景动画\\fxt.swf";
   c.media.backgroundAtLoad = "\\动画录像图片存放处\\片头背景动画\\bj.swf";

@@ -5,6 +5,7 @@
 // leaves the display's caption as it was. Every place is in twips (no coordinate scale).
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "rounds/risk/risk_round.h"
 
@@ -96,6 +97,8 @@ Button Command9 at=4650,3240,1396,680 font=宋体,24,bold graphical disabled
 Button Command10 at=6480,3240,1396,680 font=宋体,24,bold graphical disabled
 Button Command11 at=8115,3240,1396,680 font=宋体,24,bold graphical disabled
 Button Command12 at=9840,3240,1396,680 font=宋体,24,bold graphical disabled
+# The background movie of the upper play area, behind the tiles and in front of the group column.
+Movie bbb at=0,0,12615,6015 loop hidden
 # The group column.
 Frame Frame1 at=12600,0,2775,11175 font=宋体,9 fore=&HFFFFFF back=&H8000000A caption="各组成绩"
 Button Command25 in=Frame1 at=360,10200,2055,615 font=楷体_GB2312,15.75,bold picture=art:start graphical caption="开始计时"
@@ -136,8 +139,6 @@ Frame annbeijing in=Frame1 at=1080,7080,1455,1455 hidden
 TextBox anniusz in=annbeijing at=120,240,1215,375 text="an"
 TextBox beijingsz in=annbeijing at=120,720,1215,375 text="bei"
 Image Image1 in=Frame1 at=0,0,2775,11145 picture=art:panel stretch
-# The background movie of the upper play area, behind the tiles.
-Movie bbb at=0,0,12615,6015 loop hidden
 # Hidden settings mirrors and the question offset.
 TextBox Text7 at=12720,10800,1215,375 hidden text="Text7"
 Frame Frame2 at=3960,6360,3375,2055 hidden
@@ -257,7 +258,7 @@ RiskConfig makeRisk20() {
   c.clock.timeUp = "00:00";
   // Revealing the answer and switching the stake leave this caption behind the hidden display.
   c.clock.onStop = "00:02:00";
-  // Up to 32767 minutes and 59 seconds can be set.
+  // Seven digits: every setting up to 32767 minutes and 59 seconds (1966079) can be typed.
   c.secondsDigits = 7;
   c.media.intro = "";
   c.media.introAtLoad = false;
@@ -265,7 +266,8 @@ RiskConfig makeRisk20() {
                         "\\动画录像图片存放处\\风险题\\风险20分动画2.swf"};
   c.media.videos = {"\\动画录像图片存放处\\风险题\\风险20分录像1.mpg",
                     "\\动画录像图片存放处\\风险题\\风险20分录像2.mpg"};
-  c.usageText = kRiskUsageText;
+  // Five lines, the last one ended like the others.
+  c.usageText = std::string(kRiskUsageText) + "\r\n";
   // 动画1, 录像1 are the template's own items 动画, 录像 on this screen.
   c.stakeSwitches = {{"十分风险题", "fexian1"}, {"三十分风险题", "fexian3"}};
   c.exits = {{"论述题", "lunshu"}, {"确定加赛", "jst"}};

@@ -261,7 +261,7 @@ RiskConfig makeRisk30() {
   c.clockAfterQuestionZoom = {4924.66, 4560};
   c.clock.timeUp = "59";
   c.clock.onStop = "00:120";
-  // Up to 32767 minutes and 59 seconds can be set.
+  // Seven digits: every setting up to 32767 minutes and 59 seconds (1966079) can be typed.
   c.secondsDigits = 7;
   c.media.introAtLoad = false;  // no introduction plays on this screen
   c.media.animations = {"\\动画录像图片存放处\\风险题\\风险30分动画1.swf",
@@ -286,14 +286,15 @@ const RiskConfig& riskRound30() {
   return config;
 }
 
-// A file that is there but cannot be read (no permission, a folder of that name). A missing file
-// is no failure: it reads as the empty text.
-bool unreadable(const std::string& path) {
+// Why a question or answer file gives no text: "" when it can be read, else the caption's
+// reason. A missing file reads as the empty text (the tile goes on), but the operator is told,
+// as a bank without its question would be; an empty file is no failure.
+std::string fileTrouble(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return false;
-  if (!std::filesystem::is_regular_file(path, ec)) return true;
+  if (!std::filesystem::exists(path, ec)) return "不存在";
+  if (!std::filesystem::is_regular_file(path, ec)) return "无法读取";
   std::ifstream f(path, std::ios::binary);
-  return !f;
+  return f ? "" : "无法读取";
 }
 
 class Risk30Screen : public RiskRoundScreen {
@@ -356,11 +357,12 @@ class Risk30Screen : public RiskRoundScreen {
     const std::string path = app().path(fixed);
     std::string text;
     fileProblem_.clear();
-    if (unreadable(path)) {
-      const std::string file = fixed.substr(fixed.rfind('\\') + 1);
-      fileProblem_ = std::string(side == 0 ? "题目" : "答案") + "文件“" + file + "”无法读取";
-    } else {
+    const std::string trouble = fileTrouble(path);
+    if (trouble.empty()) {
       text = platform::loadPlainText(path);
+    } else {
+      const std::string file = fixed.substr(fixed.rfind('\\') + 1);
+      fileProblem_ = std::string(side == 0 ? "题目" : "答案") + "文件“" + file + "”" + trouble;
     }
     ctl("RichTextBox1").setText(text);
     showProblems();
