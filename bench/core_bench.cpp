@@ -10,7 +10,7 @@ namespace {
 
 // A bare screen holding the score record, as a round screen binds it.
 class ScoreScreen : public rt::Screen {
-public:
+ public:
   explicit ScoreScreen(rt::App& a) : rt::Screen(a, "bench") {
     design("Data Data1 table=01\nTextBox tt1 bind=Data1.成绩\nTextBox tt2 bind=Data1.成绩2\n");
   }

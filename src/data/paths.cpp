@@ -8,10 +8,9 @@ namespace data {
 
 namespace {
 
-constexpr std::array<const char*, 12> kNumerals = {"一", "二", "三", "四", "五", "六",
+constexpr std::array<const char*, 12> kNumerals = {"一", "二", "三", "四", "五",   "六",
                                                    "七", "八", "九", "十", "十一", "十二"};
-constexpr std::array<const char*, 12> kMarkers = {"①", "②", "③", "④", "⑤", "⑥",
-                                                  "⑦", "⑧", "⑨", "⑩", "⑾", "⑿"};
+constexpr std::array<const char*, 12> kMarkers = {"①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨", "⑩", "⑾", "⑿"};
 
 bool isGroup(int g) { return g >= 1 && g <= 12; }
 

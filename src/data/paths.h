@@ -29,7 +29,7 @@ std::string buzzerKeyField(int g);
 std::string groupMarker(int g);
 
 // The fifteen question banks, in the order the editor lists them.
-const char* const* questionBanks();  // null-terminated
+const char* const* questionBanks();     // null-terminated
 int bankSize(const std::string& bank);  // 12, or 3 / 5 for the audience and extra banks; 0 if unknown
 
 }  // namespace data

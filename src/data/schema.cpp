@@ -53,10 +53,11 @@ std::vector<TableDefaults> makeContestTables() {
   set("风险10分时间", "30");
   set("风险20分时间", "60");
   set("风险30分时间", "90");
-  for (const char* f : {"必答题按钮", "抢答题按钮", "小组题按钮", "情景题按钮", "论述题按钮", "风险题按钮"}) set(f, "12");
-  for (const char* f : {"必答按钮选择", "个人必答小背景", "抢答按钮选择", "抢答小背景", "小组必答按钮选择", "小组必答小背景",
-                        "情景案例按钮选择", "情景案例小背景", "论述按钮选择", "论述题小背景", "风险按钮选择", "风险题小背景",
-                        "加赛按钮选择", "加赛小背景", "观众按钮选择", "观众题小背景"})
+  for (const char* f : {"必答题按钮", "抢答题按钮", "小组题按钮", "情景题按钮", "论述题按钮", "风险题按钮"})
+    set(f, "12");
+  for (const char* f : {"必答按钮选择", "个人必答小背景", "抢答按钮选择", "抢答小背景", "小组必答按钮选择",
+                        "小组必答小背景", "情景案例按钮选择", "情景案例小背景", "论述按钮选择", "论述题小背景",
+                        "风险按钮选择", "风险题小背景", "加赛按钮选择", "加赛小背景", "观众按钮选择", "观众题小背景"})
     set(f, "1");
   set("比赛名称", "知识竞赛");
   set("ZB", "");
@@ -101,7 +102,7 @@ std::vector<TableDefaults> makeContestTables() {
 // ---- SQLite helpers ---------------------------------------------------------------------------
 
 class Db {
-public:
+ public:
   ~Db() { sqlite3_close_v2(db_); }
   bool open(const std::string& path, int flags) {
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
@@ -154,7 +155,7 @@ public:
     return std::nullopt;
   }
 
-private:
+ private:
   sqlite3* db_ = nullptr;
 };
 

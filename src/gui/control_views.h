@@ -14,7 +14,7 @@ namespace gui {
 class ScreenWindow;
 
 class ControlView {
-public:
+ public:
   ControlView(ScreenWindow& window, rt::Control& c) : window_(window), c_(c) {}
   virtual ~ControlView() = default;
   ControlView(const ControlView&) = delete;
@@ -45,7 +45,7 @@ public:
   // The widget that takes keyboard focus when the control has the runtime's focus, if any.
   virtual QWidget* focusTarget() const { return nullptr; }
 
-protected:
+ protected:
   void setWidget(QWidget* w);
   // Content (text, colours, pictures...): only called while the control is visible.
   virtual void updateContent() = 0;
@@ -62,7 +62,7 @@ protected:
   rt::Control& c_;
   QWidget* w_ = nullptr;
 
-private:
+ private:
   const rt::Control* container_ = nullptr;
   std::optional<QRect> geometry_;
   std::optional<bool> visible_, enabled_;

@@ -215,8 +215,10 @@ bool Gui::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
-    case QEvent::InputMethod: break;
-    default: return false;
+    case QEvent::InputMethod:
+      break;
+    default:
+      return false;
   }
   auto* target = qobject_cast<QWidget*>(watched);
   if (!target) return false;
@@ -256,7 +258,8 @@ bool Gui::handleMouse(ScreenWindow& w, QWidget* target, QEvent* e) {
       if (vw->rect().contains(at)) click(w, c);  // released over the control: a click
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -276,13 +279,23 @@ bool Gui::handleKey(ScreenWindow& w, QEvent* e) {
     case Qt::Key_Control:
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
-    case Qt::Key_Meta: return false;  // a modifier alone types nothing (and Alt opens the menu bar)
-    case Qt::Key_Backspace: typeChar(w, U'\b'); return true;
-    case Qt::Key_Delete: typeChar(w, 0x7f); return true;
+    case Qt::Key_Meta:
+      return false;  // a modifier alone types nothing (and Alt opens the menu bar)
+    case Qt::Key_Backspace:
+      typeChar(w, U'\b');
+      return true;
+    case Qt::Key_Delete:
+      typeChar(w, 0x7f);
+      return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: typeChar(w, U'\r'); return true;
-    case Qt::Key_Escape: typeChar(w, 0x1b); return true;
-    default: break;
+    case Qt::Key_Enter:
+      typeChar(w, U'\r');
+      return true;
+    case Qt::Key_Escape:
+      typeChar(w, 0x1b);
+      return true;
+    default:
+      break;
   }
   for (char32_t cp : ke->text().toUcs4()) {
     if (cp < 0x20 || cp == 0x7f) continue;  // control keys type nothing

@@ -36,7 +36,7 @@ struct Options {
 };
 
 class Gui final : public QObject {
-public:
+ public:
   explicit Gui(rt::App& app, Options options = {});
   ~Gui() override;
   Gui(const Gui&) = delete;
@@ -68,17 +68,18 @@ public:
   // Called by a window as it is destroyed.
   void forget(ScreenWindow* w);
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void runClockTo(int64_t t);
   void syncOnce();
   void discard(ScreenWindow* w);
   ScreenWindow* ours(QObject* o) const;
   bool handleMouse(ScreenWindow& w, QWidget* target, QEvent* e);
   bool handleKey(ScreenWindow& w, QEvent* e);
-  template <class F> void event(ScreenWindow& w, F&& f);
+  template <class F>
+  void event(ScreenWindow& w, F&& f);
 
   rt::App& app_;
   Options options_;

@@ -30,13 +30,15 @@ namespace {
 
 Qt::WindowFlags flagsFor(rt::WindowStyle style) {
   switch (style) {
-    case rt::WindowStyle::Borderless: return Qt::Window | Qt::FramelessWindowHint;
+    case rt::WindowStyle::Borderless:
+      return Qt::Window | Qt::FramelessWindowHint;
     case rt::WindowStyle::FixedDialog:
       return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
              Qt::MSWindowsFixedSizeDialogHint;
     case rt::WindowStyle::ToolWindow:
       return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    case rt::WindowStyle::Sizable: break;
+    case rt::WindowStyle::Sizable:
+      break;
   }
   return Qt::Window;
 }
@@ -45,7 +47,8 @@ QString menuText(const rt::MenuItem& m) { return qs(m.caption); }
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(Gui& gui, rt::Screen& screen) : QWidget(nullptr, flagsFor(screen.style)), gui_(gui), name_(screen.name()), screen_(&screen) {
+ScreenWindow::ScreenWindow(Gui& gui, rt::Screen& screen)
+    : QWidget(nullptr, flagsFor(screen.style)), gui_(gui), name_(screen.name()), screen_(&screen) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setObjectName(qs(name_));
   layout_ = new QVBoxLayout(this);

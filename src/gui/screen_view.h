@@ -23,7 +23,7 @@ class Gui;
 
 // The client area: the screen's colour and picture, and the controls lying directly on it.
 class Stage : public QWidget {
-public:
+ public:
   explicit Stage(QWidget* parent) : QWidget(parent) {}
   QSize sizeHint() const override { return design; }
   QSize minimumSizeHint() const override { return QSize(1, 1); }
@@ -33,12 +33,12 @@ public:
   std::string art;
   QPixmap picture;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent*) override;
 };
 
 class ScreenWindow : public QWidget {
-public:
+ public:
   ScreenWindow(Gui& gui, rt::Screen& screen);
   ~ScreenWindow() override;
 
@@ -66,10 +66,10 @@ public:
   // Whether an item still belongs to this screen's menus.
   bool ownsMenu(const rt::MenuItem* item) const;
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* e) override;
 
-private:
+ private:
   void addViews();
   void restack();
   void pullWindow();

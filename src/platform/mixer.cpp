@@ -13,7 +13,7 @@ namespace {
 void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaMixer : public MixerBackend {
-public:
+ public:
   ~AlsaMixer() override { close(); }
 
   bool open(int device) override {
@@ -67,7 +67,7 @@ public:
     return rc == 0;
   }
 
-private:
+ private:
   bool openCard(const std::string& card) {
     if (snd_mixer_open(&handle_, 0) < 0) {
       handle_ = nullptr;

@@ -11,7 +11,7 @@ namespace platform {
 enum class MixerLine { Speaker, Microphone };
 
 class MixerBackend {
-public:
+ public:
   virtual ~MixerBackend() = default;
   // Opens mixer device N (0 = the default card). False when there is no card or no mixer.
   virtual bool open(int device) = 0;
@@ -29,8 +29,8 @@ std::unique_ptr<MixerBackend> makeAlsaMixer();
 
 // Test double: configurable lines and bounds, records every write.
 class FakeMixer : public MixerBackend {
-public:
-  bool present = true;       // open() fails when false
+ public:
+  bool present = true;  // open() fails when false
   bool hasSpeaker = true;
   bool hasMicrophone = true;
   long minValue = 0, maxValue = 65535;

@@ -19,7 +19,7 @@ std::string quoteIdent(const std::string& name) {
 namespace {
 
 class Stmt {
-public:
+ public:
   Stmt(sqlite3* db, const std::string& sql) { rc_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr); }
   ~Stmt() { sqlite3_finalize(st_); }
   Stmt(const Stmt&) = delete;
@@ -27,7 +27,7 @@ public:
   bool ok() const { return rc_ == SQLITE_OK && st_; }
   sqlite3_stmt* get() const { return st_; }
 
-private:
+ private:
   sqlite3_stmt* st_ = nullptr;
   int rc_;
 };
@@ -35,7 +35,7 @@ private:
 std::string errOf(sqlite3* db, const std::string& what) { return what + ": " + sqlite3_errmsg(db); }
 
 class SqliteTable : public rt::TableStore {
-public:
+ public:
   SqliteTable(sqlite3* db, std::string table) : db_(db), table_(std::move(table)) {}
   ~SqliteTable() override { sqlite3_close_v2(db_); }
 
@@ -130,7 +130,7 @@ public:
     return false;
   }
 
-private:
+ private:
   sqlite3* db_;
   std::string table_;
   std::vector<sqlite3_int64> rows_;

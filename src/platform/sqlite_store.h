@@ -10,13 +10,12 @@
 namespace platform {
 
 class SqliteStoreFactory : public rt::StoreFactory {
-public:
+ public:
   // busyMs: how long a write waits for another process's lock before it reports failure.
   explicit SqliteStoreFactory(int busyMs = 250) : busyMs_(busyMs) {}
-  std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table,
-                                       std::string& err) override;
+  std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) override;
 
-private:
+ private:
   int busyMs_;
 };
 

@@ -27,7 +27,7 @@ iconv_t openConverter(const char* to, const char* from) {
 }
 
 class Converter {
-public:
+ public:
   Converter(const char* to, const char* from) : cd_(openConverter(to, from)) {}
   ~Converter() {
     if (ok()) iconv_close(cd_);
@@ -57,7 +57,7 @@ public:
     return 0;
   }
 
-private:
+ private:
   iconv_t cd_;
 };
 

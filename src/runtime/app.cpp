@@ -111,8 +111,7 @@ std::vector<Screen*> App::shownFrontToBack() const { return zorder_; }
 Screen* App::active() const { return zorder_.empty() ? nullptr : zorder_.front(); }
 
 void App::retryUnsaved() {
-  orphans_.erase(std::remove_if(orphans_.begin(), orphans_.end(), [](auto& d) { return d->close(); }),
-                 orphans_.end());
+  orphans_.erase(std::remove_if(orphans_.begin(), orphans_.end(), [](auto& d) { return d->close(); }), orphans_.end());
 }
 
 void App::endProgram() {
@@ -141,7 +140,9 @@ bool App::fileExists(const std::string& path) const {
   return services_.fileExists ? services_.fileExists(path) : false;
 }
 
-void App::loadPicture(Control& c, const std::string& path) const { c.picture = fileExists(path) ? path : std::string(); }
+void App::loadPicture(Control& c, const std::string& path) const {
+  c.picture = fileExists(path) ? path : std::string();
+}
 
 void App::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
   if (services_.messageBox) services_.messageBox(title, text, icon);
@@ -168,8 +169,8 @@ bool App::click(Control& c) {
   Screen& s = c.screen();
   dispatch([&] {
     if (s.shown_) bringToFront(s);
-    if (c.kind() == Kind::TextBox || c.kind() == Kind::Button || c.kind() == Kind::Option ||
-        c.kind() == Kind::Check || c.kind() == Kind::ScrollBar)
+    if (c.kind() == Kind::TextBox || c.kind() == Kind::Button || c.kind() == Kind::Option || c.kind() == Kind::Check ||
+        c.kind() == Kind::ScrollBar)
       s.setFocus(c);
     if (c.kind() == Kind::Option) c.setChecked(true);
     if (c.kind() == Kind::Check) c.setChecked(!c.checked());
@@ -210,7 +211,8 @@ void App::typeText(std::string_view utf8, const std::string& screen) {
     unsigned char b = static_cast<unsigned char>(utf8[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
     char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (int k = 1; k < len && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += len;
     typeChar(cp, screen);
   }

@@ -28,7 +28,7 @@ struct Services {
 };
 
 class App {
-public:
+ public:
   App(Services services, std::string programDir);
   ~App();
 
@@ -46,7 +46,10 @@ public:
   bool isLoaded(std::string_view name) const;
   bool isShown(std::string_view name) const;
   Screen* find(std::string_view name) const;
-  template <class T> T* as(std::string_view name) const { return dynamic_cast<T*>(find(name)); }
+  template <class T>
+  T* as(std::string_view name) const {
+    return dynamic_cast<T*>(find(name));
+  }
   std::vector<Screen*> loaded() const;
   std::vector<Screen*> shownFrontToBack() const;
   Screen* active() const;  // front-most shown screen
@@ -93,7 +96,7 @@ public:
   // Bumped by every event; the GUI redraws when it changes.
   uint64_t generation() const { return generation_; }
 
-private:
+ private:
   void afterEvent();
   void checkLastScreen();
 
@@ -101,8 +104,8 @@ private:
   std::string programDir_;
   Scheduler clock_;
   std::map<std::string, Factory, std::less<>> factories_;
-  std::vector<std::unique_ptr<Screen>> loaded_;   // load order
-  std::vector<Screen*> zorder_;                   // shown screens, front first
+  std::vector<std::unique_ptr<Screen>> loaded_;  // load order
+  std::vector<Screen*> zorder_;                  // shown screens, front first
   std::vector<std::unique_ptr<Screen>> graveyard_;
   std::vector<std::unique_ptr<DataSource>> orphans_;
   bool ended_ = false;

@@ -44,7 +44,7 @@ struct Font {
 enum class Align { Left, Right, Center };
 
 class Control {
-public:
+ public:
   Control(Screen& screen, Kind kind, std::string name, int designIndex);
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -71,15 +71,15 @@ public:
   bool wordWrap = false;
   bool autoSize = false;
   bool multiLine = false;
-  bool vScroll = false;       // multi-line text boxes: a vertical scroll bar
-  bool hScroll = false;       // text boxes: a horizontal scroll bar (no wrapping)
-  bool stretch = false;       // images: scale the picture to the control
-  bool graphical = false;     // buttons drawn with a picture face
-  bool border = false;        // labels and pictures: a fixed single border
-  int maxLength = 0;          // text boxes, in characters; 0 = no limit
-  std::string passwordChar;   // text boxes: shown instead of each character
+  bool vScroll = false;      // multi-line text boxes: a vertical scroll bar
+  bool hScroll = false;      // text boxes: a horizontal scroll bar (no wrapping)
+  bool stretch = false;      // images: scale the picture to the control
+  bool graphical = false;    // buttons drawn with a picture face
+  bool border = false;       // labels and pictures: a fixed single border
+  int maxLength = 0;         // text boxes, in characters; 0 = no limit
+  std::string passwordChar;  // text boxes: shown instead of each character
   bool imeDisabled = false;
-  std::string picture;        // path of the loaded picture; empty = none
+  std::string picture;  // path of the loaded picture; empty = none
   std::string tag;
 
   // Caption of labels, buttons and frames; text of text boxes. Setting it to a different value
@@ -132,7 +132,7 @@ public:
   double screenLeft() const;
   double screenTop() const;
 
-private:
+ private:
   Screen& screen_;
   Kind kind_;
   std::string name_;
@@ -147,7 +147,7 @@ private:
 };
 
 class MenuItem {
-public:
+ public:
   MenuItem(std::string name, std::string caption) : name(std::move(name)), caption(std::move(caption)) {}
   std::string name;
   std::string caption;

@@ -52,8 +52,7 @@ bool DataSource::writePending() {
   Record changes = directChanges_;
   // Bound controls in design order: for one field the later control wins, as in a form.
   std::vector<Control*> order(dirty_.begin(), dirty_.end());
-  std::sort(order.begin(), order.end(),
-            [](Control* a, Control* b) { return a->designIndex() < b->designIndex(); });
+  std::sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->designIndex() < b->designIndex(); });
   for (Control* c : order) changes[c->field] = c->text();
   std::string err;
   if (!store_->write(pos_, changes, err)) {

@@ -16,7 +16,7 @@ using Record = std::map<std::string, std::string>;
 
 // One open table. Every call reports failure instead of throwing.
 class TableStore {
-public:
+ public:
   virtual ~TableStore() = default;
   // Re-reads which rows the table has (in stored order).
   virtual bool refresh(std::string& err) = 0;
@@ -27,14 +27,13 @@ public:
 };
 
 class StoreFactory {
-public:
+ public:
   virtual ~StoreFactory() = default;
-  virtual std::unique_ptr<TableStore> open(const std::string& dbPath, const std::string& table,
-                                           std::string& err) = 0;
+  virtual std::unique_ptr<TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) = 0;
 };
 
 class DataSource {
-public:
+ public:
   DataSource(StoreFactory& f, std::string name, std::string table);
   ~DataSource();
 
@@ -80,7 +79,7 @@ public:
   void markChanged(Control& c);
   bool reading() const { return filling_ != nullptr; }
 
-private:
+ private:
   bool writePending();
   bool moveTo(long row);
   void readIntoControls();

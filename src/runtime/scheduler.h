@@ -20,7 +20,7 @@ namespace rt {
 class Scheduler;
 
 class Timer {
-public:
+ public:
   Timer(Scheduler& s, std::string name, int intervalMs, bool enabled);
   ~Timer();
   Timer(const Timer&) = delete;
@@ -37,7 +37,7 @@ public:
 
   std::function<void()> onTick;
 
-private:
+ private:
   friend class Scheduler;
   Scheduler& sched_;
   std::string name_;
@@ -48,7 +48,7 @@ private:
 };
 
 class Scheduler {
-public:
+ public:
   int64_t now() const { return now_; }
   // Runs every tick due up to now + ms, in time order, then sets the clock to now + ms.
   void advance(int64_t ms);
@@ -58,7 +58,7 @@ public:
   int64_t nextDue() const;
   std::size_t timerCount() const { return timers_.size(); }
 
-private:
+ private:
   friend class Timer;
   Timer* nextTimerDueBy(int64_t t) const;
   std::vector<Timer*> timers_;

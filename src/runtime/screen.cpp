@@ -323,13 +323,15 @@ void Screen::design(std::string_view table) {
 
     if (kind == "Form") {
       for (auto& t : toks) {
-        if (t.key == "caption") caption = t.value;
+        if (t.key == "caption")
+          caption = t.value;
         else if (t.key == "size") {
           auto p = splitComma(t.value);
           if (p.size() != 2) fail("size needs w,h");
           clientWidth = num(p[0]);
           clientHeight = num(p[1]);
-        } else if (t.key == "back") back = parseColour(t.value);
+        } else if (t.key == "back")
+          back = parseColour(t.value);
         else if (t.key == "at") {
           auto p = splitComma(t.value);
           if (p.size() != 2) fail("form at needs left,top");
@@ -341,20 +343,33 @@ void Screen::design(std::string_view table) {
           scaleX = num(p[0]);
           scaleY = num(p[1]);
         } else if (t.key == "style") {
-          if (t.value == "borderless") style = WindowStyle::Borderless;
-          else if (t.value == "fixed") style = WindowStyle::FixedDialog;
-          else if (t.value == "tool") style = WindowStyle::ToolWindow;
-          else if (t.value == "sizable") style = WindowStyle::Sizable;
-          else fail("unknown style " + t.value);
+          if (t.value == "borderless")
+            style = WindowStyle::Borderless;
+          else if (t.value == "fixed")
+            style = WindowStyle::FixedDialog;
+          else if (t.value == "tool")
+            style = WindowStyle::ToolWindow;
+          else if (t.value == "sizable")
+            style = WindowStyle::Sizable;
+          else
+            fail("unknown style " + t.value);
         } else if (t.key == "pos") {
-          if (t.value == "centre") startPosition = StartPosition::CentreScreen;
-          else if (t.value == "max") startPosition = StartPosition::Maximized;
-          else if (t.value == "manual") startPosition = StartPosition::Manual;
-          else fail("unknown pos " + t.value);
-        } else if (t.key == "default") defaultButton = t.value;
-        else if (t.key == "cancel") cancelButton = t.value;
-        else if (t.key == "picture") picture = t.value;
-        else fail("unknown form key " + t.key);
+          if (t.value == "centre")
+            startPosition = StartPosition::CentreScreen;
+          else if (t.value == "max")
+            startPosition = StartPosition::Maximized;
+          else if (t.value == "manual")
+            startPosition = StartPosition::Manual;
+          else
+            fail("unknown pos " + t.value);
+        } else if (t.key == "default")
+          defaultButton = t.value;
+        else if (t.key == "cancel")
+          cancelButton = t.value;
+        else if (t.key == "picture")
+          picture = t.value;
+        else
+          fail("unknown form key " + t.key);
       }
       continue;
     }
@@ -404,51 +419,84 @@ void Screen::design(std::string_view table) {
         c.font.name = p[0];
         if (p.size() > 1) c.font.size = num(p[1]);
         for (std::size_t i = 2; i < p.size(); ++i) {
-          if (p[i] == "bold") c.font.bold = true;
-          else if (p[i] == "italic") c.font.italic = true;
-          else if (p[i] == "underline") c.font.underline = true;
-          else fail("unknown font flag " + p[i]);
+          if (p[i] == "bold")
+            c.font.bold = true;
+          else if (p[i] == "italic")
+            c.font.italic = true;
+          else if (p[i] == "underline")
+            c.font.underline = true;
+          else
+            fail("unknown font flag " + p[i]);
         }
-      } else if (t.key == "fore") c.fore = parseColour(v);
-      else if (t.key == "back") c.back = parseColour(v);
-      else if (t.key == "maxlen") c.maxLength = static_cast<int>(num(v));
-      else if (t.key == "pw") c.passwordChar = v;
-      else if (t.key == "picture") c.picture = v;
-      else if (t.key == "tag") c.tag = v;
+      } else if (t.key == "fore")
+        c.fore = parseColour(v);
+      else if (t.key == "back")
+        c.back = parseColour(v);
+      else if (t.key == "maxlen")
+        c.maxLength = static_cast<int>(num(v));
+      else if (t.key == "pw")
+        c.passwordChar = v;
+      else if (t.key == "picture")
+        c.picture = v;
+      else if (t.key == "tag")
+        c.tag = v;
       else if (t.key == "align") {
-        if (v == "left") c.align = Align::Left;
-        else if (v == "right") c.align = Align::Right;
-        else if (v == "center") c.align = Align::Center;
-        else fail("unknown align " + v);
+        if (v == "left")
+          c.align = Align::Left;
+        else if (v == "right")
+          c.align = Align::Right;
+        else if (v == "center")
+          c.align = Align::Center;
+        else
+          fail("unknown align " + v);
       } else if (t.key == "bind") {
         auto dot = v.find('.');
         if (dot == std::string::npos) fail("bind needs Data.field");
         data(v.substr(0, dot)).bind(c, v.substr(dot + 1));
-      } else if (t.key == "min") c.min = static_cast<int>(num(v));
-      else if (t.key == "max") c.max = static_cast<int>(num(v));
-      else if (t.key == "small") c.smallChange = static_cast<int>(num(v));
-      else if (t.key == "large") c.largeChange = static_cast<int>(num(v));
-      else if (t.key == "value") c.setValue(static_cast<int>(num(v)));
-      else if (t.key == "hidden") c.visible = false;
-      else if (t.key == "disabled") c.enabled = false;
-      else if (t.key == "locked") c.locked = true;
-      else if (t.key == "transparent") c.transparent = true;
-      else if (t.key == "wrap") c.wordWrap = true;
-      else if (t.key == "autosize") c.autoSize = true;
-      else if (t.key == "multiline") c.multiLine = true;
+      } else if (t.key == "min")
+        c.min = static_cast<int>(num(v));
+      else if (t.key == "max")
+        c.max = static_cast<int>(num(v));
+      else if (t.key == "small")
+        c.smallChange = static_cast<int>(num(v));
+      else if (t.key == "large")
+        c.largeChange = static_cast<int>(num(v));
+      else if (t.key == "value")
+        c.setValue(static_cast<int>(num(v)));
+      else if (t.key == "hidden")
+        c.visible = false;
+      else if (t.key == "disabled")
+        c.enabled = false;
+      else if (t.key == "locked")
+        c.locked = true;
+      else if (t.key == "transparent")
+        c.transparent = true;
+      else if (t.key == "wrap")
+        c.wordWrap = true;
+      else if (t.key == "autosize")
+        c.autoSize = true;
+      else if (t.key == "multiline")
+        c.multiLine = true;
       else if (t.key == "scroll") {
         if (v == "v" || v == "both") c.vScroll = true;
         if (v == "h" || v == "both") c.hScroll = true;
         if (v != "v" && v != "h" && v != "both") fail("scroll needs v, h or both");
-      }
-      else if (t.key == "graphical") c.graphical = true;
-      else if (t.key == "border") c.border = true;
-      else if (t.key == "stretch") c.stretch = true;
-      else if (t.key == "autostart") c.autoStart = true;
-      else if (t.key == "loop") c.loop = true;
-      else if (t.key == "ime-off") c.imeDisabled = true;
-      else if (t.key == "checked") c.setChecked(true);
-      else fail("unknown key " + t.key);
+      } else if (t.key == "graphical")
+        c.graphical = true;
+      else if (t.key == "border")
+        c.border = true;
+      else if (t.key == "stretch")
+        c.stretch = true;
+      else if (t.key == "autostart")
+        c.autoStart = true;
+      else if (t.key == "loop")
+        c.loop = true;
+      else if (t.key == "ime-off")
+        c.imeDisabled = true;
+      else if (t.key == "checked")
+        c.setChecked(true);
+      else
+        fail("unknown key " + t.key);
     }
   }
 }

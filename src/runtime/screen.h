@@ -26,7 +26,7 @@ enum class WindowStyle {
 enum class StartPosition { Manual, CentreScreen, Maximized };
 
 class Screen {
-public:
+ public:
   Screen(App& app, std::string name);
   virtual ~Screen();
   Screen(const Screen&) = delete;
@@ -102,7 +102,7 @@ public:
   std::string problem;
   void reportProblem(const std::string& text);
 
-private:
+ private:
   friend class App;
   App& app_;
   std::string name_;

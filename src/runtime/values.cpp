@@ -18,10 +18,16 @@ std::size_t scanNumber(std::string_view t, std::size_t i, double& out) {
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   std::size_t digitsStart = i;
   bool any = false;
-  while (i < t.size() && isDigit(t[i])) { ++i; any = true; }
+  while (i < t.size() && isDigit(t[i])) {
+    ++i;
+    any = true;
+  }
   if (i < t.size() && t[i] == '.') {
     ++i;
-    while (i < t.size() && isDigit(t[i])) { ++i; any = true; }
+    while (i < t.size() && isDigit(t[i])) {
+      ++i;
+      any = true;
+    }
   }
   if (!any) return std::string_view::npos;
   std::size_t mantEnd = i;
@@ -134,11 +140,11 @@ std::string asciiLower(std::string_view s) {
 
 namespace {
 class MtRandom : public RandomSource {
-public:
+ public:
   MtRandom() : gen_(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
   double next() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
 
-private:
+ private:
   std::mt19937 gen_;
 };
 }  // namespace

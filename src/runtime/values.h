@@ -46,7 +46,7 @@ std::string asciiLower(std::string_view utf8);
 
 // Injectable random source: a fraction in [0, 1).
 class RandomSource {
-public:
+ public:
   virtual ~RandomSource() = default;
   virtual double next() = 0;
 };

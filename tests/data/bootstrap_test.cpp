@@ -1,13 +1,12 @@
 // A new program folder: the content folders, both databases with every table and its record,
 // sample questions and the rules file; existing files are completed, never replaced.
-#include "data/schema.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
 #include "data/paths.h"
+#include "data/schema.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
 #include "runtime/app.h"
@@ -44,8 +43,8 @@ TEST(Bootstrap, FreshFolderGetsFoldersAndEveryRecord) {
                         "\\动画录像图片存放处\\片头背景动画\\按钮1", "\\动画录像图片存放处\\片头背景动画\\按钮4",
                         "\\动画录像图片存放处\\片头背景动画\\答案按钮", "\\动画录像图片存放处\\图片\\评委",
                         "\\动画录像图片存放处\\必答题", "\\动画录像图片存放处\\抢答题", "\\动画录像图片存放处\\风险题",
-                        "\\动画录像图片存放处\\小组题", "\\动画录像图片存放处\\加赛题", "\\动画录像图片存放处\\情景案例题",
-                        "\\动画录像图片存放处\\论述题"})
+                        "\\动画录像图片存放处\\小组题", "\\动画录像图片存放处\\加赛题",
+                        "\\动画录像图片存放处\\情景案例题", "\\动画录像图片存放处\\论述题"})
     EXPECT_TRUE(fs::is_directory(data::programPath(dir.path(), f))) << f;
 
   const std::string cj = contestDb(dir);
@@ -67,16 +66,35 @@ TEST(Bootstrap, FreshFolderGetsFoldersAndEveryRecord) {
     const char* value;
   };
   const Expect values[] = {
-      {"shzh", "小组数", "12"},         {"shzh", "程序选择", "1"},          {"shzh", "必答题随机", "随  机"},
-      {"shzh", "小组题随机", "随  机"}, {"shzh", "个人必答题时间", "60"},   {"shzh", "抢答题时间", "30"},
-      {"shzh", "情景题时间", "120"},    {"shzh", "风险30分时间", "90"},     {"shzh", "必答题按钮", "12"},
-      {"shzh", "风险题按钮", "12"},     {"shzh", "个人必答小背景", "1"},    {"shzh", "观众按钮选择", "1"},
-      {"shzh", "ZB", ""},               {"shzh", "ZB小组", ""},             {"shzh", "1", "0"},
-      {"shzh", "4", "0"},               {"01", "成绩", "100"},              {"01", "成绩12", "100"},
-      {"x1", "第一组名称", "第一组"},   {"x1", "第十二组名称", "第十二组"}, {"pwzl", "评委人数", "2"},
-      {"anniu1", "an", "1"},            {"anniu1", "in", "9"},              {"anniu1", "jn", "0"},
-      {"anniu1", "kn", "-"},            {"anniu1", "ln", "="},              {"p", "p", ""},
-      {"p", "提醒1", "1"},              {"p", "版本", "1.0"},
+      {"shzh", "小组数", "12"},
+      {"shzh", "程序选择", "1"},
+      {"shzh", "必答题随机", "随  机"},
+      {"shzh", "小组题随机", "随  机"},
+      {"shzh", "个人必答题时间", "60"},
+      {"shzh", "抢答题时间", "30"},
+      {"shzh", "情景题时间", "120"},
+      {"shzh", "风险30分时间", "90"},
+      {"shzh", "必答题按钮", "12"},
+      {"shzh", "风险题按钮", "12"},
+      {"shzh", "个人必答小背景", "1"},
+      {"shzh", "观众按钮选择", "1"},
+      {"shzh", "ZB", ""},
+      {"shzh", "ZB小组", ""},
+      {"shzh", "1", "0"},
+      {"shzh", "4", "0"},
+      {"01", "成绩", "100"},
+      {"01", "成绩12", "100"},
+      {"x1", "第一组名称", "第一组"},
+      {"x1", "第十二组名称", "第十二组"},
+      {"pwzl", "评委人数", "2"},
+      {"anniu1", "an", "1"},
+      {"anniu1", "in", "9"},
+      {"anniu1", "jn", "0"},
+      {"anniu1", "kn", "-"},
+      {"anniu1", "ln", "="},
+      {"p", "p", ""},
+      {"p", "提醒1", "1"},
+      {"p", "版本", "1.0"},
   };
   for (const Expect& e : values) EXPECT_EQ(field(cj, e.table, e.field), e.value) << e.table << "." << e.field;
   EXPECT_NE(field(cj, "shzh", "比赛名称"), "");

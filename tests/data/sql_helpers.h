@@ -52,8 +52,7 @@ inline Rows query(const std::string& db, const std::string& sql, const std::vect
 }
 
 // The one value of a one-row, one-column query.
-inline std::string scalar(const std::string& db, const std::string& sql,
-                          const std::vector<std::string>& params = {}) {
+inline std::string scalar(const std::string& db, const std::string& sql, const std::vector<std::string>& params = {}) {
   Rows r = query(db, sql, params);
   if (r.size() != 1 || r[0].size() != 1) throw std::runtime_error("not one value: " + sql);
   return r[0][0];

@@ -38,25 +38,28 @@ struct Form {
 
 // Another program's connection holding the write lock until released.
 class WriteLock {
-public:
+ public:
   explicit WriteLock(const std::string& db) {
     sqlite3_open_v2(db.c_str(), &h_, SQLITE_OPEN_READWRITE, nullptr);
     ok_ = sqlite3_exec(h_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
-  ~WriteLock() { release(); sqlite3_close_v2(h_); }
+  ~WriteLock() {
+    release();
+    sqlite3_close_v2(h_);
+  }
   bool held() const { return ok_; }
   void release() {
     if (ok_) sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
     ok_ = false;
   }
 
-private:
+ private:
   sqlite3* h_ = nullptr;
   bool ok_ = false;
 };
 
 class Store : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { ASSERT_TRUE(data::bootstrapContent(dir.path()).problems.empty()); }
   std::string cj() const { return data::programPath(dir.path(), data::kContestDb); }
   std::string d1() const { return data::programPath(dir.path(), data::kQuestionDb); }

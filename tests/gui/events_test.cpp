@@ -37,7 +37,8 @@ struct Console : Program {
   std::vector<std::string> log;
   Console() {
     screen("console", kConsole, [this](rt::Screen& s) {
-      for (const char* n : {"B1", "Off", "Name", "O1"}) s.ctl(n).onClick = [this, n] { log.push_back(std::string("click ") + n); };
+      for (const char* n : {"B1", "Off", "Name", "O1"})
+        s.ctl(n).onClick = [this, n] { log.push_back(std::string("click ") + n); };
       s.ctl("Name").onDblClick = [this] { log.push_back("dbl Name"); };
       s.ctl("S1").onChange = [this, &s] { log.push_back("scroll " + std::to_string(s.ctl("S1").value())); };
       s.menuNamed("m1").onClick = [this] { log.push_back("drop 顺序"); };
@@ -122,8 +123,11 @@ TEST(Keys, SpecialKeysArriveAsTheirCharacters) {
   struct Case {
     int key;
     char32_t expected;
-  } cases[] = {{Qt::Key_Backspace, U'\b'}, {Qt::Key_Delete, 0x7f}, {Qt::Key_Return, U'\r'},
-               {Qt::Key_Enter, U'\r'},     {Qt::Key_Escape, 0x1b}};
+  } cases[] = {{Qt::Key_Backspace, U'\b'},
+               {Qt::Key_Delete, 0x7f},
+               {Qt::Key_Return, U'\r'},
+               {Qt::Key_Enter, U'\r'},
+               {Qt::Key_Escape, 0x1b}};
   for (const Case& c : cases) {
     Console p;
     std::vector<char32_t> seen;

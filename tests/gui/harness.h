@@ -24,8 +24,8 @@ inline QApplication& qapp() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = [] {
     // The offscreen platform reports every window call it ignores; nothing to see in tests.
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType t, const QMessageLogContext& ctx, const QString& msg) {
+    static QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& ctx, const QString& msg) {
           if (!msg.startsWith(QLatin1String("This plugin does not support"))) previous(t, ctx, msg);
         });
     return new QApplication(argc, argv);
@@ -34,7 +34,7 @@ inline QApplication& qapp() {
 }
 
 class TableScreen : public rt::Screen {
-public:
+ public:
   TableScreen(rt::App& app, std::string name, std::string table, std::function<void(rt::Screen&)> wire)
       : Screen(app, std::move(name)), table_(std::move(table)), wire_(std::move(wire)) {}
   void load() override {
@@ -44,7 +44,7 @@ public:
   bool closeRequested() override { return closable; }
   bool closable = true;
 
-private:
+ private:
   std::string table_;
   std::function<void(rt::Screen&)> wire_;
 };
@@ -60,7 +60,8 @@ struct Program {
   }
 
   void screen(const std::string& name, const std::string& table, std::function<void(rt::Screen&)> wire = {}) {
-    app.registerScreen(name, [name, table, wire](rt::App& a) { return std::make_unique<TableScreen>(a, name, table, wire); });
+    app.registerScreen(name,
+                       [name, table, wire](rt::App& a) { return std::make_unique<TableScreen>(a, name, table, wire); });
   }
   rt::Screen& show(const std::string& name) {
     app.dispatch([&] { app.show(name); });

@@ -1,4 +1,6 @@
 // How a screen looks: places, colours, fonts, stacking, pictures, window styles and renders.
+#include "gui/look.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include "gui/art.h"
-#include "gui/look.h"
 #include "harness.h"
 
 using guitest::Program;
@@ -61,11 +62,16 @@ TEST(ScreenLook, ColoursMapFromBgrAndSystemColours) {
     rt::Colour colour;
     QColor expected;
   } cases[] = {
-      {0xFF, QColor(255, 0, 0)},          {0xFF00, QColor(0, 255, 0)},
-      {0xFF0000, QColor(0, 0, 255)},      {0x336699, QColor(0x99, 0x66, 0x33)},
-      {0x8000000F, QColor(0xF0, 0xF0, 0xF0)}, {0x80000005, QColor(255, 255, 255)},
-      {0x80000012, QColor(0, 0, 0)},      {0x80000000, QColor(0xC8, 0xC8, 0xC8)},
-      {0x8000000A, QColor(0xB4, 0xB4, 0xB4)}, {0x80000033, QColor(0x80, 0x80, 0x80)},
+      {0xFF, QColor(255, 0, 0)},
+      {0xFF00, QColor(0, 255, 0)},
+      {0xFF0000, QColor(0, 0, 255)},
+      {0x336699, QColor(0x99, 0x66, 0x33)},
+      {0x8000000F, QColor(0xF0, 0xF0, 0xF0)},
+      {0x80000005, QColor(255, 255, 255)},
+      {0x80000012, QColor(0, 0, 0)},
+      {0x80000000, QColor(0xC8, 0xC8, 0xC8)},
+      {0x8000000A, QColor(0xB4, 0xB4, 0xB4)},
+      {0x80000033, QColor(0x80, 0x80, 0x80)},
   };
   for (const Case& c : cases) EXPECT_EQ(gui::colourOf(c.colour), c.expected) << std::hex << c.colour;
 }
@@ -293,7 +299,8 @@ TEST(BuiltInArt, FacesHaveTheirColoursAndStates) {
               12)
         << c.name;  // pressed faces are grey
     QColor off = centre(c.name, gui::ArtState::Disabled);
-    EXPECT_LE(std::max({off.red(), off.green(), off.blue()}) - std::min({off.red(), off.green(), off.blue()}), 12) << c.name;
+    EXPECT_LE(std::max({off.red(), off.green(), off.blue()}) - std::min({off.red(), off.green(), off.blue()}), 12)
+        << c.name;
   }
   EXPECT_FALSE(gui::programIcon().isNull());
 }

@@ -11,8 +11,8 @@ using platform::WriteResult;
 namespace {
 
 // CP936 bytes of a few characters, spelled out so that reading does not depend on our encoder.
-const std::string kJia = "\xBC\xD7";              // 甲
-const std::string kYi = "\xD2\xD2";               // 乙
+const std::string kJia = "\xBC\xD7";               // 甲
+const std::string kYi = "\xD2\xD2";                // 乙
 const std::string kZhongwen = "\xD6\xD0\xCE\xC4";  // 中文
 const std::string kTimu = "\xCC\xE2\xC4\xBF";      // 题目
 const std::string kBad = "\xEF\xBF\xBD";           // U+FFFD in UTF-8

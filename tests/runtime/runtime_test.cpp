@@ -21,7 +21,7 @@ struct RuntimeFixture : ::testing::Test {
 };
 
 class TestScreen : public Screen {
-public:
+ public:
   TestScreen(App& a, const std::string& n) : Screen(a, n) {
     design(R"(
 Form caption="t" size=6000,4000
@@ -52,9 +52,9 @@ TEST(Values, Conversions) {
     double val;
     std::optional<double> strict;
   } cases[] = {
-      {"", 0, std::nullopt},     {"abc", 0, std::nullopt}, {"06", 6, 6},         {" 12 ", 12, 12},
-      {"-5x", -5, std::nullopt}, {"9e4", 90000, 90000},    {"1.5", 1.5, 1.5},    {"+3", 3, 3},
-      {"1e", 1, std::nullopt},   {"-", 0, std::nullopt},   {".5", 0.5, 0.5},     {"100", 100, 100},
+      {"", 0, std::nullopt},     {"abc", 0, std::nullopt}, {"06", 6, 6},      {" 12 ", 12, 12},
+      {"-5x", -5, std::nullopt}, {"9e4", 90000, 90000},    {"1.5", 1.5, 1.5}, {"+3", 3, 3},
+      {"1e", 1, std::nullopt},   {"-", 0, std::nullopt},   {".5", 0.5, 0.5},  {"100", 100, 100},
   };
   for (auto& c : cases) {
     EXPECT_DOUBLE_EQ(valueOfText(c.text), c.val) << c.text;

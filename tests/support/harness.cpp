@@ -40,7 +40,9 @@ Harness::~Harness() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-void Harness::start() { app_->dispatch([&] { app_->show("zzz"); }); }
+void Harness::start() {
+  app_->dispatch([&] { app_->show("zzz"); });
+}
 
 rt::Screen& Harness::open(const std::string& name) {
   rt::Screen* s = nullptr;
@@ -71,8 +73,8 @@ bool Harness::click(const std::string& s, const std::string& c) {
   // control designed earlier may cover it).
   if (target->width > 0 && target->height > 0) {
     double l = target->screenLeft(), t = target->screenTop(), w = target->width, hh = target->height;
-    const double pts[][2] = {{l + w / 2, t + hh / 2}, {l + 1, t + 1}, {l + w - 1, t + 1}, {l + 1, t + hh - 1},
-                             {l + w - 1, t + hh - 1}};
+    const double pts[][2] = {
+        {l + w / 2, t + hh / 2}, {l + 1, t + 1}, {l + w - 1, t + 1}, {l + 1, t + hh - 1}, {l + w - 1, t + hh - 1}};
     bool reachable = false;
     for (auto& p : pts)
       if (sc.controlAt(p[0], p[1]) == target) reachable = true;
@@ -104,7 +106,8 @@ sqlite3* openDb(const std::string& path) {
 
 std::string Harness::field(Db which, const std::string& table, const std::string& f) const {
   sqlite3* db = openDb(dbPath(which));
-  std::string sql = "SELECT " + platform::quoteIdent(f) + " FROM " + platform::quoteIdent(table) + " ORDER BY rowid LIMIT 1";
+  std::string sql =
+      "SELECT " + platform::quoteIdent(f) + " FROM " + platform::quoteIdent(table) + " ORDER BY rowid LIMIT 1";
   sqlite3_stmt* st = nullptr;
   std::string out;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {

@@ -15,7 +15,7 @@ namespace testsupport {
 
 // Random source that returns queued fractions, then `fallback`.
 class ScriptedRandom : public rt::RandomSource {
-public:
+ public:
   std::deque<double> queue;
   double fallback = 0;
   double next() override {
@@ -34,7 +34,7 @@ struct Message {
 enum class Db { Contest, Questions };
 
 class Harness {
-public:
+ public:
   // bootstrap: give the program folder its content (databases with defaults and samples).
   explicit Harness(bool bootstrap = true);
   ~Harness();
@@ -70,7 +70,7 @@ public:
   void exec(Db db, const std::string& sql);
   std::string contentPath(std::string_view fixedPath) const { return app_->path(fixedPath); }
 
-private:
+ private:
   std::string dir_;
   platform::SqliteStoreFactory stores_;
   std::unique_ptr<rt::App> app_;

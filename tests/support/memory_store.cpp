@@ -4,7 +4,7 @@ namespace testsupport {
 
 namespace {
 class MemoryTable : public rt::TableStore {
-public:
+ public:
   MemoryTable(MemoryStores& owner, std::vector<rt::Record>& rows) : owner_(owner), rows_(rows) {}
   bool refresh(std::string&) override { return true; }
   std::size_t rowCount() const override { return rows_.size(); }
@@ -22,7 +22,7 @@ public:
     return true;
   }
 
-private:
+ private:
   MemoryStores& owner_;
   std::vector<rt::Record>& rows_;
 };

@@ -10,7 +10,7 @@
 namespace testsupport {
 
 class MemoryStores : public rt::StoreFactory {
-public:
+ public:
   // tables[db][table] = rows
   std::map<std::string, std::map<std::string, std::vector<rt::Record>>> tables;
   bool failWrites = false;

@@ -10,7 +10,7 @@
 #include <string>
 
 class TempDir {
-public:
+ public:
   TempDir() {
     static std::atomic<int> n{0};
     path_ = std::filesystem::temp_directory_path() /
@@ -36,6 +36,6 @@ public:
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   }
 
-private:
+ private:
   std::filesystem::path path_;
 };
