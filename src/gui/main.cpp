@@ -2,6 +2,7 @@
 // given as the first argument.
 #include <QApplication>
 #include <QStyleFactory>
+#include <cstdio>
 #include <iostream>
 
 #include "data/schema.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   services.messageBox = gui::qtMessageBox();
   rt::App app(std::move(services), dir);
+  // A fault in one handler is logged and the show goes on.
+  app.onHandlerError = [](const std::string& what) {
+    std::fprintf(stderr, "quizhost: handler failed: %s\n", what.c_str());
+  };
   registerAllScreens(app);
 
   std::string first;

@@ -5,6 +5,17 @@
 
 namespace rt {
 
+namespace {
+// Counts the nesting of events and loads, also when a handler throws.
+struct DepthGuard {
+  int& depth;
+  explicit DepthGuard(int& d) : depth(d) { ++depth; }
+  ~DepthGuard() { --depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+}  // namespace
+
 App::App(Services services, std::string programDir)
     : services_(std::move(services)), programDir_(std::move(programDir)) {
   while (programDir_.size() > 1 && programDir_.back() == '/') programDir_.pop_back();
@@ -38,7 +49,7 @@ Screen& App::load(const std::string& name) {
   if (Screen* s = find(name)) return *s;
   auto it = factories_.find(name);
   if (it == factories_.end()) throw std::out_of_range("no screen " + name);
-  ++depth_;
+  DepthGuard guard(depth_);
   loaded_.push_back(it->second(*this));
   Screen& s = *loaded_.back();
   s.load();
@@ -47,7 +58,6 @@ Screen& App::load(const std::string& name) {
     if (d->databaseName.empty()) continue;
     if (!d->open() && s.problem.empty()) s.reportProblem(d->lastError());
   }
-  --depth_;
   return s;
 }
 
@@ -158,9 +168,13 @@ void App::afterEvent() {
 
 void App::dispatch(const std::function<void()>& f) {
   if (ended_) return;
-  ++depth_;
-  f();
-  --depth_;
+  try {
+    DepthGuard guard(depth_);
+    f();
+  } catch (const std::exception& e) {
+    if (!onHandlerError) throw;
+    onHandlerError(e.what());
+  }
   afterEvent();
 }
 

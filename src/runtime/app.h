@@ -88,6 +88,9 @@ class App {
   void closeWindow(const std::string& screen);
   // Runs any other event handler under the same rules.
   void dispatch(const std::function<void()>& f);
+  // When set, an exception thrown by a handler is reported here and the program goes on (the
+  // GUI sets it, so a live show never stops on a fault); tests leave it unset and see the throw.
+  std::function<void(const std::string&)> onHandlerError;
 
   // Changes of unloaded screens whose write failed; retried at every clock step until stored.
   std::size_t unsavedCount() const { return orphans_.size(); }

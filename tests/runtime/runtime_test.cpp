@@ -321,3 +321,18 @@ TEST_F(RuntimeFixture, ChangesOfAnUnloadedScreenAreRetriedUntilStored) {
   EXPECT_EQ(stores.tables["db"]["t"][0]["b"], "typed");
   EXPECT_EQ(app->unsavedCount(), 0u);
 }
+
+TEST_F(RuntimeFixture, AFailingHandlerIsReportedAndTheProgramGoesOn) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  s.ctl("K").onClick = [&] { s.ctl("no such control"); };
+  EXPECT_THROW(app->click(s.ctl("K")), std::out_of_range);  // tests see the fault
+  std::string reported;
+  app->onHandlerError = [&](const std::string& what) { reported = what; };
+  EXPECT_TRUE(app->click(s.ctl("K")));
+  EXPECT_NE(reported.find("no such control"), std::string::npos);
+  // Events still run normally afterwards, and an unload in a later event still happens.
+  app->dispatch([&] { app->unload("s"); });
+  EXPECT_FALSE(app->isLoaded("s"));
+  EXPECT_TRUE(app->ended());  // the last shown screen closed
+}
