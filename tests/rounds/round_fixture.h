@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/round_screen_test.h"
 
 namespace roundtest {
 
@@ -43,9 +44,9 @@ inline void touch(Harness& h, const std::string& fixedPath) {
   std::ofstream(p) << "x";
 }
 
-class RoundTest : public ::testing::Test {
+class RoundTest : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  RoundTest() : RoundScreenTest("bida1") {}
 
   void SetUp() override {
     h.setField(Db::Contest, "shzh", "必答题随机", "不随机");
@@ -57,25 +58,6 @@ class RoundTest : public ::testing::Test {
     rt::Screen& s = h.open("bida1");
     h.advance(5000);
     return s;
-  }
-  rt::Control& c(const std::string& name) { return h.ctl("bida1", name); }
-  bool click(const std::string& name) { return h.click("bida1", name); }
-  bool menu(const std::string& path) { return h.menu("bida1", path); }
-  std::string score(int g) { return h.field(Db::Contest, "01", g == 1 ? "成绩" : "成绩" + std::to_string(g)); }
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g) {
-      std::string wrong = (g < 10 ? "C0" : "C") + std::to_string(g);
-      if (c("jjf" + std::to_string(g)).visible || c(wrong).visible) v.push_back(g);
-    }
-    return v;
-  }
-  std::vector<int> redLabels() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c(g == 1 ? "la1" : "La" + std::to_string(g)).fore == 0xFFu) v.push_back(g);
-    return v;
   }
 };
 

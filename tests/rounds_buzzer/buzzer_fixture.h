@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/round_screen_test.h"
 
 namespace buzzertest {
 
@@ -23,8 +24,8 @@ inline std::string keyField(int g) {
   static const char* const kFields[] = {"an", "bn", "cn", "dn", "en", "fn", "gn", "hn", "in", "jn", "kn", "ln"};
   return kFields[g - 1];
 }
-inline std::string labelName(int g) { return g == 1 ? "la1" : "La" + std::to_string(g); }
-inline std::string wrongName(int g) { return (g < 10 ? "C0" : "C") + std::to_string(g); }
+using testsupport::labelName;
+using testsupport::wrongName;
 
 // Creates a small file (and its folders) below the program directory.
 inline void touch(Harness& h, const std::string& fixedPath) {
@@ -33,9 +34,9 @@ inline void touch(Harness& h, const std::string& fixedPath) {
   std::ofstream(p) << "x";
 }
 
-class BuzzerTest : public ::testing::Test {
+class BuzzerTest : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  BuzzerTest() : RoundScreenTest("qida1") {}
 
   void SetUp() override {
     h.setField(Db::Contest, "shzh", "必答题随机", "不随机");
@@ -57,33 +58,11 @@ class BuzzerTest : public ::testing::Test {
     h.advance(7000);
     return s;
   }
-  rt::Control& c(const std::string& name) { return h.ctl("qida1", name); }
-  bool click(const std::string& name) { return h.click("qida1", name); }
-  bool menu(const std::string& path) { return h.menu("qida1", path); }
-  void type(const std::string& text) { h.type(text, "qida1"); }
-  std::string focus() {
-    rt::Control* f = h.screen("qida1").focus();
-    return f ? f->name() : "";
-  }
-  std::string score(int g) { return h.field(Db::Contest, "01", scoreField(g)); }
   bool clockRunning() { return h.screen("qida1").timer("Timer1").running(); }
   bool countdownRunning() { return h.screen("qida1").timer("Timerd1").running(); }
   int buzzCues() { return c("ShockwaveFlash5").playCount(); }
   std::string movie(const std::string& fixedPath) { return h.contentPath(fixedPath); }
 
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c("jjf" + std::to_string(g)).visible || c(wrongName(g)).visible) v.push_back(g);
-    return v;
-  }
-  std::vector<int> redLabels() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c(labelName(g)).fore == 0xFFu) v.push_back(g);
-    return v;
-  }
   // The capture boxes and the first key echo, "qd1|qd2|qd3|z1".
   std::string capture() {
     return c("qd1").text() + "|" + c("qd2").text() + "|" + c("qd3").text() + "|" + c("z1").text();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rounds/round_fixture.h"
+#include "support/round_screen_test.h"
 
 namespace essaytest {
 
@@ -23,9 +24,9 @@ inline std::vector<Question> essayQuestions() {
   return rows;
 }
 
-class EssayTest : public ::testing::Test {
+class EssayTest : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  EssayTest() : RoundScreenTest("lunshu") {}
 
   void SetUp() override {
     h.setField(Db::Contest, "shzh", "必答题随机", "不随机");
@@ -33,9 +34,6 @@ class EssayTest : public ::testing::Test {
   }
 
   void setting(const std::string& field, const std::string& value) { h.setField(Db::Contest, "shzh", field, value); }
-  void setScore(int g, const std::string& value) { h.setField(Db::Contest, "01", scoreField(g), value); }
-  std::string score(int g) { return h.field(Db::Contest, "01", scoreField(g)); }
-  static std::string scoreField(int g) { return g == 1 ? "成绩" : "成绩" + std::to_string(g); }
 
   // Opens lunshu and lets its start-up passes and its intro run out.
   rt::Screen& openRound() {
@@ -50,32 +48,6 @@ class EssayTest : public ::testing::Test {
       h.app().show("lunshu");
     });
     h.advance(5000);
-  }
-  rt::Control& c(const std::string& name) { return h.ctl("lunshu", name); }
-  bool click(const std::string& name) { return h.click("lunshu", name); }
-  bool menu(const std::string& path) { return h.menu("lunshu", path); }
-
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g) {
-      std::string wrong = (g < 10 ? "C0" : "C") + std::to_string(g);
-      if (c("jjf" + std::to_string(g)).visible || c(wrong).visible) v.push_back(g);
-    }
-    return v;
-  }
-  std::vector<int> redLabels() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c(g == 1 ? "la1" : "La" + std::to_string(g)).fore == 0xFFu) v.push_back(g);
-    return v;
-  }
-  void expectPlace(const std::string& name, double left, double top, double width, double height) {
-    rt::Control& x = c(name);
-    EXPECT_DOUBLE_EQ(x.left, left) << name;
-    EXPECT_DOUBLE_EQ(x.top, top) << name;
-    EXPECT_DOUBLE_EQ(x.width, width) << name;
-    EXPECT_DOUBLE_EQ(x.height, height) << name;
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/round_screen_test.h"
 
 namespace extratest {
 
@@ -19,8 +20,8 @@ using testsupport::Db;
 using testsupport::Harness;
 
 inline std::string scoreField(int g) { return g == 1 ? "成绩" : "成绩" + std::to_string(g); }
-inline std::string labelName(int g) { return g == 1 ? "la1" : "La" + std::to_string(g); }
-inline std::string wrongName(int g) { return (g < 10 ? "C0" : "C") + std::to_string(g); }
+using testsupport::labelName;
+using testsupport::wrongName;
 // The key a new database gives group g.
 inline std::string keyOf(int g) {
   static const char* const kKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "="};
@@ -34,9 +35,9 @@ inline void touch(Harness& h, const std::string& fixedPath) {
   std::ofstream(p) << "x";
 }
 
-class ExtraTest : public ::testing::Test {
+class ExtraTest : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  ExtraTest() : RoundScreenTest("jst") {}
 
   void SetUp() override { prepare(h); }
 
@@ -60,32 +61,10 @@ class ExtraTest : public ::testing::Test {
     h.advance(7000);
     return s;
   }
-  rt::Control& c(const std::string& name) { return h.ctl("jst", name); }
-  bool click(const std::string& name) { return h.click("jst", name); }
-  bool menu(const std::string& path) { return h.menu("jst", path); }
-  void type(const std::string& text) { h.type(text, "jst"); }
-  std::string focus() {
-    rt::Control* f = h.screen("jst").focus();
-    return f ? f->name() : "";
-  }
-  std::string score(int g) { return h.field(Db::Contest, "01", scoreField(g)); }
   bool clockRunning() { return h.screen("jst").timer("Timer1").running(); }
   bool countdownRunning() { return h.screen("jst").timer("Timerd1").running(); }
   std::string movie(const std::string& fixedPath) { return h.contentPath(fixedPath); }
 
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c("jjf" + std::to_string(g)).visible || c(wrongName(g)).visible) v.push_back(g);
-    return v;
-  }
-  std::vector<int> redLabels() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c(labelName(g)).fore == 0xFFu) v.push_back(g);
-    return v;
-  }
   // The capture boxes and the first key echo, "qd1|qd2|qd3|z1".
   std::string capture() {
     return c("qd1").text() + "|" + c("qd2").text() + "|" + c("qd3").text() + "|" + c("z1").text();

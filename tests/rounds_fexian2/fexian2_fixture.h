@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/round_screen_test.h"
 
 namespace risk20test {
 
@@ -33,9 +34,9 @@ inline void touch(Harness& h, const std::string& fixedPath) {
   std::ofstream(p) << "x";
 }
 
-class Risk20Test : public ::testing::Test {
+class Risk20Test : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  Risk20Test() : RoundScreenTest("fexian2") {}
 
   void SetUp() override {
     h.setField(Db::Contest, "shzh", "必答题随机", "不随机");
@@ -55,24 +56,7 @@ class Risk20Test : public ::testing::Test {
       for (const char* s : {"fexian3", "fexian1", "fexian2"}) h.app().unload(s);
     });
   }
-  rt::Control& c(const std::string& name) { return h.ctl("fexian2", name); }
-  bool click(const std::string& name) { return h.click("fexian2", name); }
-  bool menu(const std::string& path) { return h.menu("fexian2", path); }
-  rt::MenuItem* item(const std::string& path) { return h.screen("fexian2").menuByPath(path); }
-  std::string score(int g) { return h.field(Db::Contest, "01", g == 1 ? "成绩" : "成绩" + std::to_string(g)); }
-  void setScore(int g, const std::string& v) {
-    h.setField(Db::Contest, "01", g == 1 ? "成绩" : "成绩" + std::to_string(g), v);
-  }
   void setSeconds(const std::string& v) { h.setField(Db::Contest, "shzh", "风险20分时间", v); }
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g) {
-      std::string wrong = (g < 10 ? "C0" : "C") + std::to_string(g);
-      if (c("jjf" + std::to_string(g)).visible || c(wrong).visible) v.push_back(g);
-    }
-    return v;
-  }
 };
 
 }  // namespace risk20test

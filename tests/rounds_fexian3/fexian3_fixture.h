@@ -13,15 +13,16 @@
 #include "data/paths.h"
 #include "platform/textfile.h"
 #include "support/harness.h"
+#include "support/round_screen_test.h"
 
 namespace fexian3test {
 
 using testsupport::Db;
 using testsupport::Harness;
 
-class Fexian3Test : public ::testing::Test {
+class Fexian3Test : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  Fexian3Test() : RoundScreenTest("fexian3") {}
 
   void SetUp() override { h.setField(Db::Contest, "shzh", "必答题随机", "不随机"); }
 
@@ -61,23 +62,6 @@ class Fexian3Test : public ::testing::Test {
       h.app().show("zhujm");
       for (const char* s : {"fexian1", "fexian2", "fexian3"}) h.app().unload(s);
     });
-  }
-
-  rt::Control& c(const std::string& name) { return h.ctl("fexian3", name); }
-  bool click(const std::string& name) { return h.click("fexian3", name); }
-  bool menu(const std::string& path) { return h.menu("fexian3", path); }
-  rt::MenuItem* item(const std::string& path) { return h.screen("fexian3").menuByPath(path); }
-  static std::string scoreField(int g) { return data::scoreField(g); }
-  std::string score(int g) { return h.field(Db::Contest, "01", scoreField(g)); }
-  void setScore(int g, const std::string& v) { h.setField(Db::Contest, "01", scoreField(g), v); }
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g) {
-      std::string wrong = (g < 10 ? "C0" : "C") + std::to_string(g);
-      if (c("jjf" + std::to_string(g)).visible || c(wrong).visible) v.push_back(g);
-    }
-    return v;
   }
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rounds/round_fixture.h"
+#include "support/round_screen_test.h"
 
 namespace grouptest {
 
@@ -15,9 +16,9 @@ using testsupport::Db;
 // The screen's own units to twips (0.9954154 across, 0.7530580 down).
 constexpr double kSx = 0.9954154, kSy = 0.7530580;
 
-class GroupTest : public ::testing::Test {
+class GroupTest : public testsupport::RoundScreenTest {
  protected:
-  testsupport::Harness h;
+  GroupTest() : RoundScreenTest("xzi") {}
 
   void SetUp() override {
     h.setField(Db::Contest, "shzh", "小组题随机", "不随机");
@@ -33,18 +34,8 @@ class GroupTest : public ::testing::Test {
   }
   // Leaves the screen the way the operator does, so the next open runs the load step again.
   void leave() { ASSERT_TRUE(menu("返回>主界面")); }
-  rt::Control& c(const std::string& name) { return h.ctl("xzi", name); }
-  bool click(const std::string& name) { return h.click("xzi", name); }
-  bool menu(const std::string& path) { return h.menu("xzi", path); }
-  std::string score(int g) { return h.field(Db::Contest, "01", g == 1 ? "成绩" : "成绩" + std::to_string(g)); }
   std::string setting(const std::string& field) { return h.field(Db::Contest, "shzh", field); }
   std::string media(const std::string& fixedPath) { return h.contentPath(fixedPath); }
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c("jjf" + std::to_string(g)).visible || c((g < 10 ? "C0" : "C") + std::to_string(g)).visible) v.push_back(g);
-    return v;
-  }
 };
 
 }  // namespace grouptest

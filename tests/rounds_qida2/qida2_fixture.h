@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/round_screen_test.h"
 
 namespace qida2test {
 
@@ -17,8 +18,8 @@ using testsupport::Db;
 using testsupport::Harness;
 
 inline std::string scoreField(int g) { return g == 1 ? "成绩" : "成绩" + std::to_string(g); }
-inline std::string labelName(int g) { return g == 1 ? "la1" : "La" + std::to_string(g); }
-inline std::string wrongName(int g) { return (g < 10 ? "C0" : "C") + std::to_string(g); }
+using testsupport::labelName;
+using testsupport::wrongName;
 
 // The screen's own units to twips (0.9973751 across, 0.7509776 down).
 constexpr double kSx = 0.9973751, kSy = 0.7509776;
@@ -36,9 +37,9 @@ inline void prepare(Harness& h) {
   h.exec(Db::Questions, sql + "COMMIT;");
 }
 
-class Qida2Test : public ::testing::Test {
+class Qida2Test : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  Qida2Test() : RoundScreenTest("qida2") {}
 
   void SetUp() override { prepare(h); }
 
@@ -48,31 +49,9 @@ class Qida2Test : public ::testing::Test {
     h.advance(7000);
     return s;
   }
-  rt::Control& c(const std::string& name) { return h.ctl("qida2", name); }
-  bool click(const std::string& name) { return h.click("qida2", name); }
-  bool menu(const std::string& path) { return h.menu("qida2", path); }
-  void type(const std::string& text) { h.type(text, "qida2"); }
-  std::string focus() {
-    rt::Control* f = h.screen("qida2").focus();
-    return f ? f->name() : "";
-  }
-  std::string score(int g) { return h.field(Db::Contest, "01", scoreField(g)); }
   bool clockRunning() { return h.screen("qida2").timer("Timer1").running(); }
   std::string movie(const std::string& fixedPath) { return h.contentPath(fixedPath); }
 
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c("jjf" + std::to_string(g)).visible || c(wrongName(g)).visible) v.push_back(g);
-    return v;
-  }
-  std::vector<int> redLabels() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g)
-      if (c(labelName(g)).fore == 0xFFu) v.push_back(g);
-    return v;
-  }
   // The capture boxes and the first key echo, "qd1|qd2|qd3|z1".
   std::string capture() {
     return c("qd1").text() + "|" + c("qd2").text() + "|" + c("qd3").text() + "|" + c("z1").text();

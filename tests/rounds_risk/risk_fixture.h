@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/round_screen_test.h"
 
 namespace risktest {
 
@@ -24,9 +25,9 @@ inline void fillRiskBank(Harness& h) {
   h.exec(Db::Questions, sql + "COMMIT;");
 }
 
-class RiskTest : public ::testing::Test {
+class RiskTest : public testsupport::RoundScreenTest {
  protected:
-  Harness h;
+  RiskTest() : RoundScreenTest("fexian1") {}
 
   void SetUp() override {
     h.setField(Db::Contest, "shzh", "必答题随机", "不随机");
@@ -38,23 +39,6 @@ class RiskTest : public ::testing::Test {
     rt::Screen& s = h.open("fexian1");
     h.advance(7100);
     return s;
-  }
-  rt::Control& c(const std::string& name) { return h.ctl("fexian1", name); }
-  bool click(const std::string& name) { return h.click("fexian1", name); }
-  bool menu(const std::string& path) { return h.menu("fexian1", path); }
-  rt::MenuItem* item(const std::string& path) { return h.screen("fexian1").menuByPath(path); }
-  std::string score(int g) { return h.field(Db::Contest, "01", g == 1 ? "成绩" : "成绩" + std::to_string(g)); }
-  void setScore(int g, const std::string& v) {
-    h.setField(Db::Contest, "01", g == 1 ? "成绩" : "成绩" + std::to_string(g), v);
-  }
-  // Groups whose correct or wrong button is visible.
-  std::vector<int> visiblePairs() {
-    std::vector<int> v;
-    for (int g = 1; g <= 12; ++g) {
-      std::string wrong = (g < 10 ? "C0" : "C") + std::to_string(g);
-      if (c("jjf" + std::to_string(g)).visible || c(wrong).visible) v.push_back(g);
-    }
-    return v;
   }
 };
 
