@@ -689,4 +689,28 @@ void RoundScreen::applyEditLock() {
 
 void RoundScreen::openOver(const std::string& screen) { app().show(screen, name()); }
 
+std::vector<GroupLayout> standardGroupLayouts(double pairTop, bool pairsBeyondParked) {
+  return {
+      {.count = "12", .groups = 12, .labelTop = 330, .labelStep = 450, .boxTop = 240, .boxStep = 447},
+      {.count = "10", .groups = 10, .labelTop = 330, .labelStep = 523, .boxTop = 240, .boxStep = 523},
+      {.count = "8", .groups = 8, .labelTop = 720, .labelStep = 582, .boxTop = 720, .boxStep = 565},
+      {.count = "6", .groups = 6, .labelTop = 840, .labelStep = 768, .boxTop = 720, .boxStep = 768},
+      {.count = "4",
+       .groups = 4,
+       .labelTop = 900,
+       .labelStep = 1100,
+       .boxTop = 800,
+       .boxStep = 1100,
+       .pairTop = pairTop,
+       .pairsBeyondParked = pairsBeyondParked},
+      {.count = "2",
+       .groups = 2,
+       .labelTop = 900,
+       .labelStep = 1900,
+       .boxesParked = true,
+       .pairTop = pairTop,
+       .bigBoxes = true},
+  };
+}
+
 }  // namespace rounds

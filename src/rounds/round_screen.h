@@ -69,6 +69,11 @@ struct GroupLayout {
   bool bigBoxes = false;               // shows the two big score boxes
 };
 
+// The group-count table every round screen shares: rows for 12, 10, 8, 6, 4 and 2 groups in the
+// group column; the screens differ only in where the judging pairs of the four- and two-group
+// layouts stand and whether the four-group layout parks the pairs beyond its count.
+std::vector<GroupLayout> standardGroupLayouts(double pairTop, bool pairsBeyondParked = false);
+
 // One row of the tile layout table: the tile count it matches by value, the columns and the
 // rows. Tiles beyond perRow * rows are parked at RoundConfig::tileParkTop.
 struct TileLayout {

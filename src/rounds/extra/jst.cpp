@@ -249,20 +249,7 @@ RoundConfig makeExtraRound() {
   c.timers.startGroup = "";
   // Group rows: Tops inside the group column; with four or two groups all twelve judging pairs
   // move down together (twips: the screen works in twips).
-  c.groupLayouts = {
-      {.count = "12", .groups = 12, .labelTop = 330, .labelStep = 450, .boxTop = 240, .boxStep = 447},
-      {.count = "10", .groups = 10, .labelTop = 330, .labelStep = 523, .boxTop = 240, .boxStep = 523},
-      {.count = "8", .groups = 8, .labelTop = 720, .labelStep = 582, .boxTop = 720, .boxStep = 565},
-      {.count = "6", .groups = 6, .labelTop = 840, .labelStep = 768, .boxTop = 720, .boxStep = 768},
-      {.count = "4", .groups = 4, .labelTop = 900, .labelStep = 1100, .boxTop = 800, .boxStep = 1100, .pairTop = 6800},
-      {.count = "2",
-       .groups = 2,
-       .labelTop = 900,
-       .labelStep = 1900,
-       .boxesParked = true,
-       .pairTop = 6800,
-       .bigBoxes = true},
-  };
+  c.groupLayouts = standardGroupLayouts(6800);
   c.bigBox1 = {240, 1440};
   c.bigBox2 = {240, 3480};
   c.tileLayouts = {};  // the tiles stay in the load step's row whatever the settings say

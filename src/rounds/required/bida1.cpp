@@ -221,27 +221,7 @@ RoundConfig makeRound1() {
   c.stakeCorrect = 10;
   c.stakeWrong = 0;
   // Group rows: Tops inside the group column (twips); the judging pairs in screen units.
-  c.groupLayouts = {
-      {.count = "12", .groups = 12, .labelTop = 330, .labelStep = 450, .boxTop = 240, .boxStep = 447},
-      {.count = "10", .groups = 10, .labelTop = 330, .labelStep = 523, .boxTop = 240, .boxStep = 523},
-      {.count = "8", .groups = 8, .labelTop = 720, .labelStep = 582, .boxTop = 720, .boxStep = 565},
-      {.count = "6", .groups = 6, .labelTop = 840, .labelStep = 768, .boxTop = 720, .boxStep = 768},
-      {.count = "4",
-       .groups = 4,
-       .labelTop = 900,
-       .labelStep = 1100,
-       .boxTop = 800,
-       .boxStep = 1100,
-       .pairTop = 6800,
-       .pairsBeyondParked = true},
-      {.count = "2",
-       .groups = 2,
-       .labelTop = 900,
-       .labelStep = 1900,
-       .boxesParked = true,
-       .pairTop = 6800,
-       .bigBoxes = true},
-  };
+  c.groupLayouts = standardGroupLayouts(6800, true);
   c.bigBox1 = {240, 1440};
   c.bigBox2 = {240, 3480};
   // Tiles in screen units.
