@@ -4,7 +4,8 @@
 //
 // Steps run in the order given: a number advances the clock by that many milliseconds,
 // "--click NAME" clicks a control of the front screen, "--menu A>B" chooses a menu item of the
-// front screen by its caption path. The named screen is drawn if it is still shown, else the
+// front screen by its caption path, "--type TEXT" types the text's characters into the front screen
+// (as a buzzer or the keyboard would). The named screen is drawn if it is still shown, else the
 // front screen.
 //
 // Windows are placed as on the show's display (1024 by 768): a maximized screen fills it, and the
@@ -29,7 +30,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: quizhost-shot <programDir> <screenName> <out.png> [advance-ms] [--click control]... "
-               "[--menu caption>path]...\n";
+               "[--menu caption>path]... [--type text]...\n";
   return 2;
 }
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
       g.advance(std::strtoll(a.c_str(), nullptr, 10));
       continue;
     }
-    if ((a == "--click" || a == "--menu") && i + 1 < argc) {
+    if ((a == "--click" || a == "--menu" || a == "--type") && i + 1 < argc) {
       std::string what = argv[++i];
       rt::Screen* front = app.active();
       if (!front) break;
@@ -102,6 +103,12 @@ int main(int argc, char** argv) {
         rt::Control* c = front->find(what);
         if (w && c && app.isShown(front->name())) {
           g.click(*w, *c);
+          done = true;
+        }
+      } else if (a == "--type") {
+        gui::ScreenWindow* w = g.window(front->name());
+        if (w && app.isShown(front->name())) {
+          for (char32_t ch : QString::fromStdString(what).toUcs4()) g.typeChar(*w, ch);
           done = true;
         }
       } else {
