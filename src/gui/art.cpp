@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
+#include "gui/look.h"
 #include "gui/text.h"
 
 namespace gui {
@@ -40,18 +42,19 @@ Face faceFor(std::string_view name) {
   return {QColor(0x6E, 0x80, 0xA4), QColor(0x34, 0x40, 0x5C), QColor(0xC8, 0xD2, 0xE6), Qt::white};
 }
 
+// A light, flat grey whatever the colour, keeping only its brightness: how disabled faces and
+// pictures look.
+int greyLevel(QRgb c) { return 140 + (qGray(c) * 70) / 255; }
+
 QColor grey(const QColor& c) {
-  int g = qGray(c.rgb());
-  g = 140 + (g * 70) / 255;  // a light, flat grey whatever the face
+  const int g = greyLevel(c.rgb());
   return QColor(g, g, g);
 }
 
-// Caption centred in bold, shrunk until it fits the face (wrapped over lines if it must).
-void drawCaption(QPainter& p, const QRectF& r, const QString& caption, QFont font, const Face& f, ArtState st) {
-  if (caption.isEmpty()) return;
+// The font in bold at its own size, or smaller until the caption fits the box (wrapped over lines
+// if it must).
+QFont fitted(const QString& caption, QFont font, const QRectF& box) {
   font.setBold(true);
-  QRectF box = r.adjusted(r.width() * 0.06, r.height() * 0.08, -r.width() * 0.06, -r.height() * 0.08);
-  if (st == ArtState::Pressed) box.translate(1, 1);
   int size = font.pixelSize() > 0 ? font.pixelSize() : 16;
   for (; size > 8; --size) {
     font.setPixelSize(size);
@@ -59,6 +62,15 @@ void drawCaption(QPainter& p, const QRectF& r, const QString& caption, QFont fon
     if (need.width() <= box.width() + 0.5 && need.height() <= box.height() + 0.5) break;
   }
   font.setPixelSize(size);
+  return font;
+}
+
+// Caption centred in bold, shrunk until it fits the face.
+void drawCaption(QPainter& p, const QRectF& r, const QString& caption, QFont font, const Face& f, ArtState st) {
+  if (caption.isEmpty()) return;
+  QRectF box = r.adjusted(r.width() * 0.06, r.height() * 0.08, -r.width() * 0.06, -r.height() * 0.08);
+  if (st == ArtState::Pressed) box.translate(1, 1);
+  font = fitted(caption, font, box);
   auto draw = [&](const QRectF& at) { drawCaptionText(p, at, caption, font, Qt::AlignHCenter, true, VAlign::Centre); };
   if (st == ArtState::Disabled) {
     p.setPen(QColor(0xF4, 0xF4, 0xF4));
@@ -143,6 +155,163 @@ void paintLogo(QPainter& p, const QRectF& r) {
   p.drawEllipse(QPointF(o.x(), o.y() + d * 0.26), dot, dot);
 }
 
+// "lights0" .. "lights4": the start lights with that many lamps green from the top.
+std::optional<int> startLightsLit(std::string_view name) {
+  if (name.size() == 7 && name.substr(0, 6) == "lights" && name[6] >= '0' && name[6] <= '4') return name[6] - '0';
+  return std::nullopt;
+}
+
+// A lamp of the start lights: a dark rim round a lit glass, red or green, with a gloss on its upper
+// part; the round lamp sits in a silver bezel.
+void paintLamp(QPainter& p, const QRectF& r, bool green, bool round, qreal unit) {
+  const QColor light = green ? QColor(0xA8, 0xFF, 0xA8) : QColor(0xFF, 0x9A, 0x88);
+  const QColor mid = green ? QColor(0x1C, 0xC0, 0x38) : QColor(0xD8, 0x18, 0x14);
+  const QColor deep = green ? QColor(0x06, 0x5A, 0x16) : QColor(0x70, 0x02, 0x02);
+  p.setPen(QPen(QColor(0x2A, 0x22, 0x3C), std::max<qreal>(1.0, unit)));
+  if (round) {
+    QRectF bezel = r.adjusted(-2.5 * unit, -2.5 * unit, 2.5 * unit, 2.5 * unit);
+    QLinearGradient metal(bezel.topLeft(), bezel.bottomRight());
+    metal.setColorAt(0, QColor(0xF4, 0xF4, 0xFA));
+    metal.setColorAt(1, QColor(0x70, 0x76, 0x90));
+    p.setBrush(metal);
+    p.drawEllipse(bezel);
+    QRadialGradient glass(r.center() - QPointF(r.width() * 0.18, r.height() * 0.22),
+                          std::max(r.width(), r.height()) * 0.62);
+    glass.setColorAt(0, light);
+    glass.setColorAt(0.45, mid);
+    glass.setColorAt(1, deep);
+    p.setBrush(glass);
+    p.drawEllipse(r);
+  } else {
+    QLinearGradient glass(r.topLeft(), r.bottomLeft());
+    glass.setColorAt(0, light);
+    glass.setColorAt(0.45, mid);
+    glass.setColorAt(1, deep);
+    p.setBrush(glass);
+    const qreal radius = r.height() / 2;
+    p.drawRoundedRect(r, radius, radius);
+  }
+  // The gloss: a pale band across the upper part of the glass.
+  QRectF gloss(r.left() + r.width() * 0.18, r.top() + r.height() * 0.1, r.width() * 0.64, r.height() * 0.32);
+  QLinearGradient shine(gloss.topLeft(), gloss.bottomLeft());
+  shine.setColorAt(0, QColor(255, 255, 255, 150));
+  shine.setColorAt(1, QColor(255, 255, 255, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(shine);
+  p.drawEllipse(gloss);
+}
+
+// The host's start lights: a picture of 101 by 112 pixels, stretched to r as the picture box
+// stretches its picture. Three bars above a round lamp that carries the caption, on a light
+// blue-violet ground; the first `lit` lamps from the top (the bars, then the round lamp) are green,
+// the others red. The caption is drawn upright at the stretched lamp's size, white and bold.
+void paintStartLights(QPainter& p, const QRectF& r, int lit, const QString& caption, const QFont& font) {
+  constexpr qreal kW = 101, kH = 112;
+  const qreal sx = r.width() / kW, sy = r.height() / kH, unit = std::min(sx, sy);
+  auto at = [&](qreal x, qreal y, qreal w, qreal h) {
+    return QRectF(r.left() + x * sx, r.top() + y * sy, w * sx, h * sy);
+  };
+  const QRectF ground = at(0.5, 0.5, kW - 1, kH - 1);
+  QLinearGradient violet(ground.topLeft(), ground.bottomLeft());
+  violet.setColorAt(0, QColor(0xDC, 0xD8, 0xFC));
+  violet.setColorAt(1, QColor(0xA6, 0xA0, 0xEA));
+  p.setPen(QPen(QColor(0x6E, 0x66, 0xC0), unit));
+  p.setBrush(violet);
+  p.drawRoundedRect(ground, 6 * sx, 6 * sy);
+
+  for (int i = 0; i < 3; ++i) paintLamp(p, at(12, 6 + i * 17, 77, 13), lit > i, false, unit);
+  const QRectF disc = at(25.5, 59, 50, 47);
+  paintLamp(p, disc, lit > 3, true, unit);
+
+  if (caption.isEmpty()) return;
+  const QRectF box =
+      disc.adjusted(disc.width() * 0.12, disc.height() * 0.15, -disc.width() * 0.12, -disc.height() * 0.15);
+  const QFont f = fitted(caption, font, box);
+  auto draw = [&](const QRectF& where) {
+    drawCaptionText(p, where, caption, f, Qt::AlignHCenter, true, VAlign::Centre);
+  };
+  p.setPen(QColor(0, 0, 0, 150));
+  draw(box.translated(unit, unit));
+  p.setPen(Qt::white);
+  draw(box);
+}
+
+// The settings summary grid: a picture of 6255 by 4185 twips, stretched to r. Yellow rules and white
+// headings on dark red. Its cells stand where the summary's entry labels lie, so the places below
+// are the page's own twips (the picture lies at 120, 240 on the page).
+void paintSummaryGrid(QPainter& p, const QRectF& r) {
+  constexpr qreal kLeft = 120, kTop = 240, kW = 6255, kH = 4185;
+  const qreal sx = r.width() / kW, sy = r.height() / kH;
+  auto x = [&](qreal page) { return r.left() + (page - kLeft) * sx; };
+  auto y = [&](qreal page) { return r.top() + (page - kTop) * sy; };
+  auto cell = [&](qreal l, qreal t, qreal rt, qreal b) { return QRectF(QPointF(x(l), y(t)), QPointF(x(rt), y(b))); };
+
+  p.fillRect(r, QColor(0x80, 0x00, 0x00));
+
+  // Columns: row headings, tile count, answer time, background, tile pictures; the right edge is the
+  // picture's. Rows: the headings, then the nine kinds of round; the last three are the risk rows.
+  static constexpr qreal cols[] = {1260, 2280, 3240, 4260, 5340, 6375};
+  static constexpr qreal rows[] = {240, 660, 1100, 1515, 1920, 2330, 2765, 3185, 3545, 3965, 4425};
+  constexpr int kSpeedRow = 6, kFirstRiskRow = 7;
+  // Left of the row headings: the programme box beside the speed row and the group-count box
+  // beside the 20-point risk row, each a heading above its value.
+  constexpr qreal boxLeft = 240, boxRight = 1200;
+
+  const qreal lineW = std::max<qreal>(1.0, std::round(2 * std::min(sx, sy) * 15));
+  const QColor yellow(0xFF, 0xFF, 0x00);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(yellow, lineW, Qt::SolidLine, Qt::SquareCap));
+  p.setBrush(Qt::NoBrush);
+  // Inside the picture, so the outer rules are not cut off at its right and bottom edges.
+  auto inX = [&](qreal page) { return std::min(x(page), r.right() - lineW / 2); };
+  auto inY = [&](qreal page) { return std::min(y(page), r.bottom() - lineW / 2); };
+  for (qreal c : cols) p.drawLine(QLineF(inX(c), y(rows[0]), inX(c), inY(rows[10])));
+  for (int i = 0; i <= 10; ++i) {
+    const bool insideRisk = i > kFirstRiskRow && i < 10;
+    if (!insideRisk) {
+      p.drawLine(QLineF(x(cols[0]), inY(rows[i]), inX(cols[5]), inY(rows[i])));
+      continue;
+    }
+    // Between the risk rows only the headings and the answer times are ruled: the other three
+    // columns hold one merged cell.
+    p.drawLine(QLineF(x(cols[0]), y(rows[i]), x(cols[1]), y(rows[i])));
+    p.drawLine(QLineF(x(cols[2]), y(rows[i]), x(cols[3]), y(rows[i])));
+  }
+  p.drawRect(cell(boxLeft, rows[kSpeedRow], boxRight, rows[kFirstRiskRow + 1]));
+  p.drawLine(QLineF(x(boxLeft), y(rows[kSpeedRow + 1]), x(boxRight), y(rows[kSpeedRow + 1])));
+  p.drawRect(cell(boxLeft, rows[kFirstRiskRow + 1], boxRight, rows[10]).adjusted(0, 0, 0, -lineW / 2));
+  p.drawLine(QLineF(x(boxLeft), y(rows[kFirstRiskRow + 2]), x(boxRight), y(rows[kFirstRiskRow + 2])));
+
+  // Crossed out: the top-left cell and the speed row's cells other than its answer time.
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(yellow, std::max<qreal>(1.0, lineW * 0.6)));
+  auto cross = [&](const QRectF& c) {
+    p.drawLine(c.topLeft(), c.bottomRight());
+    p.drawLine(c.topRight(), c.bottomLeft());
+  };
+  cross(cell(cols[0], rows[0], cols[1], rows[1]));
+  for (int c : {1, 3, 4}) cross(cell(cols[c], rows[kSpeedRow], cols[c + 1], rows[kSpeedRow + 1]));
+
+  QFont font = fontOf(rt::Font{"宋体", 10.5, true});
+  font.setPixelSize(std::max(8, int(std::lround(font.pixelSize() * std::min(sx, sy) * 15))));
+  p.setPen(Qt::white);
+  // A heading a little smaller where its cell is narrower than the heading.
+  auto heading = [&](const QRectF& c, const char* text) {
+    const QString t = QString::fromUtf8(text);
+    QFont f = font;
+    while (f.pixelSize() > 8 && captionSize(t, f, c.width(), false).width() > c.width() - 2 * lineW)
+      f.setPixelSize(f.pixelSize() - 1);
+    drawCaptionText(p, c, t, f, Qt::AlignHCenter, false, VAlign::Centre);
+  };
+  static constexpr const char* columnHeadings[] = {"题目数", "答题时间", "小背景选择", "按钮选择"};
+  for (int c = 0; c < 4; ++c) heading(cell(cols[c + 1], rows[0], cols[c + 2], rows[1]), columnHeadings[c]);
+  static constexpr const char* rowHeadings[] = {"必答题", "抢答加赛", "小组题",   "情景题",  "论述题",
+                                                "速答题", "风险10分", "风险20分", "风险30分"};
+  for (int i = 0; i < 9; ++i) heading(cell(cols[0], rows[i + 1], cols[1], rows[i + 2]), rowHeadings[i]);
+  heading(cell(boxLeft, rows[kSpeedRow], boxRight, rows[kSpeedRow + 1]), "程序选择");
+  heading(cell(boxLeft, rows[kFirstRiskRow + 1], boxRight, rows[kFirstRiskRow + 2]), "小组数目");
+}
+
 }  // namespace
 
 void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
@@ -151,11 +320,15 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  if (name == "logo" || name == "backdrop") {
+  if (name == "logo" || name == "backdrop" || name == "summarygrid" || startLightsLit(name)) {
     if (name == "logo")
       paintLogo(p, r);
-    else
+    else if (name == "backdrop")
       paintBackdrop(p, r);
+    else if (name == "summarygrid")
+      paintSummaryGrid(p, r);
+    else
+      paintStartLights(p, r, *startLightsLit(name), caption, font);
     p.restore();
     return;
   }
@@ -199,6 +372,19 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
   }
   drawCaption(p, face, caption, font, f, state);
   p.restore();
+}
+
+QPixmap greyedPicture(const QPixmap& picture) {
+  if (picture.isNull()) return picture;
+  QImage img = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const int g = greyLevel(line[x]);
+      line[x] = qRgba(g, g, g, qAlpha(line[x]));
+    }
+  }
+  return QPixmap::fromImage(img);
 }
 
 QIcon programIcon() {

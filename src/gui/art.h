@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <string_view>
@@ -16,10 +17,16 @@ enum class ArtState { Normal, Pressed, Disabled };
 // Draws the face "NAME" (of "art:NAME") filling r, with the caption centred in bold. Known faces:
 // correct (green), wrong (red), start (blue), back (grey), panel (dark blue stage panel),
 // banner (gold), logo (emblem), backdrop (a stage background filling r), tile1..tile4 (blue,
-// green, orange, purple tiles), answer (red and gold); any other name (close, page...) is a quiet
+// green, orange, purple tiles), answer (red and gold), lights0..lights4 (the host's start lights:
+// three bars above a round lamp carrying the caption, that many lamps green from the top, the rest
+// red), summarygrid (the settings summary's grid); any other name (close, page...) is a quiet
 // slate face.
 void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
               ArtState state = ArtState::Normal);
+
+// A picture as a disabled picture button shows it: every pixel the light grey of the disabled art
+// faces, by its brightness; transparency kept.
+QPixmap greyedPicture(const QPixmap& picture);
 
 // The program's icon (the "logo" emblem at a few sizes).
 QIcon programIcon();

@@ -328,6 +328,7 @@ class FaceButton : public QPushButton {
   explicit FaceButton(QWidget* parent) : QPushButton(parent) {}
   std::string art;  // built-in face, or empty
   QPixmap picture;  // picture of a graphical button
+  QPixmap greyed;   // the picture as a disabled button shows it, made when first needed
   bool graphical = false;
   QColor back;
   bool held = false;
@@ -353,6 +354,9 @@ class FaceButton : public QPushButton {
     const bool hasText = !text().isEmpty();
     QRect textRect = inner;
     if (graphical && !picture.isNull()) {
+      // A disabled picture button shows its picture greyed (a used tile, for one).
+      if (!isEnabled() && greyed.isNull()) greyed = greyedPicture(picture);
+      const QPixmap& shown = isEnabled() ? picture : greyed;
       if (!hasText) {
         // A picture face: centred at its own size inside the border, cut to the face where it is
         // larger, as the tiles' pictures were made to be shown.
@@ -362,7 +366,7 @@ class FaceButton : public QPushButton {
         if (held) pr.translate(1, 1);
         p.save();
         p.setClipRect(face);
-        p.drawPixmap(pr.topLeft(), picture);
+        p.drawPixmap(pr.topLeft(), shown);
         p.restore();
       } else {
         // The picture centred above the caption, shrunk to the room left.
@@ -372,7 +376,7 @@ class FaceButton : public QPushButton {
         if (s.width() > picArea.width() || s.height() > picArea.height()) s.scale(picArea.size(), Qt::KeepAspectRatio);
         QRect pr(QPoint(0, 0), s);
         pr.moveCenter(picArea.center());
-        p.drawPixmap(pr, picture);
+        p.drawPixmap(pr, shown);
         textRect = QRect(inner.left(), inner.bottom() + 1 - lineH, inner.width(), lineH);
       }
     }
@@ -414,6 +418,7 @@ class ButtonView : public ControlView {
     if (c_.graphical && !art && picturePath_ != c_.picture) {
       picturePath_ = c_.picture;
       button_->picture = filePicture(c_.picture);
+      button_->greyed = QPixmap();
       repaint = true;
     }
     if (repaint) button_->update();

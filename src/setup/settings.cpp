@@ -127,54 +127,38 @@ Label Label5 in=Frame9 at=840,2520,4155,195 font=宋体,9,bold fore=&HFFFFFF bac
 Button Command9 in=Frame9 at=5280,2400,975,375 back=&HC0C0C0 caption="分数复原"
 
 Frame Frame8 at=240,240,6615,4455 font=宋体,12,bold fore=&HFFFF back=&HC0 hidden caption="已选内容(点击可进行设置)"
-Label L54 in=Frame8 at=2520,750,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.必答题按钮
-Label Label55 in=Frame8 at=2520,1200,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答题按钮
-Label Label56 in=Frame8 at=2520,1580,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组题按钮
-Label Label58 in=Frame8 at=2520,2010,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景题按钮
-Label Label59 in=Frame8 at=2520,2400,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述题按钮
+Label L54 in=Frame8 at=2520,750,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.必答题按钮
+Label Label55 in=Frame8 at=2520,1200,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答题按钮
+Label Label56 in=Frame8 at=2520,1580,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组题按钮
+Label Label58 in=Frame8 at=2520,2010,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景题按钮
+Label Label59 in=Frame8 at=2520,2400,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述题按钮
 Label Label57 in=Frame8 at=2520,3600,615,735 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险题按钮
-Label Label60 in=Frame8 at=3480,750,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.个人必答题时间
-Label Label61 in=Frame8 at=3480,1200,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答题时间
-Label Label62 in=Frame8 at=3480,1580,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组题时间
-Label Label63 in=Frame8 at=3480,2010,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景题时间
-Label Label64 in=Frame8 at=3480,2400,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述题时间
-Label Label68 in=Frame8 at=3480,2880,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.速答题时间
-Label Label65 in=Frame8 at=3480,3240,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险10分时间
-Label Label66 in=Frame8 at=3480,3600,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险20分时间
-Label Label67 in=Frame8 at=3480,4080,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险30分时间
-Label Label7 in=Frame8 at=4560,750,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.个人必答小背景
-Label Label11 in=Frame8 at=4560,1200,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答小背景
-Label Label13 in=Frame8 at=4560,1580,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组必答小背景
-Label Label18 in=Frame8 at=4560,2010,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景案例小背景
-Label Label45 in=Frame8 at=4560,2400,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述题小背景
-Label Label46 in=Frame8 at=4560,3600,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险题小背景
-Label Label47 in=Frame8 at=5640,750,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.必答按钮选择
-Label Label50 in=Frame8 at=5640,1200,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答按钮选择
-Label Label49 in=Frame8 at=5640,1580,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组必答按钮选择
-Label Label51 in=Frame8 at=5640,2010,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景案例按钮选择
-Label Label52 in=Frame8 at=5640,2400,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述按钮选择
-Label Label53 in=Frame8 at=5640,3600,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险按钮选择
-Label Label69 in=Frame8 at=480,3240,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.程序选择
-Label Label70 in=Frame8 at=480,4080,495,330 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组数
+Label Label60 in=Frame8 at=3480,750,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.个人必答题时间
+Label Label61 in=Frame8 at=3480,1200,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答题时间
+Label Label62 in=Frame8 at=3480,1580,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组题时间
+Label Label63 in=Frame8 at=3480,2010,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景题时间
+Label Label64 in=Frame8 at=3480,2400,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述题时间
+Label Label68 in=Frame8 at=3480,2880,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.速答题时间
+Label Label65 in=Frame8 at=3480,3240,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险10分时间
+Label Label66 in=Frame8 at=3480,3600,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险20分时间
+Label Label67 in=Frame8 at=3480,4080,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险30分时间
+Label Label7 in=Frame8 at=4560,750,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.个人必答小背景
+Label Label11 in=Frame8 at=4560,1200,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答小背景
+Label Label13 in=Frame8 at=4560,1580,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组必答小背景
+Label Label18 in=Frame8 at=4560,2010,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景案例小背景
+Label Label45 in=Frame8 at=4560,2400,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述题小背景
+Label Label46 in=Frame8 at=4560,3600,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险题小背景
+Label Label47 in=Frame8 at=5640,750,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.必答按钮选择
+Label Label50 in=Frame8 at=5640,1200,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.抢答按钮选择
+Label Label49 in=Frame8 at=5640,1580,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组必答按钮选择
+Label Label51 in=Frame8 at=5640,2010,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.情景案例按钮选择
+Label Label52 in=Frame8 at=5640,2400,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.论述按钮选择
+Label Label53 in=Frame8 at=5640,3600,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.风险按钮选择
+Label Label69 in=Frame8 at=480,3240,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.程序选择
+Label Label70 in=Frame8 at=480,4080,495,255 font=楷体_GB2312,15,bold fore=&HFFFF transparent align=center bind=Data14.小组数
 Button Command13 in=Frame8 at=120,600,975,375 caption="自动设置"
 Button Command14 in=Frame8 at=120,1200,975,375 caption="分数复原"
-# The grid's headings, drawn over the grid picture.
-Label grid1 in=Frame8 at=2400,360,735,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="题目数"
-Label grid2 in=Frame8 at=3240,360,975,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="答题时间"
-Label grid3 in=Frame8 at=4200,360,1200,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="小背景选择"
-Label grid4 in=Frame8 at=5400,360,975,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="按钮选择"
-Label grid5 in=Frame8 at=1320,795,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="必答题"
-Label grid6 in=Frame8 at=1320,1245,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="抢答加赛"
-Label grid7 in=Frame8 at=1320,1625,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="小组题"
-Label grid8 in=Frame8 at=1320,2055,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="情景题"
-Label grid9 in=Frame8 at=1320,2445,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="论述题"
-Label grid10 in=Frame8 at=1320,2925,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="速答题"
-Label grid11 in=Frame8 at=1320,3285,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="风险10分"
-Label grid12 in=Frame8 at=1320,3645,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="风险20分"
-Label grid13 in=Frame8 at=1320,4125,1095,255 font=宋体,10.5,bold fore=&HFFFFFF transparent caption="风险30分"
-Label grid14 in=Frame8 at=240,2880,1035,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="程序选择"
-Label grid15 in=Frame8 at=240,3720,1035,255 font=宋体,10.5,bold fore=&HFFFFFF transparent align=center caption="小组数目"
-Image imgLogo in=Frame8 at=120,240,6255,4185 stretch
+Image imgLogo in=Frame8 at=120,240,6255,4185 picture=art:summarygrid stretch
 
 Frame Frame10 at=0,0,600,600 hidden
 TextBox Text1 in=Frame10 at=0,0,600,300 bind=Data14.必答题随机

@@ -52,11 +52,11 @@ TextBox anniu11 in=Frame4 at=5220,240,495,375 bind=a.kn
 TextBox anniu12 in=Frame4 at=5730,240,495,375 bind=a.ln
 TextBox anniuzhuchi in=Frame4 at=6360,240,495,375 bind=a.qqn
 Label djs4 in=Frame4 at=120,840,615,375 caption="04"
-Image pp1 in=Frame4 at=840,840,1155,1680 picture=art:wrong stretch caption="准备"
-Image pp2 in=Frame4 at=2040,840,1155,1680 picture=art:banner stretch caption="03"
-Image pp3 in=Frame4 at=3240,840,1155,1680 picture=art:banner stretch caption="02"
-Image pp4 in=Frame4 at=4440,840,1155,1680 picture=art:banner stretch caption="01"
-Image pp5 in=Frame4 at=5640,840,1155,1680 picture=art:correct stretch caption="开始"
+Image pp1 in=Frame4 at=840,840,1155,1680 picture=art:lights0 stretch caption="准备"
+Image pp2 in=Frame4 at=2040,840,1155,1680 picture=art:lights1 stretch caption="03"
+Image pp3 in=Frame4 at=3240,840,1155,1680 picture=art:lights2 stretch caption="02"
+Image pp4 in=Frame4 at=4440,840,1155,1680 picture=art:lights3 stretch caption="01"
+Image pp5 in=Frame4 at=5640,840,1155,1680 picture=art:lights4 stretch caption="开始"
 # The feedback overlay covers the tiles and the background, not the panels.
 Movie sh8 at=0,0,12615,6015 loop hidden
 # The twelve pairs of judging buttons share one place; only the current group's pair shows.
@@ -154,7 +154,7 @@ Frame annbeijing in=Frame1 at=1080,7080,1455,1455 hidden
 TextBox anniusz in=annbeijing at=120,240,1215,375 text="an"
 TextBox beijingsz in=annbeijing at=120,720,1215,375 text="bei"
 # The start lights of the host's countdown lie over the current-group display.
-Image djs0 in=Frame1 at=0,6840,2655,3075 font=宋体,36,bold picture=art:wrong stretch hidden caption="准备"
+Image djs0 in=Frame1 at=0,6840,2655,3075 font=宋体,36,bold picture=art:lights0 stretch hidden caption="准备"
 Label la1 in=Frame1 at=120,330,1095,255 font=宋体,14.25,bold fore=&HC00000 back=&H8000000A caption="第 1 组"
 Label La2 in=Frame1 at=120,810,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 2 组"
 Label La3 in=Frame1 at=120,1260,1095,255 font=宋体,14.25,bold fore=&HFF0000 back=&H8000000A caption="第 3 组"

@@ -103,7 +103,7 @@ Label Label4 in=daojs at=1680,600,735,615 font=楷体_GB2312,15.75,bold fore=&HF
 TextBox fen in=daojs at=120,1080,375,255 hidden text="00"
 TextBox miao in=daojs at=600,1080,375,255 hidden text="59"
 # The start lights of the host's countdown, in front of the current-group display.
-Image djs0 in=Frame1 at=0,6960,2655,3075 font=宋体,36,bold picture=art:wrong stretch hidden caption="准备"
+Image djs0 in=Frame1 at=0,6960,2655,3075 font=宋体,36,bold picture=art:lights0 stretch hidden caption="准备"
 TextBox Text8 in=Frame1 at=0,1440,1935,900 font=宋体,42,bold fore=&HFF0000 back=&H80000000 align=center locked hidden text="0000"
 TextBox Text9 in=Frame1 at=0,3360,1935,900 font=宋体,42,bold fore=&HFF0000 back=&H80000000 align=center locked hidden text="0000"
 TextBox tt1 in=Frame1 at=1560,240,735,435 font=宋体,14.25 fore=&HFF0000 back=&H8000000A maxlen=3 locked
@@ -176,11 +176,11 @@ TextBox anniuzhuchi in=Frame5 at=6360,240,495,375 bind=a.qqn
 # The countdown value and the five start-light pictures it switches between.
 Frame Frame4 at=1200,7560,6975,1695 hidden
 Label djs4 in=Frame4 at=120,240,615,375 caption="04"
-Image pp1 in=Frame4 at=840,240,1515,1680 picture=art:wrong stretch caption="准备"
-Image pp2 in=Frame4 at=2040,240,1515,1680 picture=art:banner stretch caption="03"
-Image pp3 in=Frame4 at=3240,240,1515,1680 picture=art:banner stretch caption="02"
-Image pp4 in=Frame4 at=4440,240,1515,1680 picture=art:banner stretch caption="01"
-Image pp5 in=Frame4 at=5640,240,1515,1680 picture=art:correct stretch caption="开始"
+Image pp1 in=Frame4 at=840,240,1515,1680 picture=art:lights0 stretch caption="准备"
+Image pp2 in=Frame4 at=2040,240,1515,1680 picture=art:lights1 stretch caption="03"
+Image pp3 in=Frame4 at=3240,240,1515,1680 picture=art:lights2 stretch caption="02"
+Image pp4 in=Frame4 at=4440,240,1515,1680 picture=art:lights3 stretch caption="01"
+Image pp5 in=Frame4 at=5640,240,1515,1680 picture=art:lights4 stretch caption="开始"
 Timer Timer1 interval=0
 Timer Timer2 interval=10
 Timer Timer3 interval=1000 on

@@ -1,0 +1,161 @@
+// What the hall and the operator see of the program's pictures: the host's start lights as they
+// count down, the tiles of the questions already used, the settings summary's grid.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+
+#include "data/schema.h"
+#include "gui/gui.h"
+#include "gui/look.h"
+#include "gui/sample_art.h"
+#include "gui/screen_view.h"
+#include "harness.h"
+#include "platform/sqlite_store.h"
+#include "platform/textfile.h"
+#include "screens.h"
+#include "support/temp_dir.h"
+
+using guitest::Program;
+
+namespace {
+
+// The program as it starts (content, sample pictures, every screen) with one screen shown through
+// real widgets.
+struct Show {
+  explicit Show(const std::string& screen) {
+    data::bootstrapContent(dir.path());
+    gui::writeSampleArt(dir.path());
+    registerAllScreens(app);
+    app.dispatch([&] { app.show(screen); });
+    g.sync();
+    g.advance(8000);  // past the intro and the layout pass
+  }
+  rt::Services services() {
+    rt::Services s;
+    s.stores = &stores;
+    s.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
+    s.messageBox = [](const std::string&, const std::string&, rt::MessageIcon) {};
+    return s;
+  }
+  QImage look(const std::string& screen, const std::string& control) {
+    QWidget* w = g.widget(screen, control);
+    return w && w->isVisible() ? w->grab().toImage() : QImage();
+  }
+  bool clickOn(const std::string& screen, const std::string& control) {
+    QWidget* w = g.widget(screen, control);
+    if (!w || !w->isVisible()) return false;
+    Program::mouse(w, QEvent::MouseButtonPress, w->rect().center());
+    Program::mouse(w, QEvent::MouseButtonRelease, w->rect().center());
+    return true;
+  }
+
+  QApplication& qt = guitest::qapp();
+  TempDir dir;
+  platform::SqliteStoreFactory stores;
+  rt::App app{services(), dir.path()};
+  gui::Gui g{app};
+};
+
+// The lamps of the start lights from the top, the three bars and then the round lamp (read beside
+// its text): 'g' green, 'r' red, '?' neither. Places are fractions of the picture, which the image
+// box stretches to its own size.
+std::string lamps(const QImage& img) {
+  auto colour = [&](double fx, double fy) {
+    QRgb c = img.pixel(int(fx * img.width()), int(fy * img.height()));
+    return qGreen(c) > qRed(c) + 60 ? 'g' : qRed(c) > qGreen(c) + 60 ? 'r' : '?';
+  };
+  return {colour(0.5, 12.5 / 112), colour(0.5, 29.5 / 112), colour(0.5, 46.5 / 112), colour(31.0 / 101, 82.0 / 112)};
+}
+
+TEST(StartLights, TheHostsCountdownLightsTheLampsFromTheTop) {
+  for (const char* screen : {"qida1", "jst"}) {
+    SCOPED_TRACE(screen);
+    Show show(screen);
+    Program::type(show.g.window(screen), QStringLiteral("h"));  // the host's buzzer
+    show.g.sync();
+    // The first countdown after the screen opens starts from 04: ready, then 03, 02, 01, start.
+    const char* expected[] = {"rrrr", "grrr", "ggrr", "gggr", "gggg"};
+    for (int second = 0; second < 5; ++second) {
+      if (second > 0) show.g.advance(1000);
+      QImage img = show.look(screen, "djs0");
+      ASSERT_FALSE(img.isNull()) << second;
+      EXPECT_EQ(lamps(img), expected[second]) << second;
+    }
+  }
+}
+
+TEST(StartLights, ThePictureFillsItsImageBox) {
+  Show show("qida1");
+  Program::type(show.g.window("qida1"), QStringLiteral("h"));
+  show.g.sync();
+  QImage img = show.look("qida1", "djs0");
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), QSize(177, 109));  // 2655 x 1635 twips
+  // The light ground reaches every edge of the box, the picture stretched to it.
+  auto ground = [](QRgb c) { return qBlue(c) > 180 && qRed(c) > 130 && qGreen(c) > 130; };
+  for (QPoint p : {QPoint(img.width() / 2, 2), QPoint(img.width() / 2, img.height() - 3), QPoint(2, img.height() / 2),
+                   QPoint(img.width() - 3, img.height() / 2)})
+    EXPECT_TRUE(ground(img.pixel(p))) << p.x() << "," << p.y();
+}
+
+// Colour left in a picture: the largest difference between two channels of any pixel.
+int colourfulness(const QImage& img) {
+  int most = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      QRgb c = img.pixel(x, y);
+      most =
+          std::max({most, std::abs(qRed(c) - qGreen(c)), std::abs(qGreen(c) - qBlue(c)), std::abs(qRed(c) - qBlue(c))});
+    }
+  return most;
+}
+
+TEST(UsedTiles, AnAnsweredQuestionsTileIsGreyed) {
+  for (const char* screen : {"bida1", "qida1"}) {
+    SCOPED_TRACE(screen);
+    Show show(screen);
+    ASSERT_TRUE(show.clickOn(screen, "Command1"));   // the question
+    ASSERT_TRUE(show.clickOn(screen, "Command13"));  // its answer
+    show.g.sync();
+    QImage used = show.look(screen, "Command1"), unused = show.look(screen, "Command2");
+    ASSERT_FALSE(used.isNull());
+    ASSERT_FALSE(unused.isNull());
+    EXPECT_FALSE(show.g.widget(screen, "Command1")->isEnabled());
+    EXPECT_GT(colourfulness(unused), 80);  // the tile picture, in colour
+    EXPECT_LT(colourfulness(used), 16);    // the same picture, grey
+  }
+}
+
+TEST(SummaryGrid, EveryEntryStandsInsideACellOfTheGrid) {
+  Show show("shezhi1");
+  rt::Screen& s = *show.app.find("shezhi1");
+  show.g.window("shezhi1")->menuAction(s.menuNamed("查看设置"))->trigger();
+  show.g.sync();
+  QImage grid = show.look("shezhi1", "imgLogo");
+  ASSERT_FALSE(grid.isNull());
+  EXPECT_EQ(grid.size(), QSize(417, 279));  // 6255 x 4185 twips
+  auto rule = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 100; };
+  auto heading = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; };
+  int rules = 0, headings = 0;
+  for (int y = 0; y < grid.height(); ++y)
+    for (int x = 0; x < grid.width(); ++x) rules += rule(grid.pixel(x, y)), headings += heading(grid.pixel(x, y));
+  EXPECT_GT(rules, 2000);
+  EXPECT_GT(headings, 300);
+
+  // No rule crosses an entry: each label's rectangle on the picture holds no yellow.
+  const rt::Control& logo = *s.find("imgLogo");
+  int entries = 0;
+  for (const auto& c : s.controls()) {
+    if (c->kind() != rt::Kind::Label || !c->parent || c->parent->name() != "Frame8" || !c->boundTo) continue;
+    ++entries;
+    const QRect r = gui::pixelRect(c->left - logo.left, c->top - logo.top, c->width, c->height);
+    int crossing = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) crossing += rule(grid.pixel(x, y));
+    EXPECT_EQ(crossing, 0) << c->name();
+  }
+  EXPECT_EQ(entries, 29);
+}
+
+}  // namespace
