@@ -244,7 +244,9 @@ void paintSummaryGrid(QPainter& p, const QRectF& r) {
   const qreal sx = r.width() / kW, sy = r.height() / kH;
   auto x = [&](qreal page) { return r.left() + (page - kLeft) * sx; };
   auto y = [&](qreal page) { return r.top() + (page - kTop) * sy; };
-  auto cell = [&](qreal l, qreal t, qreal rt, qreal b) { return QRectF(QPointF(x(l), y(t)), QPointF(x(rt), y(b))); };
+  auto cell = [&](qreal l, qreal t, qreal right, qreal b) {
+    return QRectF(QPointF(x(l), y(t)), QPointF(x(right), y(b)));
+  };
 
   p.fillRect(r, QColor(0x80, 0x00, 0x00));
 
