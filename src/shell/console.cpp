@@ -132,7 +132,9 @@ void MainConsoleScreen::storeAndReread() {
 
 void MainConsoleScreen::gateButton(const std::string& button) {
   storeAndReread();
-  if (ctl("Text6").text().empty()) {
+  // The hint only for a password that was read and is empty: an unreadable one is refused at 确定.
+  rt::DataSource& pw = data("Data2");
+  if (!pw.failed() && pw.hasRecord() && ctl("Text6").text().empty()) {
     ctl("Label2").setText("默认口令为空,点击确定即可");
     ctl("Label2").visible = true;
   }
