@@ -1,5 +1,6 @@
 // Figures for the round-screen template on the first required round: loading the screen with
-// its first one-shot passes, and one judged answer (score, durable commit, overlay).
+// its first one-shot passes, and one judged answer (score, durable commit, overlay); and one buzz
+// on the first buzzer round.
 #include <benchmark/benchmark.h>
 
 #include "support/harness.h"
@@ -38,5 +39,25 @@ void BM_JudgeCorrectAnswer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JudgeCorrectAnswer)->Unit(benchmark::kMillisecond);
+
+void BM_Buzz(benchmark::State& state) {
+  Harness h;
+  rt::Screen& s = h.open("qida1");
+  h.advance(7000);  // keys copied, intro over, the capture waiting
+  const rt::Control& clock = s.ctl("aaaa");
+  int g = 3;
+  for (auto _ : state) {
+    state.PauseTiming();
+    h.menu("qida1", "重新抢答");  // the capture waits again, clock stopped
+    g = g == 3 ? 5 : 3;           // a new group every time: every label and pair changes
+    const std::string key = std::to_string(g);
+    state.ResumeTiming();
+    h.type(key, "qida1");  // capture, accept, clock start, cue
+    if (s.ctl(g == 3 ? "La3" : "La5").fore != 0xFF || !s.ctl("jjf" + key).visible || !clock.visible ||
+        !s.ctl("ShockwaveFlash5").playing())
+      state.SkipWithError("buzz not taken");
+  }
+}
+BENCHMARK(BM_Buzz)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

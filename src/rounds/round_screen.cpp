@@ -285,6 +285,8 @@ bool RoundScreen::commitScores() {
 
 void RoundScreen::saveTick() { commitScores(); }
 
+void RoundScreen::showingAgain() { commitScores(); }
+
 // ---- questions ----------------------------------------------------------------------------------
 
 int RoundScreen::questionNumber(int k) const {

@@ -155,6 +155,10 @@ class RoundScreen : public rt::Screen {
   const RoundConfig& config() const { return cfg_; }
 
   void load() override;
+  // Shown again while loaded (a risk screen back from another stake, a hidden screen back in its
+  // programme): other screens may have stored scores since the last save tick, so the record is
+  // read before the operator can judge from a stale box.
+  void showingAgain() override;
 
   // The screen's own units (the design's Form scale) to twips for a control lying on the screen.
   void placeTop(rt::Control& c, double top) const;

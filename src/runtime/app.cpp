@@ -62,7 +62,9 @@ Screen& App::load(const std::string& name) {
 }
 
 Screen& App::show(const std::string& name, const std::string& owner) {
+  const bool again = isLoaded(name);
   Screen& s = load(name);
+  if (again) s.showingAgain();
   if (!owner.empty()) s.owner = owner;
   s.shown_ = true;
   everShown_ = true;

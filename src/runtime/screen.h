@@ -93,6 +93,9 @@ class Screen {
   virtual void load() {}
   // The screen's own code at unload (most screens have none).
   virtual void unloading() {}
+  // Runs first when App::show shows the screen while it is already loaded (its load step does not
+  // run again and its state is kept): a screen re-reads here what others may have stored meanwhile.
+  virtual void showingAgain() {}
   // The title-bar close: returns false to keep the screen (default: unload it).
   virtual bool closeRequested() { return true; }
 

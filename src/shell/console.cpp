@@ -106,6 +106,14 @@ MainConsoleScreen::MainConsoleScreen(rt::App& app) : rt::Screen(app, "zhujm") {
 }
 
 void MainConsoleScreen::load() {
+  // Coming back to the console ends the show: a screen the show left loaded but hidden (the
+  // 10-point risk screen that programme 8 keeps for its later rounds) is unloaded now, storing its
+  // pending changes, so that the next show starts every screen afresh.
+  for (rt::Screen* s : app().loaded()) {
+    if (s == this || s->shown()) continue;
+    const std::string hidden = s->name();
+    app().unload(hidden);
+  }
   data("Data2").databaseName = app().path(data::kContestDb);
   data("Data1").databaseName = app().path(data::kContestDb);
 }
@@ -132,7 +140,9 @@ void MainConsoleScreen::storeAndReread() {
 
 void MainConsoleScreen::gateButton(const std::string& button) {
   storeAndReread();
-  if (ctl("Text6").text().empty()) {
+  // The hint only for a password that was read and is empty: an unreadable one is refused at 确定.
+  rt::DataSource& pw = data("Data2");
+  if (!pw.failed() && pw.hasRecord() && ctl("Text6").text().empty()) {
     ctl("Label2").setText("默认口令为空,点击确定即可");
     ctl("Label2").visible = true;
   }

@@ -18,9 +18,10 @@ TEST_F(BuzzerTest, PlaysARoundFromOpeningToTheNextScreen) {
   EXPECT_EQ(focus(), "qd1");
   h.advance(6500);
   EXPECT_FALSE(c("dh1").visible);
-  EXPECT_EQ(visiblePairs(), std::vector<int>{1});  // group 1's pair, still no marker
-  EXPECT_TRUE(redLabels().empty());
-  EXPECT_EQ(c("qq3").text(), "");
+  // Group 1 current, as a click on its label makes it: its pair, its red label and its marker.
+  EXPECT_EQ(visiblePairs(), std::vector<int>{1});
+  EXPECT_EQ(redLabels(), std::vector<int>{1});
+  EXPECT_EQ(c("qq3").text(), "①");
 
   ASSERT_TRUE(click("Command3"));
   EXPECT_EQ(c("Text1").text(), "Q3");
@@ -214,9 +215,10 @@ TEST_F(BuzzerTest, ABuzzBeforeTheIntroEndsIsUndoneByIt) {
   EXPECT_FALSE(clockRunning());
   EXPECT_FALSE(c("aaaa").visible);
   EXPECT_EQ(c("Label1").text(), "00:30");
-  EXPECT_EQ(c("qq3").text(), "");
-  EXPECT_EQ(visiblePairs(), (std::vector<int>{1, 4}));
-  EXPECT_EQ(redLabels(), std::vector<int>{4});
+  // Group 4 loses the turn: group 1 is current, with the only pair shown.
+  EXPECT_EQ(c("qq3").text(), "①");
+  EXPECT_EQ(visiblePairs(), std::vector<int>{1});
+  EXPECT_EQ(redLabels(), std::vector<int>{1});
   EXPECT_EQ(c("bjflash").movie(), "");
   h.advance(100);
   EXPECT_EQ(c("bjflash").movie(), movie("\\动画录像图片存放处\\片头背景动画\\使用背景\\timubj.swf"));

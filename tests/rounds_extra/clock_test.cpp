@@ -177,11 +177,11 @@ TEST_F(ExtraTest, ThePanelClosesRearmAndStopTheClock) {
   EXPECT_FALSE(c("dhf1").playing());
   type("4");
   EXPECT_EQ(visiblePairs(), std::vector<int>{4});
-  h.advance(6400);  // the intro's end still comes, and shows group 1's pair as well
+  h.advance(6400);  // the intro's end still comes, and makes group 1 current in group 4's place
   EXPECT_FALSE(clockRunning());
-  EXPECT_EQ(visiblePairs(), (std::vector<int>{1, 4}));
+  EXPECT_EQ(visiblePairs(), std::vector<int>{1});
   EXPECT_EQ(capture(), "|||");
-  EXPECT_EQ(c("qq3").text(), "");
+  EXPECT_EQ(c("qq3").text(), "①");
 
   type("6");
   ASSERT_TRUE(menu("播放>录像1"));

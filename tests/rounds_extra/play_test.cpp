@@ -24,8 +24,8 @@ TEST_F(ExtraTest, PlaysATieBreakBetweenTheRiskScreenAndTheFinalBoard) {
   EXPECT_EQ(c("bjflash").movie(), movie("\\动画录像图片存放处\\片头背景动画\\使用背景\\timubj.swf"));
   h.advance(1500);
   EXPECT_FALSE(c("dh1").visible);
-  EXPECT_EQ(visiblePairs(), std::vector<int>{1});  // group 1's pair, no marker
-  EXPECT_EQ(c("qq3").text(), "");
+  EXPECT_EQ(visiblePairs(), std::vector<int>{1});  // group 1 current: its pair and its marker
+  EXPECT_EQ(c("qq3").text(), "①");
 
   ASSERT_TRUE(click("Command2"));
   EXPECT_EQ(c("Text1").text(), "Q2");

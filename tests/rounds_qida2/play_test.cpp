@@ -23,8 +23,8 @@ TEST_F(Qida2Test, PlaysARoundFromOpeningToTheNextScreen) {
   EXPECT_EQ(focus(), "qd1");
   h.advance(6490);
   EXPECT_FALSE(c("dh1").visible);
-  EXPECT_EQ(visiblePairs(), std::vector<int>{1});  // group 1's pair, still no marker
-  EXPECT_EQ(c("qq3").text(), "");
+  EXPECT_EQ(visiblePairs(), std::vector<int>{1});  // group 1 current: its pair and its marker
+  EXPECT_EQ(c("qq3").text(), "①");
   h.advance(50);
   EXPECT_EQ(c("bjflash").movie(), movie("\\动画录像图片存放处\\片头背景动画\\使用背景\\timubj.swf"));
 
@@ -247,11 +247,11 @@ TEST_F(Qida2Test, ABuzzDuringTheIntroIsTakenAndTheIntroEndCallsItOff) {
   EXPECT_EQ(c("Label1").text(), "00:30");
   EXPECT_EQ(capture(), "|||");
   EXPECT_EQ(focus(), "qd1");
-  EXPECT_EQ(c("qq3").text(), "");
-  EXPECT_EQ(c("qq4").text(), "");
-  // Group 1's pair joins the buzzing group's at the same place; the buzzing group stays red.
-  EXPECT_EQ(visiblePairs(), (std::vector<int>{1, 4}));
-  EXPECT_EQ(redLabels(), std::vector<int>{4});
+  // The buzzing group loses the turn to group 1, whose pair is then the only one.
+  EXPECT_EQ(c("qq3").text(), "①");
+  EXPECT_EQ(c("qq4").text(), "100");
+  EXPECT_EQ(visiblePairs(), std::vector<int>{1});
+  EXPECT_EQ(redLabels(), std::vector<int>{1});
   type("7");  // the capture takes the next buzz
   EXPECT_EQ(visiblePairs(), std::vector<int>{7});
 }

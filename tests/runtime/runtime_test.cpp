@@ -41,7 +41,9 @@ Menu m2 in=m caption="关闭" disabled
     ++loads;
     data("D1").databaseName = "db";
   }
+  void showingAgain() override { ++showsAgain; }
   int loads = 0;
+  int showsAgain = 0;
 };
 
 }  // namespace
@@ -192,8 +194,10 @@ TEST_F(RuntimeFixture, LoadOnceShowKeepsStateUnloadStoresPending) {
   EXPECT_EQ(s.ctl("A").text(), "1");  // first record read after the load step
   s.ctl("B").setText("changed");
   app->hide("s");
+  EXPECT_EQ(s.showsAgain, 0);
   app->show("s");
   EXPECT_EQ(s.loads, 1);
+  EXPECT_EQ(s.showsAgain, 1);  // shown while loaded
   EXPECT_EQ(s.ctl("B").text(), "changed");
   EXPECT_EQ(stores.tables["db"]["t"][0]["b"], "x");
   app->dispatch([&] { app->unload("s"); });
@@ -202,6 +206,7 @@ TEST_F(RuntimeFixture, LoadOnceShowKeepsStateUnloadStoresPending) {
   app->unload("s");  // not loaded: nothing
   auto& again = static_cast<TestScreen&>(app->show("s"));
   EXPECT_EQ(again.loads, 1);  // a fresh screen
+  EXPECT_EQ(again.showsAgain, 0);
   EXPECT_EQ(again.ctl("B").text(), "changed");
 }
 

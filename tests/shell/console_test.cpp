@@ -173,7 +173,8 @@ TEST(ConsoleFaults, UnreadableDatabaseGetsACaptionAndTheGateRefuses) {
     h.click("zhujm", "Command14");
     EXPECT_TRUE(h.ctl("zhujm", "lblProblem").visible) << variant;
     h.click("zhujm", "Command1");
-    h.click("zhujm", "Command9");  // empty box must not pass an unreadable password
+    EXPECT_FALSE(h.ctl("zhujm", "Label2").visible) << variant;  // no hint of an empty password
+    h.click("zhujm", "Command9");                               // empty box must not pass an unreadable password
     EXPECT_FALSE(h.loaded("chji1")) << variant;
     EXPECT_EQ(h.ctl("zhujm", "l9").text(), "口令无法读取！");
     EXPECT_FALSE(h.app().ended());

@@ -106,10 +106,10 @@ void BuzzerRoundScreen::copyKeys() {
 void BuzzerRoundScreen::introEnd() {
   rearmCapture();
   haltClock(buzzer_.idleClockCaption);
-  correct(1).visible = true;
-  wrong(1).visible = true;
-  ctl("qq4").setText("");
-  ctl("qq3").setText("");
+  // The re-arm has called off a buzz or a selection made during the intro: group 1 becomes current
+  // as a click on its label makes it (its pair the only one shown, its label and big box red, its
+  // marker and score in the display), so whatever 正确 the operator sees scores the group shown.
+  RoundScreen::selectGroup(1, true);
   ctl("dh1").visible = false;
   ctl("dhf1").stop();
   if (rt::Timer* t = roleTimer(config().timers.introEnd)) t->setEnabled(false);
