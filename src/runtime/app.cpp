@@ -183,9 +183,7 @@ bool App::click(Control& c) {
   Screen& s = c.screen();
   dispatch([&] {
     if (s.shown_) bringToFront(s);
-    if (c.kind() == Kind::TextBox || c.kind() == Kind::Button || c.kind() == Kind::Option || c.kind() == Kind::Check ||
-        c.kind() == Kind::ScrollBar)
-      s.setFocus(c);
+    if (takesFocus(c.kind())) s.setFocus(c);
     if (c.kind() == Kind::Option) c.setChecked(true);
     if (c.kind() == Kind::Check) c.setChecked(!c.checked());
     if (c.onClick) {

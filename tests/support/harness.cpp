@@ -85,6 +85,14 @@ bool Harness::click(const std::string& s, const std::string& c) {
 
 void Harness::type(std::string_view text, const std::string& s) { app_->typeText(text, s); }
 void Harness::key(char32_t c, const std::string& s) { app_->typeChar(c, s); }
+bool Harness::tabTo(const std::string& s, const std::string& control, bool backwards) {
+  rt::Screen& sc = screen(s);
+  auto there = [&] { return sc.focus() && sc.focus()->name() == control; };
+  for (std::size_t i = 0; i < sc.controls().size() && !there(); ++i)
+    key(backwards ? rt::key::BackTab : rt::key::Tab, s);
+  return there();
+}
+
 bool Harness::menu(const std::string& s, std::string_view path) { return app_->chooseMenu(s, path); }
 void Harness::advance(int64_t ms) { app_->advance(ms); }
 

@@ -60,6 +60,9 @@ class Harness {
   void type(std::string_view text, const std::string& screen = "");
   void key(char32_t c, const std::string& screen = "");
   bool menu(const std::string& screen, std::string_view path);
+  // Presses Tab (Shift+Tab when backwards) on a screen until the named control has the focus, as
+  // an operator watching the caret does; false when it never comes.
+  bool tabTo(const std::string& screen, const std::string& control, bool backwards = false);
   void advance(int64_t ms);
 
   // Reading and writing the databases directly, as another program would.

@@ -307,6 +307,21 @@ void BuzzerRoundScreen::selectGroup(int g, bool byBigBox) {
   RoundScreen::selectGroup(g, byBigBox);
 }
 
+void BuzzerRoundScreen::scoreBoxClicked(int g) {
+  selectGroup(g, false);
+  // While the scores are unlocked the clicked box keeps the keyboard focus: typed characters
+  // edit the score and none of them counts as a buzz. Capture takes the keys again at the next
+  // re-arm (a judgement, 重新抢答, a question opened) or when the scores are locked.
+  if (!box(g).locked) setFocus(box(g));
+}
+
+void BuzzerRoundScreen::setScoreLock(bool locked) {
+  RoundScreen::setScoreLock(locked);
+  if (!locked) return;
+  for (int g = 1; g <= 12; ++g)
+    if (focus() == &box(g)) setFocus(qd1());
+}
+
 void BuzzerRoundScreen::scoreMirror(int g) {
   RoundScreen::scoreMirror(g);
   ctl("qq3").setText(data::groupMarker(g));
