@@ -30,6 +30,7 @@ Timer& Screen::addTimer(const std::string& name, int interval, bool enabled) {
 DataSource& Screen::addData(const std::string& name, const std::string& table) {
   if (!app_.services().stores) throw std::logic_error("no data store service");
   data_.push_back(std::make_unique<DataSource>(*app_.services().stores, name, table));
+  data_.back()->showUnsavedFrom(&app_.unsavedChanges());
   return *data_.back();
 }
 

@@ -46,8 +46,11 @@ class Harness {
   ScriptedRandom random;
   std::vector<Message> messages;
 
-  // Starts the program as the executable does (the splash).
+  // Starts the program as the executable does: changes kept by the last run are stored, then the
+  // splash shows.
   void start();
+  // A new program over the same folder (the old one has ended), started.
+  void restart();
   rt::Screen& open(const std::string& screen);  // load and show
   rt::Screen& screen(const std::string& name);  // must be loaded
   rt::Control& ctl(const std::string& screen, const std::string& control);
@@ -77,6 +80,7 @@ class Harness {
   std::string dir_;
   platform::SqliteStoreFactory stores_;
   std::unique_ptr<rt::App> app_;
+  void makeApp();
 };
 
 }  // namespace testsupport
