@@ -122,12 +122,12 @@ bool takesFocus(Kind kind) {
 
 void Screen::moveFocus(bool forward) {
   const int n = static_cast<int>(controls_.size());
-  if (n == 0) return;
+  if (n == 0 || (focus_ && !focus_->tabStop && focus_->reallyVisible() && focus_->reallyEnabled())) return;
   int at = focus_ ? focus_->designIndex() : (forward ? -1 : n);
   for (int step = 1; step <= n; ++step) {
     int i = ((forward ? at + step : at - step) % n + n) % n;
     Control& c = *controls_[i];
-    if (takesFocus(c.kind()) && c.reallyVisible() && c.reallyEnabled()) {
+    if (takesFocus(c.kind()) && c.tabStop && c.reallyVisible() && c.reallyEnabled()) {
       setFocus(c);
       return;
     }

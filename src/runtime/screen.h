@@ -102,7 +102,8 @@ class Screen {
   // type nothing.
   void typeChar(char32_t c);
   // Tab and Shift+Tab: the focus goes to the next (previous) control in the tab order, the design
-  // order, that is shown, enabled and takes the focus, coming round at the end.
+  // order, that is shown, enabled, takes the focus and is a tab stop, coming round at the end. A
+  // focused control that is no tab stop keeps the focus.
   void moveFocus(bool forward);
 
   // The control that receives a click at a point of the screen (twips): the front-most visible

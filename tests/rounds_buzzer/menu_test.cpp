@@ -80,6 +80,19 @@ TEST(BuzzerScoreTyping, AnUnlockedScoreBoxTakesTypedScoresAndNoBuzz) {
     EXPECT_EQ(ctl("z1").text(), "6");  // group 6's buzz
     EXPECT_TRUE(ctl("jjf6").visible);
     EXPECT_EQ(ctl("tt5").text(), "10");
+
+    // From a score box Tab goes round the screen, never into a capture box; a re-arm brings the
+    // keys back to capture.
+    ASSERT_TRUE(h.click(screen, "tt7"));
+    h.key(rt::key::Tab, screen);
+    EXPECT_EQ(h.screen(screen).focus(), &ctl("tt8"));
+    for (std::size_t i = 0; i < h.screen(screen).controls().size(); ++i) {
+      h.key(rt::key::Tab, screen);
+      EXPECT_NE(h.screen(screen).focus()->name().substr(0, 2), "qd");
+    }
+    ASSERT_TRUE(h.menu(screen, "重新抢答"));
+    h.type("8", screen);
+    EXPECT_EQ(ctl("z1").text(), "8");
   }
 }
 

@@ -62,8 +62,9 @@ TEST_F(ExtraTest, ScoreLockGreyedEditSwitchAndTypedScores) {
   ASSERT_TRUE(click("La2"));
   ASSERT_TRUE(menu("管理>成绩锁定>解除"));
   for (int g = 1; g <= 12; ++g) EXPECT_FALSE(c("tt" + std::to_string(g)).locked) << g;
-  // Tab takes the caret to group 9's box without a click (a click would select group 9). The
+  // From group 2's box Tab takes the caret on to group 9's box without selecting group 9. The
   // display follows the box typed into; the buttons and the red label stay with group 2.
+  ASSERT_TRUE(click("tt2"));
   ASSERT_TRUE(tabTo("tt9"));
   type("\b\b\b77");
   EXPECT_EQ(c("qq3").text(), "⑨");
