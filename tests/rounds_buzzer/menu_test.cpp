@@ -81,8 +81,8 @@ TEST(BuzzerScoreTyping, AnUnlockedScoreBoxTakesTypedScoresAndNoBuzz) {
     EXPECT_TRUE(ctl("jjf6").visible);
     EXPECT_EQ(ctl("tt5").text(), "10");
 
-    // From a score box Tab goes round the screen, never into a capture box; a re-arm brings the
-    // keys back to capture.
+    // From a score box Tab goes round the screen, never into a capture box; locking the scores
+    // brings the keys back to capture, wherever Tab left them.
     ASSERT_TRUE(h.click(screen, "tt7"));
     h.key(rt::key::Tab, screen);
     EXPECT_EQ(h.screen(screen).focus(), &ctl("tt8"));
@@ -90,7 +90,7 @@ TEST(BuzzerScoreTyping, AnUnlockedScoreBoxTakesTypedScoresAndNoBuzz) {
       h.key(rt::key::Tab, screen);
       EXPECT_NE(h.screen(screen).focus()->name().substr(0, 2), "qd");
     }
-    ASSERT_TRUE(h.menu(screen, "重新抢答"));
+    ASSERT_TRUE(h.menu(screen, "管理>成绩锁定>锁定"));
     h.type("8", screen);
     EXPECT_EQ(ctl("z1").text(), "8");
   }

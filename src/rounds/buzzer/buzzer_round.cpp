@@ -320,9 +320,9 @@ void BuzzerRoundScreen::scoreBoxClicked(int g) {
 
 void BuzzerRoundScreen::setScoreLock(bool locked) {
   RoundScreen::setScoreLock(locked);
-  if (!locked) return;
-  for (int g = 1; g <= 12; ++g)
-    if (focus() == &box(g)) setFocus(qd1());
+  // Locking the scores gives the keys back to buzz capture, wherever the operator left them.
+  const rt::Control* f = focus();
+  if (locked && f != qd1_ && f != qd2_ && f != qd3_) setFocus(qd1());
 }
 
 void BuzzerRoundScreen::scoreMirror(int g) {
