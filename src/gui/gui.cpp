@@ -281,22 +281,27 @@ bool Gui::handleKey(ScreenWindow& w, QEvent* e) {
     case Qt::Key_AltGr:
     case Qt::Key_Meta:
       return false;  // a modifier alone types nothing (and Alt opens the menu bar)
-    case Qt::Key_Backspace:
-      typeChar(w, U'\b');
-      return true;
-    case Qt::Key_Delete:
-      typeChar(w, 0x7f);
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      typeChar(w, U'\r');
-      return true;
-    case Qt::Key_Escape:
-      typeChar(w, 0x1b);
-      return true;
     default:
       break;
   }
+  // Keys that type no character reach the runtime as its key codes. Tab and Shift+Tab move the
+  // runtime's focus (Qt's own focus chain never sees them); the caret keys move the caret.
+  static const std::pair<int, char32_t> kKeys[] = {
+      {Qt::Key_Backspace, rt::key::Backspace}, {Qt::Key_Delete, rt::key::Delete},
+      {Qt::Key_Return, rt::key::Enter},        {Qt::Key_Enter, rt::key::Enter},
+      {Qt::Key_Escape, rt::key::Escape},       {Qt::Key_Backtab, rt::key::BackTab},
+      {Qt::Key_Left, rt::key::Left},           {Qt::Key_Right, rt::key::Right},
+      {Qt::Key_Home, rt::key::Home},           {Qt::Key_End, rt::key::End},
+  };
+  if (ke->key() == Qt::Key_Tab) {
+    typeChar(w, (ke->modifiers() & Qt::ShiftModifier) ? rt::key::BackTab : rt::key::Tab);
+    return true;
+  }
+  for (auto [qtKey, code] : kKeys)
+    if (ke->key() == qtKey) {
+      typeChar(w, code);
+      return true;
+    }
   for (char32_t cp : ke->text().toUcs4()) {
     if (cp < 0x20 || cp == 0x7f) continue;  // control keys type nothing
     if (w.dead()) break;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <iostream>
 
+#include "data/paths.h"
 #include "data/schema.h"
 #include "gui/art.h"
 #include "gui/gui.h"
 #include "gui/sample_art.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
+#include "platform/unsaved_journal.h"
 #include "screens.h"
 
 int main(int argc, char** argv) {
@@ -28,10 +30,15 @@ int main(int argc, char** argv) {
   for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost: " << p << "\n";
 
   platform::SqliteStoreFactory stores;
+  // Changes the last run could not store are stored before any screen reads the databases.
+  for (const std::string& p : platform::storeKeptChanges(
+           stores, {data::programPath(dir, data::kContestDb), data::programPath(dir, data::kQuestionDb)}))
+    std::cerr << "quizhost: " << p << "\n";
   rt::Services services;
   services.stores = &stores;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   services.messageBox = gui::qtMessageBox();
+  services.keepUnsaved = platform::keepUnsaved;
   rt::App app(std::move(services), dir);
   // A fault in one handler is logged and the show goes on.
   app.onHandlerError = [](const std::string& what) {

@@ -104,7 +104,7 @@ rt::MenuItem* RoundScreen::menuOrNull(const std::string& name) const {
 void RoundScreen::wire() {
   for (int g = 1; g <= 12; ++g) {
     label(g).onClick = [this, g] { selectGroup(g, false); };
-    box(g).onClick = [this, g] { selectGroup(g, false); };
+    box(g).onClick = [this, g] { scoreBoxClicked(g); };
     box(g).onChange = [this, g] { scoreMirror(g); };
     correct(g).onClick = [this, g] { markCorrect(g); };
     wrong(g).onClick = [this, g] { markWrong(g); };

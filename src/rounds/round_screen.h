@@ -173,6 +173,8 @@ class RoundScreen : public rt::Screen {
  protected:
   // ---- group rows -----------------------------------------------------------------------------
   virtual void selectGroup(int g, bool byBigBox);
+  // A click on group g's score box: selects the group like its label.
+  virtual void scoreBoxClicked(int g) { selectGroup(g, false); }
   virtual void scoreMirror(int g);
   virtual void startGroupPass();
   // Moves the score record to its first record: stores every changed score, reads them back.
@@ -230,7 +232,7 @@ class RoundScreen : public rt::Screen {
   void roundAnimation(int n);
   void roundVideo(int n);
   void styleChoice(const std::string& mirror, int n);
-  void setScoreLock(bool locked);
+  virtual void setScoreLock(bool locked);
   void setEditSwitch(bool on);
   void applyEditLock();
   void openOver(const std::string& screen);

@@ -91,12 +91,14 @@ void App::unload(const std::string& name) {
   if (it == loaded_.end()) return;
   Screen& s = **it;
   s.unloading();
-  for (auto& d : s.data_) {
-    if (d->close()) continue;
-    // The write failed: keep the changes (not the screen) and retry them until they are stored.
-    d->detachControls();
-    orphans_.push_back(std::move(d));
-  }
+  // A write that fails keeps its changes (not the screen) until they are stored.
+  for (auto& d : s.data_)
+    if (!d->close()) unsaved_.keep(d->pendingChanges());
+  // A screen still loaded on the same record (the next screen of the show, loaded just before)
+  // shows them at once.
+  for (auto& other : loaded_)
+    if (other.get() != &s)
+      for (auto& d : other->data_) d->showUnsaved();
   for (auto& t : s.timers_) t->setEnabled(false);
   s.shown_ = false;
   zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &s), zorder_.end());
@@ -123,7 +125,7 @@ std::vector<Screen*> App::shownFrontToBack() const { return zorder_; }
 Screen* App::active() const { return zorder_.empty() ? nullptr : zorder_.front(); }
 
 void App::retryUnsaved() {
-  orphans_.erase(std::remove_if(orphans_.begin(), orphans_.end(), [](auto& d) { return d->close(); }), orphans_.end());
+  if (services_.stores) unsaved_.retry(*services_.stores);
 }
 
 void App::endProgram() {
@@ -132,13 +134,25 @@ void App::endProgram() {
   // stored first (the screens' own unload code does not run).
   for (auto& s : loaded_)
     for (auto& d : s->data_)
-      if (d) d->flush();
+      if (d && !d->flush()) unsaved_.keep(d->pendingChanges());
   retryUnsaved();
   ended_ = true;
   for (auto& s : loaded_)
     for (auto& t : s->timers_) t->setEnabled(false);
   ++generation_;
+  if (unsaved_.size() > 0) reportUnsaved();
   if (onEnded) onEnded();
+}
+
+void App::reportUnsaved() {
+  const bool kept = services_.keepUnsaved && services_.keepUnsaved(unsaved_.all());
+  std::string text = "以下更改未能存入数据库：\n";
+  for (const UnsavedChange& c : unsaved_.all()) {
+    std::string file = c.database.substr(c.database.find_last_of('/') + 1);
+    for (const auto& [field, value] : c.fields) text += file + " 表 " + c.table + " " + field + "：" + value + "\n";
+  }
+  text += kept ? "这些数值已记下，下次启动时存入。" : "这些数值也未能记下：请记下它们，下次启动后重新输入。";
+  messageBox("数据未能保存", text, MessageIcon::Warning);
 }
 
 std::string App::path(std::string_view fixedPath) const {
@@ -185,9 +199,7 @@ bool App::click(Control& c) {
   Screen& s = c.screen();
   dispatch([&] {
     if (s.shown_) bringToFront(s);
-    if (c.kind() == Kind::TextBox || c.kind() == Kind::Button || c.kind() == Kind::Option || c.kind() == Kind::Check ||
-        c.kind() == Kind::ScrollBar)
-      s.setFocus(c);
+    if (takesFocus(c.kind())) s.setFocus(c);
     if (c.kind() == Kind::Option) c.setChecked(true);
     if (c.kind() == Kind::Check) c.setChecked(!c.checked());
     if (c.onClick) {
@@ -274,7 +286,11 @@ void App::runUntil(int64_t t) {
     dispatch([&] { clock_.runUntil(due); });
   }
   if (!ended_) clock_.runUntil(t);
-  if (!orphans_.empty()) retryUnsaved();
+  // A retry may wait for another program's lock: once a second is enough.
+  if (unsaved_.size() > 0 && clock_.now() - lastRetry_ >= 1000) {
+    lastRetry_ = clock_.now();
+    retryUnsaved();
+  }
 }
 
 void App::closeWindow(const std::string& screen) {

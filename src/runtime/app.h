@@ -25,6 +25,9 @@ struct Services {
   // The one message box; the GUI shows it, tests record it.
   std::function<void(const std::string& title, const std::string& text, MessageIcon)> messageBox;
   RandomSource* random = nullptr;
+  // Keeps changes that could not be stored when the program ends, for the next start to store
+  // (null: nothing is kept). False when they could not be kept either.
+  std::function<bool(const std::vector<UnsavedChange>&)> keepUnsaved;
 };
 
 class App {
@@ -55,7 +58,8 @@ class App {
   Screen* active() const;  // front-most shown screen
   void bringToFront(Screen& s);
 
-  // Stores every pending change of every loaded screen, then ends the program.
+  // Stores every pending change of every loaded screen, then ends the program. What cannot be
+  // stored is kept for the next start (Services::keepUnsaved) and listed in a message box.
   void endProgram();
   bool ended() const { return ended_; }
   std::function<void()> onEnded;
@@ -92,9 +96,11 @@ class App {
   // GUI sets it, so a live show never stops on a fault); tests leave it unset and see the throw.
   std::function<void(const std::string&)> onHandlerError;
 
-  // Changes of unloaded screens whose write failed; retried at every clock step until stored.
-  std::size_t unsavedCount() const { return orphans_.size(); }
+  // Changes of unloaded screens whose write failed: retried once a second until stored (or until
+  // a data source stores the same fields), and shown by every data source that reads their record.
+  std::size_t unsavedCount() const { return unsaved_.size(); }
   void retryUnsaved();
+  UnsavedChanges& unsavedChanges() { return unsaved_; }
 
   // Bumped by every event; the GUI redraws when it changes.
   uint64_t generation() const { return generation_; }
@@ -102,6 +108,7 @@ class App {
  private:
   void afterEvent();
   void checkLastScreen();
+  void reportUnsaved();
 
   Services services_;
   std::string programDir_;
@@ -110,7 +117,8 @@ class App {
   std::vector<std::unique_ptr<Screen>> loaded_;  // load order
   std::vector<Screen*> zorder_;                  // shown screens, front first
   std::vector<std::unique_ptr<Screen>> graveyard_;
-  std::vector<std::unique_ptr<DataSource>> orphans_;
+  UnsavedChanges unsaved_;
+  int64_t lastRetry_ = -1000;
   bool ended_ = false;
   bool everShown_ = false;
   int depth_ = 0;

@@ -63,6 +63,9 @@ class Control {
   bool visible = true;
   bool enabled = true;
   bool locked = false;  // text boxes: read-only but focusable
+  // In the tab order. A control outside it is neither reached by Tab nor left by it: a box that
+  // must keep the keys while it has the focus (buzz capture) is taken out.
+  bool tabStop = true;
   Colour fore = sys::WindowText;
   Colour back = sys::ButtonFace;
   bool transparent = false;

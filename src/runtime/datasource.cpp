@@ -6,6 +6,38 @@
 
 namespace rt {
 
+void UnsavedChanges::keep(const UnsavedChange& change) {
+  if (change.fields.empty()) return;
+  for (UnsavedChange& c : changes_)
+    if (c.database == change.database && c.table == change.table && c.row == change.row) {
+      for (auto& [field, value] : change.fields) c.fields[field] = value;
+      return;
+    }
+  changes_.push_back(change);
+}
+
+const Record* UnsavedChanges::find(const std::string& database, const std::string& table, std::size_t row) const {
+  for (const UnsavedChange& c : changes_)
+    if (c.database == database && c.table == table && c.row == row) return &c.fields;
+  return nullptr;
+}
+
+void UnsavedChanges::stored(const std::string& database, const std::string& table, std::size_t row,
+                            const Record& fields) {
+  for (UnsavedChange& c : changes_)
+    if (c.database == database && c.table == table && c.row == row)
+      for (auto& [field, value] : fields) c.fields.erase(field);
+  std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
+}
+
+void UnsavedChanges::retry(StoreFactory& stores) {
+  std::erase_if(changes_, [&](const UnsavedChange& c) {
+    std::string err;
+    std::unique_ptr<TableStore> store = stores.open(c.database, c.table, err);
+    return store && store->refresh(err) && c.row < store->rowCount() && store->write(c.row, c.fields, err);
+  });
+}
+
 DataSource::DataSource(StoreFactory& f, std::string name, std::string table)
     : factory_(f), name_(std::move(name)), table_(std::move(table)) {}
 
@@ -49,16 +81,14 @@ bool DataSource::writePending() {
     setError("the table " + table_ + " has no record to store into");
     return false;
   }
-  Record changes = directChanges_;
   // Bound controls in design order: for one field the later control wins, as in a form.
-  std::vector<Control*> order(dirty_.begin(), dirty_.end());
-  std::sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->designIndex() < b->designIndex(); });
-  for (Control* c : order) changes[c->field] = c->text();
+  const Record changes = pendingChanges().fields;
   std::string err;
   if (!store_->write(pos_, changes, err)) {
     setError(err.empty() ? "cannot store into " + table_ : err);
     return false;
   }
+  if (unsaved_) unsaved_->stored(databaseName, table_, pos_, changes);
   dirty_.clear();
   directChanges_.clear();
   lastError_.clear();
@@ -102,6 +132,7 @@ bool DataSource::moveTo(long row) {
   }
   lastError_.clear();
   readIntoControls();
+  showUnsaved();
   return true;
 }
 
@@ -130,11 +161,31 @@ bool DataSource::close() {
   return ok;
 }
 
-void DataSource::detachControls() {
-  for (Control* c : dirty_) directChanges_[c->field] = c->text();
-  dirty_.clear();
-  for (Control* c : bound_) c->boundTo = nullptr;
-  bound_.clear();
+void DataSource::showUnsaved() {
+  if (!unsaved_ || !haveRecord_) return;
+  const Record* kept = unsaved_->find(databaseName, table_, pos_);
+  if (!kept) return;
+  for (auto& [field, value] : *kept) {
+    // A field changed here since is newer than what the unloaded screen left: it stays.
+    bool changedHere = false;
+    for (Control* c : dirty_) changedHere = changedHere || c->field == field;
+    if (changedHere || directChanges_.count(field)) continue;
+    current_[field] = value;
+    for (Control* c : bound_) {
+      if (c->field != field) continue;
+      filling_ = c;
+      c->setText(value);
+      filling_ = nullptr;
+    }
+  }
+}
+
+UnsavedChange DataSource::pendingChanges() const {
+  UnsavedChange out{databaseName, table_, pos_, directChanges_};
+  std::vector<Control*> order(dirty_.begin(), dirty_.end());
+  std::sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->designIndex() < b->designIndex(); });
+  for (Control* c : order) out.fields[c->field] = c->text();
+  return out;
 }
 
 }  // namespace rt

@@ -32,6 +32,34 @@ class StoreFactory {
   virtual std::unique_ptr<TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) = 0;
 };
 
+// Changes of a record that could not be written when the screen that made them unloaded. They
+// are kept per record and retried until stored. Meanwhile every data source that reads that
+// record shows them instead of the stale stored values, so a screen loaded later builds on them,
+// and a field that a source then stores itself is dropped from here: the newer value wins and no
+// late retry overwrites it.
+struct UnsavedChange {
+  std::string database, table;
+  std::size_t row = 0;
+  Record fields;
+};
+
+class UnsavedChanges {
+ public:
+  // Merges into what is kept for the same record; the later value of a field wins.
+  void keep(const UnsavedChange& change);
+  // What is kept for this record, or null.
+  const Record* find(const std::string& database, const std::string& table, std::size_t row) const;
+  // These fields of this record were stored by a data source: they are kept no longer.
+  void stored(const std::string& database, const std::string& table, std::size_t row, const Record& fields);
+  const std::vector<UnsavedChange>& all() const { return changes_; }
+  std::size_t size() const { return changes_.size(); }
+  // Writes each through its own connection; what is stored is dropped.
+  void retry(StoreFactory& stores);
+
+ private:
+  std::vector<UnsavedChange> changes_;
+};
+
 class DataSource {
  public:
   DataSource(StoreFactory& f, std::string name, std::string table);
@@ -67,9 +95,13 @@ class DataSource {
   bool close();
   // Stores pending changes without moving or re-reading (program end).
   bool flush();
-  // Keeps the values of changed bound controls as direct changes and forgets the controls, so
-  // the source can outlive its screen until a failed write finally succeeds.
-  void detachControls();
+  // What a write would store now: the direct changes and the texts of changed bound controls.
+  UnsavedChange pendingChanges() const;
+  // Where changes of records left unsaved by unloaded screens wait (see UnsavedChanges).
+  void showUnsavedFrom(UnsavedChanges* unsaved) { unsaved_ = unsaved; }
+  // Shows what is kept unsaved for the current record in the bound controls (not in one changed
+  // here since). Done by every read, and by the App for loaded screens when another one unloads.
+  void showUnsaved();
 
   bool hasPending() const { return !dirty_.empty() || !directChanges_.empty(); }
   bool failed() const { return !lastError_.empty(); }
@@ -98,6 +130,7 @@ class DataSource {
   bool bof_ = false;
   Control* filling_ = nullptr;
   std::string lastError_;
+  UnsavedChanges* unsaved_ = nullptr;
 };
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "runtime/screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -29,6 +30,7 @@ Timer& Screen::addTimer(const std::string& name, int interval, bool enabled) {
 DataSource& Screen::addData(const std::string& name, const std::string& table) {
   if (!app_.services().stores) throw std::logic_error("no data store service");
   data_.push_back(std::make_unique<DataSource>(*app_.services().stores, name, table));
+  data_.back()->showUnsavedFrom(&app_.unsavedChanges());
   return *data_.back();
 }
 
@@ -113,9 +115,44 @@ void Screen::setFocus(Control& c) {
   if (c.kind() == Kind::TextBox) c.caret = charCount(c.text());
 }
 
+bool takesFocus(Kind kind) {
+  return kind == Kind::TextBox || kind == Kind::Button || kind == Kind::Option || kind == Kind::Check ||
+         kind == Kind::ScrollBar;
+}
+
+void Screen::moveFocus(bool forward) {
+  const int n = static_cast<int>(controls_.size());
+  if (n == 0 || (focus_ && !focus_->tabStop && focus_->reallyVisible() && focus_->reallyEnabled())) return;
+  int at = focus_ ? focus_->designIndex() : (forward ? -1 : n);
+  for (int step = 1; step <= n; ++step) {
+    int i = ((forward ? at + step : at - step) % n + n) % n;
+    Control& c = *controls_[i];
+    if (takesFocus(c.kind()) && c.tabStop && c.reallyVisible() && c.reallyEnabled()) {
+      setFocus(c);
+      return;
+    }
+  }
+}
+
 void Screen::reportProblem(const std::string& text) { problem = text; }
 
 void Screen::typeChar(char32_t c) {
+  if (c == key::Tab || c == key::BackTab) {
+    moveFocus(c == key::Tab);
+    return;
+  }
+  if (c == key::Left || c == key::Right || c == key::Home || c == key::End) {
+    Control* f = focus_;
+    if (!f || f->kind() != Kind::TextBox || !f->reallyVisible() || !f->reallyEnabled()) return;
+    const std::size_t n = charCount(f->text());
+    std::size_t& caret = f->caret;
+    caret = std::min(caret, n);
+    if (c == key::Home) caret = 0;
+    if (c == key::End) caret = n;
+    if (c == key::Left && caret > 0) --caret;
+    if (c == key::Right && caret < n) ++caret;
+    return;
+  }
   if (onKeyPreview) {
     onKeyPreview(c);
     if (c == 0) return;

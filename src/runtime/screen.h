@@ -25,6 +25,22 @@ enum class WindowStyle {
 
 enum class StartPosition { Manual, CentreScreen, Maximized };
 
+// Keys that type no character, as they reach Screen::typeChar. The ASCII ones are what the keys
+// type; Shift+Tab and the caret keys take code points that no keyboard types as a character.
+namespace key {
+constexpr char32_t Backspace = U'\b';
+constexpr char32_t Tab = U'\t';
+constexpr char32_t BackTab = 0x19;  // Shift+Tab
+constexpr char32_t Enter = U'\r';
+constexpr char32_t Escape = 0x1b;
+constexpr char32_t Delete = 0x7f;
+constexpr char32_t Left = 0xF702, Right = 0xF703, Home = 0xF729, End = 0xF72B;
+}  // namespace key
+
+// Whether a control of this kind takes the keyboard focus (by a click or by Tab); labels, frames,
+// pictures and players never do.
+bool takesFocus(Kind kind);
+
 class Screen {
  public:
   Screen(App& app, std::string name);
@@ -81,8 +97,14 @@ class Screen {
   void setFocus(Control& c);
   void clearFocus() { focus_ = nullptr; }
   // Routes one typed character: preview, focused box's filter, max length, insertion.
-  // '\b' is Backspace, 0x7f Delete, '\r' Enter, 0x1b Escape.
+  // '\b' is Backspace, 0x7f Delete, '\r' Enter, 0x1b Escape (see rt::key). Tab and Shift+Tab move
+  // the focus and the caret keys move a focused box's caret before any handler sees them: they
+  // type nothing.
   void typeChar(char32_t c);
+  // Tab and Shift+Tab: the focus goes to the next (previous) control in the tab order, the design
+  // order, that is shown, enabled, takes the focus and is a tab stop, coming round at the end. A
+  // focused control that is no tab stop keeps the focus.
+  void moveFocus(bool forward);
 
   // The control that receives a click at a point of the screen (twips): the front-most visible
   // control there (earlier in the design lies in front).

@@ -6,15 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "data/paths.h"
 #include "data/schema.h"
 #include "platform/sqlite_store.h"
+#include "platform/unsaved_journal.h"
 #include "runtime/app.h"
 #include "runtime/values.h"
 #include "sql_helpers.h"
 #include "support/temp_dir.h"
+#include "support/write_lock.h"
 
 namespace {
 
@@ -36,27 +39,7 @@ struct Form {
   std::vector<rt::Control*> boxes;
 };
 
-// Another program's connection holding the write lock until released.
-class WriteLock {
- public:
-  explicit WriteLock(const std::string& db) {
-    sqlite3_open_v2(db.c_str(), &h_, SQLITE_OPEN_READWRITE, nullptr);
-    ok_ = sqlite3_exec(h_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~WriteLock() {
-    release();
-    sqlite3_close_v2(h_);
-  }
-  bool held() const { return ok_; }
-  void release() {
-    if (ok_) sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
-    ok_ = false;
-  }
-
- private:
-  sqlite3* h_ = nullptr;
-  bool ok_ = false;
-};
+using testsupport::WriteLock;
 
 class Store : public ::testing::Test {
  protected:
@@ -180,6 +163,25 @@ TEST_F(Store, QuestionLookupFindsNumberOrShowsNothing) {
   EXPECT_TRUE(f.data->eof());
   EXPECT_EQ(f.box(0).text(), "");
   EXPECT_EQ(f.box(1).text(), "");
+}
+
+TEST_F(Store, KeptChangesAreStoredAtTheNextStartOrStayKept) {
+  const std::string text = "line 1\r\n\ttab \\ back";
+  ASSERT_TRUE(platform::keepUnsaved({{cj(), "01", 0, {{"成绩5", "110"}, {"成绩6", "5"}}},
+                                     {d1(), "第一轮b", 3, {{"题目", text}}},
+                                     {cj(), "01", 0, {{"成绩5", "120"}}}}));  // the later value wins
+  const std::vector<std::string> dbs = {cj(), d1()};
+  {
+    WriteLock lock(cj());  // still locked at this start: its journal stays, the other is stored
+    EXPECT_EQ(platform::storeKeptChanges(stores, dbs).size(), 1u);
+  }
+  EXPECT_EQ(scalar(d1(), "SELECT \"题目\" FROM \"第一轮b\" WHERE rowid = 4"), text);
+  EXPECT_FALSE(std::filesystem::exists(platform::journalPath(d1())));
+  EXPECT_EQ(score("成绩5"), "100");
+  EXPECT_TRUE(platform::storeKeptChanges(stores, dbs).empty());
+  EXPECT_EQ(score("成绩5"), "120");
+  EXPECT_EQ(score("成绩6"), "5");
+  EXPECT_FALSE(std::filesystem::exists(platform::journalPath(cj())));
 }
 
 TEST_F(Store, CommitSurvivesKilledProcess) {

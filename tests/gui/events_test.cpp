@@ -138,6 +138,35 @@ TEST(Keys, SpecialKeysArriveAsTheirCharacters) {
   }
 }
 
+TEST(Keys, TabMovesTheRuntimesFocusAndCaretKeysItsCaret) {
+  Console p;
+  p.clickAt("console", p.at("T1"));
+  Program::type(p.w("T1"), QStringLiteral("abc"));
+  // Tab skips the label; Shift+Tab comes in either as Backtab or as Tab with Shift.
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* focus;
+  } steps[] = {{Qt::Key_Tab, Qt::NoModifier, "P1"},
+               {Qt::Key_Tab, Qt::NoModifier, "O1"},
+               {Qt::Key_Backtab, Qt::ShiftModifier, "P1"},
+               {Qt::Key_Tab, Qt::ShiftModifier, "T1"}};
+  for (const Step& st : steps) {
+    Program::key(p.window("console"), st.key, QStringLiteral("\t"), st.modifiers);
+    EXPECT_EQ(p.s().focus(), &p.s().ctl(st.focus)) << st.focus;
+  }
+  EXPECT_EQ(p.window("console")->focusWidget(), p.w("T1"));  // the caret shows there
+  EXPECT_EQ(p.s().ctl("T1").text(), "abc");                  // no tab character typed anywhere
+  Program::key(p.w("T1"), Qt::Key_Home);
+  Program::type(p.w("T1"), QStringLiteral("x"));
+  Program::key(p.w("T1"), Qt::Key_End);
+  Program::key(p.w("T1"), Qt::Key_Left);
+  Program::key(p.w("T1"), Qt::Key_Backspace);
+  Program::key(p.w("T1"), Qt::Key_Right);
+  EXPECT_EQ(p.s().ctl("T1").text(), "xac");
+  EXPECT_EQ(static_cast<QLineEdit*>(p.w("T1"))->cursorPosition(), 3);
+}
+
 TEST(Menus, ChoosingAnItemRunsItsHandler) {
   Console p;
   QMenuBar* bar = p.window("console")->menuBar();

@@ -92,8 +92,9 @@ struct Program {
     QApplication::sendEvent(target, &e);
   }
   static QPoint centreOf(QWidget* w, QWidget* stage) { return w->mapTo(stage, w->rect().center()); }
-  static void key(QWidget* target, int key, const QString& text = QString()) {
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+  static void key(QWidget* target, int key, const QString& text = QString(),
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &e);
   }
   static void type(QWidget* target, const QString& text) {

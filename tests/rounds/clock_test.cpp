@@ -155,7 +155,7 @@ TEST_F(RoundTest, TheSecondsEditorTakesFiveDigitsAndNothingElse) {
   EXPECT_EQ(c("daojs").text(), "请正确输入时间");
   EXPECT_EQ(c("fen").text(), "985");
   EXPECT_EQ(c("miao").text(), "23");
-  c("textdjs").caret = 0;
+  h.key(rt::key::Home);
   h.key(0x7f);  // Delete edits
   EXPECT_EQ(c("textdjs").text(), "9123");
   EXPECT_EQ(c("fen").text(), "152");

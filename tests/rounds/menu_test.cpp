@@ -91,7 +91,7 @@ TEST_F(RoundTest, ReturningToTheConsoleStoresEverything) {
   h.type("\b\b\b5");
   menu("管理>题目答案内容修改开关>允许修改");
   click("Command2");
-  h.screen("bida1").setFocus(c("Text1"));
+  ASSERT_TRUE(tabTo("Text1"));
   h.type("!");
   click("Command25");
   ASSERT_TRUE(menu("返回>主界面"));
@@ -128,17 +128,31 @@ TEST_F(RoundTest, BoardsAndDialogsOpenOverTheRunningRound) {
 TEST_F(RoundTest, AnEditIsStoredIntoTheQuestionOpenedLast) {
   openRound();
   menu("管理>题目答案内容修改开关>禁止修改");
-  EXPECT_TRUE(c("Text1").locked);
   menu("管理>题目答案内容修改开关>允许修改");
   click("Command4");
-  EXPECT_FALSE(c("Text1").locked);
-  EXPECT_TRUE(c("Text3").locked);
-  h.screen("bida1").setFocus(c("Text1"));
+  // A click on the question zooms it, so the operator reaches the box with Tab.
+  ASSERT_TRUE(tabTo("Text1"));
   h.type("?");
   click("Command16");  // the lookup's first move stores the edit
-  EXPECT_EQ(c("Text1").text(), "Q4?");
-  h.exec(Db::Questions, "CREATE TABLE probe AS SELECT \"题目\" AS q FROM \"第一轮b\" WHERE \"题号\" = 4");
+  EXPECT_EQ(c("Text2").text(), "A4");
+  ASSERT_TRUE(tabTo("Text2", true));
+  h.key(rt::key::Home);
+  h.type("=");
+  click("Command5");  // the next tile
+  h.exec(Db::Questions,
+         "CREATE TABLE probe AS SELECT \"题目\" AS q, \"答案\" AS a FROM \"第一轮b\" WHERE \"题号\" = 4");
   EXPECT_EQ(h.field(Db::Questions, "probe", "q"), "Q4?");
+  EXPECT_EQ(h.field(Db::Questions, "probe", "a"), "=A4");
+  // The zoomed question takes no edit, nor the question once editing is switched off.
+  click("Text1");
+  ASSERT_TRUE(tabTo("Text3"));
+  h.type("z");
+  EXPECT_EQ(c("Text3").text(), "Q5");
+  click("Text3");
+  menu("管理>题目答案内容修改开关>禁止修改");
+  ASSERT_TRUE(tabTo("Text1"));
+  h.type("z");
+  EXPECT_EQ(c("Text1").text(), "Q5");
 }
 
 TEST_F(RoundTest, NoEditIsTakenWhenNoQuestionRecordIsCurrent) {
@@ -146,13 +160,14 @@ TEST_F(RoundTest, NoEditIsTakenWhenNoQuestionRecordIsCurrent) {
   openRound();
   menu("管理>题目答案内容修改开关>允许修改");
   click("Command5");  // question 5 is not in the bank
-  EXPECT_TRUE(c("Text1").locked);
-  h.screen("bida1").setFocus(c("Text1"));
+  ASSERT_TRUE(tabTo("Text1"));
   h.type("lost");
   EXPECT_EQ(c("Text1").text(), "");
   ASSERT_TRUE(click("Command1"));
   EXPECT_EQ(c("Text1").text(), "Q1");
-  EXPECT_FALSE(c("Text1").locked);
+  ASSERT_TRUE(tabTo("Text1"));
+  h.type("!");
+  EXPECT_EQ(c("Text1").text(), "Q1!");
   EXPECT_FALSE(c("lblProblem").visible);
 }
 

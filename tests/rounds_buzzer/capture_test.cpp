@@ -15,12 +15,15 @@ TEST(BuzzCapture, EachCharacterInTheWaitingBoxHasItsOutcome) {
     int buzzCues;
     bool lights;
   } cases[] = {
-      {"e", "e|||e", "qd1", {5}, true, 1, false},  // a group's key
-      {"E", "e|||e", "qd1", {5}, true, 1, false},  // its upper case counts the same, one cue
-      {"x", "|||", "qd1", {3}, false, 0, false},   // a stray key re-arms and stops the clock
-      {"h", "h|||", "qd3", {3}, true, 0, true},    // the host's key starts the lights
-      {"/", "/|||", "qd2", {3}, true, 0, false},   // the designated-group trigger
-      {"\b", "|||", "qd1", {3}, true, 0, false},   // Backspace in the empty box: nothing
+      {"e", "e|||e", "qd1", {5}, true, 1, false},   // a group's key
+      {"E", "e|||e", "qd1", {5}, true, 1, false},   // its upper case counts the same, one cue
+      {"x", "|||", "qd1", {3}, false, 0, false},    // a stray key re-arms and stops the clock
+      {"h", "h|||", "qd3", {3}, true, 0, true},     // the host's key starts the lights
+      {"/", "/|||", "qd2", {3}, true, 0, false},    // the designated-group trigger
+      {"\b", "|||", "qd1", {3}, true, 0, false},    // Backspace in the empty box: nothing
+      {"\t", "|||", "qd1", {3}, true, 0, false},    // an operator's Tab leaves the keys with capture
+      {"h\t", "h|||", "qd3", {3}, true, 0, true},   // also in the host's box
+      {"/\t", "/|||", "qd2", {3}, true, 0, false},  // and in the designated group's
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);

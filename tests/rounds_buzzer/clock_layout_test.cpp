@@ -74,7 +74,7 @@ TEST_F(BuzzerTest, TheSecondsEditorTakesDigitsOnly) {
     EXPECT_EQ(c("textdjs").text(), "59");
   }
   h.key(0x7f, "qida1");  // Delete still edits
-  c("textdjs").caret = 0;
+  h.key(rt::key::Home, "qida1");
   h.key(0x7f, "qida1");
   h.key(0x7f, "qida1");
   type("75");

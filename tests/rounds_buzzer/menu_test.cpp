@@ -22,7 +22,6 @@ TEST(BuzzerRouting, EveryProgrammeNumberLeadsToItsNextScreen) {
     h.advance(7000);
     h.menu("qida1", "管理>成绩锁定>解除");
     h.click("qida1", "tt4");
-    h.screen("qida1").setFocus(h.ctl("qida1", "tt4"));
     h.type("\b\b\b55", "qida1");
     h.menu("qida1", "重新抢答");
     h.type("3", "qida1");  // the clock would run on: it ends with the screen
@@ -43,10 +42,64 @@ TEST(BuzzerRouting, EveryProgrammeNumberLeadsToItsNextScreen) {
   }
 }
 
+// On every buzzer screen, after 解除 a click on a score box leaves the keyboard focus there: the
+// typed characters edit the score, buzzer keys among them, and none counts as a buzz. Locking the
+// scores, or a re-arm, gives the keys back to buzz capture.
+TEST(BuzzerScoreTyping, AnUnlockedScoreBoxTakesTypedScoresAndNoBuzz) {
+  for (const char* screen : {"qida1", "qida2", "qida3", "jst"}) {
+    SCOPED_TRACE(screen);
+    Harness h;
+    for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", scoreField(g), "100");
+    h.open(screen);
+    h.advance(7000);
+    auto ctl = [&](const std::string& name) -> rt::Control& { return h.ctl(screen, name); };
+    const int cues = ctl("ShockwaveFlash5").playCount();
+    ASSERT_TRUE(h.menu(screen, "管理>成绩锁定>解除"));
+    ASSERT_TRUE(h.click(screen, "tt4"));
+    h.type("\b\b\b12", screen);  // the keys of groups 1 and 2
+    EXPECT_EQ(ctl("tt4").text(), "12");
+    EXPECT_EQ(ctl("ShockwaveFlash5").playCount(), cues);
+    EXPECT_EQ(ctl("z1").text(), "");
+    EXPECT_FALSE(ctl("aaaa").visible);  // no answer clock started
+    EXPECT_TRUE(ctl("jjf4").visible);
+    EXPECT_FALSE(ctl("jjf1").visible || ctl("jjf2").visible);
+    h.advance(1000);
+    EXPECT_EQ(h.field(Db::Contest, "01", scoreField(4)), "12");
+
+    ASSERT_TRUE(h.menu(screen, "管理>成绩锁定>锁定"));
+    h.type("3", screen);
+    EXPECT_EQ(ctl("z1").text(), "3");  // group 3's buzz
+    EXPECT_TRUE(ctl("jjf3").visible);
+    EXPECT_EQ(ctl("tt4").text(), "12");
+
+    ASSERT_TRUE(h.menu(screen, "管理>成绩锁定>解除"));
+    ASSERT_TRUE(h.click(screen, "tt5"));
+    h.type("\b", screen);
+    ASSERT_TRUE(h.menu(screen, "重新抢答"));
+    h.type("6", screen);
+    EXPECT_EQ(ctl("z1").text(), "6");  // group 6's buzz
+    EXPECT_TRUE(ctl("jjf6").visible);
+    EXPECT_EQ(ctl("tt5").text(), "10");
+
+    // From a score box Tab goes round the screen, never into a capture box; locking the scores
+    // brings the keys back to capture, wherever Tab left them.
+    ASSERT_TRUE(h.click(screen, "tt7"));
+    h.key(rt::key::Tab, screen);
+    EXPECT_EQ(h.screen(screen).focus(), &ctl("tt8"));
+    for (std::size_t i = 0; i < h.screen(screen).controls().size(); ++i) {
+      h.key(rt::key::Tab, screen);
+      EXPECT_NE(h.screen(screen).focus()->name().substr(0, 2), "qd");
+    }
+    ASSERT_TRUE(h.menu(screen, "管理>成绩锁定>锁定"));
+    h.type("8", screen);
+    EXPECT_EQ(ctl("z1").text(), "8");
+  }
+}
+
 TEST_F(BuzzerTest, ReturningToTheConsoleStoresATypedScore) {
   openRound();
   menu("管理>成绩锁定>解除");
-  h.screen("qida1").setFocus(c("tt9"));
+  ASSERT_TRUE(click("tt9"));
   type("\b\b\b7");
   ASSERT_TRUE(menu("返回>主界面"));
   EXPECT_FALSE(h.loaded("qida1"));

@@ -189,12 +189,15 @@ TEST_F(BuzzerTest, ScoreChangesShowTheirGroupAndScoreBoxClicksRearm) {
   EXPECT_EQ(c("qq3").text(), "⑥");
   EXPECT_FALSE(clockRunning());
   EXPECT_EQ(focus(), "qd1");
-  // Unlocked or not, characters after the click go to the capture, not into the box.
+  type("1");
+  EXPECT_EQ(visiblePairs(), std::vector<int>{1});
+  // Unlocked, characters after the click go into the box, not to the capture.
   menu("管理>成绩锁定>解除");
   ASSERT_TRUE(click("tt2"));
   type("1");
-  EXPECT_EQ(c("tt2").text(), "100");
-  EXPECT_EQ(visiblePairs(), std::vector<int>{1});
+  EXPECT_EQ(c("tt2").text(), "100");  // a full box refuses silently
+  EXPECT_EQ(visiblePairs(), std::vector<int>{2});
+  ASSERT_TRUE(menu("管理>成绩锁定>锁定"));
   // With empty capture boxes a selection leaves the running clock alone.
   ASSERT_TRUE(click("Command25"));
   ASSERT_TRUE(click("La11"));

@@ -62,9 +62,11 @@ TEST_F(ExtraTest, ScoreLockGreyedEditSwitchAndTypedScores) {
   ASSERT_TRUE(click("La2"));
   ASSERT_TRUE(menu("管理>成绩锁定>解除"));
   for (int g = 1; g <= 12; ++g) EXPECT_FALSE(c("tt" + std::to_string(g)).locked) << g;
-  h.screen("jst").setFocus(c("tt9"));
+  // From group 2's box Tab takes the caret on to group 9's box without selecting group 9. The
+  // display follows the box typed into; the buttons and the red label stay with group 2.
+  ASSERT_TRUE(click("tt2"));
+  ASSERT_TRUE(tabTo("tt9"));
   type("\b\b\b77");
-  // The display follows the box typed into; the buttons and the red label stay with group 2.
   EXPECT_EQ(c("qq3").text(), "⑨");
   EXPECT_EQ(c("qq4").text(), "77");
   EXPECT_EQ(visiblePairs(), std::vector<int>{2});
@@ -74,8 +76,8 @@ TEST_F(ExtraTest, ScoreLockGreyedEditSwitchAndTypedScores) {
   ASSERT_TRUE(menu("管理>成绩锁定>锁定"));
   EXPECT_TRUE(c("tt9").locked);
 
-  h.screen("jst").setFocus(c("tt10"));
-  h.app().dispatch([&] { c("tt10").locked = false; });
+  ASSERT_TRUE(menu("管理>成绩锁定>解除"));
+  ASSERT_TRUE(click("tt10"));
   type("\b\b\b5");
   ASSERT_TRUE(menu("返回>主界面"));  // the unload stores the edit not saved yet
   EXPECT_EQ(h.shownScreens(), std::vector<std::string>{"zhujm"});

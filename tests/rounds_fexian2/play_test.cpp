@@ -191,8 +191,8 @@ TEST_F(Risk20Test, AScoreTypedIntoAnUnlockedBoxIsShownAtOnceAndStoredWithinASeco
   ASSERT_TRUE(click("La3"));
   EXPECT_TRUE(c("tt5").locked);
   ASSERT_TRUE(menu("管理>成绩锁定>解除"));
-  // The caret reaches group 5's box without a click (a click would select group 5).
-  h.screen("fexian2").setFocus(c("tt5"));
+  // Tab takes the caret to group 5's box without a click (a click would select group 5).
+  ASSERT_TRUE(tabTo("tt5"));
   h.key('\b');
   h.key('\b');
   h.type("125");

@@ -25,7 +25,7 @@ TEST(Qida2Routing, EveryProgrammeNumberHasItsWayOn) {
     EXPECT_EQ(s.menuNamed("jiasai").visible, std::string(k.programme) == "12");
     // A score typed into an unlocked box is stored before the next screen loads.
     h.menu("qida2", "管理>成绩锁定>解除");
-    s.setFocus(h.ctl("qida2", "tt4"));
+    h.click("qida2", "tt4");
     h.type("\b\b\b55", "qida2");
     h.menu("qida2", "重新抢答");
     h.type("3", "qida2");  // the clock would run on: it ends with the screen
@@ -53,7 +53,7 @@ TEST_F(Qida2Test, ProgrammeTwelveOffersTheExtraQuestions) {
   EXPECT_EQ(extra.caption, "加赛");
   EXPECT_TRUE(h.screen("qida2").menuNamed("确定").enabled);
   menu("管理>成绩锁定>解除");
-  h.screen("qida2").setFocus(c("tt6"));
+  ASSERT_TRUE(click("tt6"));
   type("\b\b\b80");
   ASSERT_TRUE(menu("顺序>加赛>确定"));
   EXPECT_FALSE(h.loaded("qida2"));

@@ -230,7 +230,11 @@ TEST_F(Qida3Test, TheClockWarnsAtTenSecondsAndAClickOnItStopsAndRearms) {
   EXPECT_EQ(c("qq3").text(), "⑤");
 
   // The start-clock button restarts from the full setting; a setting of 10 warns at once.
-  c("textdjs").setText("10");
+  ASSERT_TRUE(menu("管理>倒计时查看设置>开"));
+  ASSERT_TRUE(click("textdjs"));
+  h.key(rt::key::Home);
+  for (int i = 0; i < 300 && !c("textdjs").text().empty(); ++i) h.key(rt::key::Delete);
+  type("10");
   ASSERT_TRUE(click("Command25"));
   EXPECT_EQ(c("Label1").text(), "00:10");
   EXPECT_TRUE(c("sf1").playing());

@@ -106,7 +106,7 @@ TEST(Qida3Routing, EachProgrammeLeadsToItsNextScreen) {
     h.open("qida3");
     h.advance(7000);
     h.menu("qida3", "管理>成绩锁定>解除");
-    h.screen("qida3").setFocus(h.ctl("qida3", "tt4"));
+    h.click("qida3", "tt4");
     h.type("\b\b\b\b\b55", "qida3");
     h.menu("qida3", "重新抢答");
     h.type("3", "qida3");  // a running clock ends with the screen
@@ -171,7 +171,7 @@ TEST_F(Qida3Test, MenusPlayTheRoundsOwnMediaAndOpenBoardsOverIt) {
 TEST_F(Qida3Test, ReturningToTheConsoleStoresATypedScore) {
   openRound();
   menu("管理>成绩锁定>解除");
-  h.screen("qida3").setFocus(c("tt12"));
+  ASSERT_TRUE(click("tt12"));
   type("\b\b\b7");
   ASSERT_TRUE(menu("返回>主界面"));
   EXPECT_FALSE(h.loaded("qida3"));

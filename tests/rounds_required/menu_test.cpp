@@ -134,7 +134,7 @@ TEST_P(RequiredMenuTest, TheQuestionTextsStayReadOnly) {
   openRound();
   EXPECT_FALSE(menu("管理>题目答案内容修改开关>允许修改"));
   ASSERT_TRUE(click("Command4"));
-  h.screen(r.screen).setFocus(c("Text1"));
+  ASSERT_TRUE(h.tabTo(r.screen, "Text1"));
   h.type("!");
   EXPECT_EQ(c("Text1").text(), question(4));
   ASSERT_TRUE(menu("帮助>使用说明"));

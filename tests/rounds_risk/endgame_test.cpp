@@ -188,7 +188,7 @@ TEST_F(RiskTest, AStakeSwitchKeepsATypedSecondsValueAndAZoomView) {
   h.key('\b');  // Backspace is refused with the editor's message
   EXPECT_EQ(c("textdjs").text(), "30");
   EXPECT_EQ(c("daojs").text(), "请正确输入时间");
-  c("textdjs").caret = 0;
+  h.key(rt::key::Home);
   h.key(0x7f);  // Delete edits
   h.type("4");
   EXPECT_EQ(c("textdjs").text(), "40");

@@ -90,7 +90,7 @@ TEST_F(ScenarioTest, TheSecondsEditorTakesDigitsOnly) {
   h.key('\b');
   EXPECT_EQ(c("textdjs").text(), "59");  // Backspace is refused like a letter
   EXPECT_EQ(c("daojs").text(), "请正确输入时间");
-  c("textdjs").caret = 0;
+  h.key(rt::key::Home);
   h.key(0x7f);
   h.key(0x7f);  // Delete edits
   EXPECT_EQ(c("textdjs").text(), "");
@@ -106,7 +106,7 @@ TEST_F(ScenarioTest, TheSecondsEditorTakesDigitsOnly) {
   EXPECT_EQ(c("textdjs").text(), "9000000");
   EXPECT_EQ(c("fen").text(), "150000");
   EXPECT_EQ(c("miao").text(), "00");
-  c("textdjs").caret = 0;
+  h.key(rt::key::Home);
   for (int i = 0; i < 7; ++i) h.key(0x7f);
   h.type("6000");
   // The edit is stored by the next commit of the settings record: a style choice.

@@ -27,12 +27,13 @@ TEST_F(ScenarioTest, AnyScoreBoxChangeShowsInTheCurrentScoreDisplay) {
   openRound();
   click("La2");
   menu("管理>成绩锁定>解除");
-  ASSERT_TRUE(c("tt5").locked == false);
-  h.app().dispatch([this] { c("tt5").setText("7"); });  // a change without a click on the box
+  ASSERT_TRUE(tabTo("tt5"));  // a change without a click on the box
+  h.type("\b\b\b7");
   EXPECT_EQ(c("qq4").text(), "7");
   EXPECT_EQ(c("qq3").text(), "②");
   EXPECT_EQ(visiblePairs(), std::vector<int>{2});
-  h.app().dispatch([this] { c("tt1").setText("55"); });
+  ASSERT_TRUE(tabTo("tt1", true));
+  h.type("\b\b\b55");
   EXPECT_EQ(c("Text8").text(), "55");  // kept up to date while hidden
   h.advance(1000);
   EXPECT_EQ(score(5), "7");  // the save tick stores a typed score

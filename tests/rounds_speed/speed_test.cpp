@@ -145,10 +145,16 @@ TEST_F(SpeedTest, CountsGoOnFromWhatTheBoxHolds) {
     const char* typed;
     const char* counted;
   } cases[] = {{"7", "8"}, {"", "1"}, {"abc", "1"}, {"1.5", "2"}, {"2.5", "4"}, {"-3", "-2"}, {"32767", "32767"}};
+  // The operator's correction: a click in the box, the old count erased, the new one typed.
+  auto retype = [&](const char* box, const char* text) {
+    ASSERT_TRUE(click(box));
+    for (std::size_t i = 0, n = c(box).text().size(); i < n; ++i) h.key('\b');
+    h.type(text);
+  };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
-    c("kf").setText(k.typed);
-    c("jf").setText(k.typed);
+    retype("kf", k.typed);
+    retype("jf", k.typed);
     ASSERT_TRUE(click("C01"));
     EXPECT_EQ(c("kf").text(), k.counted);
     EXPECT_EQ(c("jf").text(), k.typed);

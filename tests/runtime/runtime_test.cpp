@@ -128,12 +128,52 @@ TEST_F(RuntimeFixture, EnterClicksTheDefaultButton) {
   Screen& s = app->show("s");
   int clicks = 0;
   s.ctl("K").onClick = [&] { ++clicks; };
-  s.setFocus(s.ctl("B"));
+  ASSERT_TRUE(app->click(s.ctl("B")));
   app->typeChar('\r');
   EXPECT_EQ(clicks, 0);  // no default button
   s.defaultButton = "K";
   app->typeChar('\r');
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RuntimeFixture, TabMovesTheFocusAndCaretKeysTheCaretTypingNothing) {
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  Screen& s = app->show("s");
+  int clicks = 0;
+  s.ctl("K").onClick = [&] { ++clicks; };
+  std::u32string previewed;
+  s.onKeyPreview = [&](char32_t& c) { previewed += c; };
+  auto after = [&](char32_t k) {
+    app->typeChar(k);
+    return s.focus() ? s.focus()->name() : std::string();
+  };
+  // Design order; the label and the frame take no focus; the ends come round.
+  EXPECT_EQ(after(key::Tab), "A");
+  EXPECT_EQ(after(key::Tab), "B");
+  EXPECT_EQ(after(key::Tab), "K");
+  app->typeChar(key::Enter);  // a button reached by Tab takes Enter
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(after(key::Tab), "A");
+  EXPECT_EQ(after(key::BackTab), "K");
+  EXPECT_EQ(after(key::BackTab), "B");
+  // The caret keys move the caret of the focused box.
+  Control& b = s.ctl("B");
+  EXPECT_EQ(b.caret, 1u);  // "x", the caret at the end
+  app->typeChar(key::Home);
+  app->typeText("w");
+  app->typeChar(key::End);
+  app->typeChar(key::Left);
+  app->typeText("v");
+  app->typeChar(key::Right);
+  app->typeText("u");
+  EXPECT_EQ(b.text(), "wvxu");
+  EXPECT_EQ(previewed, U"\rwvu");  // Tab and the caret keys reach no handler
+  // Hidden (also by its frame) and disabled controls are skipped.
+  s.ctl("F1").visible = false;
+  b.enabled = false;
+  EXPECT_EQ(after(key::Tab), "K");
+  EXPECT_EQ(after(key::Tab), "K");
+  EXPECT_EQ(after(key::BackTab), "K");
 }
 
 TEST_F(RuntimeFixture, TimersOnTheVirtualClock) {

@@ -262,7 +262,7 @@ TEST_F(Editor, EditsStayPendingUntilTheRecordOrTheEditorIsLeft) {
 TEST_F(Editor, TextsLongerThanTheFieldAreRefusedUntilShortened) {
   open();
   ASSERT_TRUE(h.click("tiku1", "Text2"));
-  c("Text2").setText("");
+  for (int i = 0; i < 300 && !c("Text2").text().empty(); ++i) h.key('\b');
   std::string longText;
   for (int i = 0; i < 126; ++i) longText += "题";  // 252 characters as the field counts them
   h.type(longText);

@@ -68,7 +68,7 @@ TEST_F(Content, NamesAndJudgesAreStoredByEitherExit) {
       h.app().unload("tiku1");
     });
     h.advance(1);
-    c("Text45").setText("");
+    for (int i = 0; i < 300 && !c("Text45").text().empty(); ++i) h.key('\b');
     h.type(std::string("红队") + cs.menu);
     ASSERT_TRUE(h.click("tiku2", "Text48"));
     for (int i = 0; i < 10; ++i) h.key('\b');

@@ -240,7 +240,7 @@ TEST_F(Settings, AnswerTimeBoxesFilterKeysAndEmptyTimesBecomeSixty) {
   EXPECT_EQ(c("Text17").text(), "90");
   h.type("12345678");
   EXPECT_EQ(c("Text17").text(), "90123");  // five digits at most
-  c("Text17").caret = 0;
+  h.key(rt::key::Home);
   h.key(0x7f);  // Delete keeps its effect
   EXPECT_EQ(c("Text17").text(), "0123");
 
@@ -304,7 +304,7 @@ TEST_F(Settings, BaseScoresAreTypedAndResetAndStoredOnlyWhenLeaving) {
     EXPECT_EQ(c(box).text(), cases[i].shown) << cases[i].typed;
   }
   h.click("shezhi1", "tt3");
-  c("tt3").caret = 0;
+  h.key(rt::key::Home);
   h.type("5");  // no digit before the minus
   EXPECT_EQ(c("tt3").text(), "-10");
 

@@ -1,9 +1,11 @@
-// Every control and every menu item of every screen, clicked or chosen in turn with keys typed
-// and time passing in between: nothing may throw (a handler naming a control the screen lacks
-// would end the real program) and nothing may end the program but its exits.
+// Every control and every menu item of every screen, clicked or chosen in turn with keys (Tab
+// among them) typed and time passing in between: nothing may throw (a handler naming a control
+// the screen lacks would end the real program) and nothing may end the program but its exits.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ std::unique_ptr<testsupport::Harness> fresh(const std::string& screen) {
 }  // namespace
 
 TEST(Monkey, EveryControlAndMenuOfEveryScreenIsSafe) {
+  // The program's exits: the console's two exit buttons and the exit dialog's 确定.
+  const std::set<std::string> exits = {"click zhujm.Command4", "click zhujm.Command10", "click tchu.Command1"};
   for (const char* name : kScreens) {
     SCOPED_TRACE(name);
     auto h = fresh(name);
@@ -45,16 +49,28 @@ TEST(Monkey, EveryControlAndMenuOfEveryScreenIsSafe) {
     auto again = [&] {
       if (h->app().ended() || !h->loaded(name)) h = fresh(name);
     };
+    // Runs one event; an event that ends the program must be one of its exits.
+    auto event = [&](const std::string& what, const std::function<void()>& f) {
+      const bool running = !h->app().ended();
+      f();
+      if (running && h->app().ended()) {
+        EXPECT_TRUE(exits.count(what)) << what << " ended the program";
+      }
+    };
     for (const std::string& c : controls) {
       SCOPED_TRACE(c);
       try {
         again();
         rt::Control* ctl = h->screen(name).find(c);
         if (!ctl) continue;
-        if (h->app().click(*ctl)) ++clicked;
-        h->type("1a/");
-        h->key('\b');
-        h->advance(120);
+        event("click " + std::string(name) + "." + c, [&] { clicked += h->app().click(*ctl) ? 1 : 0; });
+        event("typing after " + c, [&] {
+          h->type("1a/");
+          h->key('\b');
+          h->key(rt::key::Tab);
+          h->type("2");
+        });
+        event("time after " + c, [&] { h->advance(120); });
       } catch (const std::exception& e) {
         ADD_FAILURE() << "click " << c << " threw: " << e.what();
         h = fresh(name);
@@ -64,8 +80,8 @@ TEST(Monkey, EveryControlAndMenuOfEveryScreenIsSafe) {
       SCOPED_TRACE(m);
       try {
         again();
-        h->menu(name, m);
-        h->advance(1200);
+        event("menu " + m, [&] { h->menu(name, m); });
+        event("time after " + m, [&] { h->advance(1200); });
       } catch (const std::exception& e) {
         ADD_FAILURE() << "menu " << m << " threw: " << e.what();
         h = fresh(name);

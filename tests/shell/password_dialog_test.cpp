@@ -219,7 +219,8 @@ TEST_F(PasswordDialog, MasterCodeUnlocksOnTheKeystrokeThatCompletesIt) {
   h.type("xmvto");  // the code with a character before it
   EXPECT_FALSE(s.ctl("anniu1").enabled);
   EXPECT_TRUE(s.ctl("Text6").visible);
-  s.ctl("Text6").caret = 1;
+  h.key(rt::key::Home);
+  h.key(rt::key::Right);
   h.key('\b');  // deleting the first character leaves the whole code
   EXPECT_TRUE(s.ctl("anniu1").enabled);
   EXPECT_FALSE(s.ctl("Text6").visible);

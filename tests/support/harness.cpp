@@ -12,6 +12,7 @@
 #include "data/schema.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
+#include "platform/unsaved_journal.h"
 #include "screens.h"
 
 namespace testsupport {
@@ -23,6 +24,10 @@ Harness::Harness(bool bootstrap) {
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = buf.data();
   if (bootstrap) data::bootstrapContent(dir_);
+  makeApp();
+}
+
+void Harness::makeApp() {
   rt::Services s;
   s.stores = &stores_;
   s.fileExists = [](const std::string& p) { return platform::fileExists(p); };
@@ -30,8 +35,15 @@ Harness::Harness(bool bootstrap) {
     messages.push_back({t, x, i});
   };
   s.random = &random;
+  s.keepUnsaved = platform::keepUnsaved;
   app_ = std::make_unique<rt::App>(s, dir_);
   registerAllScreens(*app_);
+}
+
+void Harness::restart() {
+  app_.reset();
+  makeApp();
+  start();
 }
 
 Harness::~Harness() {
@@ -41,6 +53,7 @@ Harness::~Harness() {
 }
 
 void Harness::start() {
+  platform::storeKeptChanges(stores_, {dbPath(Db::Contest), dbPath(Db::Questions)});
   app_->dispatch([&] { app_->show("zzz"); });
 }
 
@@ -85,6 +98,14 @@ bool Harness::click(const std::string& s, const std::string& c) {
 
 void Harness::type(std::string_view text, const std::string& s) { app_->typeText(text, s); }
 void Harness::key(char32_t c, const std::string& s) { app_->typeChar(c, s); }
+bool Harness::tabTo(const std::string& s, const std::string& control, bool backwards) {
+  rt::Screen& sc = screen(s);
+  auto there = [&] { return sc.focus() && sc.focus()->name() == control; };
+  for (std::size_t i = 0; i < sc.controls().size() && !there(); ++i)
+    key(backwards ? rt::key::BackTab : rt::key::Tab, s);
+  return there();
+}
+
 bool Harness::menu(const std::string& s, std::string_view path) { return app_->chooseMenu(s, path); }
 void Harness::advance(int64_t ms) { app_->advance(ms); }
 

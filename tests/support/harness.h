@@ -46,8 +46,11 @@ class Harness {
   ScriptedRandom random;
   std::vector<Message> messages;
 
-  // Starts the program as the executable does (the splash).
+  // Starts the program as the executable does: changes kept by the last run are stored, then the
+  // splash shows.
   void start();
+  // A new program over the same folder (the old one has ended), started.
+  void restart();
   rt::Screen& open(const std::string& screen);  // load and show
   rt::Screen& screen(const std::string& name);  // must be loaded
   rt::Control& ctl(const std::string& screen, const std::string& control);
@@ -60,6 +63,9 @@ class Harness {
   void type(std::string_view text, const std::string& screen = "");
   void key(char32_t c, const std::string& screen = "");
   bool menu(const std::string& screen, std::string_view path);
+  // Presses Tab (Shift+Tab when backwards) on a screen until the named control has the focus, as
+  // an operator watching the caret does; false when it never comes.
+  bool tabTo(const std::string& screen, const std::string& control, bool backwards = false);
   void advance(int64_t ms);
 
   // Reading and writing the databases directly, as another program would.
@@ -74,6 +80,7 @@ class Harness {
   std::string dir_;
   platform::SqliteStoreFactory stores_;
   std::unique_ptr<rt::App> app_;
+  void makeApp();
 };
 
 }  // namespace testsupport

@@ -33,6 +33,8 @@ class RoundScreenTest : public ::testing::Test {
     return f ? f->name() : "";
   }
 
+  bool tabTo(const std::string& name, bool backwards = false) { return h.tabTo(screen_, name, backwards); }
+
   static std::string scoreField(int g) { return data::scoreField(g); }
   std::string score(int g) { return h.field(Db::Contest, "01", scoreField(g)); }
   void setScore(int g, const std::string& v) { h.setField(Db::Contest, "01", scoreField(g), v); }

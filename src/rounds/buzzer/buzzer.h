@@ -73,6 +73,8 @@ class BuzzerRoundScreen : public RoundScreen {
 
   // ---- the template's steps, as a buzzer screen takes them ------------------------------------
   void selectGroup(int g, bool byBigBox) override;
+  void scoreBoxClicked(int g) override;
+  void setScoreLock(bool locked) override;
   void scoreMirror(int g) override;
   void openQuestion(int k) override;
   void revealAnswer(int k) override;

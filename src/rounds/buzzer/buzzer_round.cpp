@@ -28,6 +28,9 @@ constexpr const char* kCountdownDone = "00";
 
 BuzzerRoundScreen::BuzzerRoundScreen(rt::App& app, const RoundConfig& config, const BuzzerConfig& buzzer)
     : RoundScreen(app, config), buzzer_(buzzer), qd1_(&ctl("qd1")), qd2_(&ctl("qd2")), qd3_(&ctl("qd3")) {
+  // The capture boxes keep the keys against Tab: an operator's stray Tab never leaves the buzzers
+  // typing into nothing (nor lands in the host's or the designated group's box).
+  for (rt::Control* box : {qd1_, qd2_, qd3_}) box->tabStop = false;
   qd1().onChange = [this] { freeBoxChanged(); };
   qd2().onChange = [this] { designatedBoxChanged(); };
   qd3().onChange = [this] { hostBoxChanged(); };
@@ -305,6 +308,21 @@ void BuzzerRoundScreen::selectGroup(int g, bool byBigBox) {
   // A big score box selects without re-arming: the focus stays in the clicked box.
   if (!byBigBox) rearmCapture();
   RoundScreen::selectGroup(g, byBigBox);
+}
+
+void BuzzerRoundScreen::scoreBoxClicked(int g) {
+  selectGroup(g, false);
+  // While the scores are unlocked the clicked box keeps the keyboard focus: typed characters
+  // edit the score and none of them counts as a buzz. Capture takes the keys again at the next
+  // re-arm (a judgement, 重新抢答, a question opened) or when the scores are locked.
+  if (!box(g).locked) setFocus(box(g));
+}
+
+void BuzzerRoundScreen::setScoreLock(bool locked) {
+  RoundScreen::setScoreLock(locked);
+  // Locking the scores gives the keys back to buzz capture, wherever the operator left them.
+  const rt::Control* f = focus();
+  if (locked && f != qd1_ && f != qd2_ && f != qd3_) setFocus(qd1());
 }
 
 void BuzzerRoundScreen::scoreMirror(int g) {

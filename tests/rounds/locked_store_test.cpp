@@ -1,0 +1,68 @@
+// Scores judged or typed while another program holds the contest database's lock: leaving the
+// round and ending the program lose none of them.
+#include "round_fixture.h"
+#include "support/write_lock.h"
+
+using namespace roundtest;
+using testsupport::WriteLock;
+
+// The judged score of a round left while its store fails is what the next screen shows and builds
+// on; the write lands once the lock is gone, and nothing older overwrites it.
+TEST_F(RoundTest, AScoreThatCouldNotBeStoredGoesOnToTheNextScreen) {
+  h.setField(Db::Contest, "shzh", "程序选择", "1");  // bida1 -> qida1
+  for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  openRound();
+  WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
+  ASSERT_TRUE(lock.held());
+  ASSERT_TRUE(click("La5"));
+  ASSERT_TRUE(click("jjf5"));  // 110, not stored
+  ASSERT_TRUE(menu("顺序>确定"));
+  ASSERT_TRUE(h.shown("qida1"));
+  EXPECT_EQ(h.ctl("qida1", "tt5").text(), "110");
+  EXPECT_EQ(score(5), "100");
+
+  h.advance(7000);       // the intro of qida1
+  h.type("5", "qida1");  // group 5's buzz
+  ASSERT_TRUE(h.click("qida1", "jjf5"));
+  EXPECT_EQ(h.ctl("qida1", "tt5").text(), "120");
+  lock.release();
+  h.advance(1000);
+  EXPECT_EQ(score(5), "120");
+  EXPECT_EQ(h.ctl("qida1", "tt5").text(), "120");
+  EXPECT_EQ(h.app().unsavedCount(), 0u);
+  h.advance(3000);
+  EXPECT_EQ(score(5), "120");
+}
+
+// Ending the program while the store fails: the operator is told what could not be stored, and
+// the next start stores it; when not even that can be kept, the message says so.
+TEST(UnsavedAtExit, WhatCannotBeStoredIsListedAndStoredByTheNextStart) {
+  for (bool journalWritable : {true, false}) {
+    SCOPED_TRACE(journalWritable);
+    Harness h;
+    for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
+    h.open("bida1");
+    h.advance(5000);
+    if (!journalWritable) std::filesystem::create_directory(h.dbPath(Db::Contest) + ".unsaved");
+    ASSERT_TRUE(h.menu("bida1", "管理>成绩锁定>解除"));
+    ASSERT_TRUE(h.click("bida1", "tt6"));
+    h.type("\b\b\b5");
+    WriteLock lock(h.dbPath(Db::Contest));
+    ASSERT_TRUE(h.click("bida1", "La3"));
+    ASSERT_TRUE(h.click("bida1", "jjf3"));
+    ASSERT_TRUE(h.menu("bida1", "返回>退出"));
+    ASSERT_TRUE(h.click("tchu", "Command1"));
+    ASSERT_TRUE(h.app().ended());
+    ASSERT_EQ(h.messages.size(), 1u);
+    const std::string& text = h.messages[0].text;
+    EXPECT_NE(text.find("cj.mdb 表 01 成绩3：110"), std::string::npos) << text;
+    EXPECT_NE(text.find("cj.mdb 表 01 成绩6：5"), std::string::npos) << text;
+    EXPECT_NE(text.find(journalWritable ? "下次启动时存入" : "也未能记下"), std::string::npos) << text;
+    lock.release();
+    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "100");
+    h.restart();
+    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), journalWritable ? "110" : "100");
+    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(6)), journalWritable ? "5" : "100");
+    EXPECT_EQ(std::filesystem::exists(h.dbPath(Db::Contest) + ".unsaved"), !journalWritable);
+  }
+}
