@@ -27,6 +27,7 @@ Frame Frame1 at=120,120,7080,2400 back=&HC0
 Label L1 in=Frame1 at=1080,960,4815,720 font=楷体_GB2312,36,bold fore=&HFFFF back=&HC0 caption="标题"
 Label Over at=4800,2700,1500,600 back=&HFF caption="前"
 Label Under at=5400,3000,1500,600 back=&HFF00 caption="后"
+Picture Behind at=4200,2550,900,450 back=&HFF0000
 Label Frac at=1000.5,22.4,300,300 caption="x"
 Label Grow at=150,3600,300,300 autosize caption="a caption much wider than its label"
 TextBox Memo at=150,2700,1500,1000 multiline
@@ -94,12 +95,14 @@ TEST(ScreenLook, ChineseFacesKeepTheirNameAndFallBackToAnInstalledCjkFace) {
   EXPECT_TRUE(QFontMetrics(q).inFontUcs4(U'标'));
 }
 
-// Earlier in the design lies in front: seen in the render and in where a click lands.
-TEST(ScreenLook, EarlierControlsLieInFront) {
+// Labels lie behind the windows of their container, and within each layer earlier in the design
+// lies in front: seen in the render and in where a click lands.
+TEST(ScreenLook, EarlierControlsLieInFrontWithinEachLayer) {
   Program p;
   std::vector<std::string> clicked;
   p.screen("main", kMain, [&](rt::Screen& s) {
-    for (const char* n : {"Over", "Under", "Frame1", "L1"}) s.ctl(n).onClick = [&clicked, n] { clicked.push_back(n); };
+    for (const char* n : {"Over", "Under", "Frame1", "L1", "Behind"})
+      s.ctl(n).onClick = [&clicked, n] { clicked.push_back(n); };
   });
   p.show("main");
   QImage img = gui::renderScreen(p.gui, "main");
@@ -109,11 +112,12 @@ TEST(ScreenLook, EarlierControlsLieInFront) {
     QColor colour;
     const char* receiver;
   } cases[] = {
-      {QPoint(380, 210), QColor(255, 0, 0), "Over"},   // where both lie
-      {QPoint(410, 185), QColor(255, 0, 0), "Over"},   // only the earlier
-      {QPoint(440, 232), QColor(0, 255, 0), "Under"},  // only the later
-      {QPoint(20, 20), QColor(0xC0, 0, 0), "Frame1"},  // the frame's own area
-      {QPoint(360, 90), QColor(0xC0, 0, 0), "L1"},     // a label inside the frame, past its text
+      {QPoint(380, 210), QColor(255, 0, 0), "Over"},    // where both lie
+      {QPoint(410, 185), QColor(255, 0, 0), "Over"},    // only the earlier
+      {QPoint(440, 232), QColor(0, 255, 0), "Under"},   // only the later
+      {QPoint(330, 190), QColor(0, 0, 255), "Behind"},  // a picture box designed after the label
+      {QPoint(20, 20), QColor(0xC0, 0, 0), "Frame1"},   // the frame's own area
+      {QPoint(360, 90), QColor(0xC0, 0, 0), "L1"},      // a label inside the frame, past its text
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pixel(img, c.at.x(), c.at.y()), c.colour) << c.receiver;
