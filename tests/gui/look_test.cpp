@@ -72,6 +72,8 @@ TEST(ScreenLook, ColoursMapFromBgrAndSystemColours) {
       {0x80000012, QColor(0, 0, 0)},
       {0x80000000, QColor(0xC8, 0xC8, 0xC8)},
       {0x8000000A, QColor(0xB4, 0xB4, 0xB4)},
+      {0x80000007, QColor(0, 0, 0)},        // menu text: the extra round's question panel
+      {0x80000009, QColor(255, 255, 255)},  // caption text
       {0x80000033, QColor(0x80, 0x80, 0x80)},
   };
   for (const Case& c : cases) EXPECT_EQ(gui::colourOf(c.colour), c.expected) << std::hex << c.colour;
