@@ -131,6 +131,21 @@ TEST(ScreenLook, EarlierControlsLieInFrontWithinEachLayer) {
   EXPECT_EQ(clicked, std::vector<std::string>{"L1"});
 }
 
+TEST(ScreenLook, GroupMarkersAreDrawnInAFaceThatKeepsTheirDigitsInTheCircle) {
+  guitest::qapp();
+  rt::Font f;
+  f.name = "宋体";
+  f.size = 105;
+  f.bold = true;
+  for (const char* marker : {"①", "⑩", "⑿"}) {
+    const QFont q = gui::captionFont(f, QString::fromUtf8(marker));
+    EXPECT_EQ(QFontInfo(q).family(), QString::fromLatin1(gui::kMarkerFamily)) << marker;
+    EXPECT_TRUE(QFontMetrics(q).inFontUcs4(QString::fromUtf8(marker).toUcs4().front())) << marker;
+  }
+  // Other captions keep the stand-in that the designs' widths were measured by.
+  EXPECT_EQ(QFontInfo(gui::captionFont(f, QStringLiteral("第1 0组"))).family(), QFontInfo(gui::fontOf(f)).family());
+}
+
 TEST(ScreenLook, HiddenControlsAndTheirContentsAreNotShown) {
   Program p;
   p.screen("main", kMain);
