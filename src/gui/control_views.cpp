@@ -124,11 +124,9 @@ class LabelView : public ControlView {
  protected:
   void updateContent() override {
     applyFont();
-    const QString caption = displayText(c_.text());
-    if (QFont f = captionFont(c_.font, caption); label_->font() != f) label_->setFont(f);
     applyColours(QPalette::WindowText, QPalette::Window);
     label_->setAutoFillBackground(!c_.transparent);
-    label_->setText(caption);
+    label_->setText(displayText(c_.text()));
     label_->setAlignment(horizontal(c_.align) | Qt::AlignTop);
     // Captions wrap within the label unless it sizes itself to a single line.
     const bool wrap = !c_.autoSize || c_.wordWrap;

@@ -137,18 +137,6 @@ QFont fontOf(const rt::Font& f) {
   return q;
 }
 
-QFont captionFont(const rt::Font& f, const QString& caption) {
-  QFont q = fontOf(f);
-  for (char32_t cp : caption.toUcs4()) {
-    if (cp >= 0x2460 && cp <= 0x24FF) {  // enclosed alphanumerics
-      q.setFamilies(QStringList{QString::fromLatin1(kMarkerFamily)} + q.families());
-      q.setLetterSpacing(QFont::AbsoluteSpacing, 0);  // the face has a bold of its own
-      break;
-    }
-  }
-  return q;
-}
-
 int px(double twips) { return int(std::lround(twips / 15.0)); }
 
 QRect pixelRect(double left, double top, double width, double height) {

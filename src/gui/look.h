@@ -27,12 +27,9 @@ inline constexpr const char* kCjkFixedFamily = "WenQuanYi Zen Hei Mono";
 // Times New Roman and Courier New: their metric-compatible Liberation faces); the size in points
 // at 96 dpi, as a pixel size so every render measures the same.
 QFont fontOf(const rt::Font& f);
-// The face the circled and bracketed numbers (①..⑩, ⑾, ⑿: the current-group marker) are drawn
-// in (fonts-noto-cjk): the stand-in's own put the digits of ⑩ outside its circle.
+// The face the circled and bracketed numbers (①..⑩, ⑾, ⑿: the group markers) of captions are
+// drawn in (fonts-noto-cjk): the stand-in's own put the digits of ⑩ across its circle.
 inline constexpr const char* kMarkerFamily = "Noto Sans CJK SC";
-// The font of a label's caption: fontOf, with the marker face first for a caption that holds
-// circled or bracketed numbers.
-QFont captionFont(const rt::Font& f, const QString& caption);
 int pixelSizeOf(double points);
 
 // Twips to pixels (15 twips a pixel), rounded to the nearest pixel.

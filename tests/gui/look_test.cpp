@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "gui/art.h"
+#include "gui/text.h"
 #include "harness.h"
 
 using guitest::Program;
@@ -131,19 +132,57 @@ TEST(ScreenLook, EarlierControlsLieInFrontWithinEachLayer) {
   EXPECT_EQ(clicked, std::vector<std::string>{"L1"});
 }
 
-TEST(ScreenLook, GroupMarkersAreDrawnInAFaceThatKeepsTheirDigitsInTheCircle) {
+// Pieces of ink in a picture (dark pixels joined side by side).
+int inkPieces(const QImage& img) {
+  const int w = img.width(), h = img.height();
+  std::vector<char> seen(std::size_t(w) * h, 0);
+  auto ink = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+  int pieces = 0;
+  for (int y0 = 0; y0 < h; ++y0)
+    for (int x0 = 0; x0 < w; ++x0) {
+      if (seen[std::size_t(y0) * w + x0] || !ink(x0, y0)) continue;
+      ++pieces;
+      std::vector<QPoint> todo{QPoint(x0, y0)};
+      seen[std::size_t(y0) * w + x0] = 1;
+      while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          const QPoint q = p + d;
+          if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+          char& s = seen[std::size_t(q.y()) * w + q.x()];
+          if (s || !ink(q.x(), q.y())) continue;
+          s = 1;
+          todo.push_back(q);
+        }
+      }
+    }
+  return pieces;
+}
+
+// A group marker's digits sit inside its circle without touching it: the circle and each digit
+// are pieces of ink of their own.
+TEST(ScreenLook, GroupMarkersKeepTheirDigitsInsideTheCircle) {
   guitest::qapp();
+  struct Case {
+    const char* marker;
+    int pieces;
+  } cases[] = {{"①", 2}, {"⑦", 2}, {"⑩", 3}};
   rt::Font f;
   f.name = "宋体";
-  f.size = 105;
+  f.size = 105;  // the round screens' current-group marker
   f.bold = true;
-  for (const char* marker : {"①", "⑩", "⑿"}) {
-    const QFont q = gui::captionFont(f, QString::fromUtf8(marker));
-    EXPECT_EQ(QFontInfo(q).family(), QString::fromLatin1(gui::kMarkerFamily)) << marker;
-    EXPECT_TRUE(QFontMetrics(q).inFontUcs4(QString::fromUtf8(marker).toUcs4().front())) << marker;
+  for (const Case& c : cases) {
+    QImage img(260, 260, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      p.setPen(Qt::black);
+      gui::drawCaptionText(p, QRectF(10, 10, 240, 240), QString::fromUtf8(c.marker), gui::fontOf(f), Qt::AlignLeft,
+                           false, gui::VAlign::Top);
+    }
+    EXPECT_EQ(inkPieces(img), c.pieces) << c.marker;
   }
-  // Other captions keep the stand-in that the designs' widths were measured by.
-  EXPECT_EQ(QFontInfo(gui::captionFont(f, QStringLiteral("第1 0组"))).family(), QFontInfo(gui::fontOf(f)).family());
 }
 
 TEST(ScreenLook, HiddenControlsAndTheirContentsAreNotShown) {
