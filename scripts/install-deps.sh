@@ -6,7 +6,7 @@ pkgs=(
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   libsqlite3-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-zenhei fonts-liberation
+  fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -82,7 +82,7 @@ std::vector<TableDefaults> makeContestTables() {
   TableDefaults judges{"pwzl", {{"评委人数", "2"}}};
   for (int n = 1; n <= 6; ++n) {
     std::string j = "评委" + std::to_string(n);
-    judges.fields.emplace_back(j + "姓名", std::string("示例评委") + kNum[n - 1]);
+    judges.fields.emplace_back(j + "姓名", "评委" + std::string(kNum[n - 1]));
     judges.fields.emplace_back(j + "职务", "（示例）职务");
     judges.fields.emplace_back(j + "简历", "（示例）评委简历，请在“内容设置”中修改。");
   }

@@ -2,43 +2,55 @@
 
 #include <QFileInfo>
 #include <QPixmapCache>
+#include <array>
 #include <cmath>
 
 namespace gui {
 
+namespace {
+
+// The system colours by their index (the low byte of &H800000NN), as the designs were made with
+// them: window and button faces, texts, captions, menus, highlights and 3-D edges.
+constexpr std::array<QRgb, 31> kSystemColours{
+    0xC8C8C8,  // 0x00 scroll bars
+    0x3A6EA5,  // 0x01 desktop
+    0x0054E3,  // 0x02 active caption
+    0x7A96DF,  // 0x03 inactive caption
+    0xF0F0F0,  // 0x04 menu
+    0xFFFFFF,  // 0x05 window background
+    0x646464,  // 0x06 window frame
+    0x000000,  // 0x07 menu text
+    0x000000,  // 0x08 window text
+    0xFFFFFF,  // 0x09 caption text
+    0xB4B4B4,  // 0x0A active border
+    0xF4F7FC,  // 0x0B inactive border
+    0xABABAB,  // 0x0C application workspace
+    0x316AC5,  // 0x0D highlight
+    0xFFFFFF,  // 0x0E highlight text
+    0xF0F0F0,  // 0x0F button face
+    0xA0A0A0,  // 0x10 button shadow
+    0x6D6D6D,  // 0x11 grey text
+    0x000000,  // 0x12 button text
+    0xD8E4F8,  // 0x13 inactive caption text
+    0xFFFFFF,  // 0x14 button highlight
+    0x696969,  // 0x15 3-D dark shadow
+    0xE3E3E3,  // 0x16 3-D light
+    0x000000,  // 0x17 tooltip text
+    0xFFFFE1,  // 0x18 tooltip background
+    0x808080,  // 0x19 (no such colour)
+    0x0066CC,  // 0x1A hot-tracked item
+    0xB9D1EA,  // 0x1B active caption gradient
+    0xD7E4F2,  // 0x1C inactive caption gradient
+    0x3399FF,  // 0x1D menu highlight
+    0xF0F0F0,  // 0x1E menu bar
+};
+
+}  // namespace
+
 QColor colourOf(rt::Colour c) {
   if (c & 0x80000000u) {
-    switch (c) {
-      case rt::sys::ScrollBars:
-        return QColor(0xC8, 0xC8, 0xC8);
-      case rt::sys::ActiveBorder:
-        return QColor(0xB4, 0xB4, 0xB4);
-      case rt::sys::ButtonFace:
-        return QColor(0xF0, 0xF0, 0xF0);
-      case rt::sys::WindowBackground:
-        return QColor(Qt::white);
-      case rt::sys::WindowText:
-      case rt::sys::ButtonText:
-        return QColor(Qt::black);
-      case rt::sys::Highlight:
-        return QColor(0x31, 0x6A, 0xC5);
-      case rt::sys::HighlightText:
-        return QColor(Qt::white);
-      case rt::sys::Desktop:
-        return QColor(0x3A, 0x6E, 0xA5);
-      case rt::sys::WindowFrame:
-        return QColor(0x64, 0x64, 0x64);
-      case rt::sys::GrayText:
-        return QColor(0x6D, 0x6D, 0x6D);
-      case rt::sys::ButtonShadow:
-        return QColor(0xA0, 0xA0, 0xA0);
-      case rt::sys::ButtonHighlight:
-        return QColor(Qt::white);
-      case rt::sys::InfoBackground:
-        return QColor(0xFF, 0xFF, 0xE1);
-      default:
-        return QColor(0x80, 0x80, 0x80);
-    }
+    const uint32_t index = c & 0x7FFFFFFFu;
+    return QColor::fromRgb(index < kSystemColours.size() ? kSystemColours[index] : 0x808080u);
   }
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }

@@ -27,6 +27,9 @@ inline constexpr const char* kCjkFixedFamily = "WenQuanYi Zen Hei Mono";
 // Times New Roman and Courier New: their metric-compatible Liberation faces); the size in points
 // at 96 dpi, as a pixel size so every render measures the same.
 QFont fontOf(const rt::Font& f);
+// The face the circled and bracketed numbers (①..⑩, ⑾, ⑿: the group markers) of captions are
+// drawn in (fonts-noto-cjk): the stand-in's own put the digits of ⑩ across its circle.
+inline constexpr const char* kMarkerFamily = "Noto Sans CJK SC";
 int pixelSizeOf(double points);
 
 // Twips to pixels (15 twips a pixel), rounded to the nearest pixel.

@@ -93,10 +93,13 @@ void ScreenWindow::addViews() {
   restack();
 }
 
-// Earlier in the design lies in front, frames included (a shown frame covers what lies behind
-// it), as the runtime's hit test has it.
+// As the runtime's hit test has it: in each container the labels and images lie behind the
+// windows, and within each layer earlier in the design lies in front, frames included (a shown
+// frame covers what lies behind it). Raising the surface layer first leaves it at the bottom.
 void ScreenWindow::restack() {
-  for (auto it = views_.rbegin(); it != views_.rend(); ++it) (*it)->widget()->raise();
+  for (bool surface : {true, false})
+    for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+      if ((*it)->control().windowless() == surface) (*it)->widget()->raise();
 }
 
 void ScreenWindow::pull() {

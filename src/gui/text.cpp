@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/look.h"
+
 namespace gui {
 
 namespace {
@@ -66,10 +68,35 @@ QString layoutText(const QString& text) {
   return s;
 }
 
+// The circled and bracketed numbers (enclosed alphanumerics) in the marker face, every other
+// character in the caption's own.
+void useMarkerFace(QTextLayout& layout, const QFont& font) {
+  const QString& text = layout.text();
+  QList<QTextLayout::FormatRange> ranges;
+  for (int i = 0; i < text.size(); ++i) {
+    const char16_t ch = text.at(i).unicode();
+    if (ch < 0x2460 || ch > 0x24FF) continue;
+    if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == i) {
+      ++ranges.last().length;
+      continue;
+    }
+    QTextLayout::FormatRange r;
+    r.start = i;
+    r.length = 1;
+    QFont marker = font;
+    marker.setFamilies(QStringList{QString::fromLatin1(kMarkerFamily)} + font.families());
+    marker.setLetterSpacing(QFont::AbsoluteSpacing, 0);  // the face has a bold of its own
+    r.format.setFont(marker);
+    ranges.append(r);
+  }
+  if (!ranges.isEmpty()) layout.setFormats(ranges);
+}
+
 // Lays the lines out from y = 0, one line height apart; returns the number of lines and the
 // widest line's natural width.
 int layOut(QTextLayout& layout, const QFont& font, qreal width, bool wrap, Qt::Alignment horizontal, qreal* widest) {
   const LineMetrics m = lineMetrics(font);
+  useMarkerFace(layout, font);
   QTextOption opt(horizontal & Qt::AlignHorizontal_Mask);
   opt.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
   layout.setTextOption(opt);

@@ -246,6 +246,8 @@ void RoundScreen::showProblems() {
   if (!own.empty()) add(own);
   line->setText(text);
   line->visible = !text.empty();
+  // A line that must lie in front of a window of the screen is held in a frame of its own.
+  if (line->parent) line->parent->visible = line->visible;
 }
 
 // ---- group rows ---------------------------------------------------------------------------------

@@ -53,6 +53,10 @@ class Control {
   Kind kind() const { return kind_; }
   const std::string& name() const { return name_; }
   int designIndex() const { return designIndex_; }
+  // Labels and images are drawn on their container's surface, so they lie behind every control
+  // of that container that is a window of its own (buttons, boxes, frames, players, ...); the
+  // design order stacks controls only within each of these two layers.
+  bool windowless() const { return kind_ == Kind::Label || kind_ == Kind::Image; }
 
   // Geometry in twips, relative to the container (parent frame or screen).
   double left = 0, top = 0, width = 0, height = 0;

@@ -220,18 +220,21 @@ void Screen::typeChar(char32_t c) {
 }
 
 namespace {
-// Front-most visible control at (x, y) among the children of one container, in design order
+// Front-most visible control at (x, y) among the children of one container: the windows first,
+// then the labels and images drawn on the container's surface, each layer in design order
 // (earlier lies in front); a frame that is hit takes the point for itself and its children.
 Control* hitIn(const std::vector<std::unique_ptr<Control>>& all, const Control* container, double x, double y) {
-  for (auto& c : all) {
-    if (c->parent != container || !c->visible) continue;
-    double l = c->screenLeft(), t = c->screenTop();
-    if (!(x >= l && x < l + c->width && y >= t && y < t + c->height)) continue;
-    if (c->kind() == Kind::Frame) {
-      Control* inner = hitIn(all, c.get(), x, y);
-      return inner ? inner : c.get();
+  for (bool surface : {false, true}) {
+    for (auto& c : all) {
+      if (c->parent != container || !c->visible || c->windowless() != surface) continue;
+      double l = c->screenLeft(), t = c->screenTop();
+      if (!(x >= l && x < l + c->width && y >= t && y < t + c->height)) continue;
+      if (c->kind() == Kind::Frame) {
+        Control* inner = hitIn(all, c.get(), x, y);
+        return inner ? inner : c.get();
+      }
+      return c.get();
     }
-    return c.get();
   }
   return nullptr;
 }

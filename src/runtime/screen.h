@@ -107,7 +107,8 @@ class Screen {
   void moveFocus(bool forward);
 
   // The control that receives a click at a point of the screen (twips): the front-most visible
-  // control there (earlier in the design lies in front).
+  // control there. In each container its windows lie in front of its labels and images
+  // (Control::windowless); within each layer earlier in the design lies in front.
   Control* controlAt(double x, double y) const;
 
   // ---- life ----------------------------------------------------------------------------------

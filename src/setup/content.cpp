@@ -20,7 +20,7 @@ Data Data24 table=shzh
 Label lblProblem at=240,10200,14760,375 font=宋体,12,bold fore=&HFFFFFF back=&HC0 hidden
 Frame ggg at=3360,2160,8175,6855 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HFFFF hidden caption="使用说明"
 Button hhhhh in=ggg at=7800,120,255,255 font=宋体,14.25,bold caption="×"
-TextBox tttt in=ggg at=120,480,7935,6255 font=楷体_GB2312,10.5,bold fore=&HFF0000 back=&HC0C0C0 multiline
+TextBox tttt in=ggg at=120,480,7935,6255 font=楷体_GB2312,10.5,bold fore=&HFF0000 back=&HC0C0C0 multiline scroll=v
 Frame shezhixiaozu at=120,240,15000,9900 font=楷体_GB2312,15.75,bold fore=&HFFFF back=&HC0 caption="设置小组名称"
 TextBox Text49 in=shezhixiaozu at=5520,720,3975,660 font=宋体,18,bold fore=&HFFFF back=&HC0 align=center locked bind=Data24.比赛名称
 Frame pww at=120,240,15000,9900 font=楷体_GB2312,15.75,bold fore=&HFFFF back=&HC0 hidden caption="评委资料"

@@ -23,7 +23,7 @@ Label lblProblem at=120,4740,6915,270 font=宋体,9,bold fore=&HFFFFFF back=&HC0
 Label Label6 at=2640,360,3255,375 font=宋体,15,bold fore=&HFFFF back=&HC0 hidden
 Frame ggg at=840,600,5295,3255 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HFFFF hidden caption="使用说明"
 Button hhhhh in=ggg at=4920,120,255,255 font=宋体,14.25,bold caption="×"
-TextBox tttt in=ggg at=120,480,5055,2445 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline text="注意：\r\n1、为使竞赛符合您的要求，尽\r\n量不使用自动设置。\r\n2、设置完，请运行一遍，以检\r\n测正确与否。\r\n"
+TextBox tttt in=ggg at=120,480,5055,2445 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline scroll=v text="注意：\r\n1、为使竞赛符合您的要求，尽\r\n量不使用自动设置。\r\n2、设置完，请运行一遍，以检\r\n测正确与否。\r\n"
 Frame Frame11 at=240,720,6615,3135 font=宋体,15.75 fore=&HFFFF back=&HC0 caption="竞赛小组设置"
 Frame Frame27 in=Frame11 at=600,840,800,1400 font=宋体,10.5,bold fore=&HFFFF back=&HC0 caption="共2组"
 Button Command23 in=Frame27 at=120,720,600,375 back=&HC0C0C0 caption="选 择"

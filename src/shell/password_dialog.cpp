@@ -8,11 +8,8 @@ namespace shell {
 
 namespace {
 
-// Four pages in Frame1, one shown at a time. The pages come before the always-shown controls
-// because the buzzer-key page, when shown, covers the logo. On the old-password page the
-// access-code box and its button lie over the password box and its button. Within a page the
-// boxes and buttons come before the labels: the page title and the key numbers overlap the edges
-// of the boxes and must not cut into them.
+// Four pages in Frame1, one shown at a time. On the old-password page the access-code box and its
+// button lie over the password box and its button.
 constexpr const char* kDesign = R"(
 Form style=borderless pos=centre size=7545,4260 back=&HFF
 Data Data1 table=p
@@ -21,42 +18,10 @@ Data a table=anniu1
 Data Data3 table=shzh
 Frame Frame1 at=120,120,7320,4050 back=&HFF
 Label lblProblem in=Frame1 at=2160,120,5040,480 font=宋体,10.5,bold fore=&HFFFFFF back=&HFF wrap hidden
-Frame Frame5 in=Frame1 at=120,600,7095,3135 back=&HFF hidden
-TextBox anniu1 in=Frame5 at=240,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.an
-TextBox anniu2 in=Frame5 at=750,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.bn
-TextBox anniu3 in=Frame5 at=1260,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.cn
-TextBox anniu4 in=Frame5 at=1770,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.dn
-TextBox anniu5 in=Frame5 at=2295,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.en
-TextBox anniu6 in=Frame5 at=2805,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.fn
-TextBox anniu7 in=Frame5 at=3315,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.gn
-TextBox anniu8 in=Frame5 at=3825,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.hn
-TextBox anniu9 in=Frame5 at=4335,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.in
-TextBox anniu10 in=Frame5 at=4845,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.jn
-TextBox anniu11 in=Frame5 at=5355,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.kn
-TextBox anniu12 in=Frame5 at=5880,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.ln
-TextBox anniu1q in=Frame5 at=6360,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.qqn
-TextBox Text15 in=Frame5 at=1320,1200,2055,375 fore=&HFFFF back=&HFF disabled bind=Data3.比赛名称
-TextBox Text8 in=Frame5 at=360,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.版本
-TextBox Text9 in=Frame5 at=2040,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.更新
-TextBox Text6 in=Frame5 at=4560,2760,1095,375 font=宋体,15,bold fore=&HFFFF back=&HFF pw=* ime-off hidden
-Button Command4 in=Frame5 at=5640,2760,1215,375 caption="返回主界面"
-Label Label4 in=Frame5 at=120,120,4215,495 font=宋体,15,bold fore=&HFFFF back=&HFF caption="抢答器按钮设置"
-Label lblKey1 in=Frame5 at=240,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="1"
-Label lblKey2 in=Frame5 at=750,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="2"
-Label lblKey3 in=Frame5 at=1260,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="3"
-Label lblKey4 in=Frame5 at=1770,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="4"
-Label lblKey5 in=Frame5 at=2295,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="5"
-Label lblKey6 in=Frame5 at=2805,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="6"
-Label lblKey7 in=Frame5 at=3315,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="7"
-Label lblKey8 in=Frame5 at=3825,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="8"
-Label lblKey9 in=Frame5 at=4335,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="9"
-Label lblKey10 in=Frame5 at=4845,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="10"
-Label lblKey11 in=Frame5 at=5355,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="11"
-Label lblKey12 in=Frame5 at=5880,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="12"
-Label lblKeyq in=Frame5 at=6360,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="主"
-Label Label12 in=Frame5 at=240,1320,1035,255 fore=&HFFFF back=&HFF caption="主界面显示"
-Label Label6 in=Frame5 at=720,2160,615,255 fore=&HFFFF back=&HFF caption="版本"
-Label Label7 in=Frame5 at=2280,2160,975,255 fore=&HFFFF back=&HFF caption="更新日期"
+Label lblCompanyProduct in=Frame1 at=120,240,1935,360 font=宋体,18,bold fore=&HFFFF back=&HFF autosize caption="密码设置"
+Image imgLogo in=Frame1 at=720,1440,975,1425 picture=art:logo stretch
+Label lblWarning in=Frame1 at=120,3840,6765,195 fore=&HFFFF back=&HFF caption="警告:密码设置后，必须牢记！"
+TextBox Text3 in=Frame1 at=0,0,0,0 hidden bind=Data1.p
 Frame Frame2 in=Frame1 at=2640,960,3855,2775 back=&HFF
 Label lblPlatform in=Frame2 at=360,360,1575,285 font=宋体,12,bold fore=&HFFFF back=&HFF align=right caption="输入原密码"
 TextBox Text7 in=Frame2 at=840,1200,2055,495 font=宋体,15.75,bold fore=&H80FFFF back=&HFF8080 pw=* ime-off hidden
@@ -73,10 +38,42 @@ Label Label3 in=Frame4 at=480,240,1215,285 font=宋体,12,bold fore=&HFFFF back=
 TextBox Text4 in=Frame4 at=960,1200,855,495 font=宋体,15.75,bold fore=&H80FFFF back=&HFF ime-off bind=Data2.ZB
 TextBox Text5 in=Frame4 at=2160,1200,855,495 font=宋体,15.75,bold fore=&H80FFFF back=&HFF ime-off bind=Data2.ZB小组
 Button Command3 in=Frame4 at=1440,2040,975,375 caption="确  定"
-Label lblCompanyProduct in=Frame1 at=120,240,1935,360 font=宋体,18,bold fore=&HFFFF back=&HFF autosize caption="密码设置"
-Image imgLogo in=Frame1 at=720,1440,975,1425 picture=art:logo stretch
-Label lblWarning in=Frame1 at=120,3840,6765,195 fore=&HFFFF back=&HFF caption="警告:密码设置后，必须牢记！"
-TextBox Text3 in=Frame1 at=0,0,0,0 hidden bind=Data1.p
+Frame Frame5 in=Frame1 at=120,600,7095,3135 back=&HFF hidden
+Label Label4 in=Frame5 at=120,120,4215,495 font=宋体,15,bold fore=&HFFFF back=&HFF caption="抢答器按钮设置"
+TextBox anniu1 in=Frame5 at=240,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.an
+TextBox anniu2 in=Frame5 at=750,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.bn
+TextBox anniu3 in=Frame5 at=1260,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.cn
+TextBox anniu4 in=Frame5 at=1770,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.dn
+TextBox anniu5 in=Frame5 at=2295,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.en
+TextBox anniu6 in=Frame5 at=2805,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.fn
+TextBox anniu7 in=Frame5 at=3315,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.gn
+TextBox anniu8 in=Frame5 at=3825,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.hn
+TextBox anniu9 in=Frame5 at=4335,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.in
+TextBox anniu10 in=Frame5 at=4845,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.jn
+TextBox anniu11 in=Frame5 at=5355,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.kn
+TextBox anniu12 in=Frame5 at=5880,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.ln
+TextBox anniu1q in=Frame5 at=6360,480,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF maxlen=1 disabled bind=a.qqn
+Label lblKey1 in=Frame5 at=240,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="1"
+Label lblKey2 in=Frame5 at=750,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="2"
+Label lblKey3 in=Frame5 at=1260,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="3"
+Label lblKey4 in=Frame5 at=1770,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="4"
+Label lblKey5 in=Frame5 at=2295,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="5"
+Label lblKey6 in=Frame5 at=2805,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="6"
+Label lblKey7 in=Frame5 at=3315,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="7"
+Label lblKey8 in=Frame5 at=3825,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="8"
+Label lblKey9 in=Frame5 at=4335,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="9"
+Label lblKey10 in=Frame5 at=4845,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="10"
+Label lblKey11 in=Frame5 at=5355,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="11"
+Label lblKey12 in=Frame5 at=5880,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="12"
+Label lblKeyq in=Frame5 at=6360,840,375,375 font=宋体,15,bold fore=&HFFFF back=&HFF align=center caption="主"
+Label Label12 in=Frame5 at=240,1320,1035,255 fore=&HFFFF back=&HFF caption="主界面显示"
+TextBox Text15 in=Frame5 at=1320,1200,2055,375 fore=&HFFFF back=&HFF disabled bind=Data3.比赛名称
+TextBox Text8 in=Frame5 at=360,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.版本
+Label Label6 in=Frame5 at=720,2160,615,255 fore=&HFFFF back=&HFF caption="版本"
+TextBox Text9 in=Frame5 at=2040,1680,1335,375 fore=&HFFFF back=&HFF disabled bind=Data1.更新
+Label Label7 in=Frame5 at=2280,2160,975,255 fore=&HFFFF back=&HFF caption="更新日期"
+TextBox Text6 in=Frame5 at=4560,2760,1095,375 font=宋体,15,bold fore=&HFFFF back=&HFF pw=* ime-off hidden
+Button Command4 in=Frame5 at=5640,2760,1215,375 caption="返回主界面"
 Timer Timer1 interval=10 on
 )";
 

@@ -99,8 +99,11 @@ TEST(Bootstrap, FreshFolderGetsFoldersAndEveryRecord) {
   for (const Expect& e : values) EXPECT_EQ(field(cj, e.table, e.field), e.value) << e.table << "." << e.field;
   EXPECT_NE(field(cj, "shzh", "比赛名称"), "");
   EXPECT_NE(field(cj, "p", "更新"), "");
-  for (int n = 1; n <= 6; ++n)
-    EXPECT_NE(field(cj, "pwzl", "评委" + std::to_string(n) + "姓名").find("示例"), std::string::npos) << n;
+  // Sample judges: a short name that fits the opening board's label, the rest marked as samples.
+  for (int n = 1; n <= 6; ++n) {
+    EXPECT_NE(field(cj, "pwzl", "评委" + std::to_string(n) + "姓名"), "") << n;
+    EXPECT_NE(field(cj, "pwzl", "评委" + std::to_string(n) + "职务").find("示例"), std::string::npos) << n;
+  }
   // The host key is one character that no group uses.
   const std::string host = field(cj, "anniu1", "qqn");
   EXPECT_EQ(host.size(), 1u);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "gui/art.h"
+#include "gui/text.h"
 #include "harness.h"
 
 using guitest::Program;
@@ -27,6 +28,7 @@ Frame Frame1 at=120,120,7080,2400 back=&HC0
 Label L1 in=Frame1 at=1080,960,4815,720 font=楷体_GB2312,36,bold fore=&HFFFF back=&HC0 caption="标题"
 Label Over at=4800,2700,1500,600 back=&HFF caption="前"
 Label Under at=5400,3000,1500,600 back=&HFF00 caption="后"
+Picture Behind at=4200,2550,900,450 back=&HFF0000
 Label Frac at=1000.5,22.4,300,300 caption="x"
 Label Grow at=150,3600,300,300 autosize caption="a caption much wider than its label"
 TextBox Memo at=150,2700,1500,1000 multiline
@@ -71,6 +73,8 @@ TEST(ScreenLook, ColoursMapFromBgrAndSystemColours) {
       {0x80000012, QColor(0, 0, 0)},
       {0x80000000, QColor(0xC8, 0xC8, 0xC8)},
       {0x8000000A, QColor(0xB4, 0xB4, 0xB4)},
+      {0x80000007, QColor(0, 0, 0)},        // menu text: the extra round's question panel
+      {0x80000009, QColor(255, 255, 255)},  // caption text
       {0x80000033, QColor(0x80, 0x80, 0x80)},
   };
   for (const Case& c : cases) EXPECT_EQ(gui::colourOf(c.colour), c.expected) << std::hex << c.colour;
@@ -94,12 +98,14 @@ TEST(ScreenLook, ChineseFacesKeepTheirNameAndFallBackToAnInstalledCjkFace) {
   EXPECT_TRUE(QFontMetrics(q).inFontUcs4(U'标'));
 }
 
-// Earlier in the design lies in front: seen in the render and in where a click lands.
-TEST(ScreenLook, EarlierControlsLieInFront) {
+// Labels lie behind the windows of their container, and within each layer earlier in the design
+// lies in front: seen in the render and in where a click lands.
+TEST(ScreenLook, EarlierControlsLieInFrontWithinEachLayer) {
   Program p;
   std::vector<std::string> clicked;
   p.screen("main", kMain, [&](rt::Screen& s) {
-    for (const char* n : {"Over", "Under", "Frame1", "L1"}) s.ctl(n).onClick = [&clicked, n] { clicked.push_back(n); };
+    for (const char* n : {"Over", "Under", "Frame1", "L1", "Behind"})
+      s.ctl(n).onClick = [&clicked, n] { clicked.push_back(n); };
   });
   p.show("main");
   QImage img = gui::renderScreen(p.gui, "main");
@@ -109,11 +115,12 @@ TEST(ScreenLook, EarlierControlsLieInFront) {
     QColor colour;
     const char* receiver;
   } cases[] = {
-      {QPoint(380, 210), QColor(255, 0, 0), "Over"},   // where both lie
-      {QPoint(410, 185), QColor(255, 0, 0), "Over"},   // only the earlier
-      {QPoint(440, 232), QColor(0, 255, 0), "Under"},  // only the later
-      {QPoint(20, 20), QColor(0xC0, 0, 0), "Frame1"},  // the frame's own area
-      {QPoint(360, 90), QColor(0xC0, 0, 0), "L1"},     // a label inside the frame, past its text
+      {QPoint(380, 210), QColor(255, 0, 0), "Over"},    // where both lie
+      {QPoint(410, 185), QColor(255, 0, 0), "Over"},    // only the earlier
+      {QPoint(440, 232), QColor(0, 255, 0), "Under"},   // only the later
+      {QPoint(330, 190), QColor(0, 0, 255), "Behind"},  // a picture box designed after the label
+      {QPoint(20, 20), QColor(0xC0, 0, 0), "Frame1"},   // the frame's own area
+      {QPoint(360, 90), QColor(0xC0, 0, 0), "L1"},      // a label inside the frame, past its text
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pixel(img, c.at.x(), c.at.y()), c.colour) << c.receiver;
@@ -123,6 +130,59 @@ TEST(ScreenLook, EarlierControlsLieInFront) {
   }
   p.clickAt("main", QPoint(2, 2));  // the bare screen is nobody's
   EXPECT_EQ(clicked, std::vector<std::string>{"L1"});
+}
+
+// Pieces of ink in a picture (dark pixels joined side by side).
+int inkPieces(const QImage& img) {
+  const int w = img.width(), h = img.height();
+  std::vector<char> seen(std::size_t(w) * h, 0);
+  auto ink = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+  int pieces = 0;
+  for (int y0 = 0; y0 < h; ++y0)
+    for (int x0 = 0; x0 < w; ++x0) {
+      if (seen[std::size_t(y0) * w + x0] || !ink(x0, y0)) continue;
+      ++pieces;
+      std::vector<QPoint> todo{QPoint(x0, y0)};
+      seen[std::size_t(y0) * w + x0] = 1;
+      while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          const QPoint q = p + d;
+          if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+          char& s = seen[std::size_t(q.y()) * w + q.x()];
+          if (s || !ink(q.x(), q.y())) continue;
+          s = 1;
+          todo.push_back(q);
+        }
+      }
+    }
+  return pieces;
+}
+
+// A group marker's digits sit inside its circle without touching it: the circle and each digit
+// are pieces of ink of their own.
+TEST(ScreenLook, GroupMarkersKeepTheirDigitsInsideTheCircle) {
+  guitest::qapp();
+  struct Case {
+    const char* marker;
+    int pieces;
+  } cases[] = {{"①", 2}, {"⑦", 2}, {"⑩", 3}};
+  rt::Font f;
+  f.name = "宋体";
+  f.size = 105;  // the round screens' current-group marker
+  f.bold = true;
+  for (const Case& c : cases) {
+    QImage img(260, 260, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      p.setPen(Qt::black);
+      gui::drawCaptionText(p, QRectF(10, 10, 240, 240), QString::fromUtf8(c.marker), gui::fontOf(f), Qt::AlignLeft,
+                           false, gui::VAlign::Top);
+    }
+    EXPECT_EQ(inkPieces(img), c.pieces) << c.marker;
+  }
 }
 
 TEST(ScreenLook, HiddenControlsAndTheirContentsAreNotShown) {

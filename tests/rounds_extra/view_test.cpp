@@ -25,7 +25,7 @@ TEST_F(ExtraTest, TheZoomClicksSwitchTheViewAndItsGeometry) {
     bool zoomed;  // bjtp shown, bjflash hidden
   } steps[] = {
       {"Text2", "0001", {1920, 480, 8775, 9995}, {0, 0, 12673, 14361}, true},
-      {"Text2e", "0100", {1920, 480, 8775, 3885}, {0, 6000, 12673.1, 6393.93}, false},
+      {"Text2e", "0100", {1920, 480, 8775, 3885}, {0, 6000, 12615, 4815}, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.click);

@@ -43,7 +43,7 @@ TEST_F(ScenarioTest, TheClockShowsTheSettingTwiceWarnsAtTenAndTimesUpOneSecondLa
     EXPECT_EQ(c("Label1").text(), "59");
     EXPECT_TRUE(c("sh8").visible);
     EXPECT_EQ(c("sh8").movie(), h.contentPath("\\s.swf"));
-    expectPlace("timuxianshi", 0, 7722, 12673.1, 6393.93);
+    expectPlace("timuxianshi", 0, 6000, 12615, 4815);
     EXPECT_DOUBLE_EQ(c("aaaa").left, 4924.66);
     EXPECT_DOUBLE_EQ(c("aaaa").top, 6055);
     EXPECT_EQ(score(1), "100");  // time-up costs nothing
@@ -148,7 +148,7 @@ TEST_F(ScenarioTest, ZoomingTheQuestionMovesTheRunningClockOutOfSight) {
   EXPECT_TRUE(c("Text1").visible);
   EXPECT_FALSE(c("Text3").visible);
   expectPlace("Text1", 1920, 480, 8775, 3885);
-  expectPlace("timuxianshi", 0, 7722, 12673.1, 6393.93);
+  expectPlace("timuxianshi", 0, 6000, 12615, 4815);
   expectPlace("bjflash", 0, 0, 12615, 4815);
   EXPECT_FALSE(c("bjtp").visible);
   EXPECT_DOUBLE_EQ(c("aaaa").left, 4924.66);
@@ -169,7 +169,7 @@ TEST_F(ScenarioTest, ZoomingTheAnswerLeavesTheClockWhereItIs) {
   EXPECT_DOUBLE_EQ(c("aaaa").top, 4320);
   ASSERT_TRUE(click("Text2e"));
   EXPECT_TRUE(c("Text2").visible);
-  expectPlace("timuxianshi", 0, 7722, 12673.1, 6393.93);
+  expectPlace("timuxianshi", 0, 6000, 12615, 4815);
   EXPECT_DOUBLE_EQ(c("aaaa").top, 4320);
 }
 
@@ -181,7 +181,7 @@ TEST_F(ScenarioTest, JudgingAndTimeUpEndAZoom) {
   ASSERT_TRUE(click("jjf1"));  // the judging buttons stay usable beside the zoomed panel
   for (const char* t : {"Text1", "Text2", "Text3", "Text2e", "bjtp"}) EXPECT_FALSE(c(t).visible) << t;
   EXPECT_TRUE(c("bjflash").visible);
-  expectPlace("timuxianshi", 0, 7722.9, 12673.1, 6393.93);
+  expectPlace("timuxianshi", 0, 6000, 12615, 4815);
   EXPECT_DOUBLE_EQ(c("aaaa").top, 11300);  // judging does not move the clock frame
 
   h.advance(3500);
@@ -192,6 +192,6 @@ TEST_F(ScenarioTest, JudgingAndTimeUpEndAZoom) {
   EXPECT_TRUE(c("Text1").visible);
   EXPECT_FALSE(c("Text3").visible);
   EXPECT_EQ(c("Text1").text(), "C2");
-  expectPlace("timuxianshi", 0, 7722, 12673.1, 6393.93);
+  expectPlace("timuxianshi", 0, 6000, 12615, 4815);
   EXPECT_DOUBLE_EQ(c("aaaa").left, 4924.66);
 }

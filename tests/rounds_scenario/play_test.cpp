@@ -64,7 +64,7 @@ TEST_F(ScenarioTest, PlaysACaseFromOpeningToTheNextScreen) {
   EXPECT_TRUE(c("sh8").visible);
   EXPECT_EQ(c("sh8").movie(), h.contentPath("\\x.swf"));
   EXPECT_FALSE(c("Text2").visible);
-  expectPlace("timuxianshi", 0, 7722.9, 12673.1, 6393.93);
+  expectPlace("timuxianshi", 0, 6000, 12615, 4815);
   h.advance(3499);
   EXPECT_TRUE(c("sh8").visible);
   h.advance(1);

@@ -333,6 +333,43 @@ TEST_F(RuntimeFixture, StackingScalesAndMenus) {
   EXPECT_EQ(chosen, 1);
 }
 
+class LayeredScreen : public Screen {
+ public:
+  explicit LayeredScreen(App& a) : Screen(a, "layers") {
+    design(R"(
+Form size=6000,4000
+Label Cap at=0,0,2000,600 caption="over the button"
+Image Pic at=0,0,2400,1200
+Button Btn at=1000,0,1000,300 caption="ok"
+TextBox Box at=0,300,500,300
+Frame F at=3000,0,2000,2000
+Label Inner in=F at=0,0,1000,1000 caption="inside"
+Button InnerBtn in=F at=500,500,1000,1000 caption="in"
+Label Outside at=2500,0,1000,500 caption="beside"
+)");
+  }
+};
+
+TEST_F(RuntimeFixture, LabelsAndImagesLieBehindTheWindowsOfTheirContainer) {
+  app->registerScreen("layers", [](App& a) { return std::make_unique<LayeredScreen>(a); });
+  Screen& s = app->show("layers");
+  struct Case {
+    double x, y;
+    const char* front;
+  } cases[] = {
+      {1500, 100, "Btn"},       // a label and an image designed before the button
+      {100, 400, "Box"},        // ... and before a text box
+      {100, 100, "Cap"},        // label over image: design order within the layer
+      {2200, 900, "Pic"},       // the image alone
+      {3600, 600, "InnerBtn"},  // inside a frame, the same two layers
+      {3100, 100, "Inner"},     // a frame covers a label of the screen; its own label shows
+      {2600, 100, "Outside"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(s.controlAt(c.x, c.y), &s.ctl(c.front)) << c.x << "," << c.y;
+  s.ctl("Btn").visible = false;
+  EXPECT_EQ(s.controlAt(1500, 100), &s.ctl("Cap"));
+}
+
 TEST_F(RuntimeFixture, HiddenOrDisabledControlsTakeNoClick) {
   app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
   Screen& s = app->show("s");

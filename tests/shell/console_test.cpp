@@ -57,6 +57,34 @@ TEST_F(Console, EmptyPasswordShowsTheHintAndOpensWithAnEmptyBox) {
   EXPECT_FALSE(h.loaded("zhujm"));
 }
 
+TEST_F(Console, ConfirmTakesAPressAnywhereOnItsFaceWhileTheHintShows) {
+  // The hint lies over the top of the button row; a label never takes a press from a button.
+  struct Case {
+    const char* gate;
+    const char* confirm;
+    const char* target;
+  } cases[] = {
+      {"Command1", "Command9", "chji1"}, {"Command7", "Command2", "shezhi1"}, {"Command6", "Command3", "tiku2"}};
+  for (const Case& c : cases) {
+    rt::Screen& s = console();
+    ASSERT_TRUE(h.click("zhujm", c.gate));
+    ASSERT_TRUE(s.ctl("Label2").visible);
+    const rt::Control& b = s.ctl(c.confirm);
+    const double l = b.screenLeft(), t = b.screenTop();
+    // Its neighbours, designed before it, overlap its sides by one pixel.
+    for (double y = t; y < t + b.height; y += 15)
+      for (double x = l + 15; x < l + b.width - 15; x += 15)
+        ASSERT_EQ(s.controlAt(x, y), &b) << c.confirm << " at " << x << "," << y;
+    // A press on the top edge, where the hint overlaps the face, opens the target.
+    ASSERT_TRUE(h.clickAt("zhujm", l + b.width / 2, t + 15));
+    EXPECT_TRUE(h.shown(c.target)) << c.confirm;
+    h.app().dispatch([&] {
+      h.app().unload(c.target);
+      h.app().show("kling");
+    });
+  }
+}
+
 TEST_F(Console, OnlyTheExactPasswordOpens) {
   h.setField(Db::Contest, "p", "p", "Abc");
   struct Case {

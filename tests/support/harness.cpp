@@ -96,6 +96,12 @@ bool Harness::click(const std::string& s, const std::string& c) {
   return app_->click(*target);
 }
 
+bool Harness::clickAt(const std::string& s, double x, double y) {
+  if (!app_->isLoaded(s)) return false;
+  rt::Control* target = screen(s).controlAt(x, y);
+  return target && app_->click(*target);
+}
+
 void Harness::type(std::string_view text, const std::string& s) { app_->typeText(text, s); }
 void Harness::key(char32_t c, const std::string& s) { app_->typeChar(c, s); }
 bool Harness::tabTo(const std::string& s, const std::string& control, bool backwards) {

@@ -60,6 +60,8 @@ class Harness {
 
   // A click as the mouse gives it: false when the control is hidden, disabled or covered.
   bool click(const std::string& screen, const std::string& control);
+  // A press at a point of the screen (twips), taken by the control that lies in front there.
+  bool clickAt(const std::string& screen, double x, double y);
   void type(std::string_view text, const std::string& screen = "");
   void key(char32_t c, const std::string& screen = "");
   bool menu(const std::string& screen, std::string_view path);

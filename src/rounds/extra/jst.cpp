@@ -254,7 +254,9 @@ RoundConfig makeExtraRound() {
   c.bigBox2 = {240, 3480};
   c.tileLayouts = {};  // the tiles stay in the load step's row whatever the settings say
   c.questionRotation = 5;
-  c.view.normalPanel = {0, 6000, 12673.1, 6393.93};
+  // Leaving a zoom puts the panel back at its design place (12673.1 by 6393.93 is its size in the
+  // required rounds' screen units: read as twips its lower part would leave the display).
+  c.view.normalPanel = {0, 6000, 12615, 4815};
   c.view.zoomPanel = {0, 0, 12673, 14361};
   c.view.normalText = {1920, 480, 8775, 3885};
   c.view.zoomText = {1920, 480, 8775, 9995};

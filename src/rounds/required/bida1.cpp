@@ -37,7 +37,7 @@ Label Label1 in=aaaa at=480,240,1815,795 font=Arial,36 fore=&HFFFF transparent c
 Image imgLogo in=aaaa at=0,0,2760,1318 picture=art:correct stretch
 Frame ggg at=2880,2280,8175,6855 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HFFFF caption="使用说明" hidden
 Button hhhhh in=ggg at=7800,240,255,255 font=宋体,14.25,bold caption="×"
-TextBox tttt in=ggg at=120,600,7935,6165 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline locked
+TextBox tttt in=ggg at=120,600,7935,6165 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline locked scroll=v
 Frame gg at=0,0,12615,10815 back=&H0 hidden
 Button gg26 in=gg at=5280,10200,2055,495 font=楷体_GB2312,15.75,bold caption="关闭视频"
 Video MediaPlayer1 in=gg at=0,-360,12735,10695

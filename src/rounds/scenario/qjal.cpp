@@ -2,8 +2,7 @@
 // front first), its configuration (the case bank and settings fields, +10 for a correct answer and
 // no change for a wrong one, its layout tables and views in twips, the six case videos and the
 // routing table) and the code that differs from the template: the intro waits for its first timer
-// tick, judging leaves the question panel 0.9 twips lower than a time-up does, the quick-score
-// boxes and the case-video menu.
+// tick, the quick-score boxes and the case-video menu.
 #include <array>
 
 #include "rounds/scenario/scenario.h"
@@ -21,9 +20,6 @@ constexpr const char* kCaseVideoPrefix = "\\动画录像图片存放处\\情景�
 
 // 播放 menu items, one per case video.
 constexpr std::array<const char*, 6> kCaseVideoItems{"录像一", "录像二", "录像三", "录像四", "录像五", "录像六"};
-
-// Where judging leaves the question panel (twips): 0.9 lower than the normal view.
-constexpr Rect kJudgedPanel{0, 7722.9, 12673.1, 6393.93};
 
 constexpr std::string_view kDesign = R"design(
 Form caption="情景案例题" style=borderless pos=max size=15360,11520 back=&H8000000D scale=1,1
@@ -241,8 +237,10 @@ RoundConfig makeScenarioCaseRound() {
       {.count = 6, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {3300}},
       {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {2230, 4150}},
   };
-  // The panel's normal view after a zoom or a time-up sits lower and larger than its design place.
-  c.view.normalPanel = {0, 7722, 12673.1, 6393.93};
+  // Leaving a zoom, judging and time-up put the panel back at its design place. (The places the
+  // required rounds give it, 7722 and 6393.93 high, are in their screen units: read as twips they
+  // would put the panel's lower part below the display.)
+  c.view.normalPanel = {0, 6000, 12615, 4815};
   c.view.zoomPanel = {0, 0, 12673, 14361};
   c.view.normalText = {1920, 480, 8775, 3885};
   c.view.zoomText = {1920, 480, 8775, 9995};
@@ -304,11 +302,6 @@ void ScenarioCaseRoundScreen::addQuickScore(int g) {
   judge(g, 10);
   correct(g).visible = false;
   wrong(g).visible = false;
-}
-
-void ScenarioCaseRoundScreen::resetQuestionArea() {
-  RoundScreen::resetQuestionArea();
-  place(ctl("timuxianshi"), kJudgedPanel.left, kJudgedPanel.top, kJudgedPanel.width, kJudgedPanel.height);
 }
 
 void ScenarioCaseRoundScreen::caseVideo(int n) {

@@ -17,7 +17,6 @@ class ScenarioCaseRoundScreen : public RoundScreen {
 
  protected:
   void selectGroup(int g, bool byBigBox) override;
-  void resetQuestionArea() override;
 
  private:
   void addQuickScore(int g);

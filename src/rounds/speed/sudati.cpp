@@ -27,8 +27,10 @@ constexpr const char* kUsageText =
 
 constexpr std::string_view kDesign = R"design(
 Form caption="速答题" style=borderless pos=max size=16320,11220 scale=1,1
-# The problem line: data that cannot be read or stored, a programme without a next screen.
-Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+# The problem line: data that cannot be read or stored, a programme without a next screen. It
+# lies in a frame of its own, in front of the tally frame that covers the question area.
+Frame fraProblem at=0,10815,12615,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 Frame ggg at=2880,2040,8175,6855 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HFFFF caption="使用说明" hidden
 Button hhhhh in=ggg at=7800,240,255,255 font=宋体,14.25,bold caption="×"
 TextBox tttt in=ggg at=120,600,7935,6165 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline locked
