@@ -19,6 +19,7 @@
 
 #include "data/schema.h"
 #include "gui/gui.h"
+#include "gui/movie_player.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"
 #include "platform/sqlite_store.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", platform);
   }
+  gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   if (argc < 4) return usage();
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
     std::cerr << "quizhost-shot: " << screen << " is not shown; drawing " << target << "\n";
   }
   QCoreApplication::processEvents();  // window placements the platform reports afterwards
+  // Movies that were started are drawn as they play: wait for their first frames.
+  if (!gui::waitForMovieFrames(15000)) std::cerr << "quizhost-shot: a movie did not draw in time\n";
   if (!gui::renderScreenToPng(g, target, out)) {
     std::cerr << "quizhost-shot: cannot write " << out << "\n";
     return 1;
