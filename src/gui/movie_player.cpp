@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
@@ -93,10 +95,21 @@ window.fetch = (input) => new Promise((resolve, reject) => {
 (function () {
   let player = null, token = 0, stopTimer = 0;
   const say = (what) => console.info("quizhost:" + what);
-  const oldError = console.error.bind(console);
+  let drawn = true;
+  // A movie the player cannot run: a panic, or a movie whose tags cannot be read before its first
+  // frame is shown (the player then shows an empty stage).
+  const failed = (text) => {
+    if (token && !drawn) say("failed " + token + " " + text.replace(/%c/g, "").split("\n")[0]);
+  };
+  const oldError = console.error.bind(console), oldLog = console.log.bind(console);
   console.error = (...args) => {
     oldError(...args);
-    if (token) say("failed " + token + " " + args.join(" ").split("\n")[0]);
+    failed(args.join(" "));
+  };
+  console.log = (...args) => {
+    oldLog(...args);
+    const text = String(args[0]);
+    if (text.startsWith("%cERROR") && text.includes("tag_utils")) failed(text);
   };
   // Ruffle shows a play button over a paused movie; a stopped movie here shows its frame only.
   const hideButton = () => {
@@ -105,7 +118,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
   };
   const pause = () => {
     if (!player) return;
-    player.ruffle().pause();
+    player.ruffle().suspend();
     hideButton();
   };
   window.quizhost = {
@@ -113,6 +126,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
     // (movies that cannot be told to stop on their last frame).
     load(t, url, play, stopByClock) {
       token = t;
+      drawn = false;
       clearTimeout(stopTimer);
       if (player) player.remove();
       const p = player = window.RufflePlayer.newest().createPlayer();
@@ -124,14 +138,18 @@ window.fetch = (input) => new Promise((resolve, reject) => {
           stopTimer = setTimeout(pause, (m.numFrames - 0.5) * 1000 / m.frameRate);
         if (!play) pause();
         // Two animation frames: the first frame has been painted.
-        requestAnimationFrame(() => requestAnimationFrame(() => { if (t === token) say("drawn " + t); }));
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          if (t !== token || drawn) return;
+          drawn = true;
+          say("drawn " + t);
+        }));
       });
       p.ruffle().load({ url: url, allowNetworking: "none" }).catch((e) => {
         if (t === token) say("failed " + t + " " + e);
       });
     },
     play() {
-      if (player) player.ruffle().play();
+      if (player) player.ruffle().resume();
     },
     pause: pause,
     unload() {
@@ -289,9 +307,8 @@ class Player final : public MoviePlayer {
     page_->setBackgroundColor(Qt::black);
     page_->onReport = [this](const QString& what, int token, const QString& detail) { report(what, token, detail); };
     view_->setPage(page_);
-    QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this] {
-      if (QWidget* surface = view_->focusProxy()) surface->installEventFilter(&watch_);
-    });
+    check_.setInterval(30);
+    QObject::connect(&check_, &QTimer::timeout, view_, [this] { checkFrame(); });
     view_->load(QUrl(QStringLiteral("quizhost://player/host.html")));
   }
   ~Player() override { delete view_; }
@@ -362,8 +379,10 @@ class Player final : public MoviePlayer {
     if (token != token_ || token <= 0) return;
     if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
       // The page has painted; a view on screen has it once the frame has reached the window.
-      if (view_->visibleRegion().isEmpty()) return frameShown();
+      if (!inSight()) return frameShown();
       framePending_ = true;
+      pendingSince_.start();
+      check_.start();
     } else if (what == QLatin1String("failed") && !failed_) {
       failed_ = true;
       if (onFailed) onFailed(detail);
@@ -376,25 +395,31 @@ class Player final : public MoviePlayer {
     if (onDrawn) onDrawn();
   }
 
-  // Paints of the view's drawing surface, which shows the frames the page composes.
-  class PaintWatch : public QObject {
-   public:
-    explicit PaintWatch(Player& p) : p_(p) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint && p_.framePending_)
-        QTimer::singleShot(0, this, [this] {
-          if (p_.framePending_) p_.frameShown();
-        });
-      return false;
+  // The view shows the page's frame once it is no longer blank (the engine's frames reach the
+  // window a little after the page has painted them); a movie that is blank itself counts as shown
+  // after a second.
+  bool inSight() const {
+    const QWidget* top = view_->window();
+    return view_->isVisible() && QRect(view_->mapTo(top, QPoint(0, 0)), view_->size()).intersects(top->rect());
+  }
+  void checkFrame() {
+    if (!framePending_) return check_.stop();
+    bool blank = pendingSince_.elapsed() < 1000;
+    if (blank) {
+      QWidget* top = view_->window();  // as the window draws it, like any picture taken of it
+      const QImage shot = top->grab(QRect(view_->mapTo(top, QPoint(0, 0)), view_->size())).toImage();
+      for (int y = 0; blank && y < shot.height(); y += 7)
+        for (int x = 0; blank && x < shot.width(); x += 7) blank = shot.pixel(x, y) == 0xffffffff;
     }
-
-   private:
-    Player& p_;
-  };
+    if (blank) return;
+    check_.stop();
+    frameShown();
+  }
 
   QWebEngineView* view_;
   Page* page_;
-  PaintWatch watch_{*this};
+  QTimer check_;
+  QElapsedTimer pendingSince_;
   bool framePending_ = false;
   QString pending_;
   int token_ = 0;

@@ -1,0 +1,279 @@
+// Movie controls play real Flash movies: tiny SWF files written here, played through the web
+// engine under the offscreen platform, driven by the buttons of a screen as an operator would.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+
+#include "../gui/harness.h"
+#include "gui/movie_player.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// ---- writing SWF files ----------------------------------------------------------------------------
+
+struct Bits {
+  std::string out;
+  unsigned acc = 0;
+  int n = 0;
+  void put(unsigned v, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      acc = acc << 1 | ((v >> i) & 1);
+      if (++n == 8) out += char(acc), acc = 0, n = 0;
+    }
+  }
+  std::string done() {
+    if (n) put(0, 8 - n);
+    return out;
+  }
+};
+
+std::string u16(int v) { return {char(v & 0xff), char((v >> 8) & 0xff)}; }
+std::string u32(unsigned v) { return u16(int(v & 0xffff)) + u16(int(v >> 16)); }
+std::string rgb(unsigned c) { return {char(c >> 16), char(c >> 8), char(c)}; }
+
+// A rectangle from 0,0 of w by h twips (15-bit fields).
+std::string rect(int w, int h) {
+  Bits b;
+  b.put(15, 5);
+  for (int v : {0, w, 0, h}) b.put(unsigned(v), 15);
+  return b.done();
+}
+
+std::string tag(int code, const std::string& body) {
+  if (body.size() < 63) return u16(code << 6 | int(body.size())) + body;
+  return u16(code << 6 | 63) + u32(unsigned(body.size())) + body;
+}
+
+constexpr int kW = 11000, kH = 8000;  // a 550 by 400 pixel stage
+
+// Shape 1: a rectangle of one colour over the whole stage.
+std::string stageRectangle(unsigned colour) {
+  Bits b;
+  b.put(0b000101, 6);  // style change: fill style 1, move to
+  b.put(15, 5), b.put(0, 15), b.put(0, 15);
+  b.put(1, 1);  // fill style 1 = the first fill
+  auto edge = [&b](bool vertical, int delta) {
+    b.put(0b11, 2), b.put(13, 4), b.put(0, 1), b.put(vertical, 1), b.put(unsigned(delta) & 0x7fff, 15);
+  };
+  edge(false, kW), edge(true, kH), edge(false, -kW), edge(true, -kH);
+  b.put(0, 6);  // end of shape
+  std::string body =
+      u16(1) + rect(kW, kH) + "\x01" + std::string(1, '\0') + rgb(colour) + std::string(1, '\0') + "\x10";
+  return tag(2, body + b.done());
+}
+
+// A movie: its stage colour, frames per second, and the tags of each frame (each ends with a
+// ShowFrame).
+std::string swf(unsigned stage, int fps, const std::vector<std::string>& frames) {
+  std::string body = rect(kW, kH) + u16(fps << 8) + u16(int(frames.size())) + tag(9, rgb(stage));
+  for (const std::string& f : frames) body += f + tag(1, "");
+  body += tag(0, "");
+  return "FWS" + std::string(1, char(8)) + u32(unsigned(body.size() + 8)) + body;
+}
+
+constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kRed = 0xFF0000;
+
+// One colour, one frame: the header, SetBackgroundColor, ShowFrame, End.
+std::string oneColour(unsigned c) { return swf(c, 12, {""}); }
+// Two frames at two a second: a blue rectangle over the whole stage, then the red stage alone.
+std::string blueThenRed() {
+  const std::string place = tag(26, "\x02" + u16(1) + u16(1));  // PlaceObject2: character 1 at depth 1
+  return swf(kRed, 2, {stageRectangle(kBlue) + place, tag(28, u16(1))});
+}
+
+// ---- the screen -----------------------------------------------------------------------------------
+
+const char* kFilm = R"(
+Form caption="放映" size=9000,7000 back=&HFFFFFF
+Movie Show at=300,300,4500,3000 loop
+Movie Once at=4800,300,3900,3000
+Movie Cue at=300,3600,1500,1500 loop hidden
+Button Start at=300,5400,1200,450 caption="放"
+Button Stop at=1500,5400,1200,450 caption="停"
+Button Hide at=2700,5400,1200,450 caption="隐"
+Button Again at=3900,5400,1200,450 caption="再"
+Button Sound at=5100,5400,1200,450 caption="声"
+)";
+
+void spin(int ms) {
+  QDeadlineTimer d(ms);
+  while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Film : guitest::Program {
+  explicit Film(const TempDir& dir) : Program(dir.path()), dir_(dir) {
+    screen("film", kFilm, [this](rt::Screen& s) {
+      s.ctl("Start").onClick = [this, &s] {
+        s.ctl("Show").setMovie(movie);
+        s.ctl("Show").play();
+      };
+      s.ctl("Stop").onClick = [&s] { s.ctl("Show").stop(); };
+      s.ctl("Hide").onClick = [&s] {
+        s.ctl("Show").visible = false;
+        s.ctl("Show").stop();
+      };
+      s.ctl("Again").onClick = [this, &s] {
+        s.ctl("Once").setMovie(movie);
+        s.ctl("Once").play();
+      };
+      s.ctl("Sound").onClick = [this, &s] {
+        s.ctl("Cue").setMovie(movie);
+        s.ctl("Cue").play();
+      };
+    });
+    show("film");
+  }
+  // Writes a movie into the program folder; the next start plays it.
+  void write(const std::string& name, const std::string& bytes) {
+    movie = dir_.file(name);
+    TempDir::writeBytes(movie, bytes);
+  }
+  void press(const std::string& button) {
+    QWidget* stage = window("film")->stage();
+    clickAt("film", centreOf(widget("film", button), stage));
+  }
+  // The colour on screen at the middle of a control, once started movies have drawn.
+  QColor colourOf(const std::string& control) {
+    EXPECT_TRUE(gui::waitForMovieFrames(20000));
+    gui::ScreenWindow* w = window("film");
+    QWidget* c = widget("film", control);
+    QImage shot = gui::renderScreen(gui, "film");
+    return shot.pixelColor(c->mapTo(w, c->rect().center()));
+  }
+  QColor cornerOf(const std::string& control) {
+    gui::ScreenWindow* w = window("film");
+    QWidget* c = widget("film", control);
+    return gui::renderScreen(gui, "film").pixelColor(c->mapTo(w, QPoint(2, 2)));
+  }
+  std::string movie;
+
+ private:
+  const TempDir& dir_;
+};
+
+const QColor kPanel(0x14, 0x18, 0x20);  // the quiet panel
+
+TEST(MoviePlayer, PlaysFromStartButtonsAndFollowsStopHideAndRestart) {
+  TempDir dir;
+  Film f(dir);
+  f.write("green.swf", oneColour(kGreen));
+  f.press("Start");
+  // Scaled to show all: the control is wider than the stage, the stage colour fills it all.
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  EXPECT_EQ(f.cornerOf("Show"), QColor(kGreen));
+
+  f.press("Stop");  // stopped: its frame stays
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+
+  f.press("Hide");  // hidden and stopped: the screen shows through
+  EXPECT_EQ(f.colourOf("Show"), QColor(Qt::white));
+  EXPECT_FALSE(f.widget("film", "Show")->isVisible());
+}
+
+TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
+  TempDir dir;
+  Film f(dir);
+  f.write("twice.swf", blueThenRed());
+  f.press("Again");
+  EXPECT_EQ(f.colourOf("Once"), QColor(kBlue));
+  spin(1300);  // past both frames: a looping movie would be on its first frame again
+  EXPECT_EQ(f.colourOf("Once"), QColor(kRed));
+  spin(700);
+  EXPECT_EQ(f.colourOf("Once"), QColor(kRed));
+
+  f.press("Again");  // started again: from the first frame
+  EXPECT_EQ(f.colourOf("Once"), QColor(kBlue));
+}
+
+TEST(MoviePlayer, AHiddenPlayerPlaysOutOfSight) {
+  TempDir dir;
+  Film f(dir);
+  f.write("cue.swf", oneColour(kGreen));
+  f.press("Sound");
+  EXPECT_TRUE(gui::waitForMovieFrames(20000));
+  QWidget* cue = f.widget("film", "Cue");
+  ASSERT_TRUE(cue->isVisible());  // running: heard
+  EXPECT_FALSE(cue->geometry().intersects(f.window("film")->stage()->rect()));
+  // Nothing of it on screen: where it was designed, the screen's colour.
+  QImage shot = gui::renderScreen(f.gui, "film");
+  EXPECT_EQ(shot.pixelColor(f.window("film")->stage()->mapTo(f.window("film"), QPoint(40, 260))), QColor(Qt::white));
+}
+
+TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
+  struct Case {
+    const char* what;
+    std::string name, bytes;
+  } cases[] = {
+      {"missing", "", ""},
+      {"not a movie", "notes.swf", "just some text, not a movie"},
+      {"damaged movie", "broken.swf", "FWS\x08\xff\xff\x01\x01garbage after the header of a movie"},
+  };
+  TempDir dir;
+  Film f(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.name.empty())
+      f.movie = dir.file("nowhere.swf");
+    else
+      f.write(c.name, c.bytes);
+    f.press("Start");
+    spin(300);
+    EXPECT_EQ(f.colourOf("Show"), kPanel);
+    EXPECT_TRUE(f.app.isShown("film"));
+  }
+  // The show goes on: a good movie after them plays.
+  f.write("green.swf", oneColour(kGreen));
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+}
+
+TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
+  TempDir dir, outside;
+  TempDir::writeBytes(outside.file("secret.swf"), oneColour(kRed));
+  std::filesystem::create_directories(dir.file("media"));
+  TempDir::writeBytes(dir.file("media/in.swf"), oneColour(kGreen));
+  std::filesystem::create_symlink(outside.file("secret.swf"), dir.file("media/link.swf"));
+  std::filesystem::create_directory_symlink(outside.path(), dir.file("away"));
+  const QString root = QString::fromStdString(dir.path());
+  struct Case {
+    QString path;
+    bool served;
+  } cases[] = {
+      {"media/in.swf", true},
+      {"media/../media/in.swf", false},
+      {"../" + QDir(QString::fromStdString(outside.path())).dirName() + "/secret.swf", false},
+      {QString::fromStdString(outside.file("secret.swf")), false},
+      {"media/link.swf", false},
+      {"away/secret.swf", false},
+      {"media/none.swf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    EXPECT_EQ(gui::movieFileBelow(root, c.path).has_value(), c.served);
+  }
+}
+
+TEST(MoviePlayer, AStopIsAddedToTheLastFrameOfMoviesThatCanTakeOne) {
+  const std::string plain = blueThenRed();
+  std::optional<QByteArray> once = gui::swfStoppingAtEnd(QByteArray::fromStdString(plain));
+  ASSERT_TRUE(once);
+  // DoAction { Stop } right before the last ShowFrame, the length in the header follows.
+  EXPECT_TRUE(once->endsWith(QByteArray::fromHex("0203070040000000")));
+  EXPECT_EQ(once->size(), qsizetype(plain.size()) + 4);
+
+  QByteArray zipped = qCompress(QByteArray::fromStdString(plain.substr(8))).mid(4);
+  QByteArray cws = "CWS" + QByteArray::fromStdString(plain.substr(3, 5)) + zipped;
+  EXPECT_EQ(gui::swfStoppingAtEnd(cws), once);
+
+  // ActionScript 3 movies ignore such actions; other bytes are no movie.
+  std::string as3 = plain;
+  as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
+  EXPECT_FALSE(gui::swfStoppingAtEnd(QByteArray::fromStdString(as3)));
+  EXPECT_FALSE(gui::swfStoppingAtEnd("not a movie at all"));
+}
+
+}  // namespace
