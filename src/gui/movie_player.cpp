@@ -267,6 +267,8 @@ class Engine {
     return *e;
   }
   QWebEngineProfile* profile() const { return profile_; }
+  // Where idle views wait: a window never shown (a view never becomes a window of its own).
+  QWidget* parking() const { return parking_; }
   Handler& handler() { return handler_; }
 
   Player* take();
@@ -285,6 +287,7 @@ class Engine {
     profile_->setSpellCheckEnabled(false);
   }
   QWebEngineProfile* profile_;
+  QWidget* parking_ = new QWidget;
   Handler handler_;
   std::vector<Player*> idle_;
 };
@@ -292,7 +295,7 @@ class Engine {
 class Player final : public MoviePlayer {
  public:
   Player() {
-    view_ = new QWebEngineView;
+    view_ = new QWebEngineView(Engine::get().parking());
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->setFocusPolicy(Qt::NoFocus);
     view_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -312,6 +315,12 @@ class Player final : public MoviePlayer {
     view_->load(QUrl(QStringLiteral("quizhost://player/host.html")));
   }
   ~Player() override { delete view_; }
+  void end() {
+    check_.stop();
+    view_->setPage(nullptr);
+    delete page_;
+    page_ = nullptr;
+  }
 
   QWidget* widget() const override { return view_; }
 
@@ -444,7 +453,7 @@ void Engine::give(Player* p) {
   std::erase(lent, p);
   p->reset();
   p->widget()->hide();
-  p->widget()->setParent(nullptr);
+  p->widget()->setParent(parking_);
   // Two idle pages are plenty: a screen change hands most of them straight out again.
   if (idle_.size() >= 2) {
     delete p;
@@ -454,10 +463,9 @@ void Engine::give(Player* p) {
 }
 
 void Engine::end() {
-  for (Player* p : idle_) delete p;
-  for (Player* p : lent) delete p;
-  idle_.clear();
-  lent.clear();
+  // Only the pages: the views are widgets, which may not be deleted this late.
+  for (Player* p : idle_) p->end();
+  for (Player* p : lent) p->end();
   delete profile_;
   profile_ = nullptr;
 }
