@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -74,13 +75,14 @@ std::vector<long> processTree() {
 
 struct Memory {
   long rss = 0, pss = 0;
-  std::size_t processes = 0;
+  std::size_t processes = 0, pages = 0;
 };
 
 Memory measure() {
   Memory m;
   const std::vector<long> tree = processTree();
   m.processes = tree.size();
+  for (QWidget* w : QApplication::allWidgets()) m.pages += w->inherits("QWebEngineView");
   for (long pid : tree) {
     m.rss += kb(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:");
     m.pss += kb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:");
@@ -151,9 +153,10 @@ int main(int argc, char** argv) {
   std::printf("cold start to first frame (splash):      %7.0f ms\n", cold);
   std::printf("first start on a round screen (spare):   %7.0f ms\n", first);
   std::printf("start again, median of %zu:               %7.0f ms\n", again.size(), median(again));
-  std::printf("splash playing: %zu processes, resident %ld MB (sum of RSS), proportional %ld MB (PSS)\n",
-              splash.processes, splash.rss / 1024, splash.pss / 1024);
-  std::printf("%zu players playing: %zu processes, resident %ld MB (sum of RSS), proportional %ld MB (PSS)\n",
-              players.size(), playing.processes, playing.rss / 1024, playing.pss / 1024);
+  std::printf("splash playing: %zu pages, %zu processes, resident %ld MB (sum of RSS), proportional %ld MB (PSS)\n",
+              splash.pages, splash.processes, splash.rss / 1024, splash.pss / 1024);
+  std::printf(
+      "%zu players started: %zu pages, %zu processes, resident %ld MB (sum of RSS), proportional %ld MB (PSS)\n",
+      players.size(), playing.pages, playing.processes, playing.rss / 1024, playing.pss / 1024);
   return 0;
 }

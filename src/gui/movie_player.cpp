@@ -454,8 +454,8 @@ void Engine::give(Player* p) {
   p->reset();
   p->widget()->hide();
   p->widget()->setParent(parking_);
-  // Two idle pages are plenty: a screen change hands most of them straight out again.
-  if (idle_.size() >= 2) {
+  // One idle page is enough: it is the spare the next movie takes.
+  if (!idle_.empty()) {
     delete p;
     return;
   }
@@ -549,54 +549,110 @@ SwfKind swfKind(const QByteArray& head) {
   }
 }
 
-std::optional<QByteArray> swfStoppingAtEnd(const QByteArray& swf) {
+namespace {
+
+quint32 u32At(const QByteArray& b, qsizetype at) {
+  return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+         quint32(quint8(b[at + 3])) << 24;
+}
+
+// A movie's contents after its 8-byte header, uncompressed, with where its tags start.
+struct SwfBody {
+  QByteArray bytes;
+  qsizetype tags = 0;
+  double fps = 0;
+  int frames = 0;
+};
+
+std::optional<SwfBody> swfBody(const QByteArray& swf) {
   const SwfKind kind = swfKind(swf);
   if (kind != SwfKind::Plain && kind != SwfKind::Zlib) return std::nullopt;
-  auto u32 = [](const QByteArray& b, qsizetype at) {
-    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
-           quint32(quint8(b[at + 3])) << 24;
-  };
-  const quint32 length = u32(swf, 4);
-  QByteArray body;  // everything after the 8-byte header, uncompressed
+  SwfBody b;
   if (kind == SwfKind::Plain) {
-    body = swf.mid(8);
+    b.bytes = swf.mid(8);
   } else {
     // qUncompress wants the uncompressed size in front, big-endian.
+    const quint32 length = u32At(swf, 4), n = length > 8 ? length - 8 : 0;
     QByteArray z(4, '\0');
-    const quint32 n = length > 8 ? length - 8 : 0;
     z[0] = char(n >> 24), z[1] = char(n >> 16), z[2] = char(n >> 8), z[3] = char(n);
-    body = qUncompress(z + swf.mid(8));
+    b.bytes = qUncompress(z + swf.mid(8));
   }
-  if (body.isEmpty()) return std::nullopt;
-  // Stage rectangle (5 bits of field size, four fields), frame rate, frame count.
-  const int bits = quint8(body[0]) >> 3;
-  qsizetype at = (5 + 4 * bits + 7) / 8 + 4;
-  qsizetype lastShowFrame = -1;
-  while (at + 2 <= body.size()) {
-    const qsizetype tagStart = at;
-    const quint16 head = quint16(quint8(body[at]) | quint8(body[at + 1]) << 8);
+  if (b.bytes.isEmpty()) return std::nullopt;
+  // Stage rectangle (5 bits of field size, four fields), frame rate (8.8), frame count.
+  const qsizetype rate = (5 + 4 * (quint8(b.bytes[0]) >> 3) + 7) / 8;
+  if (rate + 4 > b.bytes.size()) return std::nullopt;
+  b.fps = quint8(b.bytes[rate + 1]) + quint8(b.bytes[rate]) / 256.0;
+  b.frames = quint8(b.bytes[rate + 2]) | quint8(b.bytes[rate + 3]) << 8;
+  b.tags = rate + 4;
+  return b;
+}
+
+// Calls f(code, start of the tag, start of its data, its length) for every tag of the main
+// timeline up to End; false when the list is damaged or f returns false.
+template <class F>
+bool eachTag(const SwfBody& b, F&& f) {
+  const QByteArray& d = b.bytes;
+  for (qsizetype at = b.tags; at + 2 <= d.size();) {
+    const qsizetype start = at;
+    const quint16 head = quint16(quint8(d[at]) | quint8(d[at + 1]) << 8);
     at += 2;
     const int code = head >> 6;
     qsizetype len = head & 0x3f;
     if (len == 0x3f) {
-      if (at + 4 > body.size()) return std::nullopt;
-      len = u32(body, at);
+      if (at + 4 > d.size()) return false;
+      len = u32At(d, at);
       at += 4;
     }
-    if (len < 0 || at + len > body.size()) return std::nullopt;
-    if (code == 69 && len >= 1 && (quint8(body[at]) & 0x08)) return std::nullopt;  // ActionScript 3
-    if (code == 1) lastShowFrame = tagStart;
+    if (len < 0 || at + len > d.size()) return false;
+    if (!f(code, start, at, len)) return false;
+    if (code == 0) return true;
     at += len;
-    if (code == 0) break;
   }
-  if (lastShowFrame < 0) return std::nullopt;
+  return true;
+}
+
+bool isAs3(int code, const QByteArray& d, qsizetype data, qsizetype len) {
+  return code == 69 && len >= 1 && (quint8(d[data]) & 0x08);
+}
+
+}  // namespace
+
+std::optional<QByteArray> swfStoppingAtEnd(const QByteArray& swf) {
+  std::optional<SwfBody> b = swfBody(swf);
+  if (!b) return std::nullopt;
+  qsizetype lastShowFrame = -1;
+  const bool read = eachTag(*b, [&](int code, qsizetype start, qsizetype data, qsizetype len) {
+    if (code == 1) lastShowFrame = start;
+    return !isAs3(code, b->bytes, data, len);  // ActionScript 3 movies ignore such actions
+  });
+  if (!read || lastShowFrame < 0) return std::nullopt;
   // DoAction { Stop; End } right before the last frame is shown.
+  QByteArray body = b->bytes;
   body.insert(lastShowFrame, QByteArray::fromHex("02030700"));
   QByteArray out = "FWS";
   out += swf.at(3);
   const quint32 total = quint32(body.size() + 8);
   for (int i = 0; i < 4; ++i) out += char(total >> (8 * i));
   return out + body;
+}
+
+std::optional<int> swfSoundingMs(const QByteArray& swf) {
+  std::optional<SwfBody> b = swfBody(swf);
+  if (!b || b->fps <= 0) return std::nullopt;
+  double seconds = b->frames / b->fps;
+  const QByteArray& d = b->bytes;
+  const bool read = eachTag(*b, [&](int code, qsizetype, qsizetype data, qsizetype len) {
+    if (isAs3(code, d, data, len)) return false;
+    if (code == 14 && len >= 7) {  // DefineSound: id, format and rate, sample count
+      static const double rates[] = {5512.5, 11025, 22050, 44100};
+      seconds = std::max(seconds, u32At(d, data + 3) / rates[(quint8(d[data + 2]) >> 2) & 3]);
+    }
+    // A sound started with a loop count may sound for any time.
+    if (code == 15 && len >= 3 && (quint8(d[data + 2]) & 0x04)) return false;
+    return code != 89;  // StartSound2 (by class name): unknown
+  });
+  if (!read) return std::nullopt;
+  return int(seconds * 1000);
 }
 
 std::optional<QString> movieFileBelow(const QString& dir, const QString& urlPath) {

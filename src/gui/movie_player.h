@@ -36,6 +36,10 @@ SwfKind swfKind(const QByteArray& head);
 // a damaged tag list, an ActionScript 3 movie). The result is an uncompressed SWF.
 std::optional<QByteArray> swfStoppingAtEnd(const QByteArray& swf);
 
+// How long a movie played once can be heard at most: its timeline or its longest sound; nullopt
+// when that cannot be told (not a readable SWF, ActionScript 3, a sound started with loops).
+std::optional<int> swfSoundingMs(const QByteArray& swf);
+
 // The file below the program directory dir that a movie URL path names, or nullopt when the path
 // leaves it (a ".." step, an absolute path, a link pointing out) or names no file.
 std::optional<QString> movieFileBelow(const QString& dir, const QString& urlPath);

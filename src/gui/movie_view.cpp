@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTimer>
 #include <cstdio>
 
 #include "gui/gui.h"
@@ -49,20 +50,23 @@ class MovieView : public ControlView {
     box_ = new MovieBox(parent);
     box_->setFocusPolicy(Qt::NoFocus);
     setWidget(box_);
+    quiet_.setSingleShot(true);
+    QObject::connect(&quiet_, &QTimer::timeout, box_, [this] { heard(); });
   }
   ~MovieView() override { drop(); }
 
  protected:
   // A hidden player that plays is still heard: its widget stays shown, out of sight.
   bool runsHidden() const override {
-    return c_.playing() && !c_.movie().empty() && Start{c_.movie(), c_.playCount()} != failed_;
+    const Start start{c_.movie(), c_.playCount()};
+    return c_.playing() && !c_.movie().empty() && start != failed_ && start != heard_;
   }
   void hidden() override { drop(); }
 
   void updateContent() override {
     const bool wanted = !c_.movie().empty() && (c_.visible || c_.playing());
     const Start start{c_.movie(), c_.playCount()};
-    if (!wanted || start == failed_) {
+    if (!wanted || start == failed_ || (start == heard_ && !c_.visible)) {
       drop();
     } else if (!player_ || start != loaded_) {
       load(start);
@@ -111,6 +115,21 @@ class MovieView : public ControlView {
     attach();
     player_->onFailed = [this](const QString& why) { fail(QStringLiteral("the player cannot run it: ") + why); };
     player_->load(relative, c_.loop, playing_);
+    // A hidden movie that does not loop has nothing more to give once it has been heard: its
+    // page goes back (a round's cues would otherwise hold one each).
+    heard_ = {};
+    quiet_.stop();
+    if (!c_.loop) {
+      QFile f(file);
+      std::optional<int> ms = f.open(QIODevice::ReadOnly) ? swfSoundingMs(f.readAll()) : std::nullopt;
+      if (ms) quiet_.start(*ms + 1000);
+    }
+  }
+
+  void heard() {
+    if (c_.visible || !player_) return;
+    heard_ = loaded_;
+    drop();
   }
 
   void attach() {
@@ -140,7 +159,8 @@ class MovieView : public ControlView {
 
   MovieBox* box_;
   MoviePlayer* player_ = nullptr;
-  Start loaded_, failed_;
+  Start loaded_, failed_, heard_;
+  QTimer quiet_;
   bool playing_ = false;
 };
 

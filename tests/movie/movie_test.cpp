@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QWebEngineView>
 #include <filesystem>
 
 #include "../gui/harness.h"
@@ -30,7 +31,7 @@ const char* kFilm = R"(
 Form caption="放映" size=9000,7000 back=&HFFFFFF
 Movie Show at=300,300,4500,3000 loop
 Movie Once at=4800,300,3900,3000
-Movie Cue at=300,3600,1500,1500 loop hidden
+Movie Cue at=300,3600,1500,1500 hidden
 Button Start at=300,5400,1200,450 caption="放"
 Button Stop at=1500,5400,1200,450 caption="停"
 Button Hide at=2700,5400,1200,450 caption="隐"
@@ -128,18 +129,25 @@ TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
   EXPECT_EQ(f.colourOf("Once"), QColor(kBlue));
 }
 
-TEST(MoviePlayer, AHiddenPlayerPlaysOutOfSight) {
+TEST(MoviePlayer, AHiddenPlayerPlaysOutOfSightAndGivesItsPageBackOnceHeard) {
   TempDir dir;
   Film f(dir);
-  f.write("cue.swf", oneColour(kGreen));
+  f.write("cue.swf", oneColour(kGreen));  // one frame, no sound: heard in a moment
   f.press("Sound");
   EXPECT_TRUE(gui::waitForMovieFrames(20000));
   QWidget* cue = f.widget("film", "Cue");
   ASSERT_TRUE(cue->isVisible());  // running: heard
+  EXPECT_TRUE(cue->findChild<QWebEngineView*>());
   EXPECT_FALSE(cue->geometry().intersects(f.window("film")->stage()->rect()));
   // Nothing of it on screen: where it was designed, the screen's colour.
   QImage shot = gui::renderScreen(f.gui, "film");
   EXPECT_EQ(shot.pixelColor(f.window("film")->stage()->mapTo(f.window("film"), QPoint(40, 260))), QColor(Qt::white));
+
+  spin(1500);
+  EXPECT_FALSE(cue->findChild<QWebEngineView*>());
+  f.press("Sound");  // started again: sounds again
+  EXPECT_TRUE(gui::waitForMovieFrames(20000));
+  EXPECT_TRUE(cue->findChild<QWebEngineView*>());
 }
 
 TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
@@ -196,7 +204,7 @@ TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
   }
 }
 
-TEST(MoviePlayer, AStopIsAddedToTheLastFrameOfMoviesThatCanTakeOne) {
+TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   const std::string plain = blueThenRed();
   std::optional<QByteArray> once = gui::swfStoppingAtEnd(QByteArray::fromStdString(plain));
   ASSERT_TRUE(once);
@@ -213,6 +221,14 @@ TEST(MoviePlayer, AStopIsAddedToTheLastFrameOfMoviesThatCanTakeOne) {
   as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
   EXPECT_FALSE(gui::swfStoppingAtEnd(QByteArray::fromStdString(as3)));
   EXPECT_FALSE(gui::swfStoppingAtEnd("not a movie at all"));
+
+  // Heard for its timeline, or its longest sound (44100 samples at 22 kHz), unless a sound loops.
+  const std::string sound = tag(14, u16(2) + "\x0a" + u32(44100) + std::string(16, '\x01'));
+  const std::string looped = tag(15, u16(2) + "\x04" + u16(3));
+  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(plain)), 1000);
+  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound}))), 2000);
+  EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound + looped}))));
+  EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(as3)));
 }
 
 }  // namespace
