@@ -5,7 +5,8 @@
 // Steps run in the order given: a number advances the clock by that many milliseconds,
 // "--click NAME" clicks a control of the front screen, "--menu A>B" chooses a menu item of the
 // front screen by its caption path. The named screen is drawn if it is still shown, else the
-// front screen.
+// front screen. Started movies are drawn as they play: the picture is taken once each has drawn
+// its first frame (waiting 15 s at most).
 //
 // Windows are placed as on the show's display (1024 by 768): a maximized screen fills it, and the
 // picture is its whole client area, so the window colour shows wherever the design does not

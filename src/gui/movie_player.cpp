@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
@@ -298,6 +299,8 @@ class Player final : public MoviePlayer {
     view_ = new QWebEngineView(Engine::get().parking());
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->setFocusPolicy(Qt::NoFocus);
+    // Clicks and keys belong to the screen, as on any other control: the movie only shows.
+    view_->setAttribute(Qt::WA_TransparentForMouseEvents);
     view_->setAttribute(Qt::WA_DeleteOnClose, false);
     page_ = new Page(Engine::get().profile(), view_);
     QWebEngineSettings* s = page_->settings();
@@ -498,6 +501,8 @@ void prepareMoviePlayer() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site");
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  // The engine's report of its start-up settings is for its own developers.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 void warmMoviePlayer(const QString& dir) {

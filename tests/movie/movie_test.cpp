@@ -52,6 +52,7 @@ struct Film : guitest::Program {
         s.ctl("Show").play();
       };
       s.ctl("Stop").onClick = [&s] { s.ctl("Show").stop(); };
+      s.ctl("Show").onClick = [this] { ++clicks; };
       s.ctl("Hide").onClick = [&s] {
         s.ctl("Show").visible = false;
         s.ctl("Show").stop();
@@ -90,6 +91,7 @@ struct Film : guitest::Program {
     return gui::renderScreen(gui, "film").pixelColor(c->mapTo(w, QPoint(2, 2)));
   }
   std::string movie;
+  int clicks = 0;
 
  private:
   const TempDir& dir_;
@@ -105,6 +107,9 @@ TEST(MoviePlayer, PlaysFromStartButtonsAndFollowsStopHideAndRestart) {
   // Scaled to show all: the control is wider than the stage, the stage colour fills it all.
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
   EXPECT_EQ(f.cornerOf("Show"), QColor(kGreen));
+  // A click on the movie is the screen's, as on the quiet panel.
+  f.clickAt("film", f.centreOf(f.widget("film", "Show"), f.window("film")->stage()));
+  EXPECT_EQ(f.clicks, 1);
 
   f.press("Stop");  // stopped: its frame stays
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
