@@ -409,14 +409,14 @@ class Player final : public MoviePlayer {
 
   // The view shows the page's frame once it is no longer blank (the engine's frames reach the
   // window a little after the page has painted them); a movie that is blank itself counts as shown
-  // after a second.
+  // after five seconds.
   bool inSight() const {
     const QWidget* top = view_->window();
     return view_->isVisible() && QRect(view_->mapTo(top, QPoint(0, 0)), view_->size()).intersects(top->rect());
   }
   void checkFrame() {
     if (!framePending_) return check_.stop();
-    bool blank = pendingSince_.elapsed() < 1000;
+    bool blank = pendingSince_.elapsed() < 5000;
     if (blank) {
       QWidget* top = view_->window();  // as the window draws it, like any picture taken of it
       const QImage shot = top->grab(QRect(view_->mapTo(top, QPoint(0, 0)), view_->size())).toImage();

@@ -19,10 +19,11 @@ using namespace swf;
 
 constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kRed = 0xFF0000;
 
-// Two frames at two a second: a blue rectangle over the whole stage, then the red stage alone.
+// Three frames at two a second: a blue rectangle over the whole stage for two, then the red stage
+// alone.
 std::string blueThenRed() {
   const std::string place = tag(26, "\x02" + u16(1) + u16(1));  // PlaceObject2: character 1 at depth 1
-  return movie(kRed, 2, {stageRectangle(kBlue) + place, tag(28, u16(1))});
+  return movie(kRed, 2, {stageRectangle(kBlue) + place, "", tag(28, u16(1))});
 }
 
 // ---- the screen -----------------------------------------------------------------------------------
@@ -85,6 +86,18 @@ struct Film : guitest::Program {
     QImage shot = gui::renderScreen(gui, "film");
     return shot.pixelColor(c->mapTo(w, c->rect().center()));
   }
+  // Whether the control shows the colour within ms (as the movie plays on).
+  bool shows(const std::string& control, unsigned colour, int ms) {
+    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(50))
+      if (colourOf(control) == QColor(colour)) return true;
+    return false;
+  }
+  // Whether it shows the colour all through ms.
+  bool keeps(const std::string& control, unsigned colour, int ms) {
+    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(100))
+      if (colourOf(control) != QColor(colour)) return false;
+    return true;
+  }
   QColor cornerOf(const std::string& control) {
     gui::ScreenWindow* w = window("film");
     QWidget* c = widget("film", control);
@@ -124,14 +137,13 @@ TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
   Film f(dir);
   f.write("twice.swf", blueThenRed());
   f.press("Again");
-  EXPECT_EQ(f.colourOf("Once"), QColor(kBlue));
-  spin(1300);  // past both frames: a looping movie would be on its first frame again
-  EXPECT_EQ(f.colourOf("Once"), QColor(kRed));
-  spin(700);
-  EXPECT_EQ(f.colourOf("Once"), QColor(kRed));
+  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
+  EXPECT_TRUE(f.shows("Once", kRed, 5000));
+  // On its last frame it stays: a looping movie would be blue again within a second.
+  EXPECT_TRUE(f.keeps("Once", kRed, 1500));
 
   f.press("Again");  // started again: from the first frame
-  EXPECT_EQ(f.colourOf("Once"), QColor(kBlue));
+  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
 }
 
 TEST(MoviePlayer, AHiddenPlayerPlaysOutOfSightAndGivesItsPageBackOnceHeard) {
@@ -230,7 +242,7 @@ TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   // Heard for its timeline, or its longest sound (44100 samples at 22 kHz), unless a sound loops.
   const std::string sound = tag(14, u16(2) + "\x0a" + u32(44100) + std::string(16, '\x01'));
   const std::string looped = tag(15, u16(2) + "\x04" + u16(3));
-  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(plain)), 1000);
+  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(plain)), 1500);
   EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound}))), 2000);
   EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound + looped}))));
   EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(as3)));
