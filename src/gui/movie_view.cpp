@@ -107,11 +107,11 @@ class MovieView : public ControlView {
       if (!f.open(QIODevice::ReadOnly) || swfKind(f.read(8)) == SwfKind::NotSwf)
         problem = QStringLiteral("not a Flash movie");
     }
-    if (problem.isEmpty() && !player_) {
-      player_ = takeMoviePlayer(dir);
-      if (!player_) problem = QStringLiteral("no Flash player");
-    }
     if (!problem.isEmpty()) return fail(problem);
+    if (!player_ && !(player_ = takeMoviePlayer(dir))) {
+      failed_ = loaded_;  // no player at all: said once, not for every movie
+      return;
+    }
     attach();
     player_->onFailed = [this](const QString& why) { fail(QStringLiteral("the player cannot run it: ") + why); };
     player_->load(relative, c_.loop, playing_);
@@ -142,7 +142,7 @@ class MovieView : public ControlView {
 
   // The quiet panel stays; the same start is not tried again.
   void fail(const QString& why) {
-    std::fprintf(stderr, "quizhost: movie %s: %s\n", c_.movie().c_str(), why.toLocal8Bit().constData());
+    std::fprintf(stderr, "quizhost: movie %s: %s\n", loaded_.movie.c_str(), why.toLocal8Bit().constData());
     failed_ = loaded_;
     drop();
     box_->update();
