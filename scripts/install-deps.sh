@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, skipping what is already there.
+# Installs the Debian packages the build and the tests need, skipping what is already there, and
+# the Flash player pinned in package-lock.json (`npm ci`, the only step that reaches npm; skipped
+# when that version is already in node_modules/).
 set -euo pipefail
+cd "$(dirname "$0")/.."
 pkgs=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
+  qt6-webengine-dev libqt6webenginecore6-bin
   libsqlite3-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
 )
+# Node and npm only fetch the player; a machine that has them from elsewhere keeps its own.
+command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
+command -v npm >/dev/null 2>&1 || pkgs+=(npm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-echo "installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+pinned() { node -p "require('./$1').packages['node_modules/@ruffle-rs/ruffle'].version" 2>/dev/null || true; }
+if [ "$(pinned package-lock.json)" != "$(pinned node_modules/.package-lock.json)" ] ||
+  [ ! -f node_modules/@ruffle-rs/ruffle/ruffle.js ]; then
+  echo "installing the Flash player (npm ci)"
+  npm ci --ignore-scripts --no-audit --no-fund
+fi

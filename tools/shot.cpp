@@ -6,7 +6,8 @@
 // "--click NAME" clicks a control of the front screen, "--menu A>B" chooses a menu item of the
 // front screen by its caption path, "--type TEXT" types the text's characters into the front screen
 // (as a buzzer or the keyboard would). The named screen is drawn if it is still shown, else the
-// front screen.
+// front screen. Started movies are drawn as they play: the picture is taken once each has drawn
+// its first frame (waiting 15 s at most).
 //
 // Windows are placed as on the show's display (1024 by 768): a maximized screen fills it, and the
 // picture is its whole client area, so the window colour shows wherever the design does not
@@ -20,6 +21,7 @@
 
 #include "data/schema.h"
 #include "gui/gui.h"
+#include "gui/movie_player.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"
 #include "platform/sqlite_store.h"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", platform);
   }
+  gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   if (argc < 4) return usage();
@@ -136,6 +139,8 @@ int main(int argc, char** argv) {
     std::cerr << "quizhost-shot: " << screen << " is not shown; drawing " << target << "\n";
   }
   QCoreApplication::processEvents();  // window placements the platform reports afterwards
+  // Movies that were started are drawn as they play: wait for their first frames.
+  if (!gui::waitForMovieFrames(15000)) std::cerr << "quizhost-shot: a movie did not draw in time\n";
   if (!gui::renderScreenToPng(g, target, out)) {
     std::cerr << "quizhost-shot: cannot write " << out << "\n";
     return 1;

@@ -25,6 +25,7 @@
 #include "gui/art.h"
 #include "gui/gui.h"
 #include "gui/look.h"
+#include "gui/movie_view.h"
 #include "gui/screen_view.h"
 #include "gui/text.h"
 
@@ -585,54 +586,6 @@ class ScrollBarView : public ControlView {
   bool applying_ = false;
 };
 
-// ---- movie (stand-in) --------------------------------------------------------------------------
-
-class MoviePanel : public QWidget {
- public:
-  explicit MoviePanel(QWidget* parent) : QWidget(parent) {}
-  QString caption;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0x14, 0x18, 0x20));
-    if (caption.isEmpty()) return;
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QString::fromLatin1(kCjkFamily)});
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.setPen(QColor(0x70, 0x7A, 0x8A));
-    QRect r = rect().adjusted(6, 4, -6, -4);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignBottom,
-               QFontMetrics(f).elidedText(caption, Qt::ElideMiddle, std::max(0, r.width())));
-  }
-};
-
-class MovieView : public ControlView {
- public:
-  MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    panel_ = new MoviePanel(parent);
-    panel_->setFocusPolicy(Qt::NoFocus);
-    setWidget(panel_);
-  }
-
- protected:
-  void updateContent() override {
-    QString caption;
-    if (!c_.movie().empty()) {
-      caption = QFileInfo(qs(c_.movie())).fileName();
-      if (c_.playing()) caption = QStringLiteral("\u25B6 ") + caption;
-    }
-    if (caption != panel_->caption) {
-      panel_->caption = caption;
-      panel_->update();
-    }
-  }
-
- private:
-  MoviePanel* panel_;
-};
-
 // ---- video -------------------------------------------------------------------------------------
 
 // Qt's GStreamer media backend crashes on making a player when GStreamer's base plugins are
@@ -754,11 +707,12 @@ void ControlView::invalidate() {
 }
 
 void ControlView::update() {
-  if (!visible_ || *visible_ != c_.visible) {
-    visible_ = c_.visible;
-    w_->setVisible(c_.visible);
+  const bool shown = c_.visible || runsHidden();
+  if (!visible_ || *visible_ != shown) {
+    visible_ = shown;
+    w_->setVisible(shown);
   }
-  if (!c_.visible) return;
+  if (!shown) return hidden();
   if (!enabled_ || *enabled_ != c_.enabled) {
     enabled_ = c_.enabled;
     w_->setEnabled(c_.enabled);
@@ -766,6 +720,7 @@ void ControlView::update() {
   updateContent();
   QRect r = pixelRect(c_.left, c_.top, c_.width, c_.height);
   r.setSize(fittedSize(r.size()));
+  if (!c_.visible) r = QRect(-32, -32, 16, 16);  // running hidden: beyond its container's corner
   if (!geometry_ || *geometry_ != r) {
     geometry_ = r;
     w_->setGeometry(r);
@@ -809,7 +764,7 @@ std::unique_ptr<ControlView> makeView(ScreenWindow& window, rt::Control& c, QWid
     case rt::Kind::ScrollBar:
       return std::make_unique<ScrollBarView>(window, c, parent);
     case rt::Kind::Movie:
-      return std::make_unique<MovieView>(window, c, parent);
+      return makeMovieView(window, c, parent);
     case rt::Kind::Video:
       return std::make_unique<VideoView>(window, c, parent);
     case rt::Kind::Option:

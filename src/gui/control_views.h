@@ -47,8 +47,13 @@ class ControlView {
 
  protected:
   void setWidget(QWidget* w);
-  // Content (text, colours, pictures...): only called while the control is visible.
+  // Content (text, colours, pictures...): only called while the control is visible or runs hidden.
   virtual void updateContent() = 0;
+  // Whether the hidden control still runs (a movie that is heard): its widget stays shown, small
+  // and out of sight, and its content is kept up to date.
+  virtual bool runsHidden() const { return false; }
+  // The control is hidden and does not run.
+  virtual void hidden() {}
   // The widget's size: the design's size unless the control sizes itself.
   virtual QSize fittedSize(const QSize& designed) const { return designed; }
   // After content and geometry are applied (the control is visible).

@@ -9,6 +9,7 @@
 #include "data/schema.h"
 #include "gui/art.h"
 #include "gui/gui.h"
+#include "gui/movie_player.h"
 #include "gui/sample_art.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
@@ -16,6 +17,7 @@
 #include "screens.h"
 
 int main(int argc, char** argv) {
+  gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quizhost"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
   options.placeWindows = true;
   options.quitOnEnd = true;
   gui::Gui g(app, options);
+  // The player's engine starts while the splash shows (its movie is the first to play), and a
+  // spare page is made ready for the next movie.
+  gui::warmMoviePlayer(QString::fromStdString(dir));
   app.dispatch([&] { app.show(first); });
   g.sync();
   if (app.ended()) return 0;

@@ -52,6 +52,11 @@ RoundScreen::RoundScreen(rt::App& app, const RoundConfig& config) : rt::Screen(a
   addData("Data14", "shzh");
   addData("Data13", cfg_.bank);
   design(cfg_.design);
+  // The effect cues sound once each time they are started: no handler stops them, and a looping
+  // cue would go on sounding for the rest of the round.
+  for (const char* cue :
+       {"ShockwaveFlash1", "ShockwaveFlash2", "ShockwaveFlash3", "ShockwaveFlash4", "ShockwaveFlash5"})
+    if (rt::Control* c = find(cue)) c->loop = false;
   for (int i = 1; i <= 12; ++i) {
     labels_[i] = &ctl(labelName(i));
     boxes_[i] = &ctl(boxName(i));
@@ -425,6 +430,7 @@ void RoundScreen::timeUp() {
   overlay.play();
   if (rt::Timer* t = roleTimer(cfg_.timers.overlayAfterTimeUp)) t->setEnabled(true);
   if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
+  ctl("sf1").stop();  // the looping warning ends with the time
   ctl("Label1").setText(cfg_.clock.timeUp);
   ctl("Label1").visible = false;
   ctl("aaaa").visible = false;
@@ -457,6 +463,7 @@ void RoundScreen::previewKey(char32_t& c) {
 
 void RoundScreen::stopClock(const std::optional<std::string>& caption) {
   if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
+  ctl("sf1").stop();  // the looping warning: nothing could stop it once the clock is hidden
   if (caption) ctl("Label1").setText(*caption);
   ctl("Label1").visible = false;
   ctl("aaaa").visible = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/gui.h"
+#include "gui/movie_player.h"
 #include "gui/screen_view.h"
 #include "runtime/app.h"
 
@@ -23,6 +24,7 @@ inline QApplication& qapp() {
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = [] {
+    gui::prepareMoviePlayer();
     // The offscreen platform reports every window call it ignores; nothing to see in tests.
     static QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& ctx, const QString& msg) {
@@ -50,7 +52,7 @@ class TableScreen : public rt::Screen {
 };
 
 struct Program {
-  Program() : app(services(), "/nonexistent-program-dir"), gui((qapp(), app)) {}
+  explicit Program(const std::string& dir = "/nonexistent-program-dir") : app(services(), dir), gui((qapp(), app)) {}
 
   rt::Services services() {
     rt::Services s;

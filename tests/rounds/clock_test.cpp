@@ -37,6 +37,7 @@ TEST_F(RoundTest, TheClockShowsTheSettingTwiceWarnsAtTenAndTimesUpOneSecondLate)
     EXPECT_EQ(c("Label1").text(), k.atStart);
     EXPECT_TRUE(c("aaaa").visible);
     EXPECT_TRUE(c("ShockwaveFlash1").playing());
+    EXPECT_FALSE(c("ShockwaveFlash1").loop);  // the cue sounds once per start
     std::size_t next = 0;
     int warned = (c("sf1").playing() && c("sf1").movie() == h.contentPath("\\提示音.swf")) ? 0 : -1;
     int last = k.timeUpAt > 0 ? k.timeUpAt : 3;
@@ -54,6 +55,7 @@ TEST_F(RoundTest, TheClockShowsTheSettingTwiceWarnsAtTenAndTimesUpOneSecondLate)
       EXPECT_FALSE(c("aaaa").visible);
       EXPECT_FALSE(c("Label1").visible);
       EXPECT_EQ(c("Label1").text(), "59");
+      EXPECT_FALSE(c("sf1").playing());  // the looping warning ends with the time
       EXPECT_TRUE(c("sh8").visible);
       EXPECT_EQ(c("sh8").movie(), h.contentPath("\\s.swf"));
       h.advance(3500);

@@ -54,7 +54,7 @@ TEST_F(Risk20Test, AnEmptySettingStartsAtFiftyNineAndIsStoredWhenTheScreenCloses
   EXPECT_TRUE(h.shown("zhujm"));
 }
 
-TEST_F(Risk20Test, EachStopLeavesItsOwnCaptionAndOnlyTheClockClickSilencesTheWarning) {
+TEST_F(Risk20Test, EachStopLeavesItsOwnCaptionAndSilencesTheWarning) {
   setSeconds("12");
   open20();
   ASSERT_TRUE(click("Command1"));
@@ -83,11 +83,11 @@ TEST_F(Risk20Test, EachStopLeavesItsOwnCaptionAndOnlyTheClockClickSilencesTheWar
   EXPECT_EQ(c("Label1").text(), "00:12");
   EXPECT_GT(c("ShockwaveFlash1").playCount(), cues + 1);
 
-  // Revealing the answer stops the clock but not the warning.
+  // Revealing the answer stops the clock and its looping warning (nothing else could stop it).
   h.advance(3000);
   ASSERT_TRUE(c("sf1").playing());
   ASSERT_TRUE(click("Command13"));
-  EXPECT_TRUE(c("sf1").playing());
+  EXPECT_FALSE(c("sf1").playing());
   EXPECT_FALSE(c("aaaa").visible);
   EXPECT_EQ(c("Label1").text(), "00:02:00");
   h.advance(20000);

@@ -1,0 +1,70 @@
+// The Flash player behind every movie control: Qt WebEngine pages hosting the Ruffle player.
+//
+// Pages, the player's own files and the movies are served through the program's own URL scheme
+// (quizhost:), never from file: URLs: quizhost://player/... are the host page and the player's
+// files (installed beside the executable), quizhost://movie/<path> a movie below the program
+// directory. Web views are costly, so the players keep a few idle ones loaded and hand them out.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace gui {
+
+// Before QApplication: registers the URL scheme and sets the engine's switches (sandbox off when
+// running as root, GPU off, sound without a user gesture). Safe to call more than once.
+void prepareMoviePlayer();
+
+// Starts the engine and loads a spare player page for the program directory dir, so the first
+// movie does not wait for it. Does nothing when the player's files are missing.
+void warmMoviePlayer(const QString& dir);
+
+// Runs the event loop until every started movie has drawn its first frame, or ms have passed.
+// False when the time ran out.
+bool waitForMovieFrames(int ms);
+
+// What a movie file is, read from its first bytes.
+enum class SwfKind { NotSwf, Plain, Zlib, Lzma };
+SwfKind swfKind(const QByteArray& head);
+
+// The movie with a stop action added to the last frame of its main timeline, so that it stops
+// there instead of looping; nullopt when that cannot be done (not a SWF, compressed with LZMA,
+// a damaged tag list, an ActionScript 3 movie). The result is an uncompressed SWF.
+std::optional<QByteArray> swfStoppingAtEnd(const QByteArray& swf);
+
+// How long a movie played once can be heard at most: its timeline or its longest sound; nullopt
+// when that cannot be told (not a readable SWF, ActionScript 3, a sound started with loops).
+std::optional<int> swfSoundingMs(const QByteArray& swf);
+
+// The file below the program directory dir that a movie URL path names, or nullopt when the path
+// leaves it (a ".." step, an absolute path, a link pointing out) or names no file.
+std::optional<QString> movieFileBelow(const QString& dir, const QString& urlPath);
+
+// One player page, lent to a movie control's view while it shows or sounds a movie.
+class MoviePlayer {
+ public:
+  virtual ~MoviePlayer() = default;
+  // The web view: the caller gives it a parent and geometry while it holds the player.
+  virtual QWidget* widget() const = 0;
+  // Loads the movie at path (below the program directory), from its first frame. Playing or
+  // stopped on its first frame; loop: else it stops on its last frame.
+  virtual void load(const QString& path, bool loop, bool play) = 0;
+  virtual void setPlaying(bool play) = 0;
+  // Whether the movie last loaded has drawn its first frame.
+  virtual bool drawn() const = 0;
+  // Called once if the movie last loaded cannot run (the player's message is given).
+  std::function<void(const QString&)> onFailed;
+  // Called once when the movie last loaded has drawn its first frame.
+  std::function<void()> onDrawn;
+};
+
+// A player for the program directory dir, or null (with one line on stderr, once) when the
+// player's files are missing. Give it back with releaseMoviePlayer.
+MoviePlayer* takeMoviePlayer(const QString& dir);
+void releaseMoviePlayer(MoviePlayer* p);
+
+}  // namespace gui

@@ -1,0 +1,251 @@
+// Movie controls play real Flash movies: tiny SWF files written here, played through the web
+// engine under the offscreen platform, driven by the buttons of a screen as an operator would.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QWebEngineView>
+#include <filesystem>
+
+#include "../gui/harness.h"
+#include "gui/movie_player.h"
+#include "support/swf_writer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace swf;
+
+constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kRed = 0xFF0000;
+
+// Three frames at two a second: a blue rectangle over the whole stage for two, then the red stage
+// alone.
+std::string blueThenRed() {
+  const std::string place = tag(26, "\x02" + u16(1) + u16(1));  // PlaceObject2: character 1 at depth 1
+  return movie(kRed, 2, {stageRectangle(kBlue) + place, "", tag(28, u16(1))});
+}
+
+// ---- the screen -----------------------------------------------------------------------------------
+
+const char* kFilm = R"(
+Form caption="放映" size=9000,7000 back=&HFFFFFF
+Movie Show at=300,300,4500,3000 loop
+Movie Once at=4800,300,3900,3000
+Movie Cue at=300,3600,1500,1500 hidden
+Button Start at=300,5400,1200,450 caption="放"
+Button Stop at=1500,5400,1200,450 caption="停"
+Button Hide at=2700,5400,1200,450 caption="隐"
+Button Again at=3900,5400,1200,450 caption="再"
+Button Sound at=5100,5400,1200,450 caption="声"
+)";
+
+void spin(int ms) {
+  QDeadlineTimer d(ms);
+  while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Film : guitest::Program {
+  explicit Film(const TempDir& dir) : Program(dir.path()), dir_(dir) {
+    screen("film", kFilm, [this](rt::Screen& s) {
+      s.ctl("Start").onClick = [this, &s] {
+        s.ctl("Show").setMovie(movie);
+        s.ctl("Show").play();
+      };
+      s.ctl("Stop").onClick = [&s] { s.ctl("Show").stop(); };
+      s.ctl("Show").onClick = [this] { ++clicks; };
+      s.ctl("Hide").onClick = [&s] {
+        s.ctl("Show").visible = false;
+        s.ctl("Show").stop();
+      };
+      s.ctl("Again").onClick = [this, &s] {
+        s.ctl("Once").setMovie(movie);
+        s.ctl("Once").play();
+      };
+      s.ctl("Sound").onClick = [this, &s] {
+        s.ctl("Cue").setMovie(movie);
+        s.ctl("Cue").play();
+      };
+    });
+    show("film");
+  }
+  // Writes a movie into the program folder; the next start plays it.
+  void write(const std::string& name, const std::string& bytes) {
+    movie = dir_.file(name);
+    TempDir::writeBytes(movie, bytes);
+  }
+  void press(const std::string& button) {
+    QWidget* stage = window("film")->stage();
+    clickAt("film", centreOf(widget("film", button), stage));
+  }
+  // The colour on screen at the middle of a control, once started movies have drawn.
+  QColor colourOf(const std::string& control) {
+    EXPECT_TRUE(gui::waitForMovieFrames(20000));
+    gui::ScreenWindow* w = window("film");
+    QWidget* c = widget("film", control);
+    QImage shot = gui::renderScreen(gui, "film");
+    return shot.pixelColor(c->mapTo(w, c->rect().center()));
+  }
+  // Whether the control shows the colour within ms (as the movie plays on).
+  bool shows(const std::string& control, unsigned colour, int ms) {
+    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(50))
+      if (colourOf(control) == QColor(colour)) return true;
+    return false;
+  }
+  // Whether it shows the colour all through ms.
+  bool keeps(const std::string& control, unsigned colour, int ms) {
+    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(100))
+      if (colourOf(control) != QColor(colour)) return false;
+    return true;
+  }
+  QColor cornerOf(const std::string& control) {
+    gui::ScreenWindow* w = window("film");
+    QWidget* c = widget("film", control);
+    return gui::renderScreen(gui, "film").pixelColor(c->mapTo(w, QPoint(2, 2)));
+  }
+  std::string movie;
+  int clicks = 0;
+
+ private:
+  const TempDir& dir_;
+};
+
+const QColor kPanel(0x14, 0x18, 0x20);  // the quiet panel
+
+TEST(MoviePlayer, PlaysFromStartButtonsAndFollowsStopHideAndRestart) {
+  TempDir dir;
+  Film f(dir);
+  f.write("green.swf", oneColour(kGreen));
+  f.press("Start");
+  // Scaled to show all: the control is wider than the stage, the stage colour fills it all.
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  EXPECT_EQ(f.cornerOf("Show"), QColor(kGreen));
+  // A click on the movie is the screen's, as on the quiet panel.
+  f.clickAt("film", f.centreOf(f.widget("film", "Show"), f.window("film")->stage()));
+  EXPECT_EQ(f.clicks, 1);
+
+  f.press("Stop");  // stopped: its frame stays
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+
+  f.press("Hide");  // hidden and stopped: the screen shows through
+  EXPECT_EQ(f.colourOf("Show"), QColor(Qt::white));
+  EXPECT_FALSE(f.widget("film", "Show")->isVisible());
+}
+
+TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
+  TempDir dir;
+  Film f(dir);
+  f.write("twice.swf", blueThenRed());
+  f.press("Again");
+  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
+  EXPECT_TRUE(f.shows("Once", kRed, 5000));
+  // On its last frame it stays: a looping movie would be blue again within a second.
+  EXPECT_TRUE(f.keeps("Once", kRed, 1500));
+
+  f.press("Again");  // started again: from the first frame
+  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
+}
+
+TEST(MoviePlayer, AHiddenPlayerPlaysOutOfSightAndGivesItsPageBackOnceHeard) {
+  TempDir dir;
+  Film f(dir);
+  f.write("cue.swf", oneColour(kGreen));  // one frame, no sound: heard in a moment
+  f.press("Sound");
+  EXPECT_TRUE(gui::waitForMovieFrames(20000));
+  QWidget* cue = f.widget("film", "Cue");
+  ASSERT_TRUE(cue->isVisible());  // running: heard
+  EXPECT_TRUE(cue->findChild<QWebEngineView*>());
+  EXPECT_FALSE(cue->geometry().intersects(f.window("film")->stage()->rect()));
+  // Nothing of it on screen: where it was designed, the screen's colour.
+  QImage shot = gui::renderScreen(f.gui, "film");
+  EXPECT_EQ(shot.pixelColor(f.window("film")->stage()->mapTo(f.window("film"), QPoint(40, 260))), QColor(Qt::white));
+
+  spin(1500);
+  EXPECT_FALSE(cue->findChild<QWebEngineView*>());
+  f.press("Sound");  // started again: sounds again
+  EXPECT_TRUE(gui::waitForMovieFrames(20000));
+  EXPECT_TRUE(cue->findChild<QWebEngineView*>());
+}
+
+TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
+  struct Case {
+    const char* what;
+    std::string name, bytes;
+  } cases[] = {
+      {"missing", "", ""},
+      {"not a movie", "notes.swf", "just some text, not a movie"},
+      {"damaged movie", "broken.swf", "FWS\x08\xff\xff\x01\x01garbage after the header of a movie"},
+  };
+  TempDir dir;
+  Film f(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.name.empty())
+      f.movie = dir.file("nowhere.swf");
+    else
+      f.write(c.name, c.bytes);
+    f.press("Start");
+    spin(300);
+    EXPECT_EQ(f.colourOf("Show"), kPanel);
+    EXPECT_TRUE(f.app.isShown("film"));
+  }
+  // The show goes on: a good movie after them plays.
+  f.write("green.swf", oneColour(kGreen));
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+}
+
+TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
+  TempDir dir, outside;
+  TempDir::writeBytes(outside.file("secret.swf"), oneColour(kRed));
+  std::filesystem::create_directories(dir.file("media"));
+  TempDir::writeBytes(dir.file("media/in.swf"), oneColour(kGreen));
+  std::filesystem::create_symlink(outside.file("secret.swf"), dir.file("media/link.swf"));
+  std::filesystem::create_directory_symlink(outside.path(), dir.file("away"));
+  const QString root = QString::fromStdString(dir.path());
+  struct Case {
+    QString path;
+    bool served;
+  } cases[] = {
+      {"media/in.swf", true},
+      {"media/../media/in.swf", false},
+      {"../" + QDir(QString::fromStdString(outside.path())).dirName() + "/secret.swf", false},
+      {QString::fromStdString(outside.file("secret.swf")), false},
+      {"media/link.swf", false},
+      {"away/secret.swf", false},
+      {"media/none.swf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    EXPECT_EQ(gui::movieFileBelow(root, c.path).has_value(), c.served);
+  }
+}
+
+TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
+  const std::string plain = blueThenRed();
+  std::optional<QByteArray> once = gui::swfStoppingAtEnd(QByteArray::fromStdString(plain));
+  ASSERT_TRUE(once);
+  // DoAction { Stop } right before the last ShowFrame, the length in the header follows.
+  EXPECT_TRUE(once->endsWith(QByteArray::fromHex("0203070040000000")));
+  EXPECT_EQ(once->size(), qsizetype(plain.size()) + 4);
+
+  QByteArray zipped = qCompress(QByteArray::fromStdString(plain.substr(8))).mid(4);
+  QByteArray cws = "CWS" + QByteArray::fromStdString(plain.substr(3, 5)) + zipped;
+  EXPECT_EQ(gui::swfStoppingAtEnd(cws), once);
+
+  // ActionScript 3 movies ignore such actions; other bytes are no movie.
+  std::string as3 = plain;
+  as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
+  EXPECT_FALSE(gui::swfStoppingAtEnd(QByteArray::fromStdString(as3)));
+  EXPECT_FALSE(gui::swfStoppingAtEnd("not a movie at all"));
+
+  // Heard for its timeline, or its longest sound (44100 samples at 22 kHz), unless a sound loops.
+  const std::string sound = tag(14, u16(2) + "\x0a" + u32(44100) + std::string(16, '\x01'));
+  const std::string looped = tag(15, u16(2) + "\x04" + u16(3));
+  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(plain)), 1500);
+  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound}))), 2000);
+  EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound + looped}))));
+  EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(as3)));
+}
+
+}  // namespace

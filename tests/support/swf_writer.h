@@ -1,0 +1,72 @@
+// Tiny Flash movies written byte by byte, for tests and measurements of the movie player.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace swf {
+
+struct Bits {
+  std::string out;
+  unsigned acc = 0;
+  int n = 0;
+  void put(unsigned v, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      acc = acc << 1 | ((v >> i) & 1);
+      if (++n == 8) out += char(acc), acc = 0, n = 0;
+    }
+  }
+  std::string done() {
+    if (n) put(0, 8 - n);
+    return out;
+  }
+};
+
+inline std::string u16(int v) { return {char(v & 0xff), char((v >> 8) & 0xff)}; }
+inline std::string u32(unsigned v) { return u16(int(v & 0xffff)) + u16(int(v >> 16)); }
+inline std::string rgb(unsigned c) { return {char(c >> 16), char(c >> 8), char(c)}; }
+
+// A rectangle from 0,0 of w by h twips (15-bit fields).
+inline std::string rect(int w, int h) {
+  Bits b;
+  b.put(15, 5);
+  for (int v : {0, w, 0, h}) b.put(unsigned(v), 15);
+  return b.done();
+}
+
+inline std::string tag(int code, const std::string& body) {
+  if (body.size() < 63) return u16(code << 6 | int(body.size())) + body;
+  return u16(code << 6 | 63) + u32(unsigned(body.size())) + body;
+}
+
+constexpr int kW = 11000, kH = 8000;  // a 550 by 400 pixel stage
+
+// Shape 1: a rectangle of one colour over the whole stage.
+inline std::string stageRectangle(unsigned colour) {
+  Bits b;
+  b.put(0b000101, 6);  // style change: fill style 1, move to
+  b.put(15, 5), b.put(0, 15), b.put(0, 15);
+  b.put(1, 1);  // fill style 1 = the first fill
+  auto edge = [&b](bool vertical, int delta) {
+    b.put(0b11, 2), b.put(13, 4), b.put(0, 1), b.put(vertical, 1), b.put(unsigned(delta) & 0x7fff, 15);
+  };
+  edge(false, kW), edge(true, kH), edge(false, -kW), edge(true, -kH);
+  b.put(0, 6);  // end of shape
+  std::string body =
+      u16(1) + rect(kW, kH) + "\x01" + std::string(1, '\0') + rgb(colour) + std::string(1, '\0') + "\x10";
+  return tag(2, body + b.done());
+}
+
+// A movie: its stage colour, frames per second, and the tags of each frame (each ends with a
+// ShowFrame).
+inline std::string movie(unsigned stage, int fps, const std::vector<std::string>& frames) {
+  std::string body = rect(kW, kH) + u16(fps << 8) + u16(int(frames.size())) + tag(9, rgb(stage));
+  for (const std::string& f : frames) body += f + tag(1, "");
+  body += tag(0, "");
+  return "FWS" + std::string(1, char(8)) + u32(unsigned(body.size() + 8)) + body;
+}
+
+// One colour, one frame: the header, SetBackgroundColor, ShowFrame, End.
+inline std::string oneColour(unsigned c) { return movie(c, 12, {""}); }
+
+}  // namespace swf
