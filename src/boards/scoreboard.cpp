@@ -78,7 +78,8 @@ std::string coreDesign(const BoardConfig& c) {
        ",8175,6855 back=&HFFFF fore=" + colour(c.usageCaptionColour) +
        " font=楷体_GB2312,15.75,bold caption=\"使用说明\" hidden\n";
   d += "Button hhhhh in=ggg at=7800,240,255,255 font=宋体,14.25,bold caption=\"×\"\n";
-  d += "TextBox tttt in=ggg at=120,600,7935,6165 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline scroll=v\n";
+  d += "TextBox tttt in=ggg at=120,600,7935,6165 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HC0C0C0 multiline "
+       "scroll=v\n";
   d += "Frame ffff at=0,0,15480,12000 back=&HC0\n";
   d += "Button Command7 in=ffff at=" + n(c.closeLeft) + "," + n(c.closeTop) +
        ",495,495 graphical picture=art:close font=宋体,14.25,bold caption=\"×\"\n";
