@@ -1,5 +1,6 @@
 #include "gui/movie_player.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -36,6 +37,7 @@ namespace gui {
 namespace {
 
 const QByteArray kScheme = "quizhost";
+constexpr int kMallocThreshold = 128 * 1024;
 
 // The page every player runs in. The player's settings: starts by itself, no splash, no
 // unmute overlay, no context menu, no network and no links, scaled to show all with whatever
@@ -500,6 +502,17 @@ void prepareMoviePlayer() {
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site");
+  // The engine's processes allocate with the C library's malloc. Its default raises the size from
+  // which blocks are mapped on their own each time such a block is freed, so the players' large
+  // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink: a renderer
+  // held 150 MB of it after a round's movies had started. A fixed threshold keeps them mapped
+  // apart and handed back when freed. Set here for this process (the engine's browser side) and
+  // through the environment for the processes the engine starts.
+  mallopt(M_MMAP_THRESHOLD, kMallocThreshold);
+  mallopt(M_TRIM_THRESHOLD, kMallocThreshold);
+  if (qEnvironmentVariableIsEmpty("GLIBC_TUNABLES"))
+    qputenv("GLIBC_TUNABLES", QByteArray("glibc.malloc.mmap_threshold=") + QByteArray::number(kMallocThreshold) +
+                                  ":glibc.malloc.trim_threshold=" + QByteArray::number(kMallocThreshold));
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   // The engine's report of its start-up settings is for its own developers.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
