@@ -279,6 +279,13 @@ class Engine {
   void end();
   void topUp();
   std::vector<Player*> lent;
+  // The engine frees what a closed page held (the player's memory above all) only when its
+  // script engine collects garbage, which may be many seconds later: asked for once the pages
+  // closed in a burst (a round's cues) are gone.
+  void collectSoon() {
+    if (collect_.isActive()) return;
+    collect_.start();
+  }
 
  private:
   Engine() {
@@ -288,11 +295,16 @@ class Engine {
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->installUrlSchemeHandler(kScheme, &handler_);
     profile_->setSpellCheckEnabled(false);
+    collect_.setSingleShot(true);
+    collect_.setInterval(1000);
+    QObject::connect(&collect_, &QTimer::timeout, parking_, [this] { collect(); });
   }
   QWebEngineProfile* profile_;
   QWidget* parking_ = new QWidget;
   Handler handler_;
   std::vector<Player*> idle_;
+  QTimer collect_;
+  void collect();
 };
 
 class Player final : public MoviePlayer {
@@ -367,6 +379,10 @@ class Player final : public MoviePlayer {
     token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
     movie_ = drawn_ = failed_ = framePending_ = false;
     pending_ = QStringLiteral("quizhost.unload()");
+    flush();
+  }
+  void run(const QString& js) {
+    pending_ += (pending_.isEmpty() ? QString() : QStringLiteral(";")) + js;
     flush();
   }
   void warm() {
@@ -462,9 +478,16 @@ void Engine::give(Player* p) {
   // One idle page is enough: it is the spare the next movie takes.
   if (!idle_.empty()) {
     delete p;
+    collectSoon();
     return;
   }
   idle_.push_back(p);
+}
+
+void Engine::collect() {
+  // Every page shares the one script engine: any page may ask.
+  Player* p = !idle_.empty() ? idle_.back() : !lent.empty() ? lent.back() : nullptr;
+  if (p) p->run(QStringLiteral("window.gc && gc()"));
 }
 
 void Engine::end() {
@@ -498,10 +521,10 @@ void prepareMoviePlayer() {
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // Movies are drawn in software (and so the windows' pictures hold them); sound starts without a click; every page
-  // shares one process.
+  // shares one process; the pages may ask for garbage to be collected (see Engine::collectSoon).
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site");
+            "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site --js-flags=--expose-gc");
   // The engine's processes allocate with the C library's malloc. Its default raises the size from
   // which blocks are mapped on their own each time such a block is freed, so the players' large
   // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink: a renderer
