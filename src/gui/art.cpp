@@ -322,15 +322,19 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  if (name == "logo" || name == "backdrop" || name == "summarygrid" || startLightsLit(name)) {
-    if (name == "logo")
-      paintLogo(p, r);
-    else if (name == "backdrop")
-      paintBackdrop(p, r);
-    else if (name == "summarygrid")
-      paintSummaryGrid(p, r);
-    else
-      paintStartLights(p, r, *startLightsLit(name), caption, font);
+  // Pictures that are not button faces.
+  bool picture = true;
+  if (name == "logo")
+    paintLogo(p, r);
+  else if (name == "backdrop")
+    paintBackdrop(p, r);
+  else if (name == "summarygrid")
+    paintSummaryGrid(p, r);
+  else if (std::optional<int> lit = startLightsLit(name))
+    paintStartLights(p, r, *lit, caption, font);
+  else
+    picture = false;
+  if (picture) {
     p.restore();
     return;
   }

@@ -341,7 +341,7 @@ class Player final : public MoviePlayer {
 
   QWidget* widget() const override { return view_; }
 
-  void load(const QString& path, bool loop, bool play) override {
+  void load(const QString& path, bool loop, bool play, bool byClock) override {
     ++token_;
     movie_ = true;
     drawn_ = false;
@@ -352,12 +352,6 @@ class Player final : public MoviePlayer {
     url.setHost(QStringLiteral("movie"));
     url.setPath(QLatin1Char('/') + path);
     if (!loop) url.setQuery(QStringLiteral("once"));
-    // Movies the served copy cannot stop on their last frame are paused by the clock instead.
-    bool byClock = false;
-    if (!loop) {
-      QFile f(QDir(Engine::get().handler().dir).filePath(path));
-      byClock = f.open(QIODevice::ReadOnly) && !swfStoppingAtEnd(f.readAll());
-    }
     pending_ = QStringLiteral("quizhost.load(%1, %2, %3, %4)")
                    .arg(token_)
                    .arg(jsString(url.toString(QUrl::FullyEncoded)))

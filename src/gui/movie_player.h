@@ -51,8 +51,9 @@ class MoviePlayer {
   // The web view: the caller gives it a parent and geometry while it holds the player.
   virtual QWidget* widget() const = 0;
   // Loads the movie at path (below the program directory), from its first frame. Playing or
-  // stopped on its first frame; loop: else it stops on its last frame.
-  virtual void load(const QString& path, bool loop, bool play) = 0;
+  // stopped on its first frame; loop: else it stops on its last frame, served with a stop action
+  // there, or paused by the clock (stopByClock: a movie swfStoppingAtEnd cannot change).
+  virtual void load(const QString& path, bool loop, bool play, bool stopByClock) = 0;
   virtual void setPlaying(bool play) = 0;
   // Whether the movie last loaded has drawn its first frame.
   virtual bool drawn() const = 0;

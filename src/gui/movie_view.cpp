@@ -99,13 +99,16 @@ class MovieView : public ControlView {
     const QString dir = qs(window_.gui().app().programDir());
     const QString file = qs(start.movie);
     const QString relative = QDir(dir).relativeFilePath(file);
+    // The file is read once here: its head for a looping movie, all of it for one that plays once
+    // (how it stops and how long it sounds are read from it).
     QString problem;
+    QByteArray bytes;
     if (!movieFileBelow(dir, relative)) {
       problem = QStringLiteral("no such movie below the program directory");
     } else {
       QFile f(file);
-      if (!f.open(QIODevice::ReadOnly) || swfKind(f.read(8)) == SwfKind::NotSwf)
-        problem = QStringLiteral("not a Flash movie");
+      if (f.open(QIODevice::ReadOnly)) bytes = c_.loop ? f.read(8) : f.readAll();
+      if (swfKind(bytes) == SwfKind::NotSwf) problem = QStringLiteral("not a Flash movie");
     }
     if (!problem.isEmpty()) return fail(problem);
     if (!player_ && !(player_ = takeMoviePlayer(dir))) {
@@ -114,16 +117,14 @@ class MovieView : public ControlView {
     }
     attach();
     player_->onFailed = [this](const QString& why) { fail(QStringLiteral("the player cannot run it: ") + why); };
-    player_->load(relative, c_.loop, playing_);
+    // A movie that plays once and cannot be served stopping on its last frame is paused by the clock.
+    player_->load(relative, c_.loop, playing_, !c_.loop && !swfStoppingAtEnd(bytes));
     // A hidden movie that does not loop has nothing more to give once it has been heard: its
     // page goes back (a round's cues would otherwise hold one each).
     heard_ = {};
     quiet_.stop();
-    if (!c_.loop) {
-      QFile f(file);
-      std::optional<int> ms = f.open(QIODevice::ReadOnly) ? swfSoundingMs(f.readAll()) : std::nullopt;
-      if (ms) quiet_.start(*ms + 1000);
-    }
+    if (!c_.loop)
+      if (std::optional<int> ms = swfSoundingMs(bytes)) quiet_.start(*ms + 1000);
   }
 
   void heard() {

@@ -429,11 +429,7 @@ void RoundScreen::timeUp() {
   place(ctl("aaaa"), v.clockAtNormal.left, v.clockAtNormal.top);
   overlay.play();
   if (rt::Timer* t = roleTimer(cfg_.timers.overlayAfterTimeUp)) t->setEnabled(true);
-  if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
-  ctl("sf1").stop();  // the looping warning ends with the time
-  ctl("Label1").setText(cfg_.clock.timeUp);
-  ctl("Label1").visible = false;
-  ctl("aaaa").visible = false;
+  stopClock(cfg_.clock.timeUp);
 }
 
 void RoundScreen::tenSecondWarning() {
@@ -463,16 +459,14 @@ void RoundScreen::previewKey(char32_t& c) {
 
 void RoundScreen::stopClock(const std::optional<std::string>& caption) {
   if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
-  ctl("sf1").stop();  // the looping warning: nothing could stop it once the clock is hidden
+  // The looping ten-second warning ends with the clock: nothing could stop it once it is hidden.
+  ctl("sf1").stop();
   if (caption) ctl("Label1").setText(*caption);
   ctl("Label1").visible = false;
   ctl("aaaa").visible = false;
 }
 
-void RoundScreen::clockClicked() {
-  ctl("sf1").stop();
-  stopClock(cfg_.clock.onStop);
-}
+void RoundScreen::clockClicked() { stopClock(cfg_.clock.onStop); }
 
 // ---- judging ------------------------------------------------------------------------------------
 

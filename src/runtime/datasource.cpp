@@ -6,28 +6,36 @@
 
 namespace rt {
 
+namespace {
+// The kept changes of one record, or null.
+template <class Changes>
+auto* recordIn(Changes& changes, const std::string& database, const std::string& table, std::size_t row) {
+  auto it = std::find_if(changes.begin(), changes.end(), [&](const UnsavedChange& c) {
+    return c.database == database && c.table == table && c.row == row;
+  });
+  return it == changes.end() ? nullptr : &*it;
+}
+}  // namespace
+
 void UnsavedChanges::keep(const UnsavedChange& change) {
   if (change.fields.empty()) return;
-  for (UnsavedChange& c : changes_)
-    if (c.database == change.database && c.table == change.table && c.row == change.row) {
-      for (auto& [field, value] : change.fields) c.fields[field] = value;
-      return;
-    }
-  changes_.push_back(change);
+  if (UnsavedChange* kept = recordIn(changes_, change.database, change.table, change.row))
+    for (auto& [field, value] : change.fields) kept->fields[field] = value;
+  else
+    changes_.push_back(change);
 }
 
 const Record* UnsavedChanges::find(const std::string& database, const std::string& table, std::size_t row) const {
-  for (const UnsavedChange& c : changes_)
-    if (c.database == database && c.table == table && c.row == row) return &c.fields;
-  return nullptr;
+  const UnsavedChange* kept = recordIn(changes_, database, table, row);
+  return kept ? &kept->fields : nullptr;
 }
 
 void UnsavedChanges::stored(const std::string& database, const std::string& table, std::size_t row,
                             const Record& fields) {
-  for (UnsavedChange& c : changes_)
-    if (c.database == database && c.table == table && c.row == row)
-      for (auto& [field, value] : fields) c.fields.erase(field);
-  std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
+  UnsavedChange* kept = recordIn(changes_, database, table, row);
+  if (!kept) return;
+  for (auto& [field, value] : fields) kept->fields.erase(field);
+  if (kept->fields.empty()) std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
 }
 
 void UnsavedChanges::retry(StoreFactory& stores) {

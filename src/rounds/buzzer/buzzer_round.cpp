@@ -337,7 +337,6 @@ void BuzzerRoundScreen::openQuestion(int k) {
 }
 
 void BuzzerRoundScreen::revealAnswer(int k) {
-  ctl("sf1").stop();
   rearmCapture();
   RoundScreen::revealAnswer(k);  // stops the clock, leaving its idle caption
 }

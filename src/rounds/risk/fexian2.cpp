@@ -291,10 +291,7 @@ class Risk20Screen : public RiskRoundScreen {
 
   // A click on the display silences the warning cue and stops the clock; the counters and the
   // caption stay as they were (the next start writes the full time).
-  void clockClicked() override {
-    ctl("sf1").stop();
-    stopClock(std::nullopt);
-  }
+  void clockClicked() override { stopClock(std::nullopt); }
 };
 
 }  // namespace

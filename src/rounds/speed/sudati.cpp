@@ -302,10 +302,7 @@ void SpeedRoundScreen::timeUp() {
   stopClock(config().clock.timeUp);
 }
 
-void SpeedRoundScreen::clockClicked() {
-  ctl("sf1").stop();
-  stopClock(std::string("00:01:30"));
-}
+void SpeedRoundScreen::clockClicked() { stopClock(std::string("00:01:30")); }
 
 void SpeedRoundScreen::clockCaptionChanged() {
   place(ctl("aaaa"), 4924.66, 5069);
