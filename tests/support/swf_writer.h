@@ -1,6 +1,9 @@
 // Tiny Flash movies written byte by byte, for tests and measurements of the movie player.
 #pragma once
 
+#include <lzma.h>
+#include <zlib.h>
+
 #include <string>
 #include <vector>
 
@@ -68,5 +71,39 @@ inline std::string movie(unsigned stage, int fps, const std::vector<std::string>
 
 // One colour, one frame: the header, SetBackgroundColor, ShowFrame, End.
 inline std::string oneColour(unsigned c) { return movie(c, 12, {""}); }
+
+// The same movie with its body compressed by zlib; declared: the length its header states.
+inline std::string zlibbed(const std::string& plain, std::uint32_t declared = 0, int level = 9) {
+  const std::string body = plain.substr(8);
+  uLongf n = compressBound(uLong(body.size()));
+  std::string z(n, '\0');
+  compress2(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()),
+            level);
+  z.resize(n);
+  return "CWS" + plain.substr(3, 1) + u32(declared ? declared : unsigned(plain.size())) + z;
+}
+
+// Compressed by LZMA as movies store it: the compressed length, the coder's 5 property bytes,
+// the data.
+inline std::string lzmaed(const std::string& plain) {
+  const std::string body = plain.substr(8);
+  lzma_options_lzma opt;
+  lzma_lzma_preset(&opt, 1);
+  lzma_stream s = LZMA_STREAM_INIT;
+  if (lzma_alone_encoder(&s, &opt) != LZMA_OK) return {};
+  std::string out(body.size() + 1024, '\0');
+  s.next_in = reinterpret_cast<const std::uint8_t*>(body.data());
+  s.avail_in = body.size();
+  s.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+  s.avail_out = out.size();
+  const bool done = lzma_code(&s, LZMA_FINISH) == LZMA_STREAM_END;
+  out.resize(done ? s.total_out : 0);
+  lzma_end(&s);
+  if (out.size() < 13) return {};
+  // A .lzma stream: properties (5), uncompressed size (8), data.
+  const std::string data = out.substr(13);
+  return "ZWS" + plain.substr(3, 1) + u32(unsigned(plain.size())) + u32(unsigned(data.size())) + out.substr(0, 5) +
+         data;
+}
 
 }  // namespace swf
