@@ -11,6 +11,8 @@ pkgs=(
   libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
+  # the sound check: a sound server of its own with a null sink, and its recorder
+  pulseaudio pulseaudio-utils
 )
 # Node and npm only fetch the player; a machine that has them from elsewhere keeps its own.
 command -v node >/dev/null 2>&1 || pkgs+=(nodejs)

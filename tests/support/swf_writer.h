@@ -4,6 +4,9 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,24 @@ inline std::string lzmaed(const std::string& plain) {
   const std::string data = out.substr(13);
   return "ZWS" + plain.substr(3, 1) + u32(unsigned(plain.size())) + u32(unsigned(data.size())) + out.substr(0, 5) +
          data;
+}
+
+// A test tone: a stage of one colour that sounds a sine of `hz` for `seconds` on its first frame
+// (16-bit mono PCM at 44.1 kHz, started by StartSound), with as many frames at 12 per second as
+// the tone lasts, so a looping player sounds it again each time round and a player that plays
+// once sounds it once.
+inline std::string tone(unsigned colour, double hz, double seconds) {
+  constexpr int rate = 44100;
+  const unsigned n = unsigned(std::lround(rate * seconds));
+  std::string pcm;
+  pcm.reserve(2 * n);
+  for (unsigned i = 0; i < n; ++i)
+    pcm += u16(int(std::lround(12000 * std::sin(2 * std::numbers::pi * hz * i / rate))) & 0xffff);
+  const char format = 0x3E;  // uncompressed little-endian, 44.1 kHz, 16 bit, mono
+  std::string sound = tag(14, u16(1) + std::string(1, format) + u32(n) + pcm) + tag(15, u16(1) + std::string(1, '\0'));
+  std::vector<std::string> frames(size_t(std::max(1L, std::lround(seconds * 12))));
+  frames[0] = sound;
+  return movie(colour, 12, frames);
 }
 
 }  // namespace swf
