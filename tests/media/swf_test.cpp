@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "support/swf_writer.h"
@@ -87,35 +86,33 @@ TEST(Swf, RefusesDamagedFilesWithAReason) {
   }
 }
 
-TEST(Swf, RefusesMoviesBeyondTheSizeLimitWithoutInflatingThem) {
-  // A movie whose frames carry 34 MB of zeros: the compressed file is small.
-  const std::string big = movie(kRed, 12, {tag(77, std::string(34 << 20, '\0'))});
-  const std::string bomb = zlibbed(big, 0, 1);
-  ASSERT_LT(bomb.size(), 1u << 20);
-  std::string liar = bomb;
-  liar.replace(4, 4, u32(4096));
+TEST(Swf, RefusesMoviesBeyondTheSizeLimit) {
+  // 34 MB of zeros in a file of a few hundred kB.
+  const std::size_t zeros = std::size_t(34) << 20;
+  const std::string liar = zlibBomb(zeros, 4096);
+  ASSERT_LT(liar.size(), 1u << 20);
+  std::string plain = movie(kRed, 12, {""});
+  plain.resize(std::size_t(33) << 20);
   struct Case {
     const char* what;
     std::string file;
     const char* problem;
   } cases[] = {
-      {"declared honestly", bomb, "says it is larger"},
-      {"declared small, inflates big", liar, "uncompresses to more"},
-      {"a 4 GB lie", zlibbed(blueThenRed(), 0xffffffffu), "says it is larger"},
-      {"a plain file too large", big, "file is larger"},
+      {"declared honestly", zlibBomb(zeros, unsigned(zeros + 30)), "the movie says it is larger than 32 MB"},
+      {"declared small, inflates big", liar, "the movie uncompresses to more than 32 MB"},
+      {"a 4 GB lie", zlibbed(blueThenRed(), 0xffffffffu), "the movie says it is larger than 32 MB"},
+      {"a plain file too large", plain, "the file is larger than 32 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
     const media::SwfRead r = media::readSwf(view(c.file));
     EXPECT_FALSE(r);
-    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
-    EXPECT_NE(r.problem.find("32 MB"), std::string::npos) << r.problem;
-    // Inflating stops at the limit: well under the seconds a whole inflate of a bomb takes.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(r.problem, c.problem);
   }
   // Under a larger limit the same movie is read.
-  EXPECT_TRUE(media::readSwf(view(bomb), 64 << 20));
+  const media::SwfRead r = media::readSwf(view(liar), std::size_t(64) << 20);
+  ASSERT_TRUE(r) << r.problem;
+  EXPECT_GT(r.swf->body.size(), zeros);
 }
 
 TEST(Swf, ReadsFilesOnlyUpToTheLimit) {

@@ -28,12 +28,6 @@ std::string blueThenRed() {
   return movie(kRed, 2, {stageRectangle(kBlue) + place, "", tag(28, u16(1))});
 }
 
-// A compressed movie whose frame carries 34 MB of zeros, saying it is 4 kB long.
-std::string bomb() {
-  std::string z = zlibbed(movie(kRed, 12, {tag(77, std::string(34 << 20, '\0'))}), 0, 1);
-  return z.replace(4, 4, u32(4096));
-}
-
 // ---- the screen -----------------------------------------------------------------------------------
 
 const char* kFilm = R"(
@@ -188,7 +182,7 @@ TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
       {"zlib garbage", "zgarbage.swf", zlibbed(oneColour(kGreen)).substr(0, 8) + std::string(300, 'x')},
       {"lzma garbage", "lgarbage.swf", lzmaed(oneColour(kGreen)).substr(0, 17) + std::string(300, '\xa5')},
       // 34 MB of zeros in a small compressed file that says it is 4 kB.
-      {"compressed bomb", "bomb.swf", bomb()},
+      {"compressed bomb", "bomb.swf", zlibBomb(std::size_t(34) << 20, 4096)},
       {"100 MB", "huge.swf", oneColour(kGreen), std::uintmax_t(100) << 20},
   };
   TempDir dir;

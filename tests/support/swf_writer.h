@@ -86,6 +86,35 @@ inline std::string zlibbed(const std::string& plain, std::uint32_t declared = 0,
   return "CWS" + plain.substr(3, 1) + u32(declared ? declared : unsigned(plain.size())) + z;
 }
 
+// A compressed movie whose one frame carries `zeros` zero bytes (a tag of code 77), saying it is
+// `declared` bytes long: a small file that uncompresses to a large one. Compressed as it is
+// written, a megabyte at a time.
+inline std::string zlibBomb(std::size_t zeros, std::uint32_t declared) {
+  const std::string head = rect(kW, kH) + u16(12 << 8) + u16(1) + u16(77 << 6 | 63) + u32(unsigned(zeros));
+  const std::string tail = tag(1, "") + tag(0, "");
+  const std::string chunk(1 << 20, '\0');
+  z_stream z{};
+  deflateInit(&z, 1);
+  std::string out(64 * 1024, '\0');
+  std::string packed;
+  auto feed = [&](const std::string& in, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      deflate(&z, flush);
+      packed.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  feed(head, Z_NO_FLUSH);
+  for (std::size_t left = zeros; left > 0; left -= std::min(left, chunk.size()))
+    feed(chunk.substr(0, std::min(left, chunk.size())), Z_NO_FLUSH);
+  feed(tail, Z_FINISH);
+  deflateEnd(&z);
+  return "CWS" + std::string(1, char(8)) + u32(declared) + packed;
+}
+
 // Compressed by LZMA as movies store it: the compressed length, the coder's 5 property bytes,
 // the data.
 inline std::string lzmaed(const std::string& plain) {
