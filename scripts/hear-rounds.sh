@@ -2,7 +2,9 @@
 # Hears rounds as the hall does: every movie path holds a tone movie of its own pitch, the real
 # program plays each round's script of clicks (scripts/hear/ROUND.steps) in a window, its sound
 # goes to a null sink of this script's own and is recorded, and the recording is read back into a
-# timeline of which cue sounded when, whole or cut, and how long after the click.
+# timeline of which cue sounded when, whole or cut, and how long after the click. A step file's
+# "# check: LABEL:TONE:MIN_S-MAX_S" lines are judged against the timeline (quizhost-tones read
+# --check: the tone's first sound after the last event named LABEL, and its length).
 #
 #   scripts/hear-rounds.sh OUTDIR [ROUND...]     (default: bida1 qida1 sudati)
 #
@@ -47,7 +49,9 @@ for round in "${rounds[@]}"; do
   "$drive" "$prog" "$here/hear/$round.steps" --events "$out/$round.events" >"$out/$round.log" 2>&1 || true
   sleep 1
   qh_record_stop
-  "$tones" read "$out/$round.wav" "$out/tones.txt" --events "$out/$round.events" \
+  checks=()
+  while read -r check; do checks+=(--check "$check"); done < <(sed -n 's/^# check: //p' "$here/hear/$round.steps")
+  "$tones" read "$out/$round.wav" "$out/tones.txt" --events "$out/$round.events" "${checks[@]}" \
     >"$out/$round.timeline" || true
   echo "$round: $out/$round.timeline"
 done
