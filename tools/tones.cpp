@@ -10,12 +10,13 @@
 //       earliest arrival of the data less its length, so late reads do not shift it) and, once a
 //       second, "N T0" (the sample count and the best such time seen in that second), so samples
 //       the sound server dropped under load do not shift the events after them.
-//   quizhost-tones read <rec.wav> <table> [--events FILE] [--check LABEL:NAME:MIN_S-MAX_S]...
+//   quizhost-tones read <rec.wav> <table> [--events FILE] [--check LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]]...
 //       Which tones sounded when: every segment of every tone of the table, and with events the
 //       tones that began within 2 s after each event (the onset after the click), the events
-//       placed in the recording by <rec.wav>.clock. A check holds when, after the
-//       last event whose label contains LABEL, tone NAME begins and its first segment lasts MIN_S..MAX_S seconds (a
-//       tone cut short or in pieces fails); the exit status is 0 only when every check holds.
+//       placed in the recording by <rec.wav>.clock. A check holds when, within WITHIN_MS (3000
+//       unless given) after the last event whose label contains LABEL, tone NAME begins and its
+//       first segment there lasts MIN_S..MAX_S seconds (a tone cut short or in pieces fails); the
+//       exit status is 0 only when every check holds.
 // How a tone is found in a recording: tone_reader.h.
 #include <unistd.h>
 
@@ -90,7 +91,7 @@ int usage() {
   std::cerr << "usage: quizhost-tones fill <programDir> <table-out> [PATH...]\n"
                "       quizhost-tones record <rec.wav>   (raw 16-bit mono 48 kHz samples on its input)\n"
                "       quizhost-tones read <rec.wav> <table> [--events FILE] "
-               "[--check LABEL:NAME:MIN_S-MAX_S]...\n";
+               "[--check LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]]...\n";
   return 2;
 }
 
@@ -259,6 +260,7 @@ struct Event {
 struct Check {
   std::string label, name;
   double minS = 0, maxS = 1e9;
+  double withinMs = 3000;
 };
 
 int readRecording(const std::string& wav, const std::string& tableFile, const std::string& eventsFile,
@@ -337,13 +339,13 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
     } else {
       const tones::Segment* first = nullptr;
       for (const tones::Segment& s : found[t])
-        if (s.on >= last->at - 0.05) {
+        if (s.on >= last->at - 0.05 && s.on <= last->at + c.withinMs / 1000) {
           first = &s;
           break;
         }
       char buf[160];
       if (!first) {
-        verdict = "never sounded";
+        verdict = "not heard within " + std::to_string(int(c.withinMs)) + " ms";
       } else {
         const double d = first->off - first->on;
         std::snprintf(buf, sizeof buf, "began %.0f ms after it and sounded %.3f s", (first->on - last->at) * 1000, d);
@@ -376,11 +378,11 @@ int main(int argc, char** argv) {
     if (a == "--events") {
       events = v;
     } else if (a == "--check") {
-      // LABEL:NAME:MIN_S-MAX_S
+      // LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]
       const size_t c1 = v.find(':'), c2 = v.find(':', c1 == std::string::npos ? 0 : c1 + 1);
       if (c1 == std::string::npos || c2 == std::string::npos) return usage();
       Check c{v.substr(0, c1), v.substr(c1 + 1, c2 - c1 - 1)};
-      if (std::sscanf(v.c_str() + c2 + 1, "%lf-%lf", &c.minS, &c.maxS) != 2) return usage();
+      if (std::sscanf(v.c_str() + c2 + 1, "%lf-%lf:%lf", &c.minS, &c.maxS, &c.withinMs) < 2) return usage();
       checks.push_back(c);
     } else {
       return usage();
