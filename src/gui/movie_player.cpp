@@ -25,9 +25,11 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <vector>
 
+#include "gui/movie_files.h"
 #include "media/swf.h"
 
 #ifndef QUIZHOST_PLAYER_DIR
@@ -209,12 +211,19 @@ class Handler : public QWebEngineUrlSchemeHandler {
         warn(QStringLiteral("refused movie path %1").arg(path.mid(1)));
         return job->fail(QWebEngineUrlRequestJob::RequestDenied);
       }
-      QFile f(*file);
-      if (!f.open(QIODevice::ReadOnly)) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-      QByteArray bytes = f.readAll();
-      if (url.query() == QLatin1String("once"))
-        if (std::optional<QByteArray> once = swfStoppingAtEnd(bytes)) bytes = std::move(*once);
-      return reply(job, "application/x-shockwave-flash", bytes);
+      // Read and checked on the thread pool; the reply is made here once that is done, unless the
+      // request has been dropped meanwhile (the job is the continuation's context).
+      const bool once = url.query() == QLatin1String("once");
+      QtConcurrent::run([f = *file, once] {
+        return readMovieToServe(f, once);
+      }).then(job, [job, name = path.mid(1)](const ServedMovie& m) {
+        if (!m.problem.isEmpty()) {
+          warn(QStringLiteral("movie %1 not served: %2").arg(name, m.problem));
+          return job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        }
+        reply(job, "application/x-shockwave-flash", m.bytes);
+      });
+      return;
     }
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
   }
@@ -548,6 +557,7 @@ void warmMoviePlayer(const QString& dir) {
 bool waitForMovieFrames(int ms) {
   QDeadlineTimer deadline(ms);
   auto waiting = [] {
+    if (movieFilesBeingChecked() > 0) return true;
     for (Player* p : Engine::get().lent)
       if (p->waiting()) return true;
     return false;

@@ -4,7 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace media {
 
@@ -104,6 +105,10 @@ bool eachTag(const Swf& s, F&& f) {
   return true;
 }
 
+std::string fileLargerThan(std::size_t limit) {
+  return "the file is larger than " + std::to_string(limit >> 20) + " MB";
+}
+
 int cappedMs(double seconds) {
   if (!(seconds >= 0)) return 0;
   return seconds * 1000 >= kMaxPlayMs ? kMaxPlayMs : int(seconds * 1000);
@@ -135,7 +140,7 @@ SwfRead readSwf(ByteView file, std::size_t limit) {
   const SwfKind kind = swfKind(file);
   if (kind == SwfKind::NotSwf) return refused("not a Flash movie");
   const std::string mb = std::to_string(limit >> 20) + " MB";
-  if (file.size() > limit) return refused("the file is larger than " + mb);
+  if (file.size() > limit) return refused(fileLargerThan(limit));
   const std::uint32_t declared = u32At(file, 4);
   if (declared > limit) return refused("the movie says it is larger than " + mb);
   if (file.size() == 8) return refused("a damaged movie: nothing after its header");
@@ -167,6 +172,25 @@ SwfRead readSwf(ByteView file, std::size_t limit) {
   });
   if (!whole) return refused("a damaged movie: a tag runs past the end of its data");
   return {std::move(s), {}};
+}
+
+FileRead readFileUpTo(const std::string& path, std::size_t limit) {
+  // Only a regular file: a folder or a pipe would block or mislead the reader.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {std::nullopt, "the file cannot be read"};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {std::nullopt, "the file cannot be read"};
+  const std::streamoff size = in.tellg();
+  if (size < 0) return {std::nullopt, "the file cannot be read"};
+  if (std::size_t(size) > limit) return {std::nullopt, fileLargerThan(limit)};
+  in.seekg(0);
+  // One byte more than the limit: a file that grew meanwhile is still caught.
+  Bytes b(std::size_t(size) + 1);
+  in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+  b.resize(std::size_t(in.gcount()));
+  if (in.bad()) return {std::nullopt, "the file cannot be read"};
+  if (b.size() > limit) return {std::nullopt, fileLargerThan(limit)};
+  return {std::move(b), {}};
 }
 
 std::optional<Bytes> swfStoppingAtEnd(const Swf& swf) {

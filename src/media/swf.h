@@ -56,6 +56,15 @@ struct SwfRead {
 // uncompressed) beyond limit. Uncompressing stops as soon as limit is passed.
 SwfRead readSwf(ByteView file, std::size_t limit = kMaxMovieBytes);
 
+// A file's bytes, read only when it is no larger than limit; or why not (missing, unreadable,
+// too large). Blocks on the disk: call it off the GUI thread.
+struct FileRead {
+  std::optional<Bytes> bytes;
+  std::string problem;
+  explicit operator bool() const { return bytes.has_value(); }
+};
+FileRead readFileUpTo(const std::string& path, std::size_t limit = kMaxMovieBytes);
+
 // The movie with a stop action added to the last frame of its main timeline, so that it stops
 // there instead of looping; nullopt when that cannot be done (no ShowFrame, an ActionScript 3
 // movie, which ignores such actions). The result is an uncompressed SWF.

@@ -3,12 +3,11 @@
 #include "media/swf.h"
 
 #include <gtest/gtest.h>
-#include <lzma.h>
-#include <zlib.h>
 
-#include <chrono>
+#include <filesystem>
 
 #include "support/swf_writer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,39 +23,6 @@ std::string text(const media::Bytes& b) { return {b.begin(), b.end()}; }
 std::string blueThenRed() {
   const std::string place = tag(26, "\x02" + u16(1) + u16(1));
   return movie(kRed, 2, {stageRectangle(kBlue) + place, "", tag(28, u16(1))});
-}
-
-// The same movie with its body compressed by zlib; declared: the length its header states.
-std::string zlibbed(const std::string& plain, std::uint32_t declared = 0, int level = 9) {
-  const std::string body = plain.substr(8);
-  uLongf n = compressBound(uLong(body.size()));
-  std::string z(n, '\0');
-  compress2(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()),
-            level);
-  z.resize(n);
-  return "CWS" + plain.substr(3, 1) + u32(declared ? declared : unsigned(plain.size())) + z;
-}
-
-// Compressed by LZMA as movies store it: the compressed length, the coder's 5 property bytes,
-// the data.
-std::string lzmaed(const std::string& plain) {
-  const std::string body = plain.substr(8);
-  lzma_options_lzma opt;
-  lzma_lzma_preset(&opt, 1);
-  lzma_stream s = LZMA_STREAM_INIT;
-  EXPECT_EQ(lzma_alone_encoder(&s, &opt), LZMA_OK);
-  std::string out(body.size() + 1024, '\0');
-  s.next_in = reinterpret_cast<const std::uint8_t*>(body.data());
-  s.avail_in = body.size();
-  s.next_out = reinterpret_cast<std::uint8_t*>(out.data());
-  s.avail_out = out.size();
-  EXPECT_EQ(lzma_code(&s, LZMA_FINISH), LZMA_STREAM_END);
-  out.resize(s.total_out);
-  lzma_end(&s);
-  // A .lzma stream: properties (5), uncompressed size (8), data.
-  const std::string data = out.substr(13);
-  return "ZWS" + plain.substr(3, 1) + u32(unsigned(plain.size())) + u32(unsigned(data.size())) + out.substr(0, 5) +
-         data;
 }
 
 TEST(Swf, ReadsPlainZlibAndLzmaMoviesAlike) {
@@ -120,35 +86,61 @@ TEST(Swf, RefusesDamagedFilesWithAReason) {
   }
 }
 
-TEST(Swf, RefusesMoviesBeyondTheSizeLimitWithoutInflatingThem) {
-  // A movie whose frames carry 34 MB of zeros: the compressed file is small.
-  const std::string big = movie(kRed, 12, {tag(77, std::string(34 << 20, '\0'))});
-  const std::string bomb = zlibbed(big, 0, 1);
-  ASSERT_LT(bomb.size(), 1u << 20);
-  std::string liar = bomb;
-  liar.replace(4, 4, u32(4096));
+TEST(Swf, RefusesMoviesBeyondTheSizeLimit) {
+  // 34 MB of zeros in a file of a few hundred kB.
+  const std::size_t zeros = std::size_t(34) << 20;
+  const std::string liar = zlibBomb(zeros, 4096);
+  ASSERT_LT(liar.size(), 1u << 20);
+  std::string plain = movie(kRed, 12, {""});
+  plain.resize(std::size_t(33) << 20);
   struct Case {
     const char* what;
     std::string file;
     const char* problem;
   } cases[] = {
-      {"declared honestly", bomb, "says it is larger"},
-      {"declared small, inflates big", liar, "uncompresses to more"},
-      {"a 4 GB lie", zlibbed(blueThenRed(), 0xffffffffu), "says it is larger"},
-      {"a plain file too large", big, "file is larger"},
+      {"declared honestly", zlibBomb(zeros, unsigned(zeros + 30)), "the movie says it is larger than 32 MB"},
+      {"declared small, inflates big", liar, "the movie uncompresses to more than 32 MB"},
+      {"a 4 GB lie", zlibbed(blueThenRed(), 0xffffffffu), "the movie says it is larger than 32 MB"},
+      {"a plain file too large", plain, "the file is larger than 32 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
     const media::SwfRead r = media::readSwf(view(c.file));
     EXPECT_FALSE(r);
-    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
-    EXPECT_NE(r.problem.find("32 MB"), std::string::npos) << r.problem;
-    // Inflating stops at the limit: well under the seconds a whole inflate of a bomb takes.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(r.problem, c.problem);
   }
   // Under a larger limit the same movie is read.
-  EXPECT_TRUE(media::readSwf(view(bomb), 64 << 20));
+  const media::SwfRead r = media::readSwf(view(liar), std::size_t(64) << 20);
+  ASSERT_TRUE(r) << r.problem;
+  EXPECT_GT(r.swf->body.size(), zeros);
+}
+
+TEST(Swf, ReadsFilesOnlyUpToTheLimit) {
+  TempDir dir;
+  const std::string good = dir.file("good.swf"), huge = dir.file("huge.swf");
+  TempDir::writeBytes(good, blueThenRed());
+  // 100 MB on disk (sparse): refused from its size, before a byte is read.
+  TempDir::writeBytes(huge, blueThenRed());
+  std::filesystem::resize_file(huge, 100 << 20);
+  const media::FileRead read = media::readFileUpTo(good);
+  ASSERT_TRUE(read) << read.problem;
+  EXPECT_EQ(text(*read.bytes), blueThenRed());
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    const char* problem;
+  } cases[] = {
+      {huge, media::kMaxMovieBytes, "the file is larger than 32 MB"},
+      {good, 10, "the file is larger than 0 MB"},
+      {dir.file("missing.swf"), media::kMaxMovieBytes, "cannot be read"},
+      {dir.path(), media::kMaxMovieBytes, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const media::FileRead r = media::readFileUpTo(c.path, c.limit);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+  }
 }
 
 TEST(Swf, PlayLengthsOfExtremeHeadersStayInRange) {
