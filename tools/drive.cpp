@@ -172,7 +172,16 @@ class Driver {
     if (!w) return false;
     if (s.verb == "click") {
       QWidget* c = g_.widget(w->screenName(), s.arg);
-      return c && clickWidget(c, c->rect().center());
+      if (!c || !c->isVisible()) return false;
+      // What lies in front at that point takes the click, as it would the operator's.
+      const QPoint at = c->rect().center();
+      QWidget* top = c->window()->childAt(c->mapTo(c->window(), at));
+      if (top && top != c && !c->isAncestorOf(top)) {
+        QWidget* named = top;
+        while (named->parentWidget() && named->objectName().isEmpty()) named = named->parentWidget();
+        event("note: " + s.arg + " is covered by " + named->objectName().toStdString());
+      }
+      return clickWidget(c, at);
     }
     if (s.verb == "type") {
       QWindow* win = w->windowHandle();
