@@ -1,7 +1,6 @@
 #include "gui/movie_view.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
@@ -9,6 +8,7 @@
 
 #include "gui/gui.h"
 #include "gui/look.h"
+#include "gui/movie_files.h"
 #include "gui/movie_player.h"
 #include "gui/screen_view.h"
 
@@ -129,14 +129,17 @@ class MovieView : public ControlView {
     posted_ = false;
     applied_ = {start(), c_.playing(), c_.visible};
     const Start s = start();
-    if (c_.movie().empty() || s == failed_)
+    if (c_.movie().empty() || s == failed_) {
+      check_.cancel();
+      checking_ = {};
       drop();
-    else if (c_.playing() && !(s == heard_ && !c_.visible))
+    } else if (c_.playing() && !(s == heard_ && !c_.visible)) {
       play(s);
-    else if (c_.visible)
+    } else if (c_.visible) {
       hold(s);
-    else
+    } else {
       arm(s);
+    }
     update();  // the widget shows while a page is held, also for a hidden control
   }
 
@@ -184,18 +187,22 @@ class MovieView : public ControlView {
     const QString dir = qs(window_.gui().app().programDir());
     const QString file = qs(s.movie);
     const QString relative = QDir(dir).relativeFilePath(file);
-    // The file is read once here: its head for a looping movie (what it is, its stage colour), all
-    // of it for one that plays once (how it stops and how long it sounds are read from it).
-    QString problem;
-    QByteArray bytes;
-    if (!movieFileBelow(dir, relative)) {
-      problem = QStringLiteral("no such movie below the program directory");
-    } else {
-      QFile f(file);
-      if (f.open(QIODevice::ReadOnly)) bytes = c_.loop ? f.read(4096) : f.readAll();
-      if (swfKind(bytes) == SwfKind::NotSwf) problem = QStringLiteral("not a Flash movie");
+    if (!movieFileBelow(dir, relative)) return fail(s, QStringLiteral("no such movie below the program directory"));
+    // The file is read and checked on the thread pool once per start (it may be large or
+    // damaged); the page follows the control once that is known.
+    if (!checked_ || checkedFor_ != s) {
+      if (check_.busy() && checking_ == s) return;
+      checking_ = s;
+      check_.start(file, [this, s](const MovieFileCheck& m) {
+        checked_ = m;
+        checkedFor_ = s;
+        checking_ = {};
+        apply();
+      });
+      return;
     }
-    if (!problem.isEmpty()) return fail(s, problem);
+    const MovieFileCheck& m = *checked_;
+    if (!m.problem.isEmpty()) return fail(s, m.problem);
     // A page that has hosted many movies goes back for a fresh one.
     if (player_ && player_->worn()) drop();
     if (!player_ && !(player_ = takeMoviePlayer(dir))) {
@@ -216,14 +223,14 @@ class MovieView : public ControlView {
     playing_ = mode == MovieMode::Play;
     heard_ = {};
     quiet_.stop();
-    soundingMs_ = c_.loop ? std::nullopt : swfSoundingMs(bytes);
-    stage_ = swfStageColour(bytes);
+    soundingMs_ = c_.loop ? std::nullopt : m.soundingMs;
+    stage_ = m.stageColour.value_or(QColor());
     if (mode == MovieMode::Arm)
       box_->cover->hide();
     else
       box_->coverWith(stage_);
     // A movie that plays once and cannot be served stopping on its last frame is paused by the clock.
-    player_->load(relative, c_.loop, mode, !c_.loop && !swfStoppingAtEnd(bytes), stage_);
+    player_->load(relative, c_.loop, mode, !c_.loop && !m.stopsAtEnd, stage_);
   }
 
   // A hidden movie that does not loop has nothing more to give once it has been heard, counted
@@ -277,6 +284,10 @@ class MovieView : public ControlView {
   State applied_;
   std::optional<int> soundingMs_;
   QColor stage_;
+  // The file's check: the one under way (for checking_) and the last one done (for checkedFor_).
+  MovieFileChecker check_;
+  Start checking_, checkedFor_;
+  std::optional<MovieFileCheck> checked_;
   QTimer quiet_;
   QObject guard_;  // posted work ends with the view
   bool playing_ = false, posted_ = false;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A correct answer judged on the first required round must be heard: its cue sounds whole while
+# the feedback overlay starts beside it. The real program is driven by clicks, its sound goes to a
+# PulseAudio daemon of this check's own with one null sink (no sound card needed), the sink's
+# monitor is recorded, and the cue's tone is read back from the recording.
+#
+#   correct_cue_heard.sh <quizhost-drive> <quizhost-tones>
+#
+# Needs pulseaudio and pulseaudio-utils (scripts/install-deps.sh). Timing is printed, not judged.
+set -euo pipefail
+drive=$1
+tones=$2
+source "$(dirname "$0")/../../scripts/null-sink.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qh-cue-heard.XXXXXX")
+cleanup() {
+  qh_sink_stop
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+qh_sink_start "$work"
+
+# The program directory: the cue and the overlay as tone movies, nothing else.
+prog=$work/program
+mkdir -p "$prog"
+"$tones" fill "$prog" "$work/tones.txt" '\加分.swf' '\x.swf'
+
+cat >"$work/script" <<'STEPS'
+show bida1
+# the introduction holds the tiles for five seconds
+wait 6000
+click La3
+click Command2
+wait 1000
+click Command14
+wait 1000
+click jjf3
+wait 4000
+STEPS
+
+qh_record_start "$tones" "$work/rec.wav"
+"$drive" "$prog" "$work/script" --events "$work/events" 2>"$work/drive.log" || {
+  echo "the program failed:" >&2
+  tail -20 "$work/drive.log" >&2
+  exit 1
+}
+sleep 0.5
+qh_record_stop
+
+# The tone lasts 0.5 s; a cue cut short or heard in pieces fails.
+"$tones" read "$work/rec.wav" "$work/tones.txt" --events "$work/events" \
+  --check 'click jjf3:加分:0.45-0.55'
