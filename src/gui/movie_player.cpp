@@ -170,19 +170,21 @@ window.fetch = (input) => new Promise((resolve, reject) => {
   // Once the movie's first frame has been painted (and one animation frame more, so that it is on
   // its way to the screen), it is drawn. The player paints its empty stage before it runs the first
   // frame, a frame's time later: drawn is something other than the stage colour, or the stage after
-  // two frames' time. A still movie runs silent until then and is paused there.
+  // two frames' time and a few of the player's ticks. A still movie runs silent until then and is
+  // paused there.
   const settle = (m) => {
     const since = performance.now();
-    let paintedAt = 0;
+    let paintedAt = 0, looks = 0;
     const look = () => {
       if (m !== cur || m.drawn || m.failed) return;
       const now = performance.now(), px = sample(m);
       const painted = px && (px.length === 0 || px.some((p) => p[3] > 0));
       if (painted && !paintedAt) paintedAt = now;
+      if (paintedAt) ++looks;
       const md = m.el.ruffle().metadata;
       const frameMs = md && md.frameRate > 0 ? 1000 / md.frameRate : 40;
       const ready = painted && (px.length === 0 || px.some((p) => !near(p, m.stage)) ||
-                                now - paintedAt >= Math.min(1000, 2 * frameMs));
+                                (looks > 4 && now - paintedAt >= Math.min(1000, 2 * frameMs)));
       if (!ready && now - since < 5000) return requestAnimationFrame(look);
       requestAnimationFrame(() => {
         if (m !== cur || m.drawn || m.failed) return;

@@ -182,7 +182,7 @@ TEST(MoviePlayer, ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
   Film f(dir);
   f.write("back.swf", longBlueThenRed());
   f.press("Set");
-  EXPECT_EQ(f.colourOf("Back"), QColor(kBlue));
+  EXPECT_TRUE(f.shows("Back", kBlue, 5000));
   EXPECT_TRUE(f.keeps("Back", kBlue, 4000));  // playing, it would be red within three seconds
 }
 
@@ -192,7 +192,7 @@ TEST(MoviePlayer, AStopCancelsAStartThatIsStillLoading) {
   f.write("loop.swf", longBlueThenRed());
   f.press("Start");
   f.press("Stop");  // before the page has even been given the movie
-  EXPECT_EQ(f.colourOf("Show"), QColor(kBlue));
+  EXPECT_TRUE(f.shows("Show", kBlue, 5000));
   EXPECT_TRUE(f.keeps("Show", kBlue, 4000));
 }
 
