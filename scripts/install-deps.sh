@@ -11,6 +11,7 @@ pkgs=(
   libsqlite3-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
+  clang-format
 )
 # Node and npm only fetch the player; a machine that has them from elsewhere keeps its own.
 command -v node >/dev/null 2>&1 || pkgs+=(nodejs)

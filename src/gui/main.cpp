@@ -1,11 +1,16 @@
-// quizhost: the host console. The program directory is the executable's folder, or the folder
-// given as the first argument.
+// quizhost: the host console. The program directory is the folder given as the first argument;
+// without one, the executable's folder when it can be written, else the user's data folder.
+// QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time, as the exit dialog
+// would (used to start an installed program unattended).
 #include <QApplication>
+#include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 
 #include "data/paths.h"
+#include "data/program_dir.h"
 #include "data/schema.h"
 #include "gui/art.h"
 #include "gui/gui.h"
@@ -16,6 +21,13 @@
 #include "platform/unsaved_journal.h"
 #include "screens.h"
 
+#ifndef QUIZHOST_DATA_FROM_BIN
+#define QUIZHOST_DATA_FROM_BIN "../share/quizhost"
+#endif
+#ifndef QUIZHOST_BUILD_DIR
+#define QUIZHOST_BUILD_DIR ""
+#endif
+
 int main(int argc, char** argv) {
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
@@ -25,7 +37,13 @@ int main(int argc, char** argv) {
   // The runtime decides when the program ends, not the last window.
   qapp.setQuitOnLastWindowClosed(false);
 
-  std::string dir = argc > 1 ? std::string(argv[1]) : QCoreApplication::applicationDirPath().toStdString();
+  const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+  const data::ProgramDirChoice choice =
+      data::chooseProgramDir(argc > 1 ? std::string(argv[1]) : std::string(), exeDir,
+                             data::installedProgramFolder(exeDir, QUIZHOST_DATA_FROM_BIN, QUIZHOST_BUILD_DIR),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+  const std::string dir = choice.dir;
+  if (!choice.problem.empty()) std::cerr << "quizhost: " << choice.problem << "\n";
   data::BootstrapReport report = data::bootstrapContent(dir);
   for (const std::string& p : report.problems) std::cerr << "quizhost: " << p << "\n";
   // Pictures the show needs and a new content folder lacks (tiles, the zoomed view's background).
@@ -68,6 +86,10 @@ int main(int argc, char** argv) {
   // spare page is made ready for the next movie.
   gui::warmMoviePlayer(QString::fromStdString(dir));
   app.dispatch([&] { app.show(first); });
+  if (!choice.problem.empty())
+    QTimer::singleShot(0, &qapp, [&] { gui::qtMessageBox()("quizhost", choice.problem, rt::MessageIcon::Warning); });
+  if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
+    QTimer::singleShot(seconds * 1000, &qapp, [&] { app.dispatch([&] { app.endProgram(); }); });
   g.sync();
   if (app.ended()) return 0;
   return qapp.exec();
