@@ -88,6 +88,12 @@ class RiskRoundScreen : public RoundScreen {
   const RiskConfig& risk_;
 };
 
+// What the three risk screens share, for the screen of `points` (10, 20, 30: fexian1..3): its
+// name, bank, settings fields, stakes, timers, layouts and views, clock captions, media files,
+// menus and the end game. Each screen adds its design table, its stake switches, the order in
+// which it unloads the risk screens, and what it does otherwise.
+RiskConfig riskRoundBase(int points);
+
 // The 10-point risk screen fexian1: its design table and configuration.
 const RiskConfig& riskRound10();
 
