@@ -4,9 +4,10 @@
 // required rounds, the exits to the essay round, the extra questions and the final scoreboard,
 // each of which unloads all three risk screens.
 //
-// fexian1 is RiskRoundScreen with riskRound10(); the 20- and 30-point screens are RiskConfigs of
-// their own, each with a small subclass for what it does otherwise (makeRiskRound20: the question
-// backdrop at load, no intro; makeRiskRound30: questions from text files).
+// fexian1 is RiskRoundScreen with riskRound10(); the 20- and 30-point screens start from the same
+// riskRoundBase() with their own differences, each with a small subclass for what it does
+// otherwise (makeRiskRound20: the question backdrop at load, no intro; makeRiskRound30: questions
+// from text files).
 #pragma once
 
 #include <array>
