@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/script" <<'STEPS'
 show qida1
 # the introduction holds the tiles for 6.5 seconds
-wait 7500
+wait 9000
 click Command3
 type 5
 wait 300
