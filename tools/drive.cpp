@@ -38,22 +38,21 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "data/paths.h"
-#include "data/schema.h"
 #include "gui/gui.h"
 #include "gui/movie_player.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
-#include "platform/unsaved_journal.h"
 #include "screens.h"
 #include "show_display.h"
+#include "startup.h"
 
 namespace {
 
@@ -140,6 +139,8 @@ class Driver {
   }
 
   void event(const std::string& what) { events_ << wallClock() << " " << what << std::endl; }
+  // The program's own start (kept changes, then the first screen).
+  std::function<bool()> onStart;
 
  private:
   gui::ScreenWindow* front() const {
@@ -148,6 +149,11 @@ class Driver {
   }
 
   bool run(const Step& s) {
+    if (s.verb == "start" && onStart) {
+      const bool started = onStart();
+      g_.sync();
+      return started;
+    }
     if (s.verb == "start" || s.verb == "show") {
       std::string name = s.arg;
       if (s.verb == "start")
@@ -166,7 +172,16 @@ class Driver {
     if (!w) return false;
     if (s.verb == "click") {
       QWidget* c = g_.widget(w->screenName(), s.arg);
-      return c && clickWidget(c, c->rect().center());
+      if (!c || !c->isVisible()) return false;
+      // What lies in front at that point takes the click, as it would the operator's.
+      const QPoint at = c->rect().center();
+      QWidget* top = c->window()->childAt(c->mapTo(c->window(), at));
+      if (top && top != c && !c->isAncestorOf(top)) {
+        QWidget* named = top;
+        while (named->parentWidget() && named->objectName().isEmpty()) named = named->parentWidget();
+        event("note: " + s.arg + " is covered by " + named->objectName().toStdString());
+      }
+      return clickWidget(c, at);
     }
     if (s.verb == "type") {
       QWindow* win = w->windowHandle();
@@ -261,29 +276,21 @@ int main(int argc, char** argv) {
   }
   std::ostream& events = eventsFile.empty() ? std::cout : eventsOut;
 
-  data::BootstrapReport report = data::bootstrapContent(dir);
-  for (const std::string& p : report.problems) std::cerr << "quizhost-drive: " << p << "\n";
-  for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost-drive: " << p << "\n";
-
-  platform::SqliteStoreFactory stores;
-  for (const std::string& p : platform::storeKeptChanges(
-           stores, {data::programPath(dir, data::kContestDb), data::programPath(dir, data::kQuestionDb)}))
-    std::cerr << "quizhost-drive: " << p << "\n";
   Driver* driver = nullptr;
   rt::Services services;
-  services.stores = &stores;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   // A script cannot answer a modal box: the message is written down and the show goes on.
   services.messageBox = [&driver](const std::string& title, const std::string& text, rt::MessageIcon) {
     if (driver) driver->event("message " + title + ": " + text);
     std::cerr << "quizhost-drive: message box: " << title << ": " << text << "\n";
   };
-  services.keepUnsaved = platform::keepUnsaved;
-  rt::App app(std::move(services), dir);
+  startup::Program program(dir, std::move(services));
+  for (const std::string& p : program.problems()) std::cerr << "quizhost-drive: " << p << "\n";
+  for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost-drive: " << p << "\n";
+  rt::App& app = program.app();
   app.onHandlerError = [](const std::string& what) {
     std::fprintf(stderr, "quizhost-drive: handler failed: %s\n", what.c_str());
   };
-  registerAllScreens(app);
 
   gui::Options options;
   options.realTimeClock = true;
@@ -292,6 +299,7 @@ int main(int argc, char** argv) {
   gui::Gui g(app, options);
   gui::warmMoviePlayer(QString::fromStdString(dir));
   Driver d(app, g, std::move(steps), events);
+  d.onStart = [&program] { return program.start(); };
   driver = &d;
   QTimer::singleShot(0, [&d] { d.next(); });
   qapp.exec();
