@@ -305,11 +305,15 @@ class Risk30Screen : public RiskRoundScreen {
     std::string text;
     fileProblem_.clear();
     const std::string trouble = fileTrouble(path);
+    const std::string file = fixed.substr(fixed.rfind('\\') + 1);
+    const std::string what = std::string(side == 0 ? "题目" : "答案") + "文件“" + file + "”";
     if (trouble.empty()) {
-      text = platform::loadPlainText(path);
+      // A file beyond the size limit shows its beginning; the problem line says so.
+      platform::TextRead read = platform::loadPlainTextCapped(path);
+      text = std::move(read.text);
+      fileProblem_ = platform::cutNotice(what, read);
     } else {
-      const std::string file = fixed.substr(fixed.rfind('\\') + 1);
-      fileProblem_ = std::string(side == 0 ? "题目" : "答案") + "文件“" + file + "”" + trouble;
+      fileProblem_ = what + trouble;
     }
     ctl("RichTextBox1").setText(text);
     showProblems();
