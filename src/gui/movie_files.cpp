@@ -23,8 +23,19 @@ media::SwfRead readMovie(const QString& file, media::Bytes* bytes = nullptr) {
 
 MovieFileCheck checkMovieFile(const QString& file) {
   const media::SwfRead r = readMovie(file);
-  if (!r) return {QString::fromStdString(r.problem), false, std::nullopt};
-  return {QString(), media::swfStoppingAtEnd(*r.swf).has_value(), media::swfSoundingMs(*r.swf)};
+  MovieFileCheck m;
+  if (!r) {
+    m.problem = QString::fromStdString(r.problem);
+    return m;
+  }
+  const media::Swf& swf = *r.swf;
+  m.stopsAtEnd = media::swfStoppingAtEnd(swf).has_value();
+  m.soundingMs = media::swfSoundingMs(swf);
+  if (swf.stageColour) m.stageColour = QColor(QRgb(*swf.stageColour));
+  m.frames = swf.frames;
+  m.fps = swf.fps;
+  m.actionScript3 = swf.actionScript3;
+  return m;
 }
 
 ServedMovie readMovieToServe(const QString& file, bool once) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QFutureWatcher>
 #include <QString>
 #include <functional>
@@ -15,6 +16,12 @@ struct MovieFileCheck {
   QString problem;                // why it cannot be played (for the log line); empty when it can
   bool stopsAtEnd = false;        // it can be served stopping on its last frame (swfStoppingAtEnd)
   std::optional<int> soundingMs;  // swfSoundingMs
+  // From the movie's header and tags: what the player may show before its first frame, and
+  // whether its own actions can be changed (not in ActionScript 3).
+  std::optional<QColor> stageColour;
+  int frames = 0;
+  double fps = 0;
+  bool actionScript3 = false;
 };
 
 // Reads and checks the movie file (a full path) on the calling thread.

@@ -93,6 +93,8 @@ TEST(Swf, RefusesMoviesBeyondTheSizeLimit) {
   ASSERT_LT(liar.size(), 1u << 20);
   std::string plain = movie(kRed, 12, {""});
   plain.resize(std::size_t(33) << 20);
+  std::string hugeDictionary = lzmaed(blueThenRed());
+  hugeDictionary.replace(13, 4, u32(0xffffffffu));  // after the lengths and the first property byte
   struct Case {
     const char* what;
     std::string file;
@@ -102,6 +104,7 @@ TEST(Swf, RefusesMoviesBeyondTheSizeLimit) {
       {"declared small, inflates big", liar, "the movie uncompresses to more than 32 MB"},
       {"a 4 GB lie", zlibbed(blueThenRed(), 0xffffffffu), "the movie says it is larger than 32 MB"},
       {"a plain file too large", plain, "the file is larger than 32 MB"},
+      {"an LZMA dictionary of 4 GB", hugeDictionary, "the movie uncompresses to more than 32 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

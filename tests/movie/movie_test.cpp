@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "../gui/harness.h"
+#include "gui/movie_files.h"
 #include "gui/movie_player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
@@ -244,6 +245,37 @@ TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
 }
 
+TEST(MoviePlayer, AMovieFileCheckTellsWhatThePlayerNeeds) {
+  TempDir dir;
+  const std::string plain = blueThenRed();
+  std::string as3 = plain;
+  as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool stops, as3;
+  } cases[] = {
+      {"plain.swf", plain, true, false},
+      {"zlib.swf", zlibbed(plain), true, false},
+      {"lzma.swf", lzmaed(plain), true, false},
+      {"as3.swf", as3, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir::writeBytes(dir.file(c.name), c.bytes);
+    const gui::MovieFileCheck m = gui::checkMovieFile(QString::fromStdString(dir.file(c.name)));
+    EXPECT_EQ(m.problem, QString());
+    EXPECT_EQ(m.stopsAtEnd, c.stops);
+    EXPECT_EQ(m.actionScript3, c.as3);
+    EXPECT_EQ(m.stageColour, QColor(kRed));
+    EXPECT_EQ(m.frames, 3);
+    EXPECT_EQ(m.fps, 2);
+    EXPECT_EQ(m.soundingMs, c.as3 ? std::nullopt : std::optional<int>(1500));
+  }
+  const gui::MovieFileCheck missing = gui::checkMovieFile(QString::fromStdString(dir.file("none.swf")));
+  EXPECT_EQ(missing.problem, QStringLiteral("the file cannot be read"));
+}
+
 TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
   TempDir dir, outside;
   TempDir::writeBytes(outside.file("secret.swf"), oneColour(kRed));
@@ -263,6 +295,12 @@ TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
       {"media/link.swf", false},
       {"away/secret.swf", false},
       {"media/none.swf", false},
+      {"media/in.swf" + QString(QChar(0)) + ".txt", false},
+      {"media/in.swf" + QString(QChar(0)), false},
+      {"media\\in.swf", false},
+      {"./media/./in.swf", true},
+      {"media/in.swf/..", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
@@ -295,6 +333,11 @@ TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound}))), 2000);
   EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound + looped}))));
   EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(as3)));
+  // 65535 frames at 1/256 frame a second: capped at a day, never a negative length.
+  std::string slow = movie(kRed, 0, {""});
+  const std::size_t rate = 8 + rect(kW, kH).size();
+  slow[rate] = 1, slow[rate + 2] = char(0xff), slow[rate + 3] = char(0xff);
+  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(slow)), 24 * 60 * 60 * 1000);
 }
 
 }  // namespace
