@@ -52,7 +52,8 @@ class Screen {
   const std::string& name() const { return name_; }
 
   // ---- design --------------------------------------------------------------------------------
-  // Reads a design table: one control, timer, data source or menu item per line (see design.h).
+  // Reads a design table: one control, timer, data source or menu item per line (the format is in
+  // docs/ARCHITECTURE.md, "Design tables"; the reader is at the end of screen.cpp).
   void design(std::string_view table);
   Control& add(Kind kind, const std::string& name, Control* parent = nullptr);
   Timer& addTimer(const std::string& name, int interval, bool enabled);
