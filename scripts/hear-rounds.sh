@@ -9,8 +9,10 @@
 #   scripts/hear-rounds.sh OUTDIR [ROUND...]     (default: bida1 qida1 sudati)
 #
 # Runs on the display in DISPLAY (e.g. Xvfb :21), or offscreen without one. Writes per round
-# OUTDIR/ROUND.wav, .events, .log and .timeline (the tone reader's output). After a build; needs
-# pulseaudio, pulseaudio-utils and sqlite3 (the rounds' clock lengths are set in the database).
+# OUTDIR/ROUND.wav, .events, .log and .timeline (the tone reader's output); with a display also
+# ROUND.frames and ROUND.sight (scripts/frames.py: which movies came into sight how long after each
+# click). After a build; needs pulseaudio, pulseaudio-utils and sqlite3 (the rounds' clock lengths
+# are set in the database), and python3-xlib and python3-numpy for the pictures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -21,6 +23,8 @@ shift
 rounds=("$@")
 [ ${#rounds[@]} -gt 0 ] || rounds=(bida1 qida1 sudati)
 source "$here/null-sink.sh"
+py=python3
+[ -x /usr/bin/python3 ] && py=/usr/bin/python3
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -45,10 +49,19 @@ for round in "${rounds[@]}"; do
   fi
   rm -f "$out/$round.events"
   qh_record_start "$tones" "$out/$round.wav"
+  frames_pid=
+  if [ -n "${DISPLAY:-}" ]; then
+    "$py" "$here/frames.py" record "$out/tones.txt" "$out/$round.frames" &
+    frames_pid=$!
+  fi
   sleep 0.5
   "$drive" "$prog" "$here/hear/$round.steps" --events "$out/$round.events" >"$out/$round.log" 2>&1 || true
   sleep 1
   qh_record_stop
+  if [ -n "$frames_pid" ]; then
+    kill "$frames_pid" && wait "$frames_pid" || true
+    "$py" "$here/frames.py" read "$out/$round.frames" "$out/tones.txt" "$out/$round.events" >"$out/$round.sight" || true
+  fi
   checks=()
   while read -r check; do checks+=(--check "$check"); done < <(sed -n 's/^# check: //p' "$here/hear/$round.steps")
   "$tones" read "$out/$round.wav" "$out/tones.txt" --events "$out/$round.events" "${checks[@]}" \

@@ -3,7 +3,7 @@
 //   quizhost-tones fill <programDir> <table-out> [PATH...]
 //       Puts a tone movie at every movie path a screen can play (or only the fixed paths given,
 //       e.g. '\加分.swf'): each a stage of its own colour sounding a sine of its own pitch (100 Hz
-//       apart), and writes the table "HZ NAME SECONDS PATH" that `read` takes.
+//       apart), and writes the table "HZ NAME SECONDS COLOUR PATH" that `read` takes.
 //   quizhost-tones record <rec.wav>
 //       Writes the raw samples on its input (16-bit mono at 48 kHz, as `parec --raw` gives them)
 //       to a WAV, and beside it <rec.wav>.clock: the wall-clock time of the first sample (from the
@@ -137,7 +137,7 @@ int fillTones(const std::string& dir, const std::string& tableFile, const std::v
     std::cerr << "quizhost-tones: cannot write " << tableFile << "\n";
     return 1;
   }
-  table << "# HZ NAME SECONDS PATH: one tone movie a line\n";
+  table << "# HZ NAME SECONDS COLOUR PATH: one tone movie a line (COLOUR: its stage, RRGGBB)\n";
   for (size_t i = 0; i < std::size(kMovies); ++i) {
     const MoviePath& m = kMovies[i];
     if (!only.empty() && std::find(only.begin(), only.end(), m.path) == only.end()) continue;
@@ -154,7 +154,7 @@ int fillTones(const std::string& dir, const std::string& tableFile, const std::v
       return 1;
     }
     char line[64];
-    std::snprintf(line, sizeof line, "%.0f %s %.2f ", hz, stem(m.path).c_str(), m.seconds);
+    std::snprintf(line, sizeof line, "%.0f %s %.2f %06X ", hz, stem(m.path).c_str(), m.seconds, colourOf(i));
     table << line << m.path << "\n";
   }
   return 0;

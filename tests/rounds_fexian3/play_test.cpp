@@ -187,6 +187,23 @@ TEST_F(Fexian3Test, MissingEmptyAndUnreadableFilesLeaveTheRoundRunning) {
   EXPECT_FALSE(h.app().ended());
 }
 
+// A question file of megabytes (a wrong file put in its place): its beginning shows at once and
+// the problem line says what was left out.
+TEST_F(Fexian3Test, AHugeQuestionFileShowsItsBeginningAndSaysSo) {
+  {
+    std::ofstream f(filePath(4, 0), std::ios::binary);
+    for (int n = 0; n < 3 * 1024 * 1024 / 4; ++n) f << "\xcc\xe2\xc4\xbf";  // 题目
+  }
+  openAlone();
+  ASSERT_TRUE(click("Command4"));
+  EXPECT_EQ(c("Text1").text().size(), 64 * 1024 / 2 * 3u);  // 32768 whole characters
+  EXPECT_EQ(c("Text1").text().rfind("题目题目", 0), 0u);
+  EXPECT_TRUE(c("lblProblem").visible);
+  EXPECT_EQ(c("lblProblem").text(), "题目文件“3040.txt”过大（3.0 MB），只读入了前 64 KB，其余部分未显示。");
+  ASSERT_TRUE(click("jjf1"));
+  EXPECT_EQ(score(1), "130");
+}
+
 TEST_F(Fexian3Test, TheThirtyPointStakeIsWonAndLostAsAWholeScore) {
   openAlone();
   struct Case {
