@@ -345,24 +345,6 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
   }
 }
 
-TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
-  TempDir dir;
-  Film f(dir);
-  f.write("green.swf", oneColour(kGreen));
-  f.press("Start");
-  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
-  const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
-  ASSERT_GT(pid, 0);
-  ::kill(pid_t(pid), SIGKILL);
-  // The quiet panel where the movie was; the show goes on.
-  bool quiet = false;
-  for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
-  EXPECT_TRUE(quiet);
-  f.press("Start");
-  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
-  EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
-}
-
 TEST(MoviePlayer, TheEngineSettingsAreAddedToThoseAlreadyInTheEnvironment) {
   const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), tunables = qgetenv("GLIBC_TUNABLES");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-logging --js-flags=--stack-size=900 --v=0");
@@ -505,6 +487,24 @@ TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   const std::size_t rate = 8 + rect(kW, kH).size();
   slow[rate] = 1, slow[rate + 2] = char(0xff), slow[rate + 3] = char(0xff);
   EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(slow)), 24 * 60 * 60 * 1000);
+}
+
+TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
+  TempDir dir;
+  Film f(dir);
+  f.write("green.swf", oneColour(kGreen));
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid_t(pid), SIGKILL);
+  // The quiet panel where the movie was; the show goes on.
+  bool quiet = false;
+  for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
+  EXPECT_TRUE(quiet);
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
 }
 
 }  // namespace
