@@ -2,7 +2,9 @@
 
 #include "data/paths.h"
 #include "data/schema.h"
+#include "platform/sqlite_store.h"
 #include "platform/textfile.h"
+#include "platform/unsaved_journal.h"
 #include "screens.h"
 
 namespace startup {
@@ -17,7 +19,8 @@ std::vector<std::string> journalledDatabases(const rt::App& app) {
 
 Program::Program(const std::string& programDir, rt::Services services, bool bootstrap) {
   if (bootstrap) problems_ = data::bootstrapContent(programDir).problems;
-  services.stores = &stores_;
+  stores_ = std::make_unique<platform::SqliteStoreFactory>();
+  services.stores = stores_.get();
   if (!services.fileExists) services.fileExists = [](const std::string& p) { return platform::fileExists(p); };
   app_ = std::make_unique<rt::App>(std::move(services), programDir);
   journal_ = std::make_shared<platform::UnsavedJournal>(journalledDatabases(*app_));

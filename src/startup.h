@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite_store.h"
-#include "platform/unsaved_journal.h"
 #include "runtime/app.h"
+
+namespace platform {
+class SqliteStoreFactory;
+class UnsavedJournal;
+}  // namespace platform
 
 namespace startup {
 
@@ -25,7 +28,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   rt::App& app() { return *app_; }
-  platform::SqliteStoreFactory& stores() { return stores_; }
+  platform::SqliteStoreFactory& stores() { return *stores_; }
   // Lines for the log: what the folder lacked and could not get, what the journals held and
   // could not store. The operator sees the same in a message box at the start.
   const std::vector<std::string>& problems() const { return problems_; }
@@ -38,7 +41,7 @@ class Program {
 
  private:
   std::vector<std::string> problems_;
-  platform::SqliteStoreFactory stores_;
+  std::unique_ptr<platform::SqliteStoreFactory> stores_;
   std::shared_ptr<platform::UnsavedJournal> journal_;
   std::unique_ptr<rt::App> app_;
 };

@@ -11,8 +11,11 @@ namespace platform {
 
 class SqliteStoreFactory : public rt::StoreFactory {
  public:
-  // busyMs: how long a write waits for another process's lock before it reports failure.
-  explicit SqliteStoreFactory(int busyMs = 250) : busyMs_(busyMs) {}
+  // busyMs: how long a write waits for another process's lock before it reports failure. The
+  // program writes on the GUI thread, so the wait is a few milliseconds: a write that fails stays
+  // pending and the next save, a second later, tries again.
+  explicit SqliteStoreFactory(int busyMs = kGuiBusyMs) : busyMs_(busyMs) {}
+  static constexpr int kGuiBusyMs = 2;
   std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) override;
 
  private:

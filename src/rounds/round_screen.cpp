@@ -239,6 +239,14 @@ void RoundScreen::showProblems() {
     add("成绩无法读取或保存（" + scores.lastError() + "）");
   else if (scores.isOpen() && !scores.hasRecord())
     add("比赛数据库缺少成绩记录（表 01）");
+  if (unreadJudged_ && !scores.hasField(data::scoreField(unreadJudged_))) {
+    const std::string group = "第 " + std::to_string(unreadJudged_) + " 组";
+    add(scores.hasRecord() ? "表 01 没有字段 " + data::scoreField(unreadJudged_) + "，" + group + "不能评分"
+                           : group + "的成绩没有读出，不能评分：成绩读出后再评");
+  }
+  for (const std::string& field : scores.missingFields()) add("表 01 没有字段 " + field + "，它的成绩未能存入");
+  if (app().unsavedCount() > 0)
+    add("有 " + std::to_string(app().unsavedCount()) + " 条记录的更改尚未存入数据库，每秒重试");
   if (settings.failed())
     add("比赛设置无法读取或保存（" + settings.lastError() + "）");
   else if (settings.isOpen() && !settings.hasRecord())
@@ -482,11 +490,22 @@ void RoundScreen::clockClicked() { stopClock(cfg_.clock.onStop); }
 
 // ---- judging ------------------------------------------------------------------------------------
 
-void RoundScreen::judge(int g, double delta) {
+bool RoundScreen::judge(int g, double delta) {
+  // Only from a score that was read: an empty box of an unreadable record is no score of 0.
+  // The record is tried once more now, so a database that is back counts at once.
+  rt::DataSource& scores = data("Data1");
+  if (!scores.hasField(data::scoreField(g))) commitScores();
+  if (!scores.hasField(data::scoreField(g))) {
+    unreadJudged_ = g;
+    showProblems();
+    return false;
+  }
+  unreadJudged_ = 0;
   // Value of the box as it stands (a typed score not stored yet counts), rounded half to even and
   // saturated to the 16-bit score range, so the stored score is always a whole number text.
   box(g).setText(rt::numberToText(rt::judgedScore(box(g).text(), delta)));
   commitScores();
+  return true;
 }
 
 void RoundScreen::showFeedback(const std::string& movie, const std::string& hideTimer) {

@@ -212,7 +212,9 @@ class RoundScreen : public rt::Screen {
   virtual void markCorrect(int g);
   virtual void markWrong(int g);
   // Writes the judged score of group g (its box's value plus delta) into its box and commits.
-  void judge(int g, double delta);
+  // A score that could not be read (an unreadable database, a missing field) is never judged:
+  // nothing changes, the problem line says why, and false is returned.
+  bool judge(int g, double delta);
   void showFeedback(const std::string& movie, const std::string& hideTimer);
   virtual void resetQuestionArea();
   void hideFeedback(const std::string& timer);
@@ -263,6 +265,7 @@ class RoundScreen : public rt::Screen {
   int minutes_ = 0, seconds_ = 0;  // the running clock's counters
   bool editSwitch_ = false;        // 允许修改 chosen (the boxes are editable only on a record)
   std::string routeProblem_;
+  int unreadJudged_ = 0;  // the group whose judgement waits for its score to be read
 
  private:
   void wire();

@@ -220,8 +220,9 @@ TEST(RoundWithoutData, RunsAndSaysWhatIsMissing) {
   EXPECT_EQ(h.ctl("bida1", "Text1").text(), "");
   EXPECT_TRUE(h.click("bida1", "Command25"));
   EXPECT_EQ(h.ctl("bida1", "Label1").text(), "00:59");
-  EXPECT_TRUE(h.click("bida1", "jjf1"));
-  EXPECT_EQ(h.ctl("bida1", "tt1").text(), "10");
+  EXPECT_TRUE(h.click("bida1", "jjf1"));  // no score was read: none is invented from nothing
+  EXPECT_EQ(h.ctl("bida1", "tt1").text(), "");
+  EXPECT_NE(line.text().find("不能评分"), std::string::npos);
   h.advance(61000);
   EXPECT_TRUE(h.menu("bida1", "顺序>确定"));  // no programme number: the round stays
   EXPECT_TRUE(h.shown("bida1"));

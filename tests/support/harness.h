@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sqlite_store.h"
 #include "runtime/app.h"
 #include "startup.h"
 

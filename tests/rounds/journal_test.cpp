@@ -1,0 +1,261 @@
+// What the last run could not store, across starts: the journal beside each database, read and
+// stored by the program's own start, damaged journals and databases, a field the score table
+// lacks, and another program holding the database's lock while the show runs.
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/paths.h"
+#include "platform/unsaved_journal.h"
+#include "round_fixture.h"
+#include "support/write_lock.h"
+
+using namespace roundtest;
+using testsupport::WriteLock;
+
+namespace {
+
+// A journal line as the program writes it: "2", table, record, field, value, CRC-32.
+std::string line(const std::string& table, const std::string& row, const std::string& field, const std::string& value) {
+  const std::string body = "2\t" + table + "\t" + row + "\t" + field + "\t" + value;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08lx", crc32(0L, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+  return body + "\t" + hex + "\n";
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string journalOf(Harness& h) { return platform::journalPath(h.dbPath(Db::Contest)); }
+
+void writeJournal(Harness& h, const std::string& text) { std::ofstream(journalOf(h), std::ios::binary) << text; }
+
+// Everything the message boxes of this run said.
+std::string said(const Harness& h) {
+  std::string all;
+  for (const auto& m : h.messages) all += m.text + "\n";
+  return all;
+}
+
+void exitProgram(Harness& h, const std::string& screen) {
+  ASSERT_TRUE(h.menu(screen, "返回>退出"));
+  ASSERT_TRUE(h.click("tchu", "Command1"));
+  ASSERT_TRUE(h.app().ended());
+}
+
+class Journal : public RoundTest {
+ protected:
+  rt::Control& box(int g) { return c("tt" + std::to_string(g)); }
+  std::string problem() { return c("lblProblem").text(); }
+};
+
+}  // namespace
+
+// A journal the start cannot store (the database locked) waits among the program's unsaved
+// changes: the operator is told, the round shows it, and once the show stores a newer score
+// for the same field the journal no longer holds the older one, so no later start writes it back.
+TEST_F(Journal, AJournalThatWaitsNeverOverwritesANewerScore) {
+  writeJournal(h, line("01", "0", "成绩", "110"));
+  {
+    WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
+    ASSERT_TRUE(lock.held());
+    h.start();
+    EXPECT_NE(said(h).find("cj.mdb 表 01 成绩：110"), std::string::npos) << said(h);
+    EXPECT_EQ(h.app().unsavedCount(), 1u);
+    openRound();
+    EXPECT_EQ(box(1).text(), "110");  // what the journal holds, not the stale 100
+    EXPECT_NE(problem().find("尚未存入"), std::string::npos) << problem();
+    h.advance(3000);
+    EXPECT_EQ(score(1), "100");
+    ASSERT_TRUE(menu("管理>成绩锁定>解除"));
+    ASSERT_TRUE(click("tt1"));
+    h.type("\b\b\b130");
+  }
+  h.advance(1000);  // the round stores 130; the journal's 110 is dropped
+  EXPECT_EQ(score(1), "130");
+  EXPECT_EQ(h.app().unsavedCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+  h.restart();  // the program ended without a word (a power cut)
+  h.advance(2000);
+  EXPECT_EQ(score(1), "130");
+}
+
+// A stored journal leaves nothing behind, and a locked one is stored by the running program a
+// second after the lock goes.
+TEST_F(Journal, AJournalIsStoredAtTheStartOrOnceTheLockGoes) {
+  writeJournal(h, line("01", "0", "成绩4", "140"));
+  h.start();
+  EXPECT_EQ(score(4), "140");
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+  EXPECT_TRUE(h.messages.empty()) << said(h);
+
+  writeJournal(h, line("01", "0", "成绩4", "150"));
+  WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
+  h.restart();
+  h.advance(2000);
+  EXPECT_EQ(score(4), "140");
+  EXPECT_TRUE(std::filesystem::exists(journalOf(h)));
+  lock.release();
+  h.advance(1000);
+  EXPECT_EQ(score(4), "150");
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+}
+
+// Lines that do not prove themselves whole are never stored: each is named to the operator and
+// stays in the journal as it was, while the whole lines around it are stored and leave it.
+TEST_F(Journal, ABadJournalLineIsNamedAndKeptAndHoldsBackNothingElse) {
+  const std::string cut = line("01", "0", "成绩5", "120");
+  const std::string tooFew = "2\t01\t0\t成绩6\n";
+  const std::string tooMany = "2\t01\t0\t成绩6\t1\t2\t3\n";
+  const std::string badSum = "2\t01\t0\t成绩6\t160\t00000000\n";
+  const std::string rowX = line("01", "x", "成绩6", "160");
+  const std::string noField = line("01", "0", "成绩99", "5");
+  const std::string oldForm = "01\t0\t成绩8\t80\n";  // as the previous version wrote it
+  const std::string journal = line("01", "0", "成绩7", "170") + tooFew + tooMany + badSum + rowX + noField + oldForm +
+                              cut.substr(0, cut.find("120") + 1);  // "成绩5 1", cut short
+  writeJournal(h, journal);
+  h.start();
+  EXPECT_EQ(score(7), "170");
+  EXPECT_EQ(score(8), "80");
+  EXPECT_EQ(score(5), "100");
+  EXPECT_EQ(score(6), "100");
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩"), "100");  // record "x" is not record 0
+  const std::string text = said(h);
+  for (const char* named : {"第 2 行：字段数不对", "第 3 行：字段数不对", "第 4 行：校验和不符", "第 5 行：记录号“x”",
+                            "第 8 行：行不完整", "成绩99：5（表 01 没有字段 成绩99）"})
+    EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
+  // The journal keeps every failed line and the unstorable field, and nothing that was stored.
+  const std::string kept = readAll(journalOf(h));
+  for (const std::string& l : {tooFew, tooMany, badSum, rowX}) EXPECT_NE(kept.find(l), std::string::npos) << l;
+  EXPECT_NE(kept.find("成绩99\t5"), std::string::npos);
+  EXPECT_TRUE(kept.ends_with(cut.substr(0, cut.find("120") + 1)));
+  EXPECT_EQ(kept.find("成绩7"), std::string::npos);
+  EXPECT_EQ(kept.find("成绩8"), std::string::npos);
+
+  h.restart();  // the next start names them again and stores nothing of them
+  EXPECT_EQ(score(5), "100");
+  EXPECT_EQ(score(6), "100");
+  EXPECT_NE(said(h).find("行不完整"), std::string::npos);
+}
+
+// A journal that cannot be read is not removed, and a line far too long to read is skipped with
+// bounded memory, named, and kept, while the lines after it are stored.
+TEST_F(Journal, AJournalThatCannotBeReadStays) {
+  std::filesystem::create_directory(journalOf(h));
+  h.start();
+  EXPECT_NE(said(h).find("无法读取"), std::string::npos) << said(h);
+  EXPECT_TRUE(std::filesystem::is_directory(journalOf(h)));
+  std::filesystem::remove(journalOf(h));
+
+  const std::string huge(platform::kMaxJournalLine * 3, '9');
+  writeJournal(h, line("01", "0", "成绩2", huge) + line("01", "0", "成绩3", "130"));
+  h.messages.clear();
+  h.restart();
+  EXPECT_EQ(score(3), "130");
+  EXPECT_EQ(score(2), "100");
+  EXPECT_NE(said(h).find("第 1 行：过长"), std::string::npos) << said(h).substr(0, 300);
+  EXPECT_EQ(std::filesystem::file_size(journalOf(h)), line("01", "0", "成绩2", huge).size());
+}
+
+// With the contest database damaged the score boxes are empty: a judgement changes nothing and
+// says why, nothing invented is stored or kept, and once the database is back the round reads
+// it and judges from the real score.
+TEST_F(Journal, NoScoreIsJudgedFromADatabaseThatCannotBeRead) {
+  const std::string cj = h.dbPath(Db::Contest);
+  for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  std::filesystem::rename(cj, cj + ".good");
+  std::ofstream(cj, std::ios::binary) << std::string(4096, '\x5a');  // a damaged copy
+  openRound();
+  EXPECT_EQ(box(3).text(), "");
+  ASSERT_TRUE(click("La3"));
+  ASSERT_TRUE(click("jjf3"));
+  EXPECT_EQ(box(3).text(), "");
+  EXPECT_NE(problem().find("第 3 组的成绩没有读出，不能评分"), std::string::npos) << problem();
+  h.advance(2000);
+  EXPECT_EQ(box(3).text(), "");
+
+  std::filesystem::rename(cj + ".good", cj);  // the real database is back
+  h.advance(1000);
+  EXPECT_EQ(box(3).text(), "100");
+  ASSERT_TRUE(click("La3"));
+  ASSERT_TRUE(click("jjf3"));
+  EXPECT_EQ(score(3), "110");
+  EXPECT_EQ(problem().find("不能评分"), std::string::npos) << problem();
+}
+
+TEST(UnreadableScores, NothingInventedIsKeptAtTheExit) {
+  Harness h;
+  const std::string cj = h.dbPath(Db::Contest);
+  std::filesystem::rename(cj, cj + ".good");
+  std::ofstream(cj, std::ios::binary) << std::string(4096, '\x5a');
+  h.open("bida1");
+  h.advance(5000);
+  ASSERT_TRUE(h.click("bida1", "La3"));
+  ASSERT_TRUE(h.click("bida1", "jjf3"));
+  exitProgram(h, "bida1");
+  EXPECT_EQ(said(h).find("成绩3"), std::string::npos) << said(h);
+  EXPECT_FALSE(std::filesystem::exists(platform::journalPath(cj)));
+  std::filesystem::rename(cj + ".good", cj);
+  h.restart();
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩3"), "100");
+}
+
+// A score field missing from the table holds back only itself: every other group's judgement is
+// stored, and the problem line names the field.
+TEST_F(Journal, AMissingScoreFieldHoldsBackOnlyItself) {
+  for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  h.exec(Db::Contest, "ALTER TABLE \"01\" DROP COLUMN \"成绩5\"");
+  openRound();
+  ASSERT_TRUE(menu("管理>成绩锁定>解除"));
+  ASSERT_TRUE(click("tt5"));
+  h.type("\b\b\b150");  // typed for the field that is not there
+  h.advance(1000);
+  ASSERT_TRUE(click("La3"));
+  ASSERT_TRUE(click("jjf3"));
+  EXPECT_EQ(score(3), "110");
+  EXPECT_NE(problem().find("没有字段 成绩5"), std::string::npos) << problem();
+  ASSERT_TRUE(click("La7"));
+  ASSERT_TRUE(click("jjf7"));
+  h.advance(3000);
+  EXPECT_EQ(score(7), "110");
+  EXPECT_EQ(box(5).text(), "150");  // the typed value is not lost either
+  ASSERT_TRUE(click("La5"));
+  ASSERT_TRUE(click("jjf5"));  // no score was read for group 5: nothing is computed
+  EXPECT_EQ(box(5).text(), "150");
+}
+
+// Another program holding the database's lock costs the show's clock no visible stall: a save
+// second with three records waiting ends within a fraction of a second.
+TEST_F(Journal, ALockedDatabaseDoesNotStallTheShow) {
+  for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  openRound();
+  const std::string cj = h.dbPath(Db::Contest);
+  WriteLock lock(cj, WriteLock::Writer);
+  ASSERT_TRUE(lock.held());
+  h.app().unsavedChanges().keep({cj, "x1", 0, {{"第一组名称", "甲"}}});
+  h.app().unsavedChanges().keep({cj, "shzh", 0, {{"比赛名称", "决赛"}}});
+  ASSERT_TRUE(click("La3"));
+  ASSERT_TRUE(click("jjf3"));  // pending: the score record waits too
+  using Clock = std::chrono::steady_clock;
+  auto best = Clock::duration::max();
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = Clock::now();
+    h.advance(1000);
+    best = std::min(best, Clock::now() - t0);
+  }
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(best).count(), 150);
+  EXPECT_EQ(h.app().unsavedCount(), 2u);
+  lock.release();
+  h.advance(1000);
+  EXPECT_EQ(score(3), "110");
+  EXPECT_EQ(h.app().unsavedCount(), 0u);
+  EXPECT_EQ(h.field(Db::Contest, "shzh", "比赛名称"), "决赛");
+}
