@@ -27,6 +27,7 @@
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
 #include "screens.h"
+#include "show_display.h"
 
 namespace {
 
@@ -48,16 +49,7 @@ bool isNumber(const std::string& s) {
 int main(int argc, char** argv) {
   // The offscreen platform's one screen, sized as the show's display; read as the platform starts.
   QTemporaryFile display;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    QByteArray platform = "offscreen";
-    if (display.open()) {
-      display.write(R"({"screens": [{"name": "display", "x": 0, "y": 0, "width": 1024, "height": 768,)"
-                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-      display.flush();
-      platform += ":configfile=" + display.fileName().toLocal8Bit();
-    }
-    qputenv("QT_QPA_PLATFORM", platform);
-  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) tools::useOffscreenShowDisplay(display);
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

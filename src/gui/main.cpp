@@ -5,16 +5,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "data/paths.h"
-#include "data/schema.h"
 #include "gui/art.h"
 #include "gui/gui.h"
 #include "gui/movie_player.h"
 #include "gui/sample_art.h"
-#include "platform/sqlite_store.h"
 #include "platform/textfile.h"
-#include "platform/unsaved_journal.h"
-#include "screens.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
   gui::prepareMoviePlayer();
@@ -26,38 +22,19 @@ int main(int argc, char** argv) {
   qapp.setQuitOnLastWindowClosed(false);
 
   std::string dir = argc > 1 ? std::string(argv[1]) : QCoreApplication::applicationDirPath().toStdString();
-  data::BootstrapReport report = data::bootstrapContent(dir);
-  for (const std::string& p : report.problems) std::cerr << "quizhost: " << p << "\n";
-  // Pictures the show needs and a new content folder lacks (tiles, the zoomed view's background).
-  for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost: " << p << "\n";
-
-  platform::SqliteStoreFactory stores;
-  // Changes the last run could not store are stored before any screen reads the databases.
-  for (const std::string& p : platform::storeKeptChanges(
-           stores, {data::programPath(dir, data::kContestDb), data::programPath(dir, data::kQuestionDb)}))
-    std::cerr << "quizhost: " << p << "\n";
   rt::Services services;
-  services.stores = &stores;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   services.messageBox = gui::qtMessageBox();
-  services.keepUnsaved = platform::keepUnsaved;
-  rt::App app(std::move(services), dir);
+  // The content a new folder lacks, the stores, the journals of unsaved changes, every screen.
+  startup::Program program(dir, std::move(services));
+  for (const std::string& p : program.problems()) std::cerr << "quizhost: " << p << "\n";
+  // Pictures the show needs and a new content folder lacks (tiles, the zoomed view's background).
+  for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost: " << p << "\n";
+  rt::App& app = program.app();
   // A fault in one handler is logged and the show goes on.
   app.onHandlerError = [](const std::string& what) {
     std::fprintf(stderr, "quizhost: handler failed: %s\n", what.c_str());
   };
-  registerAllScreens(app);
-
-  std::string first;
-  for (const char* name : {"zzz", "zhujm"})
-    if (app.knows(name)) {
-      first = name;
-      break;
-    }
-  if (first.empty()) {
-    std::cerr << "quizhost: no start screen\n";
-    return 1;
-  }
 
   gui::Options options;
   options.realTimeClock = true;
@@ -67,7 +44,14 @@ int main(int argc, char** argv) {
   // The player's engine starts while the splash shows (its movie is the first to play), and a
   // spare page is made ready for the next movie.
   gui::warmMoviePlayer(QString::fromStdString(dir));
-  app.dispatch([&] { app.show(first); });
+  // Changes the last run could not store, then the first screen.
+  const std::size_t logged = program.problems().size();
+  if (!program.start()) {
+    std::cerr << "quizhost: no start screen\n";
+    return 1;
+  }
+  for (std::size_t i = logged; i < program.problems().size(); ++i)
+    std::cerr << "quizhost: " << program.problems()[i] << "\n";
   g.sync();
   if (app.ended()) return 0;
   return qapp.exec();

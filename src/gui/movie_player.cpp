@@ -25,8 +25,12 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <vector>
+
+#include "gui/movie_files.h"
+#include "media/swf.h"
 
 #ifndef QUIZHOST_PLAYER_DIR
 #define QUIZHOST_PLAYER_DIR ""
@@ -207,12 +211,19 @@ class Handler : public QWebEngineUrlSchemeHandler {
         warn(QStringLiteral("refused movie path %1").arg(path.mid(1)));
         return job->fail(QWebEngineUrlRequestJob::RequestDenied);
       }
-      QFile f(*file);
-      if (!f.open(QIODevice::ReadOnly)) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-      QByteArray bytes = f.readAll();
-      if (url.query() == QLatin1String("once"))
-        if (std::optional<QByteArray> once = swfStoppingAtEnd(bytes)) bytes = std::move(*once);
-      return reply(job, "application/x-shockwave-flash", bytes);
+      // Read and checked on the thread pool; the reply is made here once that is done, unless the
+      // request has been dropped meanwhile (the job is the continuation's context).
+      const bool once = url.query() == QLatin1String("once");
+      QtConcurrent::run([f = *file, once] {
+        return readMovieToServe(f, once);
+      }).then(job, [job, name = path.mid(1)](const ServedMovie& m) {
+        if (!m.problem.isEmpty()) {
+          warn(QStringLiteral("movie %1 not served: %2").arg(name, m.problem));
+          return job->fail(QWebEngineUrlRequestJob::RequestFailed);
+        }
+        reply(job, "application/x-shockwave-flash", m.bytes);
+      });
+      return;
     }
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
   }
@@ -546,6 +557,7 @@ void warmMoviePlayer(const QString& dir) {
 bool waitForMovieFrames(int ms) {
   QDeadlineTimer deadline(ms);
   auto waiting = [] {
+    if (movieFilesBeingChecked() > 0) return true;
     for (Player* p : Engine::get().lent)
       if (p->waiting()) return true;
     return false;
@@ -572,124 +584,24 @@ void releaseMoviePlayer(MoviePlayer* p) {
   if (p) Engine::get().give(static_cast<Player*>(p));
 }
 
-SwfKind swfKind(const QByteArray& head) {
-  if (head.size() < 8 || head.at(1) != 'W' || head.at(2) != 'S') return SwfKind::NotSwf;
-  switch (head.at(0)) {
-    case 'F':
-      return SwfKind::Plain;
-    case 'C':
-      return SwfKind::Zlib;
-    case 'Z':
-      return SwfKind::Lzma;
-    default:
-      return SwfKind::NotSwf;
-  }
+// Adapters to the Qt-free movie reader (media/swf.h).
+media::ByteView bytesOf(const QByteArray& b) {
+  return {reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())};
 }
 
-namespace {
-
-quint32 u32At(const QByteArray& b, qsizetype at) {
-  return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
-         quint32(quint8(b[at + 3])) << 24;
-}
-
-// A movie's contents after its 8-byte header, uncompressed, with where its tags start.
-struct SwfBody {
-  QByteArray bytes;
-  qsizetype tags = 0;
-  double fps = 0;
-  int frames = 0;
-};
-
-std::optional<SwfBody> swfBody(const QByteArray& swf) {
-  const SwfKind kind = swfKind(swf);
-  if (kind != SwfKind::Plain && kind != SwfKind::Zlib) return std::nullopt;
-  SwfBody b;
-  if (kind == SwfKind::Plain) {
-    b.bytes = swf.mid(8);
-  } else {
-    // qUncompress wants the uncompressed size in front, big-endian.
-    const quint32 length = u32At(swf, 4), n = length > 8 ? length - 8 : 0;
-    QByteArray z(4, '\0');
-    z[0] = char(n >> 24), z[1] = char(n >> 16), z[2] = char(n >> 8), z[3] = char(n);
-    b.bytes = qUncompress(z + swf.mid(8));
-  }
-  if (b.bytes.isEmpty()) return std::nullopt;
-  // Stage rectangle (5 bits of field size, four fields), frame rate (8.8), frame count.
-  const qsizetype rate = (5 + 4 * (quint8(b.bytes[0]) >> 3) + 7) / 8;
-  if (rate + 4 > b.bytes.size()) return std::nullopt;
-  b.fps = quint8(b.bytes[rate + 1]) + quint8(b.bytes[rate]) / 256.0;
-  b.frames = quint8(b.bytes[rate + 2]) | quint8(b.bytes[rate + 3]) << 8;
-  b.tags = rate + 4;
-  return b;
-}
-
-// Calls f(code, start of the tag, start of its data, its length) for every tag of the main
-// timeline up to End; false when the list is damaged or f returns false.
-template <class F>
-bool eachTag(const SwfBody& b, F&& f) {
-  const QByteArray& d = b.bytes;
-  for (qsizetype at = b.tags; at + 2 <= d.size();) {
-    const qsizetype start = at;
-    const quint16 head = quint16(quint8(d[at]) | quint8(d[at + 1]) << 8);
-    at += 2;
-    const int code = head >> 6;
-    qsizetype len = head & 0x3f;
-    if (len == 0x3f) {
-      if (at + 4 > d.size()) return false;
-      len = u32At(d, at);
-      at += 4;
-    }
-    if (len < 0 || at + len > d.size()) return false;
-    if (!f(code, start, at, len)) return false;
-    if (code == 0) return true;
-    at += len;
-  }
-  return true;
-}
-
-bool isAs3(int code, const QByteArray& d, qsizetype data, qsizetype len) {
-  return code == 69 && len >= 1 && (quint8(d[data]) & 0x08);
-}
-
-}  // namespace
+SwfKind swfKind(const QByteArray& head) { return media::swfKind(bytesOf(head)); }
 
 std::optional<QByteArray> swfStoppingAtEnd(const QByteArray& swf) {
-  std::optional<SwfBody> b = swfBody(swf);
-  if (!b) return std::nullopt;
-  qsizetype lastShowFrame = -1;
-  const bool read = eachTag(*b, [&](int code, qsizetype start, qsizetype data, qsizetype len) {
-    if (code == 1) lastShowFrame = start;
-    return !isAs3(code, b->bytes, data, len);  // ActionScript 3 movies ignore such actions
-  });
-  if (!read || lastShowFrame < 0) return std::nullopt;
-  // DoAction { Stop; End } right before the last frame is shown.
-  QByteArray body = b->bytes;
-  body.insert(lastShowFrame, QByteArray::fromHex("02030700"));
-  QByteArray out = "FWS";
-  out += swf.at(3);
-  const quint32 total = quint32(body.size() + 8);
-  for (int i = 0; i < 4; ++i) out += char(total >> (8 * i));
-  return out + body;
+  const media::SwfRead read = media::readSwf(bytesOf(swf));
+  if (!read) return std::nullopt;
+  std::optional<media::Bytes> once = media::swfStoppingAtEnd(*read.swf);
+  if (!once) return std::nullopt;
+  return QByteArray(reinterpret_cast<const char*>(once->data()), qsizetype(once->size()));
 }
 
 std::optional<int> swfSoundingMs(const QByteArray& swf) {
-  std::optional<SwfBody> b = swfBody(swf);
-  if (!b || b->fps <= 0) return std::nullopt;
-  double seconds = b->frames / b->fps;
-  const QByteArray& d = b->bytes;
-  const bool read = eachTag(*b, [&](int code, qsizetype, qsizetype data, qsizetype len) {
-    if (isAs3(code, d, data, len)) return false;
-    if (code == 14 && len >= 7) {  // DefineSound: id, format and rate, sample count
-      static const double rates[] = {5512.5, 11025, 22050, 44100};
-      seconds = std::max(seconds, u32At(d, data + 3) / rates[(quint8(d[data + 2]) >> 2) & 3]);
-    }
-    // A sound started with a loop count may sound for any time.
-    if (code == 15 && len >= 3 && (quint8(d[data + 2]) & 0x04)) return false;
-    return code != 89;  // StartSound2 (by class name): unknown
-  });
-  if (!read) return std::nullopt;
-  return int(seconds * 1000);
+  const media::SwfRead read = media::readSwf(bytesOf(swf));
+  return read ? media::swfSoundingMs(*read.swf) : std::nullopt;
 }
 
 std::optional<QString> movieFileBelow(const QString& dir, const QString& urlPath) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include "media/swf.h"
+
 class QWidget;
 
 namespace gui {
@@ -27,13 +29,14 @@ void warmMoviePlayer(const QString& dir);
 // False when the time ran out.
 bool waitForMovieFrames(int ms);
 
-// What a movie file is, read from its first bytes.
-enum class SwfKind { NotSwf, Plain, Zlib, Lzma };
+// Byte views of QByteArrays for the movie reader (media/swf.h), and its functions over them.
+media::ByteView bytesOf(const QByteArray& b);
+using media::SwfKind;
 SwfKind swfKind(const QByteArray& head);
 
 // The movie with a stop action added to the last frame of its main timeline, so that it stops
-// there instead of looping; nullopt when that cannot be done (not a SWF, compressed with LZMA,
-// a damaged tag list, an ActionScript 3 movie). The result is an uncompressed SWF.
+// there instead of looping; nullopt when that cannot be done (not a readable SWF, an
+// ActionScript 3 movie). The result is an uncompressed SWF.
 std::optional<QByteArray> swfStoppingAtEnd(const QByteArray& swf);
 
 // How long a movie played once can be heard at most: its timeline or its longest sound; nullopt

@@ -1,7 +1,6 @@
 #include "gui/movie_view.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
@@ -9,6 +8,7 @@
 
 #include "gui/gui.h"
 #include "gui/look.h"
+#include "gui/movie_files.h"
 #include "gui/movie_player.h"
 #include "gui/screen_view.h"
 
@@ -68,9 +68,9 @@ class MovieView : public ControlView {
     const Start start{c_.movie(), c_.playCount()};
     if (!wanted || start == failed_ || (start == heard_ && !c_.visible)) {
       drop();
-    } else if (!player_ || start != loaded_) {
+    } else if (start != loaded_ || (!player_ && !check_.busy())) {
       load(start);
-    } else if (c_.playing() != playing_) {
+    } else if (player_ && c_.playing() != playing_) {
       playing_ = c_.playing();
       player_->setPlaying(playing_);
     }
@@ -99,32 +99,35 @@ class MovieView : public ControlView {
     const QString dir = qs(window_.gui().app().programDir());
     const QString file = qs(start.movie);
     const QString relative = QDir(dir).relativeFilePath(file);
-    // The file is read once here: its head for a looping movie, all of it for one that plays once
-    // (how it stops and how long it sounds are read from it).
-    QString problem;
-    QByteArray bytes;
-    if (!movieFileBelow(dir, relative)) {
-      problem = QStringLiteral("no such movie below the program directory");
-    } else {
-      QFile f(file);
-      if (f.open(QIODevice::ReadOnly)) bytes = c_.loop ? f.read(8) : f.readAll();
-      if (swfKind(bytes) == SwfKind::NotSwf) problem = QStringLiteral("not a Flash movie");
-    }
-    if (!problem.isEmpty()) return fail(problem);
+    if (!movieFileBelow(dir, relative)) return fail(QStringLiteral("no such movie below the program directory"));
+    // The file is read and checked on the thread pool (it may be large or damaged); the movie
+    // starts once it is known to be playable, and how it stops and how long it sounds.
+    check_.start(file, [this, start, dir, relative](const MovieFileCheck& m) {
+      if (start == loaded_) play(dir, relative, m);
+    });
+  }
+
+  void play(const QString& dir, const QString& relative, const MovieFileCheck& m) {
+    if (!m.problem.isEmpty()) return fail(m.problem);
     if (!player_ && !(player_ = takeMoviePlayer(dir))) {
       failed_ = loaded_;  // no player at all: said once, not for every movie
       return;
     }
     attach();
-    player_->onFailed = [this](const QString& why) { fail(QStringLiteral("the player cannot run it: ") + why); };
+    player_->onFailed = [this, start = loaded_](const QString& why) {
+      // The player calls from its page's report: it is given back only after that has returned.
+      QTimer::singleShot(0, &quiet_, [this, start, why] {
+        if (player_ && start == loaded_) fail(QStringLiteral("the player cannot run it: ") + why);
+      });
+    };
+    playing_ = c_.playing();
     // A movie that plays once and cannot be served stopping on its last frame is paused by the clock.
-    player_->load(relative, c_.loop, playing_, !c_.loop && !swfStoppingAtEnd(bytes));
+    player_->load(relative, c_.loop, playing_, !c_.loop && !m.stopsAtEnd);
     // A hidden movie that does not loop has nothing more to give once it has been heard: its
     // page goes back (a round's cues would otherwise hold one each).
     heard_ = {};
     quiet_.stop();
-    if (!c_.loop)
-      if (std::optional<int> ms = swfSoundingMs(bytes)) quiet_.start(*ms + 1000);
+    if (!c_.loop && m.soundingMs) quiet_.start(*m.soundingMs + 1000);
   }
 
   void heard() {
@@ -150,7 +153,11 @@ class MovieView : public ControlView {
   }
 
   void drop() {
-    if (!player_) return;
+    check_.cancel();
+    if (!player_) {
+      loaded_ = {};
+      return;
+    }
     box_->player = nullptr;
     releaseMoviePlayer(player_);
     player_ = nullptr;
@@ -161,6 +168,7 @@ class MovieView : public ControlView {
   MovieBox* box_;
   MoviePlayer* player_ = nullptr;
   Start loaded_, failed_, heard_;
+  MovieFileChecker check_;
   QTimer quiet_;
   bool playing_ = false;
 };

@@ -1,9 +1,19 @@
-// The journal of changes the program could not store when it ended (the database locked by
-// another program, a read-only folder, a full disk): one UTF-8 file beside each database, its path
-// followed by ".unsaved", one line per field. The next start stores what it holds before any
-// screen opens and then removes it.
+// The journal of changes the program has not stored yet (the database locked by another program,
+// a read-only folder, a full disk): one UTF-8 file beside each database, its path followed by
+// ".unsaved", one line per field. The file always holds what the program still has to store: it
+// is rewritten whole (a new file, flushed to disk, renamed over the old one) whenever that
+// changes, and the next start stores what it holds.
+//
+// A line: "2", table, record position, field, value and the CRC-32 of everything before its last
+// tab, separated by tabs (tabs, line breaks and backslashes in a field escaped). A line that does
+// not prove itself whole (cut short, a wrong checksum, a wrong number of fields, a record number
+// that is no number, longer than kMaxJournalLine) is never stored: it stays in the file as it was
+// and is named to the operator. Lines of the older form (table, position, field, value, without a
+// checksum) are still read when they end with a line break.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,13 +23,34 @@ namespace platform {
 
 std::string journalPath(const std::string& database);
 
-// Adds the changes to their databases' journals (Services::keepUnsaved); false when a journal
-// could not be written.
-bool keepUnsaved(const std::vector<rt::UnsavedChange>& changes);
+// Longer lines are not read into memory (a field of a record is far shorter).
+inline constexpr std::size_t kMaxJournalLine = 1 << 20;
 
-// Stores what the journals of these databases hold, later lines over earlier ones. A journal whose
-// changes are all stored is removed; what still cannot be stored stays in it. Returns a line for
-// each record that could not be stored.
-std::vector<std::string> storeKeptChanges(rt::StoreFactory& stores, const std::vector<std::string>& databases);
+struct JournalContent {
+  // Whole lines, in file order (a later line of the same field wins).
+  std::vector<rt::UnsavedChange> changes;
+  // One line for the operator for each line that failed and for each journal that could not be
+  // read: "<file> 第 N 行：<why>，留在文件中".
+  std::vector<std::string> problems;
+};
+
+class UnsavedJournal {
+ public:
+  explicit UnsavedJournal(std::vector<std::string> databases);
+
+  // Reads every journal. From then on the whole lines read belong to the program (it stores
+  // them, or keeps them with its other unsaved changes): a rewrite leaves out what is no longer
+  // among the changes it is given. A journal this object has not read keeps its whole lines.
+  JournalContent adopt();
+
+  // Makes the journals hold these changes (and the lines that failed, as they were); a journal
+  // left with nothing is removed. False when a journal could not be written (or could not be
+  // read, so that writing it would lose what it holds).
+  bool keep(const std::vector<rt::UnsavedChange>& changes);
+
+ private:
+  std::vector<std::string> databases_;
+  std::map<std::string, bool> adopted_;
+};
 
 }  // namespace platform

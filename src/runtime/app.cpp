@@ -136,16 +136,29 @@ void App::endProgram() {
     for (auto& d : s->data_)
       if (d && !d->flush()) unsaved_.keep(d->pendingChanges());
   retryUnsaved();
+  const bool kept = syncJournal(true);
   ended_ = true;
   for (auto& s : loaded_)
     for (auto& t : s->timers_) t->setEnabled(false);
   ++generation_;
-  if (unsaved_.size() > 0) reportUnsaved();
+  if (unsaved_.size() > 0) reportUnsaved(kept);
   if (onEnded) onEnded();
 }
 
-void App::reportUnsaved() {
-  const bool kept = services_.keepUnsaved && services_.keepUnsaved(unsaved_.all());
+bool App::syncJournal(bool force) {
+  if (!services_.keepUnsaved) return false;
+  if (unsaved_.revision() == journalled_) {
+    if (journalKept_) return true;
+    // A journal that could not be written is tried again once a second, not at every event.
+    if (!force && clock_.now() - lastJournalTry_ < 1000) return false;
+  }
+  lastJournalTry_ = clock_.now();
+  journalKept_ = services_.keepUnsaved(unsaved_.all());
+  if (journalKept_) journalled_ = unsaved_.revision();
+  return journalKept_;
+}
+
+void App::reportUnsaved(bool kept) {
   std::string text = "以下更改未能存入数据库：\n";
   for (const UnsavedChange& c : unsaved_.all()) {
     std::string file = c.database.substr(c.database.find_last_of('/') + 1);
@@ -178,6 +191,8 @@ void App::afterEvent() {
   ++generation_;
   if (depth_ == 0) {
     graveyard_.clear();
+    // What is still unstored reaches the journal at once, so that a crash loses none of it.
+    if (!ended_) syncJournal();
     checkLastScreen();
   }
 }
@@ -291,6 +306,7 @@ void App::runUntil(int64_t t) {
     lastRetry_ = clock_.now();
     retryUnsaved();
   }
+  syncJournal();
 }
 
 void App::closeWindow(const std::string& screen) {

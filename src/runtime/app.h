@@ -25,8 +25,9 @@ struct Services {
   // The one message box; the GUI shows it, tests record it.
   std::function<void(const std::string& title, const std::string& text, MessageIcon)> messageBox;
   RandomSource* random = nullptr;
-  // Keeps changes that could not be stored when the program ends, for the next start to store
-  // (null: nothing is kept). False when they could not be kept either.
+  // Keeps the changes not stored yet for the next start (null: nothing is kept): called with all
+  // of them whenever they change while the program runs, and when it ends. False when they could
+  // not be kept.
   std::function<bool(const std::vector<UnsavedChange>&)> keepUnsaved;
 };
 
@@ -108,7 +109,8 @@ class App {
  private:
   void afterEvent();
   void checkLastScreen();
-  void reportUnsaved();
+  bool syncJournal(bool force = false);
+  void reportUnsaved(bool kept);
 
   Services services_;
   std::string programDir_;
@@ -119,6 +121,9 @@ class App {
   std::vector<std::unique_ptr<Screen>> graveyard_;
   UnsavedChanges unsaved_;
   int64_t lastRetry_ = -1000;
+  uint64_t journalled_ = 0;  // the revision of the unsaved changes the journal holds
+  bool journalKept_ = true;
+  int64_t lastJournalTry_ = -1000;
   bool ended_ = false;
   bool everShown_ = false;
   int depth_ = 0;

@@ -15,14 +15,23 @@ auto* recordIn(Changes& changes, const std::string& database, const std::string&
   });
   return it == changes.end() ? nullptr : &*it;
 }
+
+std::string keyOf(const UnsavedChange& c) { return c.database + '\n' + c.table + '\n' + std::to_string(c.row); }
 }  // namespace
+
+std::string UnsavedChanges::problem(const UnsavedChange& change) const {
+  auto it = problems_.find(keyOf(change));
+  return it == problems_.end() ? std::string() : it->second;
+}
 
 void UnsavedChanges::keep(const UnsavedChange& change) {
   if (change.fields.empty()) return;
-  if (UnsavedChange* kept = recordIn(changes_, change.database, change.table, change.row))
+  ++revision_;
+  if (UnsavedChange* kept = recordIn(changes_, change.database, change.table, change.row)) {
     for (auto& [field, value] : change.fields) kept->fields[field] = value;
-  else
+  } else {
     changes_.push_back(change);
+  }
 }
 
 const Record* UnsavedChanges::find(const std::string& database, const std::string& table, std::size_t row) const {
@@ -34,15 +43,42 @@ void UnsavedChanges::stored(const std::string& database, const std::string& tabl
                             const Record& fields) {
   UnsavedChange* kept = recordIn(changes_, database, table, row);
   if (!kept) return;
-  for (auto& [field, value] : fields) kept->fields.erase(field);
+  for (auto& [field, value] : fields) revision_ += kept->fields.erase(field);
   if (kept->fields.empty()) std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
 }
 
 void UnsavedChanges::retry(StoreFactory& stores) {
-  std::erase_if(changes_, [&](const UnsavedChange& c) {
+  for (UnsavedChange& c : changes_) {
+    std::string& problem = problems_[keyOf(c)];
     std::string err;
     std::unique_ptr<TableStore> store = stores.open(c.database, c.table, err);
-    return store && store->refresh(err) && c.row < store->rowCount() && store->write(c.row, c.fields, err);
+    Record now;
+    if (!store || !store->refresh(err)) {
+      problem = err;
+      continue;
+    }
+    if (c.row >= store->rowCount() || !store->read(c.row, now, err)) {
+      problem = err.empty() ? "表 " + c.table + " 没有这条记录" : err;
+      continue;
+    }
+    // Only fields the record has are written; one it lacks holds back nothing else.
+    Record storable;
+    std::string missing;
+    for (auto& [field, value] : c.fields)
+      if (now.count(field))
+        storable[field] = value;
+      else
+        missing += (missing.empty() ? "" : "、") + field;
+    if (!storable.empty() && !store->write(c.row, storable, err)) {
+      problem = err;
+      continue;
+    }
+    for (auto& [field, value] : storable) revision_ += c.fields.erase(field);
+    problem = missing.empty() ? std::string() : "表 " + c.table + " 没有字段 " + missing;
+  }
+  std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
+  std::erase_if(problems_, [this](const auto& kv) {
+    return std::none_of(changes_.begin(), changes_.end(), [&](const UnsavedChange& c) { return keyOf(c) == kv.first; });
   });
 }
 
@@ -90,6 +126,7 @@ void DataSource::setField(const std::string& field, const std::string& value) {
 }
 
 bool DataSource::writePending() {
+  missing_.clear();
   if (!hasPending()) return true;
   if (!store_) {
     setError("the table " + table_ + " is not open");
@@ -99,35 +136,59 @@ bool DataSource::writePending() {
     setError("the table " + table_ + " has no record to store into");
     return false;
   }
-  // Bound controls in design order: for one field the later control wins, as in a form.
-  const Record changes = pendingChanges().fields;
+  // Bound controls in design order: for one field the later control wins, as in a form. A field
+  // the record does not have cannot be stored: it stays pending, and the others are stored.
+  Record changes;
+  for (auto& [field, value] : pendingChanges().fields)
+    if (columns_.count(field))
+      changes[field] = value;
+    else
+      missing_.insert(field);
   std::string err;
-  if (!store_->write(pos_, changes, err)) {
+  if (!changes.empty() && !store_->write(pos_, changes, err)) {
     setError(err.empty() ? "cannot store into " + table_ : err);
     return false;
   }
   if (unsaved_) unsaved_->stored(databaseName, table_, pos_, changes);
-  dirty_.clear();
-  directChanges_.clear();
+  std::erase_if(dirty_, [&](Control* c) { return !missing_.count(c->field); });
+  std::erase_if(directChanges_, [&](const auto& kv) { return !missing_.count(kv.first); });
   lastError_.clear();
   return true;
 }
 
-void DataSource::readIntoControls() {
+void DataSource::readIntoControls(const std::set<Control*>& keep) {
   // A handler run by one box may change another bound box: that is a program change and stays
-  // marked; only the box being filled is exempt.
-  dirty_.clear();
+  // marked; only the box being filled is exempt. A box whose change could not be stored yet
+  // keeps its text and its mark.
+  dirty_ = keep;
   for (Control* c : bound_) {
+    if (keep.count(c)) continue;
     auto it = current_.find(c->field);
     filling_ = c;
     c->setText(haveRecord_ && it != current_.end() ? it->second : std::string());
     filling_ = nullptr;
   }
+  for (auto& [field, value] : directChanges_) current_[field] = value;
+}
+
+bool DataSource::reopen() {
+  if (store_) return true;
+  if (databaseName.empty()) return false;
+  std::string err;
+  store_ = factory_.open(databaseName, table_, err);
+  if (!store_) setError(err.empty() ? "cannot open " + table_ : err);
+  return store_ != nullptr;
 }
 
 bool DataSource::moveTo(long row) {
-  if (!writePending()) return false;
-  if (!store_) return false;
+  // A table that could not be opened (a damaged or unreachable database) is tried again.
+  if (!reopen()) return false;
+  // Changes made before any record was read (typed while the database was unreadable) are kept
+  // through the first read and stored by the next move.
+  if (haveRecord_ && !writePending()) return false;
+  std::set<Control*> keep;
+  for (Control* c : dirty_)
+    if (!haveRecord_ || missing_.count(c->field)) keep.insert(c);
   std::string err;
   if (!store_->refresh(err)) {
     setError(err);
@@ -139,6 +200,7 @@ bool DataSource::moveTo(long row) {
   if (row > n) row = n;
   pos_ = static_cast<std::size_t>(row);
   current_.clear();
+  columns_.clear();
   haveRecord_ = false;
   if (row < n) {
     if (!store_->read(pos_, current_, err)) {
@@ -147,9 +209,10 @@ bool DataSource::moveTo(long row) {
       return false;
     }
     haveRecord_ = true;
+    for (auto& [field, value] : current_) columns_.insert(field);
   }
   lastError_.clear();
-  readIntoControls();
+  readIntoControls(keep);
   showUnsaved();
   return true;
 }
@@ -191,10 +254,10 @@ std::string DataSource::fieldValue(const std::string& field) const {
   return it == current_.end() ? std::string() : it->second;
 }
 
-bool DataSource::flush() { return writePending(); }
+bool DataSource::flush() { return writePending() && !hasPending(); }
 
 bool DataSource::close() {
-  bool ok = writePending();
+  bool ok = writePending() && !hasPending();
   if (ok) store_.reset();  // a failed source stays open so its changes can still be stored
   return ok;
 }

@@ -2,6 +2,7 @@
 // its fields. The storage itself lives behind TableStore (SQLite in the program, fakes in tests).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,11 +59,18 @@ class UnsavedChanges {
   void stored(const std::string& database, const std::string& table, std::size_t row, const Record& fields);
   const std::vector<UnsavedChange>& all() const { return changes_; }
   std::size_t size() const { return changes_.size(); }
-  // Writes each through its own connection; what is stored is dropped.
+  // Writes each through its own connection; what is stored is dropped. A field the record lacks
+  // stays (named in `problem`) and does not hold back the other fields of its record.
   void retry(StoreFactory& stores);
+  // Counts every change of what is kept (the journal is rewritten when it moves).
+  uint64_t revision() const { return revision_; }
+  // Why the last attempt did not store this record's changes ("" before any attempt).
+  std::string problem(const UnsavedChange& change) const;
 
  private:
   std::vector<UnsavedChange> changes_;
+  std::map<std::string, std::string> problems_;  // by keyOf(database, table, row)
+  uint64_t revision_ = 0;
 };
 
 class DataSource {
@@ -99,11 +107,18 @@ class DataSource {
   // Field of the current record ("" when there is none).
   std::string fieldValue(const std::string& field) const;
   bool hasRecord() const { return haveRecord_; }
+  // Whether the current record was read with this field (a score computed from a field that was
+  // never read would be invented).
+  bool hasField(const std::string& field) const { return haveRecord_ && columns_.count(field) > 0; }
+  // Changed fields the table does not have: they stay pending and hold back nothing else.
+  const std::set<std::string>& missingFields() const { return missing_; }
   // Sets a field of the current record directly; written at the next move like a bound change.
   void setField(const std::string& field, const std::string& value);
-  // Stores pending changes (no move) and closes; used when the screen unloads.
+  // Stores pending changes (no move) and closes; used when the screen unloads. False when
+  // something stays pending.
   bool close();
-  // Stores pending changes without moving or re-reading (program end).
+  // Stores pending changes without moving or re-reading (program end); false when something
+  // stays pending.
   bool flush();
   // What a write would store now: the direct changes and the texts of changed bound controls.
   UnsavedChange pendingChanges() const;
@@ -124,7 +139,8 @@ class DataSource {
  private:
   bool writePending();
   bool moveTo(long row);
-  void readIntoControls();
+  bool reopen();
+  void readIntoControls(const std::set<Control*>& keep);
   void setError(const std::string& e);
 
   StoreFactory& factory_;
@@ -135,6 +151,8 @@ class DataSource {
   std::set<Control*> dirty_;
   Record directChanges_;
   Record current_;
+  std::set<std::string> columns_;  // the fields of the record as last read
+  std::set<std::string> missing_;
   std::size_t pos_ = 0;
   bool haveRecord_ = false;
   bool bof_ = false;

@@ -231,22 +231,37 @@ TEST_F(Store, LookupByFieldEndsWhereTheWalkEnds) {
   EXPECT_EQ(seen, std::vector<std::string>(expected.begin() + 1, expected.end()));  // the first already shown
 }
 
-TEST_F(Store, KeptChangesAreStoredAtTheNextStartOrStayKept) {
+// The journal holds exactly what is still unstored: a line per field, escapes intact, a later
+// value of a field over an earlier one, and a journal with nothing left is removed.
+TEST_F(Store, JournalHoldsWhatIsStillUnstored) {
   const std::string text = "line 1\r\n\ttab \\ back";
-  ASSERT_TRUE(platform::keepUnsaved({{cj(), "01", 0, {{"成绩5", "110"}, {"成绩6", "5"}}},
-                                     {d1(), "第一轮b", 3, {{"题目", text}}},
-                                     {cj(), "01", 0, {{"成绩5", "120"}}}}));  // the later value wins
-  const std::vector<std::string> dbs = {cj(), d1()};
   {
-    WriteLock lock(cj());  // still locked at this start: its journal stays, the other is stored
-    EXPECT_EQ(platform::storeKeptChanges(stores, dbs).size(), 1u);
+    platform::UnsavedJournal journal({cj(), d1()});
+    ASSERT_TRUE(
+        journal.keep({{cj(), "01", 0, {{"成绩5", "110"}, {"成绩6", "5"}}}, {d1(), "第一轮b", 3, {{"题目", text}}}}));
+  }
+  platform::UnsavedJournal next({cj(), d1()});
+  platform::JournalContent read = next.adopt();
+  EXPECT_TRUE(read.problems.empty());
+  rt::UnsavedChanges kept;
+  for (const rt::UnsavedChange& c : read.changes) kept.keep(c);
+  ASSERT_EQ(kept.size(), 2u);
+  ASSERT_NE(kept.find(d1(), "第一轮b", 3), nullptr);
+  EXPECT_EQ(kept.find(d1(), "第一轮b", 3)->at("题目"), text);
+  {
+    WriteLock lock(cj());  // the contest database stays locked: its change stays kept
+    kept.retry(stores);
   }
   EXPECT_EQ(scalar(d1(), "SELECT \"题目\" FROM \"第一轮b\" WHERE rowid = 4"), text);
+  ASSERT_TRUE(next.keep(kept.all()));
   EXPECT_FALSE(std::filesystem::exists(platform::journalPath(d1())));
   EXPECT_EQ(score("成绩5"), "100");
-  EXPECT_TRUE(platform::storeKeptChanges(stores, dbs).empty());
+  kept.keep({cj(), "01", 0, {{"成绩5", "120"}}});
+  ASSERT_TRUE(next.keep(kept.all()));
+  kept.retry(stores);
   EXPECT_EQ(score("成绩5"), "120");
   EXPECT_EQ(score("成绩6"), "5");
+  ASSERT_TRUE(next.keep(kept.all()));
   EXPECT_FALSE(std::filesystem::exists(platform::journalPath(cj())));
 }
 

@@ -5,10 +5,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWebEngineView>
 #include <filesystem>
 
 #include "../gui/harness.h"
+#include "gui/movie_files.h"
 #include "gui/movie_player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
@@ -171,28 +174,106 @@ TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
   struct Case {
     const char* what;
     std::string name, bytes;
+    std::uintmax_t size = 0;  // grown to this size (sparse) when set
   } cases[] = {
       {"missing", "", ""},
       {"not a movie", "notes.swf", "just some text, not a movie"},
       {"damaged movie", "broken.swf", "FWS\x08\xff\xff\x01\x01garbage after the header of a movie"},
+      {"header only", "header.swf", oneColour(kGreen).substr(0, 8)},
+      {"zlib garbage", "zgarbage.swf", zlibbed(oneColour(kGreen)).substr(0, 8) + std::string(300, 'x')},
+      {"lzma garbage", "lgarbage.swf", lzmaed(oneColour(kGreen)).substr(0, 17) + std::string(300, '\xa5')},
+      // 34 MB of zeros in a small compressed file that says it is 4 kB.
+      {"compressed bomb", "bomb.swf", zlibBomb(std::size_t(34) << 20, 4096)},
+      {"100 MB", "huge.swf", oneColour(kGreen), std::uintmax_t(100) << 20},
   };
   TempDir dir;
   Film f(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.name.empty())
+    if (c.name.empty()) {
       f.movie = dir.file("nowhere.swf");
-    else
+    } else {
       f.write(c.name, c.bytes);
+      if (c.size) std::filesystem::resize_file(f.movie, c.size);
+    }
+    testing::internal::CaptureStderr();
     f.press("Start");
     spin(300);
     EXPECT_EQ(f.colourOf("Show"), kPanel);
     EXPECT_TRUE(f.app.isShown("film"));
+    // One line says why.
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (std::size_t at = said.find("quizhost: "); at != std::string::npos; at = said.find("quizhost: ", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 1u) << said;
   }
   // The show goes on: a good movie after them plays.
   f.write("green.swf", oneColour(kGreen));
   f.press("Start");
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+}
+
+TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
+  TempDir dir;
+  Film f(dir);
+  // Every worker of the thread pool kept busy until released (also when the test fails).
+  struct Busy {
+    QSemaphore started, release;
+    int n = QThreadPool::globalInstance()->maxThreadCount();
+    Busy() {
+      for (int i = 0; i < n; ++i)
+        QThreadPool::globalInstance()->start([this] {
+          started.release();
+          release.acquire();
+        });
+      started.acquire(n);
+    }
+    ~Busy() { release.release(n); }
+  };
+  auto busy = std::make_unique<Busy>();
+  f.write("later.swf", "not a movie yet");
+  f.press("Start");
+  // The screen answers meanwhile, its quiet panel shown.
+  f.clickAt("film", f.centreOf(f.widget("film", "Show"), f.window("film")->stage()));
+  EXPECT_EQ(f.clicks, 1);
+  spin(200);
+  EXPECT_EQ(f.cornerOf("Show"), kPanel);
+  // The file is read as it is once a worker is free: a movie by then.
+  f.write("later.swf", oneColour(kGreen));
+  busy.reset();
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+}
+
+TEST(MoviePlayer, AMovieFileCheckTellsWhatThePlayerNeeds) {
+  TempDir dir;
+  const std::string plain = blueThenRed();
+  std::string as3 = plain;
+  as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool stops, as3;
+  } cases[] = {
+      {"plain.swf", plain, true, false},
+      {"zlib.swf", zlibbed(plain), true, false},
+      {"lzma.swf", lzmaed(plain), true, false},
+      {"as3.swf", as3, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir::writeBytes(dir.file(c.name), c.bytes);
+    const gui::MovieFileCheck m = gui::checkMovieFile(QString::fromStdString(dir.file(c.name)));
+    EXPECT_EQ(m.problem, QString());
+    EXPECT_EQ(m.stopsAtEnd, c.stops);
+    EXPECT_EQ(m.actionScript3, c.as3);
+    EXPECT_EQ(m.stageColour, QColor(kRed));
+    EXPECT_EQ(m.frames, 3);
+    EXPECT_EQ(m.fps, 2);
+    EXPECT_EQ(m.soundingMs, c.as3 ? std::nullopt : std::optional<int>(1500));
+  }
+  const gui::MovieFileCheck missing = gui::checkMovieFile(QString::fromStdString(dir.file("none.swf")));
+  EXPECT_EQ(missing.problem, QStringLiteral("the file cannot be read"));
 }
 
 TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
@@ -214,6 +295,12 @@ TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
       {"media/link.swf", false},
       {"away/secret.swf", false},
       {"media/none.swf", false},
+      {"media/in.swf" + QString(QChar(0)) + ".txt", false},
+      {"media/in.swf" + QString(QChar(0)), false},
+      {"media\\in.swf", false},
+      {"./media/./in.swf", true},
+      {"media/in.swf/..", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());

@@ -9,11 +9,7 @@
 #include <stdexcept>
 
 #include "data/paths.h"
-#include "data/schema.h"
 #include "platform/sqlite_store.h"
-#include "platform/textfile.h"
-#include "platform/unsaved_journal.h"
-#include "screens.h"
 
 namespace testsupport {
 
@@ -23,38 +19,33 @@ Harness::Harness(bool bootstrap) {
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = buf.data();
-  if (bootstrap) data::bootstrapContent(dir_);
-  makeApp();
+  makeApp(bootstrap);
 }
 
-void Harness::makeApp() {
+void Harness::makeApp(bool bootstrap) {
   rt::Services s;
-  s.stores = &stores_;
-  s.fileExists = [](const std::string& p) { return platform::fileExists(p); };
   s.messageBox = [this](const std::string& t, const std::string& x, rt::MessageIcon i) {
     messages.push_back({t, x, i});
   };
   s.random = &random;
-  s.keepUnsaved = platform::keepUnsaved;
-  app_ = std::make_unique<rt::App>(s, dir_);
-  registerAllScreens(*app_);
+  program_ = std::make_unique<startup::Program>(dir_, s, bootstrap);
+  app_ = &program_->app();
 }
 
 void Harness::restart() {
-  app_.reset();
-  makeApp();
+  program_.reset();
+  makeApp(true);
   start();
 }
 
 Harness::~Harness() {
-  app_.reset();
+  program_.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }
 
 void Harness::start() {
-  platform::storeKeptChanges(stores_, {dbPath(Db::Contest), dbPath(Db::Questions)});
-  app_->dispatch([&] { app_->show("zzz"); });
+  if (!program_->start()) throw std::runtime_error("no start screen");
 }
 
 rt::Screen& Harness::open(const std::string& name) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite_store.h"
 #include "runtime/app.h"
+#include "startup.h"
 
 namespace testsupport {
 
@@ -41,13 +41,15 @@ class Harness {
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
-  rt::App& app() { return *app_; }
+  rt::App& app() { return program_->app(); }
+  // What the start reported (the program logs these lines).
+  const std::vector<std::string>& startProblems() const { return program_->problems(); }
   const std::string& dir() const { return dir_; }
   ScriptedRandom random;
   std::vector<Message> messages;
 
-  // Starts the program as the executable does: changes kept by the last run are stored, then the
-  // splash shows.
+  // Starts the program as the executable does (the same start-up code): changes kept by the last
+  // run are stored or kept waiting, then the splash shows.
   void start();
   // A new program over the same folder (the old one has ended), started.
   void restart();
@@ -76,13 +78,13 @@ class Harness {
   void setField(Db db, const std::string& table, const std::string& field, const std::string& value);
   // Runs any SQL on a database (test set-up).
   void exec(Db db, const std::string& sql);
-  std::string contentPath(std::string_view fixedPath) const { return app_->path(fixedPath); }
+  std::string contentPath(std::string_view fixedPath) const { return program_->app().path(fixedPath); }
 
  private:
   std::string dir_;
-  platform::SqliteStoreFactory stores_;
-  std::unique_ptr<rt::App> app_;
-  void makeApp();
+  std::unique_ptr<startup::Program> program_;
+  rt::App* app_ = nullptr;
+  void makeApp(bool bootstrap);
 };
 
 }  // namespace testsupport

@@ -1,6 +1,12 @@
 // Tiny Flash movies written byte by byte, for tests and measurements of the movie player.
 #pragma once
 
+#include <lzma.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -68,5 +74,86 @@ inline std::string movie(unsigned stage, int fps, const std::vector<std::string>
 
 // One colour, one frame: the header, SetBackgroundColor, ShowFrame, End.
 inline std::string oneColour(unsigned c) { return movie(c, 12, {""}); }
+
+// The same movie with its body compressed by zlib; declared: the length its header states.
+inline std::string zlibbed(const std::string& plain, std::uint32_t declared = 0, int level = 9) {
+  const std::string body = plain.substr(8);
+  uLongf n = compressBound(uLong(body.size()));
+  std::string z(n, '\0');
+  compress2(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()),
+            level);
+  z.resize(n);
+  return "CWS" + plain.substr(3, 1) + u32(declared ? declared : unsigned(plain.size())) + z;
+}
+
+// A compressed movie whose one frame carries `zeros` zero bytes (a tag of code 77), saying it is
+// `declared` bytes long: a small file that uncompresses to a large one. Compressed as it is
+// written, a megabyte at a time.
+inline std::string zlibBomb(std::size_t zeros, std::uint32_t declared) {
+  const std::string head = rect(kW, kH) + u16(12 << 8) + u16(1) + u16(77 << 6 | 63) + u32(unsigned(zeros));
+  const std::string tail = tag(1, "") + tag(0, "");
+  const std::string chunk(1 << 20, '\0');
+  z_stream z{};
+  deflateInit(&z, 1);
+  std::string out(64 * 1024, '\0');
+  std::string packed;
+  auto feed = [&](const std::string& in, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      deflate(&z, flush);
+      packed.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  feed(head, Z_NO_FLUSH);
+  for (std::size_t left = zeros; left > 0; left -= std::min(left, chunk.size()))
+    feed(chunk.substr(0, std::min(left, chunk.size())), Z_NO_FLUSH);
+  feed(tail, Z_FINISH);
+  deflateEnd(&z);
+  return "CWS" + std::string(1, char(8)) + u32(declared) + packed;
+}
+
+// Compressed by LZMA as movies store it: the compressed length, the coder's 5 property bytes,
+// the data.
+inline std::string lzmaed(const std::string& plain) {
+  const std::string body = plain.substr(8);
+  lzma_options_lzma opt;
+  lzma_lzma_preset(&opt, 1);
+  lzma_stream s = LZMA_STREAM_INIT;
+  if (lzma_alone_encoder(&s, &opt) != LZMA_OK) return {};
+  std::string out(body.size() + 1024, '\0');
+  s.next_in = reinterpret_cast<const std::uint8_t*>(body.data());
+  s.avail_in = body.size();
+  s.next_out = reinterpret_cast<std::uint8_t*>(out.data());
+  s.avail_out = out.size();
+  const bool done = lzma_code(&s, LZMA_FINISH) == LZMA_STREAM_END;
+  out.resize(done ? s.total_out : 0);
+  lzma_end(&s);
+  if (out.size() < 13) return {};
+  // A .lzma stream: properties (5), uncompressed size (8), data.
+  const std::string data = out.substr(13);
+  return "ZWS" + plain.substr(3, 1) + u32(unsigned(plain.size())) + u32(unsigned(data.size())) + out.substr(0, 5) +
+         data;
+}
+
+// A test tone: a stage of one colour that sounds a sine of `hz` for `seconds` on its first frame
+// (16-bit mono PCM at 44.1 kHz, started by StartSound), with as many frames at 12 per second as
+// the tone lasts, so a looping player sounds it again each time round and a player that plays
+// once sounds it once.
+inline std::string tone(unsigned colour, double hz, double seconds) {
+  constexpr int rate = 44100;
+  const unsigned n = unsigned(std::lround(rate * seconds));
+  std::string pcm;
+  pcm.reserve(2 * n);
+  for (unsigned i = 0; i < n; ++i)
+    pcm += u16(int(std::lround(12000 * std::sin(2 * std::numbers::pi * hz * i / rate))) & 0xffff);
+  const char format = 0x3E;  // uncompressed little-endian, 44.1 kHz, 16 bit, mono
+  std::string sound = tag(14, u16(1) + std::string(1, format) + u32(n) + pcm) + tag(15, u16(1) + std::string(1, '\0'));
+  std::vector<std::string> frames(size_t(std::max(1L, std::lround(seconds * 12))));
+  frames[0] = sound;
+  return movie(colour, 12, frames);
+}
 
 }  // namespace swf

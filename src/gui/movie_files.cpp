@@ -1,0 +1,79 @@
+#include "gui/movie_files.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "media/swf.h"
+
+namespace gui {
+
+namespace {
+
+int checking = 0;  // checks under way (GUI thread only)
+
+// The file read within the size limit and checked as a movie; or why not.
+media::SwfRead readMovie(const QString& file, media::Bytes* bytes = nullptr) {
+  media::FileRead f = media::readFileUpTo(file.toStdString());
+  if (!f) return {std::nullopt, f.problem};
+  media::SwfRead r = media::readSwf(*f.bytes);
+  if (bytes) *bytes = std::move(*f.bytes);
+  return r;
+}
+
+}  // namespace
+
+MovieFileCheck checkMovieFile(const QString& file) {
+  const media::SwfRead r = readMovie(file);
+  MovieFileCheck m;
+  if (!r) {
+    m.problem = QString::fromStdString(r.problem);
+    return m;
+  }
+  const media::Swf& swf = *r.swf;
+  m.stopsAtEnd = media::swfStoppingAtEnd(swf).has_value();
+  m.soundingMs = media::swfSoundingMs(swf);
+  if (swf.stageColour) m.stageColour = QColor(QRgb(*swf.stageColour));
+  m.frames = swf.frames;
+  m.fps = swf.fps;
+  m.actionScript3 = swf.actionScript3;
+  return m;
+}
+
+ServedMovie readMovieToServe(const QString& file, bool once) {
+  media::Bytes bytes;
+  const media::SwfRead r = readMovie(file, &bytes);
+  if (!r) return {QByteArray(), QString::fromStdString(r.problem)};
+  if (once)
+    if (std::optional<media::Bytes> stopping = media::swfStoppingAtEnd(*r.swf)) bytes = std::move(*stopping);
+  return {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), QString()};
+}
+
+MovieFileChecker::MovieFileChecker() {
+  QObject::connect(&watch_, &QFutureWatcher<MovieFileCheck>::finished, &watch_, [this] {
+    if (!busy_ || !done_ || !watch_.future().isResultReadyAt(0)) return;
+    busy_ = false;
+    --checking;
+    auto done = std::move(done_);
+    done_ = nullptr;
+    done(watch_.result());
+  });
+}
+
+void MovieFileChecker::start(const QString& file, std::function<void(const MovieFileCheck&)> done) {
+  if (!busy_) ++checking;
+  busy_ = true;
+  done_ = std::move(done);
+  // A new future: the watcher forgets the one before (its result is never delivered).
+  watch_.setFuture(QtConcurrent::run([file] { return checkMovieFile(file); }));
+}
+
+void MovieFileChecker::cancel() {
+  if (!busy_) return;
+  busy_ = false;
+  --checking;
+  done_ = nullptr;
+  watch_.setFuture(QFuture<MovieFileCheck>());
+}
+
+int movieFilesBeingChecked() { return checking; }
+
+}  // namespace gui

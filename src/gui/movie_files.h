@@ -1,0 +1,58 @@
+// Movie files read and checked on the thread pool: a file may be large or damaged, and the GUI
+// thread never waits for the disk or for a movie to uncompress. The work itself is media/swf.h.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QFutureWatcher>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace gui {
+
+// What a movie control needs to know of its file before it plays it.
+struct MovieFileCheck {
+  QString problem;                // why it cannot be played (for the log line); empty when it can
+  bool stopsAtEnd = false;        // it can be served stopping on its last frame (swfStoppingAtEnd)
+  std::optional<int> soundingMs;  // swfSoundingMs
+  // From the movie's header and tags: what the player may show before its first frame, and
+  // whether its own actions can be changed (not in ActionScript 3).
+  std::optional<QColor> stageColour;
+  int frames = 0;
+  double fps = 0;
+  bool actionScript3 = false;
+};
+
+// Reads and checks the movie file (a full path) on the calling thread.
+MovieFileCheck checkMovieFile(const QString& file);
+
+// A movie as served to the player: the file's bytes, or with once the movie stopping on its last
+// frame; empty with a problem when the file is no readable movie. On the calling thread.
+struct ServedMovie {
+  QByteArray bytes;
+  QString problem;
+};
+ServedMovie readMovieToServe(const QString& file, bool once);
+
+// One view's check of its movie file on the thread pool. done runs on the GUI thread, unless the
+// check is cancelled, replaced by another or destroyed first. While any check is under way
+// waitForMovieFrames keeps waiting (movieFilesBeingChecked).
+class MovieFileChecker {
+ public:
+  MovieFileChecker();
+  ~MovieFileChecker() { cancel(); }
+  MovieFileChecker(const MovieFileChecker&) = delete;
+  MovieFileChecker& operator=(const MovieFileChecker&) = delete;
+  void start(const QString& file, std::function<void(const MovieFileCheck&)> done);
+  void cancel();
+  bool busy() const { return busy_; }
+
+ private:
+  QFutureWatcher<MovieFileCheck> watch_;
+  std::function<void(const MovieFileCheck&)> done_;
+  bool busy_ = false;
+};
+int movieFilesBeingChecked();
+
+}  // namespace gui

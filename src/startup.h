@@ -1,0 +1,49 @@
+// The program's start, the same for the executable and the tests: the content a new program
+// folder lacks, the services over SQLite and the journals of unsaved changes, every screen, the
+// changes the last run could not store, and the first screen. No Qt: the GUI adds its own
+// services (message box, file check) before the start.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sqlite_store.h"
+#include "platform/unsaved_journal.h"
+#include "runtime/app.h"
+
+namespace startup {
+
+class Program {
+ public:
+  // Creates what the folder lacks (when `bootstrap`), then the App over `services` with the
+  // program's stores and journals put in and every screen registered. Problems of the folder are
+  // in problems().
+  Program(const std::string& programDir, rt::Services services, bool bootstrap = true);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  rt::App& app() { return *app_; }
+  platform::SqliteStoreFactory& stores() { return stores_; }
+  // Lines for the log: what the folder lacked and could not get, what the journals held and
+  // could not store. The operator sees the same in a message box at the start.
+  const std::vector<std::string>& problems() const { return problems_; }
+
+  // The start proper: what the journals hold joins the program's unsaved changes (stored now when
+  // the databases allow, else retried once a second and shown by every data source), the operator
+  // is told what is still waiting or could not be read, and the first screen shows. False when
+  // the program has no first screen.
+  bool start();
+
+ private:
+  std::vector<std::string> problems_;
+  platform::SqliteStoreFactory stores_;
+  std::shared_ptr<platform::UnsavedJournal> journal_;
+  std::unique_ptr<rt::App> app_;
+};
+
+// The databases whose changes are journalled, as the App names them.
+std::vector<std::string> journalledDatabases(const rt::App& app);
+
+}  // namespace startup

@@ -1,0 +1,309 @@
+// quizhost-tones: test tones for hearing the show as the hall does.
+//
+//   quizhost-tones fill <programDir> <table-out> [PATH...]
+//       Puts a tone movie at every movie path a screen can play (or only the fixed paths given,
+//       e.g. '\加分.swf'): each a stage of its own colour sounding a sine of its own pitch (100 Hz
+//       apart), and writes the table "HZ NAME SECONDS PATH" that `read` takes.
+//   quizhost-tones read <rec.wav> <table> [--events FILE] [--t0 EPOCH | --t-end EPOCH]
+//                       [--check LABEL:NAME:MIN_S-MAX_S]...
+//       Which tones sounded when: every segment of every tone of the table, and with events the
+//       tones that began within 2 s after each event (the onset after the click). The recording's
+//       first sample is at --t0 (wall clock), or its last at --t-end (a recorder that is slow to
+//       start but stopped at a known moment), or at the "t0" line of <rec.wav>.clock. A check holds when, after the
+//       last event whose label contains LABEL, tone NAME begins and its first segment lasts MIN_S..MAX_S seconds (a
+//       tone cut short or in pieces fails); the exit status is 0 only when every check holds.
+// How a tone is found in a recording: tone_reader.h.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/swf_writer.h"
+#include "tone_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every movie a screen can play, by kind: the tone's length fits what the player does with it.
+struct MoviePath {
+  const char* path;
+  double seconds;
+};
+// clang-format off
+constexpr MoviePath kMovies[] = {
+    // effect cues and feedback overlays, played once
+    {"\\加分.swf", 0.5}, {"\\扣分.swf", 0.5}, {"\\抢答.swf", 0.5}, {"\\抢答扣分.swf", 0.5},
+    {"\\答案.swf", 0.5}, {"\\问题.swf", 0.5}, {"\\x.swf", 0.5}, {"\\k.swf", 0.5}, {"\\s.swf", 0.5},
+    {"\\声音控制.swf", 0.5},
+    // the ten-second warning and the speed round's tick
+    {"\\提示音.swf", 1.0}, {"\\sdyx.swf", 0.25},
+    // introductions and opening titles
+    {"\\动画录像图片存放处\\片头背景动画\\片头.swf", 4}, {"\\动画录像图片存放处\\题库\\片头动画.swf", 4},
+    {"\\动画录像图片存放处\\片头背景动画\\gereb.swf", 4}, {"\\动画录像图片存放处\\片头背景动画\\qida.swf", 4},
+    {"\\动画录像图片存放处\\片头背景动画\\xzb.swf", 4}, {"\\动画录像图片存放处\\片头背景动画\\qjal.swf", 4},
+    {"\\动画录像图片存放处\\片头背景动画\\lunshuti.swf", 4}, {"\\动画录像图片存放处\\片头背景动画\\jst.swf", 4},
+    {"\\动画录像图片存放处\\片头背景动画\\fxt.swf", 4}, {"\\动画录像图片存放处\\片头背景动画\\sdt.swf", 4},
+    // backgrounds (they loop)
+    {"\\动画录像图片存放处\\片头背景动画\\bj.swf", 1}, {"\\动画录像图片存放处\\片头背景动画\\sdbj.swf", 1},
+    {"\\动画录像图片存放处\\片头背景动画\\使用背景\\timubj.swf", 1},
+    {"\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景1.swf", 1},
+    {"\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景2.swf", 1},
+    {"\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景3.swf", 1},
+    {"\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景4.swf", 1},
+    {"\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景5.swf", 1},
+    {"\\动画录像图片存放处\\片头背景动画\\使用背景\\小背景6.swf", 1},
+    // the rounds' animations (播放 > 动画1, 动画2)
+    {"\\动画录像图片存放处\\必答题\\第一轮必答动画1.swf", 2}, {"\\动画录像图片存放处\\必答题\\第一轮必答动画2.swf", 2},
+    {"\\动画录像图片存放处\\必答题\\第二轮必答动画1.swf", 2}, {"\\动画录像图片存放处\\必答题\\第二轮必答动画2.swf", 2},
+    {"\\动画录像图片存放处\\必答题\\第三轮必答动画1.swf", 2}, {"\\动画录像图片存放处\\必答题\\第三轮必答动画2.swf", 2},
+    {"\\动画录像图片存放处\\抢答题\\第一轮抢答动画1.swf", 2}, {"\\动画录像图片存放处\\抢答题\\第一轮抢答动画2.swf", 2},
+    {"\\动画录像图片存放处\\抢答题\\第二轮抢答动画1.swf", 2}, {"\\动画录像图片存放处\\抢答题\\第二轮抢答动画2.swf", 2},
+    {"\\动画录像图片存放处\\抢答题\\第三轮抢答动画1.swf", 2}, {"\\动画录像图片存放处\\抢答题\\第三轮抢答动画2.swf", 2},
+    {"\\动画录像图片存放处\\小组题\\小组题动画1.swf", 2}, {"\\动画录像图片存放处\\小组题\\小组题动画2.swf", 2},
+    {"\\动画录像图片存放处\\论述题\\第一轮论述动画1.swf", 2}, {"\\动画录像图片存放处\\论述题\\第一轮论述动画2.swf", 2},
+    {"\\动画录像图片存放处\\加赛题\\动画1.swf", 2},
+    {"\\动画录像图片存放处\\风险题\\风险10分动画1.swf", 2}, {"\\动画录像图片存放处\\风险题\\风险10分动画2.swf", 2},
+    {"\\动画录像图片存放处\\风险题\\风险20分动画1.swf", 2}, {"\\动画录像图片存放处\\风险题\\风险20分动画2.swf", 2},
+    {"\\动画录像图片存放处\\风险题\\风险30分动画1.swf", 2}, {"\\动画录像图片存放处\\风险题\\风险30分动画2.swf", 2},
+};
+// clang-format on
+constexpr double kLowestHz = 400, kStepHz = 100;
+
+int usage() {
+  std::cerr << "usage: quizhost-tones fill <programDir> <table-out> [PATH...]\n"
+               "       quizhost-tones read <rec.wav> <table> [--events FILE] [--t0 EPOCH | --t-end EPOCH] "
+               "[--check LABEL:NAME:MIN_S-MAX_S]...\n";
+  return 2;
+}
+
+std::string stem(const std::string& path) {
+  size_t slash = path.find_last_of('\\');
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  return name.substr(0, name.rfind('.'));
+}
+
+// A colour of its own for movie i: hues around the wheel, fully saturated, never black or white.
+unsigned colourOf(size_t i) {
+  const double h = std::fmod(i * 0.381966, 1.0) * 6;  // golden-ratio steps keep neighbours apart
+  const int k = int(h);
+  const double f = h - k;
+  double r = 0, g = 0, b = 0;
+  switch (k) {
+    case 0:
+      r = 1, g = f;
+      break;
+    case 1:
+      r = 1 - f, g = 1;
+      break;
+    case 2:
+      g = 1, b = f;
+      break;
+    case 3:
+      g = 1 - f, b = 1;
+      break;
+    case 4:
+      r = f, b = 1;
+      break;
+    default:
+      r = 1, b = 1 - f;
+      break;
+  }
+  auto c = [](double v) { return unsigned(std::lround(40 + v * 200)); };
+  return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+int fillTones(const std::string& dir, const std::string& tableFile, const std::vector<std::string>& only) {
+  std::ofstream table(tableFile);
+  if (!table) {
+    std::cerr << "quizhost-tones: cannot write " << tableFile << "\n";
+    return 1;
+  }
+  table << "# HZ NAME SECONDS PATH: one tone movie a line\n";
+  for (size_t i = 0; i < std::size(kMovies); ++i) {
+    const MoviePath& m = kMovies[i];
+    if (!only.empty() && std::find(only.begin(), only.end(), m.path) == only.end()) continue;
+    std::string rel = m.path;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    fs::path file = fs::path(dir) / fs::path(rel.substr(1));
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary);
+    const double hz = kLowestHz + kStepHz * double(i);
+    out << swf::tone(colourOf(i), hz, m.seconds);
+    if (!out) {
+      std::cerr << "quizhost-tones: cannot write " << file << "\n";
+      return 1;
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "%.0f %s %.2f ", hz, stem(m.path).c_str(), m.seconds);
+    table << line << m.path << "\n";
+  }
+  return 0;
+}
+
+// ---- reading a recording ------------------------------------------------------------------------
+
+struct Tone {
+  double hz = 0, seconds = 0;
+  std::string name;
+};
+
+struct Event {
+  double at = 0;  // seconds into the recording
+  std::string label;
+};
+
+struct Check {
+  std::string label, name;
+  double minS = 0, maxS = 1e9;
+};
+
+int readRecording(const std::string& wav, const std::string& tableFile, const std::string& eventsFile, double t0,
+                  double tEnd, const std::vector<Check>& checks) {
+  int rate = 0;
+  std::vector<float> x;
+  if (!tones::readWav(wav, rate, x)) {
+    std::cerr << "quizhost-tones: " << wav << " is not a 16-bit WAV recording\n";
+    return 2;
+  }
+  std::vector<Tone> tones;
+  std::ifstream table(tableFile);
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream f(line);
+    Tone t;
+    if (f >> t.hz >> t.name) {
+      f >> t.seconds;
+      tones.push_back(t);
+    }
+  }
+  if (tones.empty()) {
+    std::cerr << "quizhost-tones: no tones in " << tableFile << "\n";
+    return 2;
+  }
+  if (std::isnan(t0) && !std::isnan(tEnd)) t0 = tEnd - double(x.size()) / rate;
+  if (std::isnan(t0)) {
+    std::ifstream clock(wav + ".clock");
+    for (std::string key; clock >> key;)
+      if (key == "t0") {
+        clock >> t0;
+        break;
+      }
+  }
+  std::vector<Event> events;
+  if (!eventsFile.empty()) {
+    std::ifstream in(eventsFile);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream f(line);
+      Event e;
+      if (!(f >> e.at)) continue;
+      std::getline(f >> std::ws, e.label);
+      if (!std::isnan(t0)) e.at -= t0;
+      events.push_back(e);
+    }
+  }
+
+  std::printf("recording %s: %.2f s at %d Hz%s\n", wav.c_str(), double(x.size()) / rate, rate,
+              std::isnan(t0) ? "; no wall clock, times are seconds into the recording" : "");
+  std::printf("%9s %9s %7s %7s %6s  %-22s %s\n", "onset s", "end s", "dur s", "Hz", "dBFS", "note", "tone");
+  std::vector<std::vector<tones::Segment>> found;
+  for (const Tone& t : tones) {
+    found.push_back(tones::segments(x, rate, t.hz));
+    for (const tones::Segment& s : found.back()) {
+      const double d = s.off - s.on;
+      const char* note = t.seconds > 0 && d < t.seconds * 0.9 ? "shorter than its tone" : "";
+      std::printf("%9.3f %9.3f %7.3f %7.0f %6.1f  %-22s %s\n", s.on, s.off, d, t.hz, s.dbfs, note, t.name.c_str());
+    }
+  }
+  if (!events.empty()) {
+    std::printf("\nevents (tones beginning within 2 s after each):\n");
+    for (const Event& e : events) {
+      if (e.label.rfind("wait ", 0) == 0) continue;
+      std::printf("%9.3f  %s\n", e.at, e.label.c_str());
+      for (size_t i = 0; i < tones.size(); ++i)
+        for (const tones::Segment& s : found[i])
+          if (s.on >= e.at - 0.05 && s.on < e.at + 2)
+            std::printf("           +%4.0f ms, %.3f s  %s\n", (s.on - e.at) * 1000, s.off - s.on,
+                        tones[i].name.c_str());
+    }
+  }
+  bool ok = true;
+  for (const Check& c : checks) {
+    const Event* last = nullptr;
+    for (const Event& e : events)
+      if (e.label.find(c.label) != std::string::npos) last = &e;
+    size_t t = 0;
+    while (t < tones.size() && tones[t].name != c.name) ++t;
+    std::string verdict;
+    if (!last) {
+      verdict = "no event " + c.label;
+    } else if (t == tones.size()) {
+      verdict = "no tone " + c.name + " in the table";
+    } else {
+      const tones::Segment* first = nullptr;
+      for (const tones::Segment& s : found[t])
+        if (s.on >= last->at - 0.05) {
+          first = &s;
+          break;
+        }
+      char buf[160];
+      if (!first) {
+        verdict = "never sounded";
+      } else {
+        const double d = first->off - first->on;
+        std::snprintf(buf, sizeof buf, "began %.0f ms after it and sounded %.3f s", (first->on - last->at) * 1000, d);
+        verdict = buf;
+        if (d >= c.minS && d <= c.maxS) verdict = "ok: " + verdict;
+      }
+    }
+    const bool holds = verdict.rfind("ok: ", 0) == 0;
+    ok = ok && holds;
+    std::printf("check %s after %s, %.3f-%.3f s: %s\n", c.name.c_str(), c.label.c_str(), c.minS, c.maxS,
+                holds ? verdict.c_str() : ("FAILED: " + verdict).c_str());
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return usage();
+  const std::string verb = argv[1];
+  if (verb == "fill") return fillTones(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+  if (verb != "read") return usage();
+  std::string events;
+  double t0 = std::nan(""), tEnd = std::nan("");
+  std::vector<Check> checks;
+  for (int i = 4; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return usage();
+    const std::string v = argv[++i];
+    if (a == "--events") {
+      events = v;
+    } else if (a == "--t0") {
+      t0 = std::strtod(v.c_str(), nullptr);
+    } else if (a == "--t-end") {
+      tEnd = std::strtod(v.c_str(), nullptr);
+    } else if (a == "--check") {
+      // LABEL:NAME:MIN_S-MAX_S
+      const size_t c1 = v.find(':'), c2 = v.find(':', c1 == std::string::npos ? 0 : c1 + 1);
+      if (c1 == std::string::npos || c2 == std::string::npos) return usage();
+      Check c{v.substr(0, c1), v.substr(c1 + 1, c2 - c1 - 1)};
+      if (std::sscanf(v.c_str() + c2 + 1, "%lf-%lf", &c.minS, &c.maxS) != 2) return usage();
+      checks.push_back(c);
+    } else {
+      return usage();
+    }
+  }
+  return readRecording(argv[2], argv[3], events, t0, tEnd, checks);
+}
