@@ -13,6 +13,8 @@ pkgs=(
   fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
   # the sound check: a sound server of its own with a null sink, and its recorder
   pulseaudio pulseaudio-utils
+  # the format check in test.sh
+  clang-format
 )
 # Node and npm only fetch the player; a machine that has them from elsewhere keeps its own.
 command -v node >/dev/null 2>&1 || pkgs+=(nodejs)

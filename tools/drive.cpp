@@ -24,7 +24,8 @@
 //
 // Each step writes "EPOCH STEP" to the events file (seconds since 1970 with nanoseconds, the
 // instant before the step is given to the program); message boxes are written as "EPOCH message
-// TITLE: TEXT" instead of waiting for a click. Without a display (no DISPLAY and no
+// TITLE: TEXT" instead of waiting for a click; "note: ..." lines say which screen came to the
+// front, a click that landed on a covering control, and a step that did nothing. Without a display (no DISPLAY and no
 // QT_QPA_PLATFORM) or with QT_QPA_PLATFORM=offscreen, the offscreen platform is used, sized as the
 // show's display (1024 by 768); its sound still goes to the sound server.
 #include <QApplication>
@@ -121,6 +122,7 @@ class Driver {
       : app_(app), g_(g), steps_(std::move(steps)), events_(events) {}
 
   void next() {
+    noteFront();
     while (at_ < steps_.size()) {
       if (app_.ended()) break;
       const Step& s = steps_[at_++];
@@ -130,7 +132,10 @@ class Driver {
         return;
       }
       if (s.verb == "quit") break;
-      if (!run(s)) std::cerr << "quizhost-drive: \"" << s.line << "\" did nothing\n";
+      if (!run(s)) {
+        event("note: did nothing");
+        std::cerr << "quizhost-drive: \"" << s.line << "\" did nothing\n";
+      }
       // Let the program draw and take up what the step started before the next step.
       QTimer::singleShot(0, [this] { next(); });
       return;
@@ -143,6 +148,14 @@ class Driver {
   std::function<bool()> onStart;
 
  private:
+  // A new screen in front is written down ("note: front NAME"), so a script's effect can be read.
+  void noteFront() {
+    rt::Screen* s = app_.active();
+    const std::string name = s && app_.isShown(s->name()) ? s->name() : std::string();
+    if (name != front_) event("note: front " + (name.empty() ? std::string("none") : name));
+    front_ = name;
+  }
+
   gui::ScreenWindow* front() const {
     rt::Screen* s = app_.active();
     return s && app_.isShown(s->name()) ? g_.window(s->name()) : nullptr;
@@ -172,7 +185,16 @@ class Driver {
     if (!w) return false;
     if (s.verb == "click") {
       QWidget* c = g_.widget(w->screenName(), s.arg);
-      return c && clickWidget(c, c->rect().center());
+      if (!c || !c->isVisible()) return false;
+      // What lies in front at that point takes the click, as it would the operator's.
+      const QPoint at = c->rect().center();
+      QWidget* top = c->window()->childAt(c->mapTo(c->window(), at));
+      if (top && top != c && !c->isAncestorOf(top)) {
+        QWidget* named = top;
+        while (named->parentWidget() && named->objectName().isEmpty()) named = named->parentWidget();
+        event("note: " + s.arg + " is covered by " + named->objectName().toStdString());
+      }
+      return clickWidget(c, at);
     }
     if (s.verb == "type") {
       QWindow* win = w->windowHandle();
@@ -221,6 +243,7 @@ class Driver {
   std::vector<Step> steps_;
   std::ostream& events_;
   size_t at_ = 0;
+  std::string front_;
 };
 
 }  // namespace

@@ -3,22 +3,30 @@
 //   quizhost-tones fill <programDir> <table-out> [PATH...]
 //       Puts a tone movie at every movie path a screen can play (or only the fixed paths given,
 //       e.g. '\加分.swf'): each a stage of its own colour sounding a sine of its own pitch (100 Hz
-//       apart), and writes the table "HZ NAME SECONDS PATH" that `read` takes.
-//   quizhost-tones read <rec.wav> <table> [--events FILE] [--t0 EPOCH | --t-end EPOCH]
-//                       [--check LABEL:NAME:MIN_S-MAX_S]...
+//       apart), and writes the table "HZ NAME SECONDS COLOUR PATH" that `read` takes.
+//   quizhost-tones record <rec.wav>
+//       Writes the raw samples on its input (16-bit mono at 48 kHz, as `parec --raw` gives them)
+//       to a WAV, and beside it <rec.wav>.clock: the wall-clock time of the first sample (from the
+//       earliest arrival of the data less its length, so late reads do not shift it) and, once a
+//       second, "N T0" (the sample count and the best such time seen in that second), so samples
+//       the sound server dropped under load do not shift the events after them.
+//   quizhost-tones read <rec.wav> <table> [--events FILE] [--check LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]]...
 //       Which tones sounded when: every segment of every tone of the table, and with events the
-//       tones that began within 2 s after each event (the onset after the click). The recording's
-//       first sample is at --t0 (wall clock), or its last at --t-end (a recorder that is slow to
-//       start but stopped at a known moment), or at the "t0" line of <rec.wav>.clock. A check holds when, after the
-//       last event whose label contains LABEL, tone NAME begins and its first segment lasts MIN_S..MAX_S seconds (a
-//       tone cut short or in pieces fails); the exit status is 0 only when every check holds.
+//       tones that began within 2 s after each event (the onset after the click), the events
+//       placed in the recording by <rec.wav>.clock. A check holds when, within WITHIN_MS (3000
+//       unless given) after the last event whose label contains LABEL, tone NAME begins and its
+//       first segment there lasts MIN_S..MAX_S seconds (a tone cut short or in pieces fails); the
+//       exit status is 0 only when every check holds.
 // How a tone is found in a recording: tone_reader.h.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -81,8 +89,9 @@ constexpr double kLowestHz = 400, kStepHz = 100;
 
 int usage() {
   std::cerr << "usage: quizhost-tones fill <programDir> <table-out> [PATH...]\n"
-               "       quizhost-tones read <rec.wav> <table> [--events FILE] [--t0 EPOCH | --t-end EPOCH] "
-               "[--check LABEL:NAME:MIN_S-MAX_S]...\n";
+               "       quizhost-tones record <rec.wav>   (raw 16-bit mono 48 kHz samples on its input)\n"
+               "       quizhost-tones read <rec.wav> <table> [--events FILE] "
+               "[--check LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]]...\n";
   return 2;
 }
 
@@ -128,7 +137,7 @@ int fillTones(const std::string& dir, const std::string& tableFile, const std::v
     std::cerr << "quizhost-tones: cannot write " << tableFile << "\n";
     return 1;
   }
-  table << "# HZ NAME SECONDS PATH: one tone movie a line\n";
+  table << "# HZ NAME SECONDS COLOUR PATH: one tone movie a line (COLOUR: its stage, RRGGBB)\n";
   for (size_t i = 0; i < std::size(kMovies); ++i) {
     const MoviePath& m = kMovies[i];
     if (!only.empty() && std::find(only.begin(), only.end(), m.path) == only.end()) continue;
@@ -145,7 +154,7 @@ int fillTones(const std::string& dir, const std::string& tableFile, const std::v
       return 1;
     }
     char line[64];
-    std::snprintf(line, sizeof line, "%.0f %s %.2f ", hz, stem(m.path).c_str(), m.seconds);
+    std::snprintf(line, sizeof line, "%.0f %s %.2f %06X ", hz, stem(m.path).c_str(), m.seconds, colourOf(i));
     table << line << m.path << "\n";
   }
   return 0;
@@ -158,6 +167,91 @@ struct Tone {
   std::string name;
 };
 
+// ---- recording ---------------------------------------------------------------------------------
+
+constexpr int kRecordRate = 48000;
+
+double wallClock() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+std::string wavHeader(uint64_t frames) {
+  const unsigned data = unsigned(std::min<uint64_t>(frames * 2, 0xffffffffu - 36));
+  return "RIFF" + swf::u32(36 + data) + "WAVEfmt " + swf::u32(16) + swf::u16(1) + swf::u16(1) + swf::u32(kRecordRate) +
+         swf::u32(kRecordRate * 2) + swf::u16(2) + swf::u16(16) + "data" + swf::u32(data);
+}
+
+int record(const std::string& wav) {
+  std::FILE* out = std::fopen(wav.c_str(), "wb");
+  if (!out) {
+    std::cerr << "quizhost-tones: cannot write " << wav << "\n";
+    return 1;
+  }
+  const std::string header = wavHeader(0);
+  std::fwrite(header.data(), 1, header.size(), out);
+  uint64_t frames = 0, lastMark = 0;
+  double best = 1e300, block = 1e300;
+  std::vector<std::pair<uint64_t, double>> marks;
+  std::vector<char> buf(1 << 14);
+  uint64_t bytes = 0;
+  for (;;) {
+    const ssize_t n = ::read(0, buf.data(), buf.size());
+    const double now = wallClock();
+    if (n <= 0) break;
+    std::fwrite(buf.data(), 1, size_t(n), out);
+    bytes += uint64_t(n);
+    frames = bytes / 2;
+    const double t0 = now - double(frames) / kRecordRate;  // sample 0's time if this read came at once
+    best = std::min(best, t0);
+    block = std::min(block, t0);
+    if (frames - lastMark >= kRecordRate) {
+      marks.push_back({frames, block});
+      lastMark = frames;
+      block = 1e300;
+    }
+  }
+  if (block < 1e300) marks.push_back({frames, block});
+  const std::string done = wavHeader(frames);
+  std::fseek(out, 0, SEEK_SET);
+  std::fwrite(done.data(), 1, done.size(), out);
+  std::fclose(out);
+  std::ofstream clock(wav + ".clock");
+  char line[64];
+  std::snprintf(line, sizeof line, "t0 %.6f\nrate %d\n", best, kRecordRate);
+  clock << line;
+  for (auto [n, t] : marks) {
+    std::snprintf(line, sizeof line, "%llu %.6f\n", static_cast<unsigned long long>(n), t);
+    clock << line;
+  }
+  return 0;
+}
+
+// Where a wall-clock time lies in a recording: per second of it, the time of its sample 0 as seen
+// then (a drop of samples moves it later).
+struct Clock {
+  std::vector<std::pair<double, double>> marks;  // sample count, t0
+  // Seconds into the recording; without a clock the time is taken as that already.
+  double place(double wall, int rate) const {
+    if (marks.empty()) return wall;
+    for (const auto& [n, t0] : marks)
+      if ((wall - t0) * rate <= n) return wall - t0;
+    return wall - marks.back().second;
+  }
+};
+
+Clock readClock(const std::string& file) {
+  Clock c;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    double a = 0, b = 0;
+    if (std::isdigit(static_cast<unsigned char>(line[0])) && (f >> a >> b)) c.marks.push_back({a, b});
+  }
+  return c;
+}
+
 struct Event {
   double at = 0;  // seconds into the recording
   std::string label;
@@ -166,10 +260,11 @@ struct Event {
 struct Check {
   std::string label, name;
   double minS = 0, maxS = 1e9;
+  double withinMs = 3000;
 };
 
-int readRecording(const std::string& wav, const std::string& tableFile, const std::string& eventsFile, double t0,
-                  double tEnd, const std::vector<Check>& checks) {
+int readRecording(const std::string& wav, const std::string& tableFile, const std::string& eventsFile,
+                  const std::vector<Check>& checks) {
   int rate = 0;
   std::vector<float> x;
   if (!tones::readWav(wav, rate, x)) {
@@ -191,15 +286,7 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
     std::cerr << "quizhost-tones: no tones in " << tableFile << "\n";
     return 2;
   }
-  if (std::isnan(t0) && !std::isnan(tEnd)) t0 = tEnd - double(x.size()) / rate;
-  if (std::isnan(t0)) {
-    std::ifstream clock(wav + ".clock");
-    for (std::string key; clock >> key;)
-      if (key == "t0") {
-        clock >> t0;
-        break;
-      }
-  }
+  const Clock clock = readClock(wav + ".clock");
   std::vector<Event> events;
   if (!eventsFile.empty()) {
     std::ifstream in(eventsFile);
@@ -208,13 +295,13 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
       Event e;
       if (!(f >> e.at)) continue;
       std::getline(f >> std::ws, e.label);
-      if (!std::isnan(t0)) e.at -= t0;
+      e.at = clock.place(e.at, rate);
       events.push_back(e);
     }
   }
 
   std::printf("recording %s: %.2f s at %d Hz%s\n", wav.c_str(), double(x.size()) / rate, rate,
-              std::isnan(t0) ? "; no wall clock, times are seconds into the recording" : "");
+              clock.marks.empty() ? "; no clock file: events are taken as seconds into the recording" : "");
   std::printf("%9s %9s %7s %7s %6s  %-22s %s\n", "onset s", "end s", "dur s", "Hz", "dBFS", "note", "tone");
   std::vector<std::vector<tones::Segment>> found;
   for (const Tone& t : tones) {
@@ -252,13 +339,13 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
     } else {
       const tones::Segment* first = nullptr;
       for (const tones::Segment& s : found[t])
-        if (s.on >= last->at - 0.05) {
+        if (s.on >= last->at - 0.05 && s.on <= last->at + c.withinMs / 1000) {
           first = &s;
           break;
         }
       char buf[160];
       if (!first) {
-        verdict = "never sounded";
+        verdict = "not heard within " + std::to_string(int(c.withinMs)) + " ms";
       } else {
         const double d = first->off - first->on;
         std::snprintf(buf, sizeof buf, "began %.0f ms after it and sounded %.3f s", (first->on - last->at) * 1000, d);
@@ -277,12 +364,12 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "record") return record(argv[2]);
   if (argc < 4) return usage();
   const std::string verb = argv[1];
   if (verb == "fill") return fillTones(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
   if (verb != "read") return usage();
   std::string events;
-  double t0 = std::nan(""), tEnd = std::nan("");
   std::vector<Check> checks;
   for (int i = 4; i < argc; ++i) {
     const std::string a = argv[i];
@@ -290,20 +377,16 @@ int main(int argc, char** argv) {
     const std::string v = argv[++i];
     if (a == "--events") {
       events = v;
-    } else if (a == "--t0") {
-      t0 = std::strtod(v.c_str(), nullptr);
-    } else if (a == "--t-end") {
-      tEnd = std::strtod(v.c_str(), nullptr);
     } else if (a == "--check") {
-      // LABEL:NAME:MIN_S-MAX_S
+      // LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]
       const size_t c1 = v.find(':'), c2 = v.find(':', c1 == std::string::npos ? 0 : c1 + 1);
       if (c1 == std::string::npos || c2 == std::string::npos) return usage();
       Check c{v.substr(0, c1), v.substr(c1 + 1, c2 - c1 - 1)};
-      if (std::sscanf(v.c_str() + c2 + 1, "%lf-%lf", &c.minS, &c.maxS) != 2) return usage();
+      if (std::sscanf(v.c_str() + c2 + 1, "%lf-%lf:%lf", &c.minS, &c.maxS, &c.withinMs) < 2) return usage();
       checks.push_back(c);
     } else {
       return usage();
     }
   }
-  return readRecording(argv[2], argv[3], events, t0, tEnd, checks);
+  return readRecording(argv[2], argv[3], events, checks);
 }

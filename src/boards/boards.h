@@ -42,6 +42,9 @@ class ScoreboardScreen : public rt::Screen {
   void replaceBy(const std::string& target, const std::vector<std::string>& thenUnload = {});
 
   const BoardConfig& config_;
+  // What the problem line says when the data is well (a text file shown only in part).
+  std::string notice_;
+  void showDataProblems();
 
  private:
   void scoresPass();
@@ -50,7 +53,6 @@ class ScoreboardScreen : public rt::Screen {
   void nameToggle(int group);
   void boardLayout();
   void runCounterPass();
-  void showDataProblems();
 };
 
 // In-round board: score lines with the names under them, opened over a running round.
@@ -86,6 +88,7 @@ class RankingBoardScreen : public rt::Screen {
  public:
   explicit RankingBoardScreen(rt::App& app);
   void load() override;
+  void showingAgain() override;
 
  private:
   void rankingPass();

@@ -178,8 +178,12 @@ void OpeningScoreboardScreen::showRules() {
   ctl("Frame11").visible = true;
   ctl("ffff").visible = false;
   ctl("Text75").visible = true;
-  // Read afresh at every choice: each line followed by CR LF; a missing file is an empty text.
-  ctl("Text75").setText(platform::readTextStore(app().path(data::kRulesFile)));
+  // Read afresh at every choice: each line followed by CR LF; a missing file is an empty text. A
+  // file beyond the size limit shows its beginning, and the problem line says what was left out.
+  const platform::TextRead rules = platform::readTextStoreCapped(app().path(data::kRulesFile));
+  ctl("Text75").setText(rules.text);
+  notice_ = platform::cutNotice("竞赛规则文件", rules);
+  showDataProblems();
 }
 
 void OpeningScoreboardScreen::enlargeJudge(int k) {

@@ -133,12 +133,26 @@ void RankingBoardScreen::load() {
   timer("Timer1").setEnabled(true);
 }
 
+void RankingBoardScreen::showingAgain() {
+  // The board ranks the scores as stored when it is shown, never an earlier ranking: shown again
+  // while still loaded (a caller's menu while it is open, or a later show after the award step
+  // left it loaded) it reads the records again and ranks them from page 1.
+  for (auto& d : dataSources()) d->moveFirst();
+  showPage(1);
+  rankingPass();
+}
+
 void RankingBoardScreen::rankingPass() {
   timer("Timer1").setEnabled(false);
+  // A record that could not be read (again) leaves its boxes as they were: they rank as nothing
+  // rather than as an earlier reading, and the problem line below says why.
+  const bool scoresRead = data("Data1").hasRecord() && !data("Data1").failed();
+  const bool namesRead = data("d1").hasRecord() && !data("d1").failed();
   std::array<Row, kGroups> rows;
   for (int k = 0; k < kGroups; ++k) {
     const std::string i = std::to_string(k + 1);
-    rows[k] = {rt::valueOfText(trimBlanks(ctl("md" + i).text())), ctl("m" + i).text(), ctl("ll" + i).text()};
+    rows[k] = {scoresRead ? rt::valueOfText(trimBlanks(ctl("md" + i).text())) : 0.0,
+               namesRead ? ctl("m" + i).text() : std::string(), ctl("ll" + i).text()};
   }
   // The board's own exchange sort: for each i, every j up to i; rows exchange only when row i
   // scores strictly more, so equal scores keep the order these exchanges leave them in.

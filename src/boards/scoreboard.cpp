@@ -232,6 +232,7 @@ void ScoreboardScreen::showDataProblems() {
     else if (!d->hasRecord() && text.empty())
       text = "比赛数据库缺少记录（" + d->table() + "）";
   }
+  if (text.empty()) text = notice_;
   ctl("lblProblem").setText(text);
   ctl("lblProblem").visible = !text.empty();
 }

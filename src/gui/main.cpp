@@ -1,16 +1,28 @@
-// quizhost: the host console. The program directory is the executable's folder, or the folder
-// given as the first argument.
+// quizhost: the host console. The program directory is the folder given as the first argument;
+// without one, the executable's folder when it can be written, else the user's data folder.
+// QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time, as the exit dialog
+// would (used to start an installed program unattended).
 #include <QApplication>
+#include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdio>
 #include <iostream>
 
+#include "data/program_dir.h"
 #include "gui/art.h"
 #include "gui/gui.h"
 #include "gui/movie_player.h"
 #include "gui/sample_art.h"
 #include "platform/textfile.h"
 #include "startup.h"
+
+#ifndef QUIZHOST_DATA_FROM_BIN
+#define QUIZHOST_DATA_FROM_BIN "../share/quizhost"
+#endif
+#ifndef QUIZHOST_BUILD_DIR
+#define QUIZHOST_BUILD_DIR ""
+#endif
 
 int main(int argc, char** argv) {
   gui::prepareMoviePlayer();
@@ -21,7 +33,13 @@ int main(int argc, char** argv) {
   // The runtime decides when the program ends, not the last window.
   qapp.setQuitOnLastWindowClosed(false);
 
-  std::string dir = argc > 1 ? std::string(argv[1]) : QCoreApplication::applicationDirPath().toStdString();
+  const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+  const data::ProgramDirChoice choice =
+      data::chooseProgramDir(argc > 1 ? std::string(argv[1]) : std::string(), exeDir,
+                             data::installedProgramFolder(exeDir, QUIZHOST_DATA_FROM_BIN, QUIZHOST_BUILD_DIR),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+  const std::string dir = choice.dir;
+  if (!choice.problem.empty()) std::cerr << "quizhost: " << choice.problem << "\n";
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   services.messageBox = gui::qtMessageBox();
@@ -52,6 +70,11 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = logged; i < program.problems().size(); ++i)
     std::cerr << "quizhost: " << program.problems()[i] << "\n";
+  // Said once, over the first screen, when the program directory cannot be written.
+  if (!choice.problem.empty())
+    QTimer::singleShot(0, &qapp, [&] { app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning); });
+  if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
+    QTimer::singleShot(seconds * 1000, &qapp, [&] { app.dispatch([&] { app.endProgram(); }); });
   g.sync();
   if (app.ended()) return 0;
   return qapp.exec();

@@ -35,6 +35,12 @@
 #ifndef QUIZHOST_PLAYER_DIR
 #define QUIZHOST_PLAYER_DIR ""
 #endif
+#ifndef QUIZHOST_PLAYER_FROM_BIN
+#define QUIZHOST_PLAYER_FROM_BIN "../share/quizhost/ruffle"
+#endif
+#ifndef QUIZHOST_BUILD_DIR
+#define QUIZHOST_BUILD_DIR ""
+#endif
 
 namespace gui {
 
@@ -176,10 +182,16 @@ window.fetch = (input) => new Promise((resolve, reject) => {
 // is compiled before the first real movie needs it.
 const QByteArray kBlankMovie = QByteArray::fromHex("4657530619000000300a00a0000c0100430200000040000000");
 
+// The player's files: share/quizhost/ruffle/ found from the executable's folder (the same relative
+// path in the build tree and in an installed tree); tools and tests elsewhere in the build tree
+// use the build's copy.
 QString playerDir() {
   static const QString dir = [] {
-    const QStringList candidates = {QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle"),
-                                    QStringLiteral(QUIZHOST_PLAYER_DIR)};
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QStringList candidates = {QDir::cleanPath(exeDir + QStringLiteral("/" QUIZHOST_PLAYER_FROM_BIN))};
+    const QString buildDir = QStringLiteral(QUIZHOST_BUILD_DIR);
+    if (!buildDir.isEmpty() && (exeDir == buildDir || exeDir.startsWith(buildDir + QLatin1Char('/'))))
+      candidates.append(QStringLiteral(QUIZHOST_PLAYER_DIR));
     for (const QString& d : candidates)
       if (!d.isEmpty() && QFileInfo(d + QStringLiteral("/ruffle.js")).isFile()) return d;
     return QString();

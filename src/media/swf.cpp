@@ -21,6 +21,8 @@ constexpr std::size_t kStep = 256 * 1024;
 
 bool grow(Bytes& out, std::size_t used, std::size_t limit) {
   if (out.size() > limit) return false;
+  // Room for all of it at once: no copies while growing (pages never written stay unused).
+  out.reserve(limit + 1);
   out.resize(std::min(std::max(out.size(), used) + kStep, limit + 1));
   return true;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,18 +62,55 @@ class Converter {
   iconv_t cd_;
 };
 
-bool readBytes(const std::string& path, std::string& out) {
+// The length of the longest start of `bytes` that ends between two CP936 characters: a lead byte
+// (0x81..0xFE) takes the next byte with it, any other byte stands alone.
+std::size_t wholeCharacters(const std::string& bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    const std::size_t len = b >= 0x81 && b <= 0xFE ? 2 : 1;
+    if (i + len > bytes.size()) break;
+    i += len;
+  }
+  return i;
+}
+
+// Reads at most `limit` bytes of a file; `read.fileBytes` gets its whole size and `read.cut` says
+// whether bytes were left unread (the last character read is then whole).
+bool readBytes(const std::string& path, std::string& out, std::size_t limit, TextRead& read) {
+  out.clear();
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   // A read error (a folder of that name, a failing disk) is thrown from the stream buffer itself,
   // past the stream's own error state: it counts as an unreadable file.
   try {
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    out.resize(limit);
+    f.read(out.data(), static_cast<std::streamsize>(limit));
+    out.resize(static_cast<std::size_t>(f.gcount()));
+    if (f.bad()) {
+      out.clear();
+      return false;
+    }
+    read.cut = out.size() == limit && f.peek() != std::ifstream::traits_type::eof();
   } catch (const std::ios_base::failure&) {
     out.clear();
     return false;
   }
-  return !f.bad();
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  read.fileBytes = ec ? out.size() : size;
+  if (read.cut) out.resize(wholeCharacters(out));
+  return true;
+}
+
+// "48.3 MB", "120 KB": a file size as the operator reads it.
+std::string sizeText(std::uintmax_t bytes) {
+  char buf[32];
+  if (bytes >= 1024 * 1024)
+    std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  else
+    std::snprintf(buf, sizeof buf, "%ju KB", (bytes + 1023) / 1024);
+  return buf;
 }
 
 // Replaces the file in one step: the bytes go to a temporary file in the same folder, which is
@@ -135,13 +173,14 @@ std::string fromCp936(const std::string& bytes) {
   return out;
 }
 
-std::string readTextStore(const std::string& path) {
+TextRead readTextStoreCapped(const std::string& path, std::size_t limit) {
+  TextRead read;
   std::string bytes;
-  if (!readBytes(path, bytes)) return {};
+  if (!readBytes(path, bytes, limit, read)) return {};
   const std::string text = fromCp936(bytes);
   // Lines end at CR or CR LF; a lone LF belongs to its line. Every line, the last one included,
   // is followed by CR LF in the result.
-  std::string out;
+  std::string& out = read.text;
   out.reserve(text.size() + 2);
   std::size_t i = 0;
   while (i < text.size()) {
@@ -156,7 +195,15 @@ std::string readTextStore(const std::string& path) {
     i = cr + 1;
     if (i < text.size() && text[i] == '\n') ++i;
   }
-  return out;
+  return read;
+}
+
+std::string readTextStore(const std::string& path) { return readTextStoreCapped(path).text; }
+
+std::string cutNotice(const std::string& what, const TextRead& read) {
+  if (!read.cut) return {};
+  return what + "过大（" + sizeText(read.fileBytes) + "），只读入了前 " + sizeText(kTextFileLimit) +
+         "，其余部分未显示。";
 }
 
 WriteResult writeTextStore(const std::string& path, const std::string& utf8Text) {
@@ -165,11 +212,15 @@ WriteResult writeTextStore(const std::string& path, const std::string& utf8Text)
   return replaceFile(path, *bytes) ? WriteResult::Ok : WriteResult::IoError;
 }
 
-std::string loadPlainText(const std::string& path) {
+TextRead loadPlainTextCapped(const std::string& path, std::size_t limit) {
+  TextRead read;
   std::string bytes;
-  if (!readBytes(path, bytes)) return {};
-  return fromCp936(bytes);
+  if (!readBytes(path, bytes, limit, read)) return {};
+  read.text = fromCp936(bytes);
+  return read;
 }
+
+std::string loadPlainText(const std::string& path) { return loadPlainTextCapped(path).text; }
 
 bool fileExists(const std::string& path) {
   std::error_code ec;

@@ -294,6 +294,18 @@ void RoundScreen::saveTick() { commitScores(); }
 
 void RoundScreen::showingAgain() { commitScores(); }
 
+void RoundScreen::anotherScreenShowing() {
+  // A score typed here and not stored yet is stored before the next screen reads the scores
+  // (a stake switch, programme 8's return, a board over this screen, an exit that unloads this
+  // screen only after showing the next). Left pending, this screen's save tick would write it
+  // later over what the next screen judges. What cannot be stored now goes to the program's
+  // unsaved changes, which the next screen's read shows and its own judgement supersedes.
+  rt::DataSource& scores = data("Data1");
+  if (!scores.isOpen() || !scores.hasPending()) return;
+  if (!scores.flush()) app().unsavedChanges().keep(scores.takePending());
+  showProblems();
+}
+
 // ---- questions ----------------------------------------------------------------------------------
 
 int RoundScreen::questionNumber(int k) const {

@@ -159,6 +159,7 @@ class RoundScreen : public rt::Screen {
   // programme): other screens may have stored scores since the last save tick, so the record is
   // read before the operator can judge from a stale box.
   void showingAgain() override;
+  void anotherScreenShowing() override;
 
   // The screen's own units (the design's Form scale) to twips for a control lying on the screen.
   void placeTop(rt::Control& c, double top) const;

@@ -63,6 +63,8 @@ Screen& App::load(const std::string& name) {
 
 Screen& App::show(const std::string& name, const std::string& owner) {
   const bool again = isLoaded(name);
+  for (Screen* other : loaded())
+    if (other->name() != name) other->anotherScreenShowing();
   Screen& s = load(name);
   if (again) s.showingAgain();
   if (!owner.empty()) s.owner = owner;

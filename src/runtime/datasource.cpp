@@ -289,4 +289,11 @@ UnsavedChange DataSource::pendingChanges() const {
   return out;
 }
 
+UnsavedChange DataSource::takePending() {
+  UnsavedChange out = pendingChanges();
+  dirty_.clear();
+  directChanges_.clear();
+  return out;
+}
+
 }  // namespace rt

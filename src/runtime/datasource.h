@@ -122,6 +122,8 @@ class DataSource {
   bool flush();
   // What a write would store now: the direct changes and the texts of changed bound controls.
   UnsavedChange pendingChanges() const;
+  // Gives up what is pending: returns it and forgets it here (the caller keeps it elsewhere).
+  UnsavedChange takePending();
   // Where changes of records left unsaved by unloaded screens wait (see UnsavedChanges).
   void showUnsavedFrom(UnsavedChanges* unsaved) { unsaved_ = unsaved; }
   // Shows what is kept unsaved for the current record in the bound controls (not in one changed

@@ -52,7 +52,8 @@ class Screen {
   const std::string& name() const { return name_; }
 
   // ---- design --------------------------------------------------------------------------------
-  // Reads a design table: one control, timer, data source or menu item per line (see design.h).
+  // Reads a design table: one control, timer, data source or menu item per line (the format is in
+  // docs/ARCHITECTURE.md, "Design tables"; the reader is at the end of screen.cpp).
   void design(std::string_view table);
   Control& add(Kind kind, const std::string& name, Control* parent = nullptr);
   Timer& addTimer(const std::string& name, int interval, bool enabled);
@@ -119,6 +120,10 @@ class Screen {
   // Runs first when App::show shows the screen while it is already loaded (its load step does not
   // run again and its state is kept): a screen re-reads here what others may have stored meanwhile.
   virtual void showingAgain() {}
+  // Runs on every other loaded screen before App::show shows a screen (which then reads its
+  // records): a screen stores here what the next one must not read stale, nor find written over
+  // its own judgement later (a score typed into a box, waiting for the next save tick).
+  virtual void anotherScreenShowing() {}
   // The title-bar close: returns false to keep the screen (default: unload it).
   virtual bool closeRequested() { return true; }
 

@@ -58,7 +58,9 @@ std::string readTextFile(const std::string& path, const std::string& what, std::
     problem = what + "无法读取（" + path + "）。";
     return {};
   }
-  return platform::readTextStore(path);
+  platform::TextRead read = platform::readTextStoreCapped(path);
+  if (read.cut) problem = platform::cutNotice(what, read) + "保存将以显示的内容替换整个文件。";
+  return std::move(read.text);
 }
 
 std::string saveTextFile(const std::string& path, const std::string& utf8, const std::string& what) {

@@ -16,7 +16,8 @@ std::string cp936Refusal(const std::string& utf8, const std::string& what);
 
 // Reads a text file by the reading rule. A missing file reads as the empty text; a file that is
 // there but cannot be read also gives the empty text, and `problem` then holds the caption that
-// says so (else it is emptied).
+// says so (else it is emptied). A file beyond the size limit gives its beginning, and `problem`
+// says what was left out.
 std::string readTextFile(const std::string& path, const std::string& what, std::string& problem);
 
 // Writes a text file by the writing rule; "" on success, else the caption to show (the file is

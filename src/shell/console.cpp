@@ -109,8 +109,10 @@ void MainConsoleScreen::load() {
   // Coming back to the console ends the show: a screen the show left loaded but hidden (the
   // 10-point risk screen that programme 8 keeps for its later rounds) is unloaded now, storing its
   // pending changes, so that the next show starts every screen afresh.
+  // The ranking board that the award step leaves under the opening titles goes too: the next
+  // show's board ranks its own scores.
   for (rt::Screen* s : app().loaded()) {
-    if (s == this || s->shown()) continue;
+    if (s == this || (s->shown() && s->name() != "chji6")) continue;
     const std::string hidden = s->name();
     app().unload(hidden);
   }

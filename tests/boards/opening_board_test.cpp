@@ -155,6 +155,31 @@ TEST_F(Opening, RulesAreReadAfreshAtEveryChoice) {
   EXPECT_TRUE(h.click("chji1", "zhao1"));
 }
 
+// A rules file of many megabytes (a wrong file put in its place) shows its beginning at once, and
+// the problem line says what was left out; a rules file of normal size clears it again.
+TEST_F(Opening, AHugeRulesFileShowsItsBeginningAndSaysSo) {
+  const std::string rules = h.contentPath(data::kRulesFile);
+  auto& s = open();
+  {
+    std::ofstream f(rules, std::ios::binary);
+    const std::string line = *platform::toCp936("第一条：各组依次作答。\r\n");
+    for (std::size_t n = 0; n < 50u * 1024 * 1024; n += line.size()) f << line;
+  }
+  ASSERT_TRUE(h.menu("chji1", "竞赛规则"));
+  const std::string& shown = s.ctl("Text75").text();
+  EXPECT_LE(shown.size(), 2 * platform::kTextFileLimit);
+  EXPECT_EQ(shown.rfind("第一条：各组依次作答。\r\n", 0), 0u);
+  EXPECT_TRUE(s.ctl("lblProblem").visible);
+  EXPECT_EQ(s.ctl("lblProblem").text(), "竞赛规则文件过大（50.0 MB），只读入了前 64 KB，其余部分未显示。");
+  h.advance(1000);  // the board's own passes keep the notice
+  EXPECT_TRUE(s.ctl("lblProblem").visible);
+
+  std::ofstream(rules, std::ios::binary) << *platform::toCp936("规则A");
+  ASSERT_TRUE(h.menu("chji1", "竞赛规则"));
+  EXPECT_EQ(s.ctl("Text75").text(), "规则A\r\n");
+  EXPECT_FALSE(s.ctl("lblProblem").visible);
+}
+
 TEST_F(Opening, RunCounterOfTheProgrammeGoesUpAtEveryOpening) {
   struct Case {
     const char* programme;

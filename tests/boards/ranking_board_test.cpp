@@ -149,12 +149,71 @@ TEST_F(Ranking, AwardStepBringsUpTheTitlesAndClosesTheEndGame) {
   EXPECT_EQ(h.shownScreens(), (std::vector<std::string>{"piantou", "chji6", "testround"}));
   for (const char* s : {"chji5", "fexian1", "fexian2", "fexian3", "jst"}) EXPECT_FALSE(h.loaded(s)) << s;
 
-  // Opened again while still loaded: the earlier ranking and page come back.
-  setScore(7, "999");
+  EXPECT_EQ(text("chji6", "zz1"), ranked);  // under the titles, the board as it was
+}
+
+// The award step leaves the board loaded under the opening titles; the next show's board, by
+// either way the operator goes on from the titles, ranks the next show's scores from page 1.
+TEST_F(Ranking, TheNextShowsBoardRanksTheNextShowsScores) {
+  struct Route {
+    const char* what;
+    const char* titlesButton;  // 开始 or 返回 on the opening titles
+  } routes[] = {{"straight to the opening scoreboard", "Command1"}, {"back through the console", "Command2"}};
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.what);
+    Harness x;
+    auto score = [&x](int g, const std::string& v) { x.setField(Db::Contest, "01", data::scoreField(g), v); };
+    for (int g = 1; g <= 12; ++g) score(g, "100");
+    score(4, "180");
+    x.open("chji5");
+    x.advance(10);
+    ASSERT_TRUE(x.menu("chji5", "显示排行榜"));
+    x.advance(10);
+    ASSERT_EQ(x.ctl("chji6", "zz1").text(), "第 4 组");
+    ASSERT_TRUE(x.click("chji6", "Command25"));
+    ASSERT_TRUE(x.menu("chji6", "颁奖"));
+    ASSERT_TRUE(x.shown("piantou"));
+    x.advance(1000);
+
+    // The next show: every group back to 100, and group 9 wins it.
+    for (int g = 1; g <= 12; ++g) score(g, "100");
+    score(9, "150");
+    ASSERT_TRUE(x.click("piantou", r.titlesButton));
+    if (std::string(r.titlesButton) == "Command2") {
+      ASSERT_TRUE(x.shown("zhujm"));
+      EXPECT_FALSE(x.loaded("chji6"));                   // the console ends the show: no board is left behind it
+      x.app().dispatch([&] { x.app().show("chji1"); });  // past the password gate
+    }
+    ASSERT_TRUE(x.shown("chji1"));
+    x.advance(10);
+    ASSERT_TRUE(x.menu("chji1", "排行榜"));
+    x.advance(10);
+    EXPECT_EQ(x.app().active()->name(), "chji6");
+    EXPECT_EQ(x.ctl("chji6", "zz1").text(), "第 9 组");
+    EXPECT_EQ(x.ctl("chji6", "fs1").text(), " 150");
+    EXPECT_EQ(x.ctl("chji6", "fs2").text(), " 100");
+    EXPECT_TRUE(x.ctl("chji6", "Frame2").visible);
+    EXPECT_FALSE(x.ctl("chji6", "Frame3").visible);
+  }
+}
+
+// Opened again over its caller while still open, the board ranks the scores as they are then.
+TEST_F(Ranking, OpenedAgainWhileOpenItRanksTheScoresAsStoredThen) {
+  keepAlive();
+  openBoard();
+  EXPECT_EQ(text("chji6", "zz1"), "第 1 组");
+  ASSERT_TRUE(h.click("chji6", "Command25"));
+  setScore(6, "300");
+  h.app().dispatch([&] { h.app().show("chji6"); });  // the caller's 排行榜 again
+  EXPECT_EQ(text("chji6", "zz1"), "第 6 组");
+  EXPECT_EQ(text("chji6", "fs1"), " 300");
+  EXPECT_TRUE(h.ctl("chji6", "Frame2").visible);
+
+  // Scores that cannot be read then are not ranked from the earlier reading.
+  h.exec(Db::Contest, "DELETE FROM \"01\"");
   h.app().dispatch([&] { h.app().show("chji6"); });
-  h.advance(10);
-  EXPECT_EQ(text("chji6", "zz1"), ranked);
-  EXPECT_TRUE(h.ctl("chji6", "Frame3").visible);
+  EXPECT_TRUE(h.ctl("chji6", "lblProblem").visible);
+  EXPECT_EQ(text("chji6", "fs1"), " 0");
 }
 
 TEST_F(Ranking, UnreadableScoresAreSaidSo) {

@@ -333,6 +333,11 @@ TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound}))), 2000);
   EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound + looped}))));
   EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(as3)));
+  // 65535 frames at 1/256 frame a second: capped at a day, never a negative length.
+  std::string slow = movie(kRed, 0, {""});
+  const std::size_t rate = 8 + rect(kW, kH).size();
+  slow[rate] = 1, slow[rate + 2] = char(0xff), slow[rate + 3] = char(0xff);
+  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(slow)), 24 * 60 * 60 * 1000);
 }
 
 }  // namespace

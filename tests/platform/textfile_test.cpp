@@ -116,3 +116,45 @@ TEST(Cp936, RoundTripsChineseAndPunctuation) {
 }
 
 }  // namespace
+
+// A file larger than the limit is read only up to it, in whole characters, and says so; a file
+// of exactly the limit is read whole.
+TEST(TextStoreRead, LargeFilesAreReadUpToTheLimitInWholeCharacters) {
+  const std::size_t limit = platform::kTextFileLimit;
+  const std::string line = kJia + kYi + "abc\r\n";  // 9 bytes
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool cut;
+    std::size_t textBytes;  // bytes of the file that the text holds
+  } cases[] = {
+      {"exactly the limit", std::string(limit, 'x'), false, limit},
+      {"one byte more", std::string(limit + 1, 'x'), true, limit},
+      {"a character across the limit", std::string(limit - 1, 'x') + kJia, true, limit - 1},
+      {"many lines of some megabytes",
+       [&] {
+         std::string s;
+         while (s.size() < 3 * 1024 * 1024) s += line;
+         return s;
+       }(),
+       true, limit},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("rules.txt");
+    TempDir::writeBytes(path, c.bytes);
+    const platform::TextRead plain = platform::loadPlainTextCapped(path);
+    EXPECT_EQ(plain.cut, c.cut);
+    EXPECT_EQ(plain.fileBytes, c.bytes.size());
+    EXPECT_TRUE(plain.text == platform::fromCp936(c.bytes.substr(0, c.textBytes)));
+    EXPECT_EQ(plain.text.find(kBad), std::string::npos);  // no character cut in half
+    const platform::TextRead lines = platform::readTextStoreCapped(path);
+    EXPECT_EQ(lines.cut, c.cut);
+    EXPECT_LE(lines.text.size(), plain.text.size() + 2);
+    EXPECT_EQ(platform::cutNotice("竞赛规则文件", lines).empty(), !c.cut);
+  }
+  TempDir::writeBytes(dir.file("big.txt"), std::string(50u * 1024 * 1024 / 10 * 3, 'y'));
+  EXPECT_EQ(platform::cutNotice("竞赛规则文件", platform::readTextStoreCapped(dir.file("big.txt"))),
+            "竞赛规则文件过大（15.0 MB），只读入了前 64 KB，其余部分未显示。");
+}

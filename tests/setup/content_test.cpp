@@ -137,6 +137,26 @@ TEST_F(Content, RulesAreReadOnEveryChoiceAndSavedOnce) {
             "\xd2\xbb\xa1\xa2\xb1\xd8\xb4\xf0\xcc\xe2\r\n\xb6\xfe\xa1\xa2\xc7\xc0\xb4\xf0\xcc\xe2\r\n\r\n\r\n\r\n");
 }
 
+// A rules file far beyond the size limit: the editor shows its beginning and says that a save
+// replaces the whole file with what is shown; nothing is written until the operator saves.
+TEST_F(Content, AHugeRulesFileShowsItsBeginningAndSaysWhatASaveKeeps) {
+  const std::string path = h.contentPath(kRules);
+  const std::string line = "\xd2\xbb\xa1\xa2\xb1\xd8\xb4\xf0\xcc\xe2\r\n";  // 一、必答题
+  {
+    std::ofstream f(path, std::ios::binary);
+    for (int n = 0; n < 2 * 1024 * 1024 / 12; ++n) f << line;
+  }
+  const auto size = std::filesystem::file_size(path);
+  open();
+  ASSERT_TRUE(h.menu("tiku2", "竞赛规则设置"));
+  EXPECT_EQ(c("Text75").text().rfind("一、必答题\r\n一、必答题\r\n", 0), 0u);
+  EXPECT_LE(c("Text75").text().size(), 2 * 64 * 1024u);
+  EXPECT_TRUE(c("lblProblem").visible);
+  EXPECT_EQ(c("lblProblem").text(),
+            "竞赛规则文件过大（2.0 MB），只读入了前 64 KB，其余部分未显示。保存将以显示的内容替换整个文件。");
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+}
+
 TEST_F(Content, RulesThatCannotBeWrittenAreRefusedAndKept) {
   const std::string path = h.contentPath(kRules);
   const std::string before = readBytes(path);

@@ -208,63 +208,9 @@ Menu 退出 in=返回 caption="退出"
 )design";
 
 RiskConfig makeRisk10() {
-  RiskConfig c;
-  c.name = "fexian1";
+  RiskConfig c = riskRoundBase(10);
   c.design = kDesign;
-  c.bank = "风险10分";
-  c.fields.randomOrder = "必答题随机";  // the risk screens take the required rounds' switch
-  c.fields.tileCount = "风险题按钮";
-  c.fields.seconds = "风险10分时间";
-  c.fields.background = "风险题小背景";
-  c.fields.tilePictures = "风险按钮选择";
-  c.stakeCorrect = 10;
-  c.stakeWrong = -10;
-  c.timers.layout = "Timer2";
-  c.timers.overlayAfterJudging = "Timer5";
-  c.timers.overlayAfterTimeUp = "Timer5";
-  c.timers.introRestart = "";
-  c.timers.startGroup = "";
-  // Group rows: Tops inside the group column; the judging pairs on the screen (twips).
-  c.groupLayouts = standardGroupLayouts(5000);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
-  c.tileLayouts = {
-      {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {2300}},
-      {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {1700, 3150}},
-      {.count = 12, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {1700, 3150}},
-  };
-  c.view.normalPanel = {0, 6000, 12615, 4815};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 8640};
-  c.questionZoomBackdrop = {-1, 0, 12715, 10815};
-  c.clockAfterQuestionZoom = {4924.66, 4560};
-  c.clock.timeUp = "59";
-  c.clock.onStop = "00:59";
-  // Seven digits take every setting up to 32767 minutes and 59 seconds (1966079); larger ones
-  // still count down as whole minutes and seconds.
-  c.secondsDigits = 7;
-  c.media.intro = "\\动画录像图片存放处\\片头背景动画\\fxt.swf";
-  c.media.backgroundAtLoad = "\\动画录像图片存放处\\片头背景动画\\bj.swf";
-  c.media.animations = {"\\动画录像图片存放处\\风险题\\风险10分动画1.swf",
-                        "\\动画录像图片存放处\\风险题\\风险10分动画2.swf"};
-  c.media.videos = {"\\动画录像图片存放处\\风险题\\风险10分录像1.mpg",
-                    "\\动画录像图片存放处\\风险题\\风险10分录像2.mpg"};
-  c.usageText = kRiskUsageText;
-  c.animationMenus = {"动画1", "动画2"};
-  c.videoMenus = {"录像1", "录像2"};
   c.stakeSwitches = {{"二十分风险题", "fexian2"}, {"三十分风险题", "fexian3"}};
-  c.exits = {{"论述题", "lunshu"}, {"确定加赛", "jst"}};
-  c.finalScreen = "chji5";
-  c.programmeReturns = {
-      {.menu = "确定继续", .programme = "8", .screen = "bida2", .unloads = {"bida1", "qida1"}},
-      {.menu = "确定继续2", .programme = "8", .screen = "bida3", .unloads = {"bida2", "qida2"}},
-  };
-  c.programmeMenus = {{"shunxu", "8"}, {"shunxu2", "8"}, {"论述题", "12"}};
   c.riskScreens = {"fexian3", "fexian2", "fexian1"};
   return c;
 }

@@ -204,66 +204,24 @@ Menu 退出 in=返回 caption="退出"
 )design";
 
 RiskConfig makeRisk20() {
-  RiskConfig c;
-  c.name = "fexian2";
+  RiskConfig c = riskRoundBase(20);
   c.design = kDesign;
-  c.bank = "风险20分";
-  c.fields.randomOrder = "必答题随机";  // the risk screens take the required rounds' switch
-  c.fields.tileCount = "风险题按钮";
-  c.fields.seconds = "风险20分时间";
-  c.fields.background = "风险题小背景";
-  c.fields.tilePictures = "风险按钮选择";
-  c.stakeCorrect = 20;
-  c.stakeWrong = -20;
-  c.timers.layout = "Timer2";
-  c.timers.overlayAfterJudging = "Timer5";
-  c.timers.overlayAfterTimeUp = "Timer5";
-  c.timers.introRestart = "";
-  c.timers.startGroup = "";
   c.timers.introEnd = "";
   c.timers.backdrop = "tmtimer";
-  // Group rows: Tops inside the group column; the judging pairs on the screen (twips).
-  c.groupLayouts = standardGroupLayouts(5000);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
-  c.tileLayouts = {
-      {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {2300}},
-      {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {1700, 3150}},
-      {.count = 12, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {1700, 3150}},
-  };
-  c.view.normalPanel = {0, 6000, 12615, 4815};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 8640};
-  c.questionZoomBackdrop = {-1, 0, 12715, 10815};
-  c.clockAfterQuestionZoom = {4924.66, 4560};
   // Time-up comes on the tick that shows "00:00" and leaves it there.
   c.clock.timeUp = "00:00";
   // Revealing the answer and switching the stake leave this caption behind the hidden display.
   c.clock.onStop = "00:02:00";
-  // Seven digits: every setting up to 32767 minutes and 59 seconds (1966079) can be typed.
-  c.secondsDigits = 7;
+  // No introduction and no background at load.
   c.media.intro = "";
   c.media.introAtLoad = false;
-  c.media.animations = {"\\动画录像图片存放处\\风险题\\风险20分动画1.swf",
-                        "\\动画录像图片存放处\\风险题\\风险20分动画2.swf"};
-  c.media.videos = {"\\动画录像图片存放处\\风险题\\风险20分录像1.mpg",
-                    "\\动画录像图片存放处\\风险题\\风险20分录像2.mpg"};
+  c.media.backgroundAtLoad = "";
   // Five lines, the last one ended like the others.
   c.usageText = std::string(kRiskUsageText) + "\r\n";
   // 动画1, 录像1 are the template's own items 动画, 录像 on this screen.
+  c.animationMenus = {};
+  c.videoMenus = {};
   c.stakeSwitches = {{"十分风险题", "fexian1"}, {"三十分风险题", "fexian3"}};
-  c.exits = {{"论述题", "lunshu"}, {"确定加赛", "jst"}};
-  c.finalScreen = "chji5";
-  c.programmeReturns = {
-      {.menu = "确定继续", .programme = "8", .screen = "bida2", .unloads = {"bida1", "qida1"}},
-      {.menu = "确定继续2", .programme = "8", .screen = "bida3", .unloads = {"bida2", "qida2"}},
-  };
-  c.programmeMenus = {{"shunxu", "8"}, {"shunxu2", "8"}, {"论述题", "12"}};
   c.riskScreens = {"fexian3", "fexian1", "fexian2"};
   return c;
 }

@@ -207,63 +207,23 @@ Menu 退出 in=返回 caption="退出"
 )design";
 
 RiskConfig makeRisk30() {
-  RiskConfig c;
-  c.name = "fexian3";
+  RiskConfig c = riskRoundBase(30);
   c.design = kDesign;
   // No bank: the question texts are files, and no box is bound to the question database.
   c.bank = "";
   c.bankBoxes = {};
-  c.fields.randomOrder = "必答题随机";  // the risk screens take the required rounds' switch
-  c.fields.tileCount = "风险题按钮";
-  c.fields.seconds = "风险30分时间";
-  c.fields.background = "风险题小背景";
-  c.fields.tilePictures = "风险按钮选择";
-  c.stakeCorrect = 30;
-  c.stakeWrong = -30;
-  c.timers.layout = "Timer2";
-  c.timers.overlayAfterJudging = "Timer5";
-  c.timers.overlayAfterTimeUp = "Timer5";
-  c.timers.introRestart = "";
-  c.timers.startGroup = "";
   c.timers.introEnd = "";
   c.timers.backdrop = "";  // the load step loads the question backdrop itself
-  // Group rows: Tops inside the group column; the judging pairs on the screen (twips).
-  c.groupLayouts = standardGroupLayouts(5000);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
-  c.tileLayouts = {
-      {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {2300}},
-      {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {1700, 3150}},
-      {.count = 12, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {1700, 3150}},
-  };
-  c.view.normalPanel = {0, 6000, 12615, 4815};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
   c.view.zoomBackdrop = {-1, 0, 12715, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 8640};
-  c.questionZoomBackdrop = {-1, 0, 12715, 10815};
-  c.clockAfterQuestionZoom = {4924.66, 4560};
-  c.clock.timeUp = "59";
   c.clock.onStop = "00:120";
-  // Seven digits: every setting up to 32767 minutes and 59 seconds (1966079) can be typed.
-  c.secondsDigits = 7;
-  c.media.introAtLoad = false;  // no introduction plays on this screen
-  c.media.animations = {"\\动画录像图片存放处\\风险题\\风险30分动画1.swf",
-                        "\\动画录像图片存放处\\风险题\\风险30分动画2.swf"};
-  c.media.videos = {"\\动画录像图片存放处\\风险题\\风险30分录像1.mpg",
-                    "\\动画录像图片存放处\\风险题\\风险30分录像2.mpg"};
-  c.usageText = kRiskUsageText;
+  // No introduction plays on this screen, and no background at load.
+  c.media.intro = "";
+  c.media.introAtLoad = false;
+  c.media.backgroundAtLoad = "";
+  c.animationMenus = {};
+  c.videoMenus = {};
   c.stakeSwitches = {{"十分风险题", "fexian1"}, {"二十分风险题", "fexian2"}};
-  c.exits = {{"论述题", "lunshu"}, {"确定加赛", "jst"}};
-  c.finalScreen = "chji5";
-  c.programmeReturns = {
-      {.menu = "确定继续", .programme = "8", .screen = "bida2", .unloads = {"bida1", "qida1"}},
-      {.menu = "确定2", .programme = "8", .screen = "bida3", .unloads = {"bida2", "qida2"}},
-  };
-  c.programmeMenus = {{"shunxu", "8"}, {"shunxu2", "8"}, {"论述题", "12"}};
+  c.programmeReturns[1].menu = "确定2";
   c.riskScreens = {"fexian1", "fexian2", "fexian3"};
   return c;
 }
@@ -345,11 +305,15 @@ class Risk30Screen : public RiskRoundScreen {
     std::string text;
     fileProblem_.clear();
     const std::string trouble = fileTrouble(path);
+    const std::string file = fixed.substr(fixed.rfind('\\') + 1);
+    const std::string what = std::string(side == 0 ? "题目" : "答案") + "文件“" + file + "”";
     if (trouble.empty()) {
-      text = platform::loadPlainText(path);
+      // A file beyond the size limit shows its beginning; the problem line says so.
+      platform::TextRead read = platform::loadPlainTextCapped(path);
+      text = std::move(read.text);
+      fileProblem_ = platform::cutNotice(what, read);
     } else {
-      const std::string file = fixed.substr(fixed.rfind('\\') + 1);
-      fileProblem_ = std::string(side == 0 ? "题目" : "答案") + "文件“" + file + "”" + trouble;
+      fileProblem_ = what + trouble;
     }
     ctl("RichTextBox1").setText(text);
     showProblems();

@@ -4,9 +4,10 @@
 // required rounds, the exits to the essay round, the extra questions and the final scoreboard,
 // each of which unloads all three risk screens.
 //
-// fexian1 is RiskRoundScreen with riskRound10(); the 20- and 30-point screens are RiskConfigs of
-// their own, each with a small subclass for what it does otherwise (makeRiskRound20: the question
-// backdrop at load, no intro; makeRiskRound30: questions from text files).
+// fexian1 is RiskRoundScreen with riskRound10(); the 20- and 30-point screens start from the same
+// riskRoundBase() with their own differences, each with a small subclass for what it does
+// otherwise (makeRiskRound20: the question backdrop at load, no intro; makeRiskRound30: questions
+// from text files).
 #pragma once
 
 #include <array>
@@ -87,6 +88,12 @@ class RiskRoundScreen : public RoundScreen {
  private:
   const RiskConfig& risk_;
 };
+
+// What the three risk screens share, for the screen of `points` (10, 20, 30: fexian1..3): its
+// name, bank, settings fields, stakes, timers, layouts and views, clock captions, media files,
+// menus and the end game. Each screen adds its design table, its stake switches, the order in
+// which it unloads the risk screens, and what it does otherwise.
+RiskConfig riskRoundBase(int points);
 
 // The 10-point risk screen fexian1: its design table and configuration.
 const RiskConfig& riskRound10();

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix that belongs to an ordinary user (as an install into
+# ~/.local would) and starts the installed program as that user (`nobody` when run as root, which
+# would write anywhere; otherwise the caller), offscreen, with a HOME of its own. The program must
+# keep its content in that user's data folder (both databases), not in its bin/ folder, play the
+# opening movie with the installed player's files, and end by itself (QUIZHOST_EXIT_AFTER) with
+# status 0. A folder given on the command line that cannot be written must be named once and the
+# program must still start and end cleanly.
+#
+# Usage: scripts/check-install.sh [build-dir]   (default: build)
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+seconds=${QUIZHOST_CHECK_SECONDS:-20}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quizhost-install.XXXXXX")
+trap '[ -n "${QUIZHOST_CHECK_KEEP:-}" ] || { chmod -R u+w "$tmp"; rm -rf "$tmp"; }' EXIT
+prefix=$tmp/prefix
+home=$tmp/home
+fail() {
+  echo "check-install: $*" >&2
+  exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/quizhost share/quizhost/ruffle/ruffle.js share/applications/quizhost.desktop \
+  share/icons/hicolor/scalable/apps/quizhost.svg share/doc/quizhost/README.md \
+  share/doc/quizhost/ruffle/LICENSE_MIT share/doc/quizhost/ruffle/LICENSE_APACHE; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+[ ! -e "$prefix/bin/ruffle" ] || fail "the player's files are installed beside the program"
+chmod -R a+rX "$tmp"
+mkdir -p "$home" "$tmp/readonly"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$home" "$prefix"
+  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+else
+  as_user=()
+fi
+chmod a-w "$tmp/readonly"
+
+# Starts the installed program in the temporary HOME for $2 seconds; its output goes to $tmp/$1.log.
+start() {
+  local log=$1 secs=$2
+  shift 2
+  local status=0
+  (cd "$home" && timeout $((secs + 60)) "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin \
+    LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QUIZHOST_EXIT_AFTER="$secs" QUIZHOST_PLAYER_LOG=1 \
+    "$prefix/bin/quizhost" "$@") >"$tmp/$log.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$tmp/$log.log" >&2
+    fail "the installed program did not end cleanly (status $status)"
+  fi
+}
+
+# The opening movie: the smallest SWF (a black stage, one frame), put where the splash plays it.
+data=$home/.local/share/quizhost
+content=$data/动画录像图片存放处
+mkdir -p "$content/片头背景动画"
+printf 'FWS\x06\x19\x00\x00\x000\n\x00\xa0\x00\x0c\x01\x00C\x02\x00\x00\x00@\x00\x00\x00' \
+  >"$content/片头背景动画/片头.swf"
+[ "$(id -u)" -ne 0 ] || chown -R nobody "$home"
+
+start first "$seconds"
+for db in cj.mdb d1.mdb; do
+  [ -s "$content/题库/$db" ] || { cat "$tmp/first.log" >&2; fail "no $db in the user's data folder"; }
+done
+[ ! -e "$prefix/bin/动画录像图片存放处" ] || fail "the program wrote into its bin/ folder"
+! grep -q "cannot" "$tmp/first.log" || { cat "$tmp/first.log" >&2; fail "problems on the first start"; }
+grep -q "Loading SWF file quizhost://movie/" "$tmp/first.log" &&
+  grep -Eq "quizhost:drawn [1-9]" "$tmp/first.log" || {
+  cat "$tmp/first.log" >&2
+  fail "the opening movie did not play"
+}
+
+# A folder given on the command line that cannot be written: said, and the program still ends cleanly.
+start unwritable 3 "$tmp/readonly"
+[ "$(grep -c "program directory $tmp/readonly cannot be written" "$tmp/unwritable.log")" -eq 1 ] || {
+  cat "$tmp/unwritable.log" >&2
+  fail "an unwritable program directory was not named once"
+}
+echo "check-install: the installed program ran as $( [ "$(id -u)" -eq 0 ] && echo nobody || id -un) and kept its content in $data"

@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""What the hall sees, sampled: the X display's picture 25 times a second, and in each picture how
+much of the screen shows each tone movie's stage colour (the table of `quizhost-tones fill`).
+
+  frames.py record TABLE OUT [--fps 25]      samples DISPLAY until stopped (SIGTERM or SIGINT);
+                                             OUT gets "EPOCH NAME:PIXELS ..." a picture
+  frames.py read OUT TABLE EVENTS            per event, the movies that came into sight within
+                                             3 s after it (ms after the event), and those that left
+
+Needs python3-xlib and python3-numpy (Debian). Every 4th pixel of every 4th row is compared, so a
+PIXELS count is in units of 16 pixels; a movie counts as in sight from 200 of them (3,200 pixels).
+"""
+import signal
+import sys
+import time
+
+SEEN = 200
+
+
+def table_colours(path):
+    out = {}
+    for line in open(path, encoding='utf-8'):
+        f = line.split()
+        if len(f) >= 4 and not line.startswith('#'):
+            out[f[1]] = int(f[3], 16)
+    return out
+
+
+def record(table, out, fps):
+    import numpy as np
+    from Xlib import X, display
+    colours = table_colours(table)
+    names = list(colours)
+    wanted = np.array([colours[n] for n in names], dtype=np.uint32)
+    d = display.Display()
+    root = d.screen().root
+    geo = root.get_geometry()
+    stop = []
+    signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
+    signal.signal(signal.SIGINT, lambda *_: stop.append(1))
+    period = 1.0 / fps
+    nxt = time.time()
+    with open(out, 'w') as f:
+        while not stop:
+            t = time.time()
+            raw = root.get_image(0, 0, geo.width, geo.height, X.ZPixmap, 0xffffffff).data
+            px = np.frombuffer(raw, dtype=np.uint32).reshape(geo.height, geo.width)[::4, ::4] & 0xFFFFFF
+            values, counts = np.unique(px, return_counts=True)
+            hit = dict(zip(values.tolist(), counts.tolist()))
+            seen = [f'{n}:{hit[int(c)]}' for n, c in zip(names, wanted) if hit.get(int(c), 0)]
+            f.write(f'{t:.6f} ' + ' '.join(seen) + '\n')
+            nxt += period
+            time.sleep(max(0.0, nxt - time.time()))
+
+
+def read(frames, table, events):
+    shots = []
+    for line in open(frames, encoding='utf-8'):
+        f = line.split()
+        if not f:
+            continue
+        shown = {k: int(v) for k, v in (x.rsplit(':', 1) for x in f[1:])}
+        shots.append((float(f[0]), {k for k, v in shown.items() if v >= SEEN}))
+    if not shots:
+        sys.exit(f'{frames}: no pictures')
+    gaps = [b[0] - a[0] for a, b in zip(shots, shots[1:])]
+    print(f'{len(shots)} pictures, median gap {sorted(gaps)[len(gaps) // 2] * 1000:.0f} ms' if gaps else '')
+    for line in open(events, encoding='utf-8'):
+        f = line.split(None, 1)
+        if len(f) < 2 or f[1].startswith('wait'):
+            continue
+        at, label = float(f[0]), f[1].strip()
+        before = set()
+        for t, s in shots:
+            if t <= at:
+                before = s
+        came, went = {}, {}
+        for t, s in shots:
+            if at < t <= at + 3:
+                for n in s - before:
+                    came.setdefault(n, t - at)
+                for n in before - s:
+                    went.setdefault(n, t - at)
+        parts = [f'{n} in sight +{ms * 1000:.0f} ms' for n, ms in sorted(came.items(), key=lambda x: x[1])]
+        parts += [f'{n} gone +{ms * 1000:.0f} ms' for n, ms in sorted(went.items(), key=lambda x: x[1])]
+        print(f'{label}: ' + ('; '.join(parts) if parts else '-'))
+
+
+if __name__ == '__main__':
+    if len(sys.argv) >= 4 and sys.argv[1] == 'record':
+        fps = float(sys.argv[5]) if len(sys.argv) > 5 and sys.argv[4] == '--fps' else 25
+        record(sys.argv[2], sys.argv[3], fps)
+    elif len(sys.argv) == 5 and sys.argv[1] == 'read':
+        read(sys.argv[2], sys.argv[3], sys.argv[4])
+    else:
+        sys.exit(__doc__)

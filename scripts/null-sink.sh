@@ -1,0 +1,73 @@
+# Sound without a sound card, for the checks and figures that listen to the show: a PulseAudio
+# daemon of the caller's own (root included) whose only sink is a null sink "show", and a recorder
+# of that sink's monitor. Source it, then:
+#
+#   qh_sink_start DIR     starts the daemon in DIR (its socket, runtime folder and log) and exports
+#                         PULSE_SERVER, so programs started afterwards play into the null sink
+#   qh_record_start TONES WAV
+#                         records the sink's monitor (48 kHz, mono, 16 bit) in the background
+#                         through `TONES record` (quizhost-tones), which also writes WAV.clock
+#   qh_record_stop        ends the recording
+#   qh_sink_stop          ends the recording, if any, and the daemon started here
+#
+# Needs pulseaudio and pulseaudio-utils.
+QH_SINK_PID=
+QH_RECORD_PID=
+QH_PAREC_PID=
+
+qh_sink_start() {
+  local dir=$1 tool
+  for tool in pulseaudio pactl parec; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; return 1; }
+  done
+  mkdir -p "$dir/run/pulse"
+  chmod 700 "$dir/run" "$dir/run/pulse"
+  cat >"$dir/show.pa" <<'PA'
+load-module module-native-protocol-unix auth-anonymous=1
+load-module module-null-sink sink_name=show rate=48000
+set-default-sink show
+set-default-source show.monitor
+PA
+  # As root the daemon needs its runtime folder given and must not exit on its own.
+  XDG_RUNTIME_DIR=$dir/run PULSE_RUNTIME_PATH=$dir/run/pulse HOME=$dir \
+    pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n -F "$dir/show.pa" \
+    --log-target=file:"$dir/pulse.log" >/dev/null 2>&1 &
+  QH_SINK_PID=$!
+  export PULSE_SERVER=unix:$dir/run/pulse/native
+  local i
+  for ((i = 0; i < 100; i++)); do
+    pactl info >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the sound server did not start:" >&2
+  cat "$dir/pulse.log" >&2
+  return 1
+}
+
+qh_record_start() {
+  local tones=$1 wav=$2
+  rm -f "$wav.fifo"
+  mkfifo "$wav.fifo"
+  "$tones" record "$wav" <"$wav.fifo" &
+  QH_RECORD_PID=$!
+  parec --device=show.monitor --raw --latency-msec=10 --rate=48000 --channels=1 --format=s16le >"$wav.fifo" &
+  QH_PAREC_PID=$!
+}
+
+qh_record_stop() {
+  [ -n "$QH_RECORD_PID" ] || return 0
+  kill -INT "$QH_PAREC_PID" 2>/dev/null || true
+  wait "$QH_PAREC_PID" 2>/dev/null || true
+  wait "$QH_RECORD_PID" 2>/dev/null || true
+  QH_RECORD_PID=
+  QH_PAREC_PID=
+}
+
+qh_sink_stop() {
+  qh_record_stop
+  if [ -n "$QH_SINK_PID" ]; then
+    kill "$QH_SINK_PID" 2>/dev/null || true
+    wait "$QH_SINK_PID" 2>/dev/null || true
+    QH_SINK_PID=
+  fi
+}

@@ -1,0 +1,64 @@
+#include "data/program_dir.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace data {
+
+bool writableFolder(const std::string& dir, std::string* why) {
+  auto fail = [why](const std::string& what) {
+    if (why) *why = what;
+    return false;
+  };
+  if (dir.empty()) return fail("no folder");
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return fail(ec ? ec.message() : "not a folder");
+  }
+  // A file created and removed again: file modes, read-only mounts and full quotas all show here
+  // (the modes alone would not: root writes anywhere).
+  std::string probe = dir + "/.quizhost-write-XXXXXX";
+  std::vector<char> name(probe.begin(), probe.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  close(fd);
+  unlink(name.data());
+  return true;
+}
+
+bool installedProgramFolder(const std::string& exeDir, const std::string& dataFromBin, const std::string& buildDir) {
+  std::error_code ec;
+  const fs::path exe = fs::weakly_canonical(exeDir, ec);
+  if (!buildDir.empty()) {
+    const fs::path rel = exe.lexically_relative(fs::weakly_canonical(buildDir, ec));
+    if (!rel.empty() && *rel.begin() != "..") return false;
+  }
+  return fs::is_directory(exe / dataFromBin, ec);
+}
+
+ProgramDirChoice chooseProgramDir(const std::string& given, const std::string& exeDir, bool exeDirInstalled,
+                                  const std::string& userDataDir) {
+  std::string why;
+  auto chosen = [&why](const std::string& dir) {
+    ProgramDirChoice c{dir, {}};
+    if (!writableFolder(dir, &why))
+      c.problem = "The program directory " + dir + " cannot be written (" + why +
+                  "): the show's content, settings and scores cannot be stored. Start the program with a "
+                  "folder that can be written: quizhost <folder>.";
+    return c;
+  };
+  if (!given.empty()) return chosen(given);
+  if (!exeDirInstalled && writableFolder(exeDir)) return {exeDir, {}};
+  if (userDataDir.empty()) return chosen(exeDir);
+  return chosen(userDataDir);
+}
+
+}  // namespace data

@@ -1,0 +1,63 @@
+// Where the program keeps the show's content: the folder given, the executable's folder when it can
+// be written, else the user's data folder; a folder that cannot be written is named in one problem.
+#include "data/program_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+TEST(ProgramDir, ChoosesTheFirstFolderThatCanBeWritten) {
+  TempDir tmp;
+  const std::string root = tmp.path();
+  // A folder below a plain file can be neither created nor written, whoever runs the test.
+  std::ofstream(root + "/file") << "x";
+  const std::string bad = root + "/file/bin";
+  fs::create_directories(root + "/exe");
+  const std::string exe = root + "/exe", user = root + "/home/.local/share/quizhost", mine = root + "/my show";
+
+  struct Case {
+    const char* what;
+    std::string given, exeDir;
+    bool installed;
+    std::string userDir;
+    std::string dir;
+    bool problem;
+  } cases[] = {
+      {"a build tree keeps its own folder", "", exe, false, user, exe, false},
+      {"a program whose folder cannot be written goes to the user's data folder", "", bad, false, user, user, false},
+      {"so does an installed program in the user's own bin/", "", exe, true, user, user, false},
+      {"a folder given on the command line wins", mine, exe, true, user, mine, false},
+      {"a given folder that cannot be written is said", bad, exe, false, user, bad, true},
+      {"no user data folder either", "", bad, false, "", bad, true},
+      {"the user's data folder cannot be made", "", bad, true, bad + "/share", bad + "/share", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::ProgramDirChoice got = data::chooseProgramDir(c.given, c.exeDir, c.installed, c.userDir);
+    EXPECT_EQ(got.dir, c.dir);
+    EXPECT_EQ(!got.problem.empty(), c.problem) << got.problem;
+    if (c.problem) {
+      EXPECT_NE(got.problem.find(c.dir), std::string::npos) << got.problem;
+    } else {
+      EXPECT_TRUE(fs::is_directory(got.dir));
+      // The probe leaves nothing behind.
+      EXPECT_TRUE(fs::is_empty(got.dir)) << got.dir;
+    }
+  }
+}
+
+TEST(ProgramDir, InstalledFolderHasTheSharedFilesBesideItOutsideTheBuildTree) {
+  TempDir tmp;
+  const std::string root = tmp.path();
+  for (const char* d : {"/usr/bin", "/usr/share/quizhost", "/build/src", "/build/share/quizhost", "/plain"})
+    fs::create_directories(root + d);
+  EXPECT_TRUE(data::installedProgramFolder(root + "/usr/bin", "../share/quizhost", root + "/build"));
+  EXPECT_TRUE(data::installedProgramFolder(root + "/usr/bin", "../share/quizhost", ""));
+  EXPECT_FALSE(data::installedProgramFolder(root + "/build/src", "../share/quizhost", root + "/build"));
+  EXPECT_FALSE(data::installedProgramFolder(root + "/plain", "../share/quizhost", root + "/build"));
+}
