@@ -728,7 +728,8 @@ void ControlView::update() {
   if (!boxFirst) updateContent();
   QRect r = pixelRect(c_.left, c_.top, c_.width, c_.height);
   r.setSize(fittedSize(r.size()));
-  if (!c_.visible) r = QRect(-32, -32, 16, 16);  // running hidden: beyond its container's corner
+  // Running hidden: beyond its container's corner, at its own size (a movie resized redraws).
+  if (!c_.visible) r = QRect(QPoint(-r.width() - 32, -r.height() - 32), r.size());
   if (!geometry_ || *geometry_ != r) {
     geometry_ = r;
     w_->setGeometry(r);

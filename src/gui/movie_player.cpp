@@ -48,6 +48,16 @@ namespace {
 
 const QByteArray kScheme = "quizhost";
 constexpr int kMallocThreshold = 128 * 1024;
+constexpr const char* kEngineFlags = "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site";
+constexpr const char* kScriptFlags = "--optimize-for-size,--max-old-space-size=512";
+
+// Adds ours to the list in the environment variable name (items separated by sep), keeping what
+// is there; nothing when ours is there already.
+void appendEnv(const char* name, const QByteArray& ours, char sep) {
+  const QByteArray there = qgetenv(name);
+  if (there.contains(ours)) return;
+  qputenv(name, there.isEmpty() ? ours : there + sep + ours);
+}
 
 // The page every player runs in. The player's settings: starts by itself, no splash, no
 // unmute overlay, no context menu, no network and no links, scaled to show all with whatever
@@ -56,7 +66,7 @@ constexpr int kMallocThreshold = 128 * 1024;
 const char kHostPage[] = R"html(<!doctype html>
 <html><head><meta charset="utf-8">
 <style>
-html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }
+html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: transparent; }
 ruffle-player { display: block; width: 100%; height: 100%; }
 </style>
 <script>
@@ -106,70 +116,181 @@ window.fetch = (input) => new Promise((resolve, reject) => {
 <script src="quizhost://player/ruffle/ruffle.js"></script>
 <script>
 (function () {
-  let player = null, token = 0, stopTimer = 0;
+  // The movie the page holds: its element, the token the program gave it, how it was loaded
+  // ("play", "still": its first frame then paused, "arm": paused before its first frame), and
+  // whether it has drawn or failed. Every report names the token of the movie it is about.
+  let cur = null;
   const say = (what) => console.info("quizhost:" + what);
-  let drawn = true;
-  // A movie the player cannot run: a panic, or a movie whose tags cannot be read before its first
-  // frame is shown (the player then shows an empty stage).
-  const failed = (text) => {
-    if (token && !drawn) say("failed " + token + " " + text.replace(/%c/g, "").split("\n")[0]);
+  const failed = (m, text) => {
+    if (!m || m.failed) return;
+    m.failed = true;
+    say("failed " + m.t + " " + String(text).replace(/%c/g, "").split("\n")[0]);
   };
+  // The player's own error lines name no movie. A page whose movie failed is not used again, so
+  // such a line belongs to the movie the page holds, while that movie starts (until three
+  // seconds after it has drawn: its first frame's tags are read as it runs).
+  const starting = () => cur && (!cur.drawn || performance.now() - cur.drawnAt < 3000);
   const oldError = console.error.bind(console), oldLog = console.log.bind(console);
   console.error = (...args) => {
     oldError(...args);
-    failed(args.join(" "));
+    if (starting()) failed(cur, args.join(" "));
   };
   console.log = (...args) => {
     oldLog(...args);
     const text = String(args[0]);
-    if (text.startsWith("%cERROR") && text.includes("tag_utils")) failed(text);
+    if (text.startsWith("%cERROR") && text.includes("tag_utils") && starting()) failed(cur, text);
   };
-  // Ruffle shows a play button over a paused movie; a stopped movie here shows its frame only.
-  const hideButton = () => {
-    const b = player && player.shadowRoot && player.shadowRoot.getElementById("play-button");
+  // Ruffle shows a play button over a paused movie; a paused movie here shows its frame only.
+  const hideButton = (m) => {
+    const b = m.el.shadowRoot && m.el.shadowRoot.getElementById("play-button");
     if (b) b.style.display = "none";
   };
-  const pause = () => {
-    if (!player) return;
-    player.ruffle().suspend();
-    hideButton();
+  const suspend = (m) => {
+    m.el.ruffle().suspend();
+    m.paused = true;
+    hideButton(m);
+  };
+  const resume = (m) => {
+    m.paused = false;
+    m.el.ruffle().resume();
+  };
+  // Movies that cannot be told to stop on their last frame are paused when their time is up.
+  const clockStop = (m) => {
+    const md = m.el.ruffle().metadata;
+    if (m.byClock && !m.clock && md && md.frameRate > 0 && md.numFrames > 0)
+      m.clock = setTimeout(() => suspend(m), (md.numFrames - 0.5) * 1000 / md.frameRate);
+  };
+  // What the player's canvas shows at five points (null: no canvas yet).
+  const sample = (m) => {
+    const c = m.el.shadowRoot && m.el.shadowRoot.querySelector("canvas");
+    if (!c || !c.width || !c.height) return null;
+    try {
+      const g = c.getContext("2d");
+      return [[1, 1], [1, 3], [3, 1], [3, 3], [2, 2]].map(([x, y]) =>
+        Array.from(g.getImageData((c.width * x) >> 2, (c.height * y) >> 2, 1, 1).data));
+    } catch (e) {
+      return [];  // another kind of canvas: taken as painted
+    }
+  };
+  const near = (p, rgb) => Math.abs(p[0] - rgb[0]) <= 1 && Math.abs(p[1] - rgb[1]) <= 1 && Math.abs(p[2] - rgb[2]) <= 1;
+  // Once the movie's first frame has been painted (and one animation frame more, so that it is on
+  // its way to the screen), it is drawn. The player paints its empty stage before it runs the first
+  // frame, a frame's time later: drawn is something other than the stage colour, or the stage after
+  // two frames' time and a few of the player's ticks. A still movie runs silent until then and is
+  // paused there.
+  const settle = (m) => {
+    const since = performance.now();
+    let paintedAt = 0, looks = 0;
+    const look = () => {
+      if (m !== cur || m.drawn || m.failed) return;
+      const now = performance.now(), px = sample(m);
+      const painted = px && (px.length === 0 || px.some((p) => p[3] > 0));
+      if (painted && !paintedAt) paintedAt = now;
+      if (paintedAt) ++looks;
+      const md = m.el.ruffle().metadata;
+      const frameMs = md && md.frameRate > 0 ? 1000 / md.frameRate : 40;
+      const ready = painted && (px.length === 0 || px.some((p) => !near(p, m.stage)) ||
+                                (looks > 4 && now - paintedAt >= Math.min(1000, 2 * frameMs)));
+      if (!ready && now - since < 5000) return requestAnimationFrame(look);
+      requestAnimationFrame(() => {
+        if (m !== cur || m.drawn || m.failed) return;
+        m.drawn = true;
+        m.drawnAt = performance.now();
+        if (m.mode === "still") suspend(m);
+        say("drawn " + m.t);
+      });
+    };
+    requestAnimationFrame(look);
+  };
+  // Runs the movie as its mode asks, once its header is known.
+  const begin = (m) => {
+    if (!m.meta) return;
+    const r = m.el.ruffle();
+    if (m.mode === "arm") {
+      suspend(m);
+      return;
+    }
+    r.volume = m.mode === "still" ? 0 : 1;
+    if (m.mode === "play") clockStop(m);
+    resume(m);
+    hideButton(m);
+    settle(m);
+  };
+  // A canvas that changes size is cleared, and a view shown after the page paused may never have
+  // had its picture: a paused movie runs silent for two frames to draw again.
+  const repaint = () => {
+    const m = cur;
+    if (!m || !m.paused || !m.drawn) return;
+    const r = m.el.ruffle();
+    r.volume = 0;
+    resume(m);
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      if (m !== cur || m.mode === "play" && !m.paused) return;
+      suspend(m);
+      if (m.mode === "play") r.volume = 1;
+    }));
+  };
+  new ResizeObserver(repaint).observe(document.documentElement);
+  const drop = () => {
+    if (!cur) return;
+    clearTimeout(cur.clock);
+    cur.el.remove();
+    cur = null;
   };
   window.quizhost = {
-    // Loads a movie from its first frame; stopAfterMs > 0: pause once that long has passed
-    // (movies that cannot be told to stop on their last frame).
-    load(t, url, play, stopByClock) {
-      token = t;
-      drawn = false;
-      clearTimeout(stopTimer);
-      if (player) player.remove();
-      const p = player = window.RufflePlayer.newest().createPlayer();
-      document.body.appendChild(p);
-      p.addEventListener("loadedmetadata", () => {
-        if (t !== token) return;
-        const m = p.ruffle().metadata;
-        if (stopByClock && m && m.frameRate > 0 && m.numFrames > 0)
-          stopTimer = setTimeout(pause, (m.numFrames - 0.5) * 1000 / m.frameRate);
-        if (!play) pause();
-        // Two animation frames: the first frame has been painted.
-        requestAnimationFrame(() => requestAnimationFrame(() => {
-          if (t !== token || drawn) return;
-          drawn = true;
-          say("drawn " + t);
-        }));
+    load(t, url, mode, byClock, colour) {
+      drop();
+      document.body.style.background = colour;
+      const el = window.RufflePlayer.newest().createPlayer();
+      const m = cur = { el, t, mode, byClock, meta: false, drawn: false, failed: false, paused: false, clock: 0,
+                        stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)) };
+      document.body.insertBefore(el, document.body.firstChild);
+      el.addEventListener("loadedmetadata", () => {
+        if (m !== cur) return;
+        m.meta = true;
+        // Nothing runs before the mode says so: not even the first frame of an armed movie.
+        suspend(m);
+        begin(m);
       });
-      p.ruffle().load({ url: url, allowNetworking: "none" }).catch((e) => {
-        if (t === token) say("failed " + t + " " + e);
-      });
+      el.ruffle().load({ url: url, allowNetworking: "none" }).catch((e) => failed(m, e));
     },
+    // Plays on; an armed movie from its first frame.
     play() {
-      if (player) player.ruffle().resume();
+      const m = cur;
+      if (!m || m.mode === "play") {
+        if (m && m.meta) {
+          m.el.ruffle().volume = 1;
+          resume(m);
+        }
+        return;
+      }
+      const wasStill = m.mode === "still" && m.drawn;
+      m.mode = "play";
+      if (!m.meta) return;
+      if (wasStill) {
+        m.el.ruffle().volume = 1;
+        clockStop(m);
+        resume(m);
+        return;
+      }
+      begin(m);
     },
-    pause: pause,
+    // Holds the frame shown; a movie not yet drawn shows its first frame.
+    hold() {
+      const m = cur;
+      if (!m) return;
+      if (m.mode === "play") {
+        if (m.drawn) return suspend(m);
+        m.mode = "still";  // its first frame, silent, then paused
+        if (m.meta) m.el.ruffle().volume = 0;
+      } else if (m.mode === "arm") {
+        m.mode = "still";
+        begin(m);
+      }
+    },
+    repaint: repaint,
     unload() {
-      token = 0;
-      clearTimeout(stopTimer);
-      if (player) player.remove();
-      player = null;
+      drop();
     },
   };
   say("ready 0");
@@ -285,7 +406,7 @@ class Page : public QWebEnginePage {
 class Player;
 
 // The engine: one profile for every page (nothing stored on disk), the scheme handler, and the
-// idle pages.
+// spare pages.
 class Engine {
  public:
   static Engine& get() {
@@ -301,14 +422,9 @@ class Engine {
   void give(Player* p);
   void end();
   void topUp();
+  // Every page shares one renderer process: when it ends, every page has ended with it.
+  void rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int code);
   std::vector<Player*> lent;
-  // The engine frees what a closed page held (the player's memory above all) only when its
-  // script engine collects garbage, which may be many seconds later: asked for once the pages
-  // closed in a burst (a round's cues) are gone.
-  void collectSoon() {
-    if (collect_.isActive()) return;
-    collect_.start();
-  }
 
  private:
   Engine() {
@@ -318,17 +434,26 @@ class Engine {
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->installUrlSchemeHandler(kScheme, &handler_);
     profile_->setSpellCheckEnabled(false);
-    collect_.setSingleShot(true);
-    collect_.setInterval(1000);
-    QObject::connect(&collect_, &QTimer::timeout, parking_, [this] { collect(); });
   }
+  void retire(Player* p);
   QWebEngineProfile* profile_;
   QWidget* parking_ = new QWidget;
   Handler handler_;
   std::vector<Player*> idle_;
-  QTimer collect_;
-  void collect();
+  bool ending_ = false;
+  QElapsedTimer lastCrash_;
 };
+
+// Spare pages with the player's code compiled, ready for the movies a click starts together (a
+// cue, an overlay and an answer at one judgement).
+constexpr size_t kSpares = 3;
+// Movies a page hosts before it is given back for a fresh one: a page keeps part of every movie's
+// memory until it is closed.
+constexpr int kMoviesPerPage = 24;
+// A page that has not loaded the player by then is taken for hung.
+constexpr int kReadyWithinMs = 20000;
+// A drawn movie whose frame has not reached the view by then is shown as it is.
+constexpr int kFrameWithinMs = 15000;
 
 class Player final : public MoviePlayer {
  public:
@@ -349,9 +474,21 @@ class Player final : public MoviePlayer {
     s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     page_->setBackgroundColor(Qt::black);
     page_->onReport = [this](const QString& what, int token, const QString& detail) { report(what, token, detail); };
+    QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
+                     [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                       // Reported by every page at once, from inside the engine: handled afterwards.
+                       QTimer::singleShot(0, Engine::get().parking(),
+                                          [status, code] { Engine::get().rendererEnded(status, code); });
+                     });
     view_->setPage(page_);
     check_.setInterval(30);
     QObject::connect(&check_, &QTimer::timeout, view_, [this] { checkFrame(); });
+    readyBy_.setSingleShot(true);
+    readyBy_.setInterval(kReadyWithinMs);
+    QObject::connect(&readyBy_, &QTimer::timeout, view_, [this] {
+      if (!ready_) pageEnded(QStringLiteral("the player's page did not load"));
+    });
+    readyBy_.start();
     view_->load(QUrl(QStringLiteral("quizhost://player/host.html")));
   }
   ~Player() override { delete view_; }
@@ -364,37 +501,51 @@ class Player final : public MoviePlayer {
 
   QWidget* widget() const override { return view_; }
 
-  void load(const QString& path, bool loop, bool play, bool byClock) override {
+  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage) override {
     ++token_;
+    ++movies_;
     movie_ = true;
     drawn_ = false;
     failed_ = false;
     framePending_ = false;
+    mode_ = mode;
+    // Until its first frame is drawn, the page shows the movie's stage colour off by one step in
+    // blue: the same to the eye, yet told apart from the movie's own frame in the window's picture.
+    stage_ = stage.isValid() ? stage : QColor(Qt::black);
+    stage_.setBlue(stage_.blue() ^ 1);
+    page_->setBackgroundColor(stage_);
     QUrl url;
     url.setScheme(QString::fromLatin1(kScheme));
     url.setHost(QStringLiteral("movie"));
     url.setPath(QLatin1Char('/') + path);
     if (!loop) url.setQuery(QStringLiteral("once"));
-    pending_ = QStringLiteral("quizhost.load(%1, %2, %3, %4)")
+    const char* modes[] = {"play", "still", "arm"};
+    pending_ = QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5')")
                    .arg(token_)
                    .arg(jsString(url.toString(QUrl::FullyEncoded)))
-                   .arg(play ? QStringLiteral("true") : QStringLiteral("false"))
-                   .arg(byClock ? QStringLiteral("true") : QStringLiteral("false"));
+                   .arg(QLatin1String(modes[int(mode)]))
+                   .arg(byClock ? QStringLiteral("true") : QStringLiteral("false"))
+                   .arg(stage_.name());
     flush();
   }
   void setPlaying(bool play) override {
-    pending_ += play ? QStringLiteral(";quizhost.play()") : QStringLiteral(";quizhost.pause()");
-    flush();
+    // Not drawn yet: started, it draws as it plays; held, it shows its first frame.
+    if (!drawn_) mode_ = play ? MovieMode::Play : MovieMode::Still;
+    run(play ? QStringLiteral("quizhost.play()") : QStringLiteral("quizhost.hold()"));
   }
   bool drawn() const override { return drawn_; }
-  // Whether a movie was loaded that has neither drawn nor failed yet.
-  bool waiting() const { return movie_ && !drawn_ && !failed_; }
+  bool worn() const override { return movies_ >= kMoviesPerPage || retired_; }
+  // Whether a movie was loaded to be seen that has neither drawn nor failed yet.
+  bool waiting() const { return movie_ && mode_ != MovieMode::Arm && !drawn_ && !failed_ && !retired_; }
+  // Not to be lent again: its movie failed (the player may be left broken), or the page ended.
+  bool retired() const { return retired_; }
 
   void reset() {
     onFailed = nullptr;
     onDrawn = nullptr;
     token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
     movie_ = drawn_ = failed_ = framePending_ = false;
+    check_.stop();
     pending_ = QStringLiteral("quizhost.unload()");
     flush();
   }
@@ -403,9 +554,16 @@ class Player final : public MoviePlayer {
     flush();
   }
   void warm() {
-    pending_ = QStringLiteral("quizhost.load(-1, 'quizhost://player/blank.swf', false, false)");
+    pending_ = QStringLiteral("quizhost.load(-1, 'quizhost://player/blank.swf', 'play', false, '#000000')");
     flush();
   }
+  // The page can no longer play (its process ended, or it never loaded): the movie it holds has
+  // failed, and the page is not lent again.
+  void pageEnded(const QString& why) {
+    retired_ = true;
+    if (movie_ && !failed_) fail(token_, why);
+  }
+  QWebEnginePage* page() const { return page_; }
 
  private:
   static QString jsString(QString s) {
@@ -413,77 +571,112 @@ class Player final : public MoviePlayer {
     return QLatin1Char('\'') + s + QLatin1Char('\'');
   }
   void flush() {
-    if (!ready_ || pending_.isEmpty()) return;
+    if (!ready_ || pending_.isEmpty() || retired_) return;
     page_->runJavaScript(pending_);
     pending_.clear();
   }
   void report(const QString& what, int token, const QString& detail) {
     if (what == QLatin1String("ready")) {
       ready_ = true;
+      readyBy_.stop();
       flush();
       return;
     }
     if (token != token_ || token <= 0) return;
     if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
+      if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
       // The page has painted; a view on screen has it once the frame has reached the window.
       if (!inSight()) return frameShown();
       framePending_ = true;
       pendingSince_.start();
+      repainted_ = 0;
       check_.start();
     } else if (what == QLatin1String("failed") && !failed_) {
-      failed_ = true;
-      if (onFailed) onFailed(detail);
+      fail(token, detail);
     }
+  }
+  // The holder hears of it from the event loop, never inside the page's own callback (it may
+  // give the page back and so delete it).
+  void fail(int token, const QString& why) {
+    failed_ = true;
+    retired_ = true;
+    QTimer::singleShot(0, view_, [this, token, why] {
+      if (token != token_ || !onFailed) return;
+      auto f = onFailed;  // the holder may reset this player while it is told
+      f(why);
+    });
   }
 
   void frameShown() {
     framePending_ = false;
     drawn_ = true;
-    if (onDrawn) onDrawn();
+    const int token = token_;
+    QTimer::singleShot(0, view_, [this, token] {
+      if (token != token_ || !onDrawn) return;
+      auto f = onDrawn;
+      f();
+    });
   }
 
-  // The view shows the page's frame once it is no longer blank (the engine's frames reach the
-  // window a little after the page has painted them); a movie that is blank itself counts as shown
-  // after five seconds.
+  // The view shows the page's frame once it is no longer blank: neither white (a view before the
+  // engine's first picture) nor the page's own background (the engine's frames reach the view a
+  // little after the page has painted them, seconds on a loaded machine).
   bool inSight() const {
     const QWidget* top = view_->window();
     return view_->isVisible() && QRect(view_->mapTo(top, QPoint(0, 0)), view_->size()).intersects(top->rect());
   }
   void checkFrame() {
     if (!framePending_) return check_.stop();
-    bool blank = pendingSince_.elapsed() < 5000;
+    bool blank = pendingSince_.elapsed() < kFrameWithinMs;
     if (blank) {
-      QWidget* top = view_->window();  // as the window draws it, like any picture taken of it
-      const QImage shot = top->grab(QRect(view_->mapTo(top, QPoint(0, 0)), view_->size())).toImage();
+      const QImage shot = view_->grab().toImage();  // as the view draws it (it may be covered)
+      const QRgb before = stage_.rgb(), white = 0xffffffff;
+      const bool whiteStage = (before | 0x1) == white;
       for (int y = 0; blank && y < shot.height(); y += 7)
-        for (int x = 0; blank && x < shot.width(); x += 7) blank = shot.pixel(x, y) == 0xffffffff;
+        for (int x = 0; blank && x < shot.width(); x += 7) {
+          const QRgb seen = shot.pixel(x, y);
+          blank = seen == before || (seen == white && !whiteStage);
+        }
     }
-    if (blank) return;
+    if (blank) {
+      // A paused page that has not reached the view: drawn again.
+      if (pendingSince_.elapsed() - repainted_ > 1000 && mode_ == MovieMode::Still) {
+        repainted_ = pendingSince_.elapsed();
+        run(QStringLiteral("quizhost.repaint()"));
+      }
+      return;
+    }
     check_.stop();
     frameShown();
   }
 
   QWebEngineView* view_;
   Page* page_;
-  QTimer check_;
+  QTimer check_, readyBy_;
   QElapsedTimer pendingSince_;
+  qint64 repainted_ = 0;
   bool framePending_ = false;
   QString pending_;
-  int token_ = 0;
-  bool ready_ = false, movie_ = false, drawn_ = false, failed_ = false;
+  QColor stage_ = Qt::black;
+  MovieMode mode_ = MovieMode::Play;
+  int token_ = 0, movies_ = 0;
+  bool ready_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
 };
 
 Player* Engine::take() {
   Player* p = nullptr;
-  if (!idle_.empty()) {
-    p = idle_.back();
-    idle_.pop_back();
-  } else {
-    p = new Player;
+  while (!idle_.empty() && !p) {
+    p = idle_.front();
+    idle_.erase(idle_.begin());
+    if (p->retired()) {
+      retire(p);
+      p = nullptr;
+    }
   }
+  if (!p) p = new Player;
   lent.push_back(p);
   // Another spare for the next movie, once this one had its turn.
-  QTimer::singleShot(500, QCoreApplication::instance(), [this] { topUp(); });
+  QTimer::singleShot(200, parking_, [this] { topUp(); });
   return p;
 }
 
@@ -492,22 +685,39 @@ void Engine::give(Player* p) {
   p->reset();
   p->widget()->hide();
   p->widget()->setParent(parking_);
-  // One idle page is enough: it is the spare the next movie takes.
-  if (!idle_.empty()) {
-    delete p;
-    collectSoon();
-    return;
-  }
+  if (p->worn() || idle_.size() >= kSpares) return retire(p);
   idle_.push_back(p);
 }
 
-void Engine::collect() {
-  // Every page shares the one script engine: any page may ask.
-  Player* p = !idle_.empty() ? idle_.back() : !lent.empty() ? lent.back() : nullptr;
-  if (p) p->run(QStringLiteral("window.gc && gc()"));
+// Deleted from the event loop: the page may be the one whose callback gave it back.
+void Engine::retire(Player* p) {
+  std::erase(idle_, p);
+  p->widget()->hide();
+  QTimer::singleShot(0, parking_, [p] { delete p; });
+  QTimer::singleShot(300, parking_, [this] { topUp(); });
+}
+
+void Engine::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+  if (ending_) return;
+  // Every page reports the same end: one line, one round of replacements.
+  bool said = lastCrash_.isValid() && lastCrash_.elapsed() < 2000;
+  if (!said) {
+    lastCrash_.start();
+    warn(QStringLiteral("the Flash player's process ended (%1, code %2); movies play again on their next start")
+             .arg(status == QWebEnginePage::CrashedTerminationStatus  ? QStringLiteral("crashed")
+                  : status == QWebEnginePage::KilledTerminationStatus ? QStringLiteral("killed")
+                                                                      : QStringLiteral("ended"))
+             .arg(code));
+  }
+  for (Player* p : std::vector<Player*>(idle_)) {
+    p->pageEnded(QString());
+    retire(p);
+  }
+  for (Player* p : lent) p->pageEnded(QStringLiteral("the player's process ended"));
 }
 
 void Engine::end() {
+  ending_ = true;
   // Only the pages: the views are widgets, which may not be deleted this late.
   for (Player* p : idle_) p->end();
   for (Player* p : lent) p->end();
@@ -516,18 +726,52 @@ void Engine::end() {
 }
 
 void Engine::topUp() {
-  if (!idle_.empty()) return;
-  auto* p = new Player;
-  p->warm();
-  idle_.push_back(p);
+  if (ending_) return;
+  while (idle_.size() < kSpares) {
+    auto* p = new Player;
+    p->warm();
+    idle_.push_back(p);
+  }
 }
 
 }  // namespace
+
+void applyEngineEnvironment() {
+  // Movies are drawn in software (and so the windows' pictures hold them); sound starts without a click; every page
+  // shares one process; the script engine keeps its heap small (about 50 MB less with a round's movies playing, no
+  // slower start) and bounded, so that one movie's scripts cannot take the machine. Added to whatever the
+  // environment already asks of the engine.
+  appendEnv("QTWEBENGINE_CHROMIUM_FLAGS", kEngineFlags, ' ');
+  // The engine reads one --js-flags: ours join the ones already given.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const qsizetype js = flags.indexOf("--js-flags=");
+  if (js < 0) {
+    flags += QByteArray(" --js-flags=") + kScriptFlags;
+  } else if (!flags.contains(kScriptFlags)) {
+    qsizetype end = flags.indexOf(' ', js);
+    if (end < 0) end = flags.size();
+    flags.insert(end, QByteArray(",") + kScriptFlags);
+  }
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+  // The engine's processes allocate with the C library's malloc. Its default raises the size from
+  // which blocks are mapped on their own each time such a block is freed, so the players' large
+  // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink: a renderer
+  // held 150 MB of it after a round's movies had started. A fixed threshold keeps them mapped
+  // apart and handed back when freed. Set here for this process (the engine's browser side) and
+  // through the environment for the processes the engine starts.
+  mallopt(M_MMAP_THRESHOLD, kMallocThreshold);
+  mallopt(M_TRIM_THRESHOLD, kMallocThreshold);
+  appendEnv("GLIBC_TUNABLES",
+            QByteArray("glibc.malloc.mmap_threshold=") + QByteArray::number(kMallocThreshold) +
+                ":glibc.malloc.trim_threshold=" + QByteArray::number(kMallocThreshold),
+            ':');
+}
 
 void prepareMoviePlayer() {
   static bool done = false;
   if (done) return;
   done = true;
+  applyEngineEnvironment();
   QWebEngineUrlScheme scheme(kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
@@ -537,24 +781,6 @@ void prepareMoviePlayer() {
   // The engine's sandbox refuses to run as root.
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  // Movies are drawn in software (and so the windows' pictures hold them); sound starts without a click; every page
-  // shares one process; the pages may ask for garbage to be collected (see Engine::collectSoon); the script
-  // engine keeps its heap small (about 50 MB less with a round's movies playing, no slower start).
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site "
-            "--js-flags=--expose-gc,--optimize-for-size");
-  // The engine's processes allocate with the C library's malloc. Its default raises the size from
-  // which blocks are mapped on their own each time such a block is freed, so the players' large
-  // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink: a renderer
-  // held 150 MB of it after a round's movies had started. A fixed threshold keeps them mapped
-  // apart and handed back when freed. Set here for this process (the engine's browser side) and
-  // through the environment for the processes the engine starts.
-  mallopt(M_MMAP_THRESHOLD, kMallocThreshold);
-  mallopt(M_TRIM_THRESHOLD, kMallocThreshold);
-  if (qEnvironmentVariableIsEmpty("GLIBC_TUNABLES"))
-    qputenv("GLIBC_TUNABLES", QByteArray("glibc.malloc.mmap_threshold=") + QByteArray::number(kMallocThreshold) +
-                                  ":glibc.malloc.trim_threshold=" + QByteArray::number(kMallocThreshold));
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   // The engine's report of its start-up settings is for its own developers.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
@@ -568,6 +794,8 @@ void warmMoviePlayer(const QString& dir) {
 
 bool waitForMovieFrames(int ms) {
   QDeadlineTimer deadline(ms);
+  // Views start their movies after the frame they are part of: those starts first.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   auto waiting = [] {
     if (movieFilesBeingChecked() > 0) return true;
     for (Player* p : Engine::get().lent)

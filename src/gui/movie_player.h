@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -20,6 +21,9 @@ namespace gui {
 // Before QApplication: registers the URL scheme and sets the engine's switches (sandbox off when
 // running as root, GPU off, sound without a user gesture). Safe to call more than once.
 void prepareMoviePlayer();
+// The engine's switches and its processes' malloc settings, added to what the environment
+// (QTWEBENGINE_CHROMIUM_FLAGS, GLIBC_TUNABLES) already holds; adding them again changes nothing.
+void applyEngineEnvironment();
 
 // Starts the engine and loads a spare player page for the program directory dir, so the first
 // movie does not wait for it. Does nothing when the player's files are missing.
@@ -47,22 +51,37 @@ std::optional<int> swfSoundingMs(const QByteArray& swf);
 // leaves it (a ".." step, an absolute path, a link pointing out) or names no file.
 std::optional<QString> movieFileBelow(const QString& dir, const QString& urlPath);
 
-// One player page, lent to a movie control's view while it shows or sounds a movie.
+// How a movie is loaded into a player page.
+enum class MovieMode {
+  Play,   // plays from its first frame
+  Still,  // shows its first frame, still and silent, until it is played
+  Arm,    // waits before its first frame, nothing drawn or heard: a start is a play
+};
+
+// One player page, lent to a movie control's view while it shows, sounds or waits for a movie.
 class MoviePlayer {
  public:
   virtual ~MoviePlayer() = default;
   // The web view: the caller gives it a parent and geometry while it holds the player.
   virtual QWidget* widget() const = 0;
-  // Loads the movie at path (below the program directory), from its first frame. Playing or
-  // stopped on its first frame; loop: else it stops on its last frame, served with a stop action
-  // there, or paused by the clock (stopByClock: a movie swfStoppingAtEnd cannot change).
-  virtual void load(const QString& path, bool loop, bool play, bool stopByClock) = 0;
+  // Loads the movie at path (below the program directory), from its first frame. loop: else it
+  // stops on its last frame, served with a stop action there, or paused by the clock
+  // (stopByClock: a movie swfStoppingAtEnd cannot change). stage: the movie's stage colour, shown
+  // until its first frame is drawn (invalid: black).
+  virtual void load(const QString& path, bool loop, MovieMode mode, bool stopByClock, QColor stage) = 0;
+  // Plays on from where the movie is (an armed movie: from its first frame), or holds the frame
+  // it shows.
   virtual void setPlaying(bool play) = 0;
   // Whether the movie last loaded has drawn its first frame.
   virtual bool drawn() const = 0;
-  // Called once if the movie last loaded cannot run (the player's message is given).
+  // Whether the page has hosted enough movies that it should be given back for a fresh one (a page
+  // does not give all of its memory back between movies).
+  virtual bool worn() const = 0;
+  // Called once if the movie last loaded cannot run (the player's message is given), or the page
+  // ended under it. Always called from the event loop, never inside the engine's own callbacks.
   std::function<void(const QString&)> onFailed;
-  // Called once when the movie last loaded has drawn its first frame.
+  // Called once when the movie last loaded has drawn its first frame (an armed movie: once
+  // started). Called from the event loop.
   std::function<void()> onDrawn;
 };
 

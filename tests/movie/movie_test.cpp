@@ -5,12 +5,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <csignal>
 #include <filesystem>
 
 #include "../gui/harness.h"
+#include "gui/look.h"
 #include "gui/movie_files.h"
 #include "gui/movie_player.h"
 #include "support/swf_writer.h"
@@ -29,6 +33,18 @@ std::string blueThenRed() {
   return movie(kRed, 2, {stageRectangle(kBlue) + place, "", tag(28, u16(1))});
 }
 
+// Blue for three seconds (six frames at two a second), then red for half a second.
+std::string longBlueThenRed() {
+  const std::string place = tag(26, "\x02" + u16(1) + u16(1));
+  return movie(kRed, 2, {stageRectangle(kBlue) + place, "", "", "", "", "", tag(28, u16(1))});
+}
+
+// Two seconds blue, two seconds red.
+std::string slowBlueRed() {
+  const std::string place = tag(26, "\x02" + u16(1) + u16(1));
+  return movie(kRed, 2, {stageRectangle(kBlue) + place, "", "", "", tag(28, u16(1)), "", "", ""});
+}
+
 // ---- the screen -----------------------------------------------------------------------------------
 
 const char* kFilm = R"(
@@ -36,12 +52,20 @@ Form caption="放映" size=9000,7000 back=&HFFFFFF
 Movie Show at=300,300,4500,3000 loop
 Movie Once at=4800,300,3900,3000
 Movie Cue at=300,3600,1500,1500 hidden
+Movie Back at=4800,3600,3900,1500
 Button Start at=300,5400,1200,450 caption="放"
 Button Stop at=1500,5400,1200,450 caption="停"
 Button Hide at=2700,5400,1200,450 caption="隐"
 Button Again at=3900,5400,1200,450 caption="再"
 Button Sound at=5100,5400,1200,450 caption="声"
+Button Ready at=6300,5400,1200,450 caption="备"
+Button Zoom at=7500,5400,1200,450 caption="缩"
+Button Set at=300,6000,1200,450 caption="设"
+Button Both at=1500,6000,1200,450 caption="两"
 )";
+
+// Long enough for a fresh page on a machine whose every core is busy.
+constexpr int kDrawWithinMs = 60000;
 
 void spin(int ms) {
   QDeadlineTimer d(ms);
@@ -69,6 +93,19 @@ struct Film : guitest::Program {
         s.ctl("Cue").setMovie(movie);
         s.ctl("Cue").play();
       };
+      // As a round screen's load gives its cue players their movies, to be started later.
+      s.ctl("Ready").onClick = [this, &s] { s.ctl("Cue").setMovie(movie); };
+      // The zoomed view hides the movie and shows it again; it plays on.
+      s.ctl("Zoom").onClick = [&s] { s.ctl("Show").visible = !s.ctl("Show").visible; };
+      // A background given its movie and not started.
+      s.ctl("Set").onClick = [this, &s] { s.ctl("Back").setMovie(movie); };
+      // Two movies in one click: other (in Show), then movie (in Once).
+      s.ctl("Both").onClick = [this, &s] {
+        s.ctl("Show").setMovie(other);
+        s.ctl("Show").play();
+        s.ctl("Once").setMovie(movie);
+        s.ctl("Once").play();
+      };
     });
     show("film");
   }
@@ -81,14 +118,19 @@ struct Film : guitest::Program {
     QWidget* stage = window("film")->stage();
     clickAt("film", centreOf(widget("film", button), stage));
   }
-  // The colour on screen at the middle of a control, once started movies have drawn.
+  // The colour on screen at the middle of a control's place, once started movies have drawn.
   QColor colourOf(const std::string& control) {
-    EXPECT_TRUE(gui::waitForMovieFrames(20000));
-    gui::ScreenWindow* w = window("film");
-    QWidget* c = widget("film", control);
-    QImage shot = gui::renderScreen(gui, "film");
-    return shot.pixelColor(c->mapTo(w, c->rect().center()));
+    EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
+    return colourNow(control);
   }
+  // The same, as the window shows it right now.
+  QColor colourNow(const std::string& control) {
+    rt::Control& c = app.find("film")->ctl(control);
+    const QRect place = gui::pixelRect(c.left, c.top, c.width, c.height);
+    gui::ScreenWindow* w = window("film");
+    return gui::renderScreen(gui, "film").pixelColor(w->stage()->mapTo(w, place.center()));
+  }
+  QWebEngineView* pageOf(const std::string& control) { return widget("film", control)->findChild<QWebEngineView*>(); }
   // Whether the control shows the colour within ms (as the movie plays on).
   bool shows(const std::string& control, unsigned colour, int ms) {
     for (QDeadlineTimer d(ms); !d.hasExpired(); spin(50))
@@ -106,7 +148,7 @@ struct Film : guitest::Program {
     QWidget* c = widget("film", control);
     return gui::renderScreen(gui, "film").pixelColor(c->mapTo(w, QPoint(2, 2)));
   }
-  std::string movie;
+  std::string movie, other;
   int clicks = 0;
 
  private:
@@ -130,18 +172,83 @@ TEST(MoviePlayer, PlaysFromStartButtonsAndFollowsStopHideAndRestart) {
   f.press("Stop");  // stopped: its frame stays
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
 
-  f.press("Hide");  // hidden and stopped: the screen shows through
+  f.press("Hide");  // hidden and stopped: the screen shows through, nothing of the movie in sight
   EXPECT_EQ(f.colourOf("Show"), QColor(Qt::white));
-  EXPECT_FALSE(f.widget("film", "Show")->isVisible());
+  EXPECT_FALSE(f.widget("film", "Show")->geometry().intersects(f.window("film")->stage()->rect()));
+}
+
+TEST(MoviePlayer, ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
+  TempDir dir;
+  Film f(dir);
+  f.write("back.swf", longBlueThenRed());
+  f.press("Set");
+  EXPECT_TRUE(f.shows("Back", kBlue, 5000));
+  EXPECT_TRUE(f.keeps("Back", kBlue, 4000));  // playing, it would be red within three seconds
+}
+
+TEST(MoviePlayer, AStopCancelsAStartThatIsStillLoading) {
+  TempDir dir;
+  Film f(dir);
+  f.write("loop.swf", longBlueThenRed());
+  f.press("Start");
+  f.press("Stop");  // before the page has even been given the movie
+  EXPECT_TRUE(f.shows("Show", kBlue, 5000));
+  EXPECT_TRUE(f.keeps("Show", kBlue, 4000));
+}
+
+TEST(MoviePlayer, NoWhiteOrBlackBeforeAMoviesFirstFrame) {
+  TempDir dir;
+  Film f(dir);
+  constexpr unsigned kTeal = 0x208080;
+  f.write("teal.swf", oneColour(kTeal));
+  f.press("Start");
+  int samples = 0;
+  for (QDeadlineTimer d(kDrawWithinMs); !d.hasExpired(); spin(15), ++samples) {
+    const QColor seen = f.colourNow("Show");
+    ASSERT_NE(seen, QColor(Qt::white)) << "sample " << samples;
+    ASSERT_NE(seen, QColor(Qt::black)) << "sample " << samples;
+    if (seen == QColor(kTeal)) break;
+  }
+  EXPECT_EQ(f.colourOf("Show"), QColor(kTeal));
+}
+
+TEST(MoviePlayer, AMovieHiddenAndShownAgainKeepsItsPageAndPlaysOn) {
+  TempDir dir;
+  Film f(dir);
+  f.write("loop.swf", slowBlueRed());
+  f.press("Start");
+  EXPECT_TRUE(f.shows("Show", kBlue, 3000));
+  QWebEngineView* page = f.pageOf("Show");
+  ASSERT_TRUE(page);
+  f.press("Zoom");
+  EXPECT_NE(f.colourOf("Show"), QColor(kBlue));
+  spin(300);
+  f.press("Zoom");
+  EXPECT_EQ(f.pageOf("Show"), page);
+  // It went on while hidden: both of its colours come round again, without a reload.
+  EXPECT_TRUE(f.shows("Show", kRed, 8000)) << f.colourNow("Show").name().toStdString();
+  EXPECT_TRUE(f.shows("Show", kBlue, 8000)) << f.colourNow("Show").name().toStdString();
+  EXPECT_EQ(f.pageOf("Show"), page);
+}
+
+TEST(MoviePlayer, TwoMoviesStartInOneClick) {
+  TempDir dir;
+  Film f(dir);
+  f.write("green.swf", oneColour(kGreen));
+  f.other = f.movie;
+  f.write("twice.swf", blueThenRed());
+  f.press("Both");
+  EXPECT_TRUE(f.shows("Show", kGreen, 3000));
+  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
 }
 
 TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
   TempDir dir;
   Film f(dir);
-  f.write("twice.swf", blueThenRed());
+  f.write("twice.swf", longBlueThenRed());
   f.press("Again");
   EXPECT_TRUE(f.shows("Once", kBlue, 3000));
-  EXPECT_TRUE(f.shows("Once", kRed, 5000));
+  EXPECT_TRUE(f.shows("Once", kRed, 8000));
   // On its last frame it stays: a looping movie would be blue again within a second.
   EXPECT_TRUE(f.keeps("Once", kRed, 1500));
 
@@ -149,25 +256,27 @@ TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
   EXPECT_TRUE(f.shows("Once", kBlue, 3000));
 }
 
-TEST(MoviePlayer, AHiddenPlayerPlaysOutOfSightAndGivesItsPageBackOnceHeard) {
+TEST(MoviePlayer, AHiddenCueWaitsOnItsPageAndAStartIsOnlyAPlay) {
   TempDir dir;
   Film f(dir);
   f.write("cue.swf", oneColour(kGreen));  // one frame, no sound: heard in a moment
-  f.press("Sound");
-  EXPECT_TRUE(gui::waitForMovieFrames(20000));
+  f.press("Ready");                       // given its movie as the screen loads
+  spin(300);
   QWidget* cue = f.widget("film", "Cue");
-  ASSERT_TRUE(cue->isVisible());  // running: heard
-  EXPECT_TRUE(cue->findChild<QWebEngineView*>());
+  QWebEngineView* armed = f.pageOf("Cue");
+  ASSERT_TRUE(armed);  // the page waits for the start
+  f.press("Sound");
+  EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
+  EXPECT_EQ(f.pageOf("Cue"), armed);  // the start played the movie the page held
   EXPECT_FALSE(cue->geometry().intersects(f.window("film")->stage()->rect()));
   // Nothing of it on screen: where it was designed, the screen's colour.
-  QImage shot = gui::renderScreen(f.gui, "film");
-  EXPECT_EQ(shot.pixelColor(f.window("film")->stage()->mapTo(f.window("film"), QPoint(40, 260))), QColor(Qt::white));
+  EXPECT_EQ(f.colourOf("Cue"), QColor(Qt::white));
 
-  spin(1500);
-  EXPECT_FALSE(cue->findChild<QWebEngineView*>());
-  f.press("Sound");  // started again: sounds again
-  EXPECT_TRUE(gui::waitForMovieFrames(20000));
-  EXPECT_TRUE(cue->findChild<QWebEngineView*>());
+  spin(1500);  // heard out: it waits again from its first frame, and sounds again when started
+  ASSERT_TRUE(f.pageOf("Cue"));
+  f.press("Sound");
+  EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
+  EXPECT_TRUE(f.pageOf("Cue"));
 }
 
 TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
@@ -212,6 +321,46 @@ TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
   f.write("green.swf", oneColour(kGreen));
   f.press("Start");
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+}
+
+TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt) {
+  TempDir dir;
+  Film f(dir);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Its tag list is whole, so it reaches the player; the shape in it is cut short.
+    f.write("broken.swf", movie(kRed, 12, {tag(2, u16(1) + "\xff")}));
+    f.press("Start");
+    QCoreApplication::processEvents();
+    QPointer<QWebEngineView> failedPage = f.pageOf("Show");
+    EXPECT_EQ(f.colourOf("Show"), kPanel);
+    // The next movie plays at once, on another page: whatever the failed one still reports is
+    // not about it.
+    f.write("green.swf", oneColour(kGreen));
+    f.press("Start");
+    EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+    EXPECT_TRUE(f.keeps("Show", kGreen, 500));
+    spin(100);
+    EXPECT_FALSE(failedPage);  // not lent again
+  }
+}
+
+TEST(MoviePlayer, TheEngineSettingsAreAddedToThoseAlreadyInTheEnvironment) {
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), tunables = qgetenv("GLIBC_TUNABLES");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-logging --js-flags=--stack-size=900 --v=0");
+  qputenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
+  gui::applyEngineEnvironment();
+  gui::applyEngineEnvironment();  // twice: nothing doubled
+  const QByteArray f = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), t = qgetenv("GLIBC_TUNABLES");
+  EXPECT_TRUE(f.startsWith("--enable-logging ")) << f.constData();
+  EXPECT_TRUE(f.contains(" --v=0")) << f.constData();
+  EXPECT_TRUE(f.contains("--js-flags=--stack-size=900,")) << f.constData();
+  EXPECT_EQ(f.count("--js-flags="), 1) << f.constData();
+  EXPECT_EQ(f.count("--autoplay-policy=no-user-gesture-required"), 1) << f.constData();
+  EXPECT_TRUE(t.startsWith("glibc.malloc.arena_max=2:")) << t.constData();
+  EXPECT_EQ(t.count("glibc.malloc.mmap_threshold="), 1) << t.constData();
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+  qputenv("GLIBC_TUNABLES", tunables);
 }
 
 TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
@@ -338,6 +487,24 @@ TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   const std::size_t rate = 8 + rect(kW, kH).size();
   slow[rate] = 1, slow[rate + 2] = char(0xff), slow[rate + 3] = char(0xff);
   EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(slow)), 24 * 60 * 60 * 1000);
+}
+
+TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
+  TempDir dir;
+  Film f(dir);
+  f.write("green.swf", oneColour(kGreen));
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid_t(pid), SIGKILL);
+  // The quiet panel where the movie was; the show goes on.
+  bool quiet = false;
+  for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
+  EXPECT_TRUE(quiet);
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
 }
 
 }  // namespace
