@@ -131,10 +131,10 @@ class LabelView : public ControlView {
     label_->setAlignment(horizontal(c_.align) | Qt::AlignTop);
     // Captions wrap within the label unless it sizes itself to a single line.
     const bool wrap = !c_.autoSize || c_.wordWrap;
-    label_->setWordWrap(wrap);
+    // QLabel repaints on every setWordWrap, changed or not: only a change is applied.
     if (label_->wrap != wrap) {
       label_->wrap = wrap;
-      label_->update();
+      label_->setWordWrap(wrap);
     }
     int frame = c_.border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame;
     if (label_->frameStyle() != frame) label_->setFrameStyle(frame);
@@ -571,9 +571,11 @@ class ScrollBarView : public ControlView {
  protected:
   void updateContent() override {
     applying_ = true;
+    // Each setter is applied only on a change: an inverted appearance repaints the bar even when
+    // it stays as it was.
     const bool inverted = c_.min > c_.max;
-    bar_->setInvertedAppearance(inverted);
-    bar_->setInvertedControls(inverted);
+    if (bar_->invertedAppearance() != inverted) bar_->setInvertedAppearance(inverted);
+    if (bar_->invertedControls() != inverted) bar_->setInvertedControls(inverted);
     bar_->setRange(std::min(c_.min, c_.max), std::max(c_.min, c_.max));
     bar_->setSingleStep(c_.smallChange);
     bar_->setPageStep(c_.largeChange);
@@ -708,16 +710,22 @@ void ControlView::invalidate() {
 
 void ControlView::update() {
   const bool shown = c_.visible || runsHidden();
-  if (!visible_ || *visible_ != shown) {
-    visible_ = shown;
-    w_->setVisible(shown);
+  if (!shown) {
+    if (!visible_ || *visible_) {
+      visible_ = false;
+      w_->setVisible(false);
+    }
+    return hidden();
   }
-  if (!shown) return hidden();
   if (!enabled_ || *enabled_ != c_.enabled) {
     enabled_ = c_.enabled;
     w_->setEnabled(c_.enabled);
   }
-  updateContent();
+  // A widget is shown only once it is in place (and filled): shown first and moved after, it
+  // would also repaint where it stood while hidden. A movie's box is placed and shown before its
+  // content step, where its player is taken and started; its size never depends on the content.
+  const bool boxFirst = c_.kind() == rt::Kind::Movie;
+  if (!boxFirst) updateContent();
   QRect r = pixelRect(c_.left, c_.top, c_.width, c_.height);
   r.setSize(fittedSize(r.size()));
   // Running hidden: beyond its container's corner, at its own size (a movie resized redraws).
@@ -726,6 +734,11 @@ void ControlView::update() {
     geometry_ = r;
     w_->setGeometry(r);
   }
+  if (!visible_ || !*visible_) {
+    visible_ = true;
+    w_->setVisible(true);
+  }
+  if (boxFirst) updateContent();
   settled();
 }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace platform {
@@ -18,18 +19,43 @@ std::string quoteIdent(const std::string& name) {
 
 namespace {
 
+// A statement prepared once and kept for the connection's life. Each use ends with a reset, so
+// no read stays open between calls (another program's writes are never held up by it).
 class Stmt {
  public:
-  Stmt(sqlite3* db, const std::string& sql) { rc_ = sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr); }
+  Stmt() = default;
   ~Stmt() { sqlite3_finalize(st_); }
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
-  bool ok() const { return rc_ == SQLITE_OK && st_; }
-  sqlite3_stmt* get() const { return st_; }
+  // The statement for sql, prepared on first use; null when it cannot be prepared (tried again
+  // next time: a table may be repaired while the program runs).
+  sqlite3_stmt* get(sqlite3* db, const std::string& sql) {
+    if (!st_ && sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st_);
+      st_ = nullptr;
+    }
+    return st_;
+  }
 
  private:
   sqlite3_stmt* st_ = nullptr;
-  int rc_;
+};
+
+// Resets a statement and clears its bindings when the use ends.
+class Use {
+ public:
+  explicit Use(sqlite3_stmt* st) : st_(st) {}
+  ~Use() {
+    if (st_) {
+      sqlite3_reset(st_);
+      sqlite3_clear_bindings(st_);
+    }
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+
+ private:
+  sqlite3_stmt* st_;
 };
 
 std::string errOf(sqlite3* db, const std::string& what) { return what + ": " + sqlite3_errmsg(db); }
@@ -40,14 +66,15 @@ class SqliteTable : public rt::TableStore {
   ~SqliteTable() override { sqlite3_close_v2(db_); }
 
   bool refresh(std::string& err) override {
-    Stmt st(db_, "SELECT rowid FROM " + quoteIdent(table_) + " ORDER BY rowid");
-    if (!st.ok()) {
+    sqlite3_stmt* st = rowids_.get(db_, "SELECT rowid FROM " + quoteIdent(table_) + " ORDER BY rowid");
+    if (!st) {
       err = errOf(db_, "cannot read table " + table_);
       return false;
     }
+    Use use(st);
     rows_.clear();
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) rows_.push_back(sqlite3_column_int64(st.get(), 0));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows_.push_back(sqlite3_column_int64(st, 0));
     if (rc != SQLITE_DONE) {
       err = errOf(db_, "cannot read table " + table_);
       return false;
@@ -57,23 +84,58 @@ class SqliteTable : public rt::TableStore {
 
   std::size_t rowCount() const override { return rows_.size(); }
 
+  bool column(const std::string& field, std::vector<std::string>& out, std::string& err) override {
+    // Only a field the table has: SQLite would read an unknown quoted name as a text constant.
+    if (sqlite3_table_column_metadata(db_, nullptr, table_.c_str(), field.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                      nullptr) != SQLITE_OK) {
+      err = "the table " + table_ + " has no field " + field;
+      return false;
+    }
+    const std::string sql = "SELECT rowid, " + quoteIdent(field) + " FROM " + quoteIdent(table_) + " ORDER BY rowid";
+    sqlite3_stmt* st = columns_[sql].get(db_, sql);
+    if (!st) {
+      err = errOf(db_, "cannot read table " + table_);
+      return false;
+    }
+    Use use(st);
+    // Matched to the rows as last refreshed: a row added since is not among them, one deleted
+    // since reads as empty.
+    out.assign(rows_.size(), std::string());
+    std::size_t i = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const sqlite3_int64 id = sqlite3_column_int64(st, 0);
+      while (i < rows_.size() && rows_[i] < id) ++i;
+      if (i == rows_.size()) break;
+      if (rows_[i] != id) continue;
+      const unsigned char* t = sqlite3_column_text(st, 1);
+      out[i++] = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      err = errOf(db_, "cannot read table " + table_);
+      return false;
+    }
+    return true;
+  }
+
   bool read(std::size_t row, rt::Record& out, std::string& err) override {
     if (row >= rows_.size()) {
       err = "no such record";
       return false;
     }
-    Stmt st(db_, "SELECT * FROM " + quoteIdent(table_) + " WHERE rowid = ?");
-    if (!st.ok()) {
+    sqlite3_stmt* st = record_.get(db_, "SELECT * FROM " + quoteIdent(table_) + " WHERE rowid = ?");
+    if (!st) {
       err = errOf(db_, "cannot read table " + table_);
       return false;
     }
-    sqlite3_bind_int64(st.get(), 1, rows_[row]);
-    int rc = sqlite3_step(st.get());
+    Use use(st);
+    sqlite3_bind_int64(st, 1, rows_[row]);
+    int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-      int n = sqlite3_column_count(st.get());
+      int n = sqlite3_column_count(st);
       for (int i = 0; i < n; ++i) {
-        const unsigned char* t = sqlite3_column_text(st.get(), i);
-        out[sqlite3_column_name(st.get(), i)] = t ? reinterpret_cast<const char*>(t) : "";
+        const unsigned char* t = sqlite3_column_text(st, i);
+        out[sqlite3_column_name(st, i)] = t ? reinterpret_cast<const char*>(t) : "";
       }
       return true;
     }
@@ -106,15 +168,16 @@ class SqliteTable : public rt::TableStore {
     }
     bool ok = false, gone = false;
     {
-      Stmt st(db_, sql);
-      if (st.ok()) {
+      sqlite3_stmt* st = updates_[sql].get(db_, sql);
+      if (st) {
+        Use use(st);
         int i = 1;
         for (auto& [field, value] : changes) {
           (void)field;
-          sqlite3_bind_text(st.get(), i++, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+          sqlite3_bind_text(st, i++, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
         }
-        sqlite3_bind_int64(st.get(), i, rows_[row]);
-        ok = sqlite3_step(st.get()) == SQLITE_DONE;
+        sqlite3_bind_int64(st, i, rows_[row]);
+        ok = sqlite3_step(st) == SQLITE_DONE;
         // An update that found no row (another program deleted the record) stored nothing:
         // report it, so the change stays pending instead of being lost.
         if (ok && sqlite3_changes(db_) == 0) {
@@ -134,6 +197,8 @@ class SqliteTable : public rt::TableStore {
   sqlite3* db_;
   std::string table_;
   std::vector<sqlite3_int64> rows_;
+  Stmt rowids_, record_;
+  std::map<std::string, Stmt> columns_, updates_;  // by their SQL
 };
 
 }  // namespace

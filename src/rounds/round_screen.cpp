@@ -329,14 +329,10 @@ int RoundScreen::questionNumber(int k) const {
 }
 
 void RoundScreen::questionLookup(int n) {
-  rt::DataSource& bank = data("Data13");
-  // A move that cannot store a pending edit does not move: stop there rather than loop.
-  bool moved = bank.moveFirst();
-  while (moved && !bank.eof()) {
-    std::optional<double> number = rt::strictNumber(bank.fieldValue("题号"));
-    if (number && *number == n) break;
-    moved = bank.moveNext();
-  }
+  data("Data13").moveToFirst("题号", [n](const std::string& v) {
+    std::optional<double> number = rt::strictNumber(v);
+    return number && *number == n;
+  });
   applyEditLock();
   showProblems();
 }

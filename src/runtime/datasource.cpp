@@ -82,6 +82,16 @@ void UnsavedChanges::retry(StoreFactory& stores) {
   });
 }
 
+bool TableStore::column(const std::string& field, std::vector<std::string>& out, std::string& err) {
+  out.assign(rowCount(), std::string());
+  for (std::size_t row = 0; row < out.size(); ++row) {
+    Record r;
+    if (!read(row, r, err)) return false;
+    if (auto it = r.find(field); it != r.end()) out[row] = it->second;
+  }
+  return true;
+}
+
 DataSource::DataSource(StoreFactory& f, std::string name, std::string table)
     : factory_(f), name_(std::move(name)), table_(std::move(table)) {}
 
@@ -213,6 +223,26 @@ bool DataSource::movePrevious() { return moveTo(static_cast<long>(pos_) - 1); }
 bool DataSource::moveLast() {
   std::size_t n = recordCount();
   return moveTo(n == 0 ? 0 : static_cast<long>(n) - 1);
+}
+
+bool DataSource::moveToFirst(const std::string& field, const std::function<bool(const std::string&)>& match) {
+  const bool stepsSeen = std::any_of(bound_.begin(), bound_.end(), [](const Control* c) { return bool(c->onChange); });
+  std::vector<std::string> values;
+  std::string err;
+  if (stepsSeen || !writePending() || !store_ || !store_->refresh(err) || !store_->column(field, values, err)) {
+    // Record by record: a move that cannot store a pending edit does not move, so stop there.
+    bool moved = moveFirst();
+    while (moved && !eof() && !match(fieldValue(field))) moved = moveNext();
+    return moved;
+  }
+  std::size_t row = 0;
+  for (; row < values.size(); ++row) {
+    // Each record as a read would show it: with what is kept unsaved for it.
+    const Record* kept = unsaved_ ? unsaved_->find(databaseName, table_, row) : nullptr;
+    auto it = kept ? kept->find(field) : Record::const_iterator();
+    if (match(kept && it != kept->end() ? it->second : values[row])) break;
+  }
+  return moveTo(static_cast<long>(row));
 }
 
 bool DataSource::eof() const { return !store_ || pos_ >= store_->rowCount(); }

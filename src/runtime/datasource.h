@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,6 +26,10 @@ class TableStore {
   virtual bool read(std::size_t row, Record& out, std::string& err) = 0;
   // Writes the given fields of one row in one transaction; durable when it returns true.
   virtual bool write(std::size_t row, const Record& changes, std::string& err) = 0;
+  // One field of every row (as last refreshed), "" where a row lacks it. False when the table
+  // has no such field or cannot be read. A store that can read one field of all rows at once
+  // overrides this; the default reads record by record.
+  virtual bool column(const std::string& field, std::vector<std::string>& out, std::string& err);
 };
 
 class StoreFactory {
@@ -90,6 +95,11 @@ class DataSource {
   bool moveNext();
   bool movePrevious();
   bool moveLast();
+  // Moves to the first record whose field satisfies `match`, or past the last record when none
+  // does, with the same outcome as moveFirst followed by moveNext until then. Where the steps
+  // between cannot be seen (no bound control runs code when its text changes) the records are
+  // not read one by one: the field of all records is read at once, then the record found.
+  bool moveToFirst(const std::string& field, const std::function<bool(const std::string&)>& match);
   bool eof() const;
   bool bof() const { return bof_; }
   std::size_t position() const { return pos_; }

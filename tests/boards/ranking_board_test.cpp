@@ -194,6 +194,16 @@ TEST_F(Ranking, TheNextShowsBoardRanksTheNextShowsScores) {
     EXPECT_EQ(x.ctl("chji6", "fs2").text(), " 100");
     EXPECT_TRUE(x.ctl("chji6", "Frame2").visible);
     EXPECT_FALSE(x.ctl("chji6", "Frame3").visible);
+
+    // At the end of that show its final board's 显示排行榜 ranks the scores as they are then.
+    score(11, "200");
+    x.app().dispatch([&] { x.app().show("chji5"); });  // the show's last round leads there
+    x.advance(10);
+    ASSERT_TRUE(x.menu("chji5", "显示排行榜"));
+    x.advance(10);
+    EXPECT_EQ(x.app().active()->name(), "chji6");
+    EXPECT_EQ(x.ctl("chji6", "zz1").text(), "第1 1组");
+    EXPECT_EQ(x.ctl("chji6", "zz2").text(), "第 9 组");
   }
 }
 

@@ -165,6 +165,72 @@ TEST_F(Store, QuestionLookupFindsNumberOrShowsNothing) {
   EXPECT_EQ(f.box(1).text(), "");
 }
 
+// Finding a record by a field ends where walking from the first record ends: the same record,
+// the same boxes, the same stored edit; and it holds no read of the database open afterwards.
+TEST_F(Store, LookupByFieldEndsWhereTheWalkEnds) {
+  struct Case {
+    const char* what;
+    const char* setup;  // SQL on the bank before the lookup
+    int number;
+    bool keepNumber;  // record 4's number is kept unsaved as 20 (another screen's failed write)
+  };
+  const Case cases[] = {
+      {"a number in the bank", "", 7, false},
+      {"a number not in the bank", "", 13, false},
+      {"the same number twice: the first", "UPDATE \"第一轮b\" SET \"题号\" = '2' WHERE rowid = 9", 2, false},
+      {"a number written as text", "UPDATE \"第一轮b\" SET \"题号\" = '5.0' WHERE rowid = 5", 5, false},
+      {"a number kept unsaved", "", 20, true},
+      {"a number replaced by one kept unsaved", "", 4, true},
+  };
+  const auto byNumber = [](int n) { return [n](const std::string& v) { return rt::strictNumber(v) == double(n); }; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    query(d1(), "DROP TABLE \"第一轮b\"");
+    ASSERT_TRUE(data::bootstrapContent(dir.path()).problems.empty());
+    if (*c.setup) query(d1(), c.setup);
+    rt::UnsavedChanges kept;
+    if (c.keepNumber) kept.keep({d1(), "第一轮b", 3, {{"题号", "20"}}});
+    // Each lookup starts from record 2 with its question edited, which the lookup stores first.
+    auto lookup = [&](Form& f, bool walk) {
+      f.data->showUnsavedFrom(&kept);
+      EXPECT_TRUE(f.data->open());
+      f.data->moveNext();
+      f.box(0).setText("改过的题目");
+      if (!walk) return f.data->moveToFirst("题号", byNumber(c.number));
+      bool moved = f.data->moveFirst();
+      while (moved && !f.data->eof() && !byNumber(c.number)(f.data->fieldValue("题号"))) moved = f.data->moveNext();
+      return moved;
+    };
+    Form walked(app, d1(), "第一轮b", {"题目", "答案"});
+    EXPECT_TRUE(lookup(walked, true));
+    const std::string storedAfterWalk = scalar(d1(), "SELECT group_concat(\"题目\", '|') FROM \"第一轮b\"");
+    query(d1(), "UPDATE \"第一轮b\" SET \"题目\" = '' WHERE rowid = 2");
+    Form found(app, d1(), "第一轮b", {"题目", "答案"});
+    EXPECT_TRUE(lookup(found, false)) << found.data->lastError();
+    EXPECT_EQ(found.data->position(), walked.data->position());
+    EXPECT_EQ(found.data->eof(), walked.data->eof());
+    EXPECT_EQ(found.box(0).text(), walked.box(0).text());
+    EXPECT_EQ(found.box(1).text(), walked.box(1).text());
+    EXPECT_EQ(found.data->fieldValue("题号"), walked.data->fieldValue("题号"));
+    EXPECT_EQ(scalar(d1(), "SELECT group_concat(\"题目\", '|') FROM \"第一轮b\""), storedAfterWalk);
+    // Nothing left reading: another program can move the whole log into the database.
+    EXPECT_EQ(query(d1(), "PRAGMA wal_checkpoint(TRUNCATE)").at(0).at(0), "0");
+  }
+  // The records on the way are still shown one by one to a box that runs code when it changes.
+  query(d1(), "DROP TABLE \"第一轮b\"");
+  ASSERT_TRUE(data::bootstrapContent(dir.path()).problems.empty());
+  Form f(app, d1(), "第一轮b", {"题目"});
+  std::vector<std::string> seen;
+  f.box().onChange = [&] { seen.push_back(f.box().text()); };
+  ASSERT_TRUE(f.data->open());
+  seen.clear();
+  ASSERT_TRUE(f.data->moveToFirst("题号", byNumber(3)));
+  const std::vector<std::string> expected = {data::sampleQuestion("第一轮b", 1).first,
+                                             data::sampleQuestion("第一轮b", 2).first,
+                                             data::sampleQuestion("第一轮b", 3).first};
+  EXPECT_EQ(seen, std::vector<std::string>(expected.begin() + 1, expected.end()));  // the first already shown
+}
+
 // The journal holds exactly what is still unstored: a line per field, escapes intact, a later
 // value of a field over an earlier one, and a journal with nothing left is removed.
 TEST_F(Store, JournalHoldsWhatIsStillUnstored) {

@@ -14,48 +14,13 @@
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
 #include "screens.h"
+#include "show.h"
 #include "support/temp_dir.h"
 
 using guitest::Program;
+using guitest::Show;
 
 namespace {
-
-// The program as it starts (content, sample pictures, every screen) with one screen shown through
-// real widgets.
-struct Show {
-  explicit Show(const std::string& screen) {
-    data::bootstrapContent(dir.path());
-    gui::writeSampleArt(dir.path());
-    registerAllScreens(app);
-    app.dispatch([&] { app.show(screen); });
-    g.sync();
-    g.advance(8000);  // past the intro and the layout pass
-  }
-  rt::Services services() {
-    rt::Services s;
-    s.stores = &stores;
-    s.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
-    s.messageBox = [](const std::string&, const std::string&, rt::MessageIcon) {};
-    return s;
-  }
-  QImage look(const std::string& screen, const std::string& control) {
-    QWidget* w = g.widget(screen, control);
-    return w && w->isVisible() ? w->grab().toImage() : QImage();
-  }
-  bool clickOn(const std::string& screen, const std::string& control) {
-    QWidget* w = g.widget(screen, control);
-    if (!w || !w->isVisible()) return false;
-    Program::mouse(w, QEvent::MouseButtonPress, w->rect().center());
-    Program::mouse(w, QEvent::MouseButtonRelease, w->rect().center());
-    return true;
-  }
-
-  QApplication& qt = guitest::qapp();
-  TempDir dir;
-  platform::SqliteStoreFactory stores;
-  rt::App app{services(), dir.path()};
-  gui::Gui g{app};
-};
 
 // The lamps of the start lights from the top, the three bars and then the round lamp (read beside
 // its text): 'g' green, 'r' red, '?' neither. Places are fractions of the picture, which the image

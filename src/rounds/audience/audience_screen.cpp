@@ -58,14 +58,10 @@ void AudienceRoundScreen::backdropPass() {
 }
 
 void AudienceRoundScreen::questionLookup(int n) {
-  rt::DataSource& bank = data("Data1");
-  // A move that fails does not move: stop there rather than loop.
-  bool moved = bank.moveFirst();
-  while (moved && !bank.eof()) {
-    std::optional<double> number = rt::strictNumber(bank.fieldValue("题号"));
-    if (number && *number == n) break;
-    moved = bank.moveNext();
-  }
+  data("Data1").moveToFirst("题号", [n](const std::string& v) {
+    std::optional<double> number = rt::strictNumber(v);
+    return number && *number == n;
+  });
   showProblems();
 }
 

@@ -1,0 +1,135 @@
+// What one response repaints: only the widgets of the controls it changed, and what lies under or
+// over them, so that the change the hall waits for reaches the display in the least time.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <map>
+#include <set>
+
+#include "gui/control_views.h"
+#include "gui/gui.h"
+#include "gui/screen_view.h"
+#include "harness.h"
+#include "show.h"
+
+using guitest::Program;
+using guitest::Show;
+
+namespace {
+
+// Carries out every pending repaint.
+void flushPaints() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The controls of a window whose widgets (or widgets inside them) got a paint event while it
+// was alive.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(gui::ScreenWindow* w) : window_(w) {
+    flushPaints();
+    qApp->installEventFilter(this);
+  }
+  ~PaintLog() override { qApp->removeEventFilter(this); }
+  std::set<std::string> painted() {
+    flushPaints();
+    return painted_;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType())
+      if (gui::ControlView* v = window_->viewOf(static_cast<QWidget*>(o))) painted_.insert(v->control().name());
+    return false;
+  }
+
+ private:
+  gui::ScreenWindow* window_;
+  std::set<std::string> painted_;
+};
+
+const char* kPanel = R"(
+Form caption="面板" size=9600,6000 back=&HFFFFFF style=sizable
+Label Plain at=300,300,1500,300 caption="组名"
+Label Wrapped at=300,700,1500,600 caption="很长的一行字会折到下一行" wrap autosize transparent
+Label Fitted at=300,1400,1500,300 caption="边框" border autosize
+TextBox Line at=2100,300,2400,450 text="甲"
+TextBox Lines at=2100,900,2400,900 multiline scroll=both text="乙"
+Button B1 at=300,2100,1500,600 caption="改名"
+Button Art at=300,2800,1500,600 caption="正确" graphical picture=art:correct
+Frame F1 at=4800,300,3000,1500 caption="框"
+Option O1 in=F1 at=200,300,1200,300 caption="甲" checked
+Check C1 in=F1 at=200,700,1200,300 caption="乙"
+Image I1 at=4800,2100,1500,1000 picture=art:correct stretch
+Picture P1 at=6500,2100,1500,1000 border
+ScrollBar S1 at=9000,300,255,3000 min=100 max=0 small=1 large=10 value=50
+)";
+
+TEST(Repaint, EveryKindOfViewRepaintsOnlyOnAChange) {
+  Program p;
+  p.screen("panel", kPanel, [](rt::Screen& s) { s.ctl("B1").onClick = [&s] { s.ctl("Plain").setText("第二组"); }; });
+  p.show("panel");
+  gui::ScreenWindow* w = p.window("panel");
+  w->show();
+  flushPaints();
+  {
+    // A click on a label that has no use for it: the screens are synced, nothing changed.
+    PaintLog log(w);
+    p.clickAt("panel", Program::centreOf(p.widget("panel", "Fitted"), w->stage()));
+    EXPECT_EQ(log.painted(), std::set<std::string>{});
+  }
+  {
+    PaintLog log(w);
+    p.clickAt("panel", Program::centreOf(p.widget("panel", "B1"), w->stage()));
+    EXPECT_EQ(log.painted(), (std::set<std::string>{"B1", "Plain"}));  // pressed, and renamed
+  }
+}
+
+// What a control shows, as far as a view draws it.
+std::string looks(const rt::Control& c) {
+  std::string s = c.text() + '|' + std::to_string(c.visible) + std::to_string(c.enabled) + std::to_string(c.checked()) +
+                  '|' + std::to_string(c.fore) + '/' + std::to_string(c.back) + '|' + c.picture + '|' +
+                  std::to_string(c.value()) + '|' + c.movie() + '|' + std::to_string(c.playing()) +
+                  std::to_string(c.playCount());
+  for (double v : {c.left, c.top, c.width, c.height}) s += ',' + std::to_string(v);
+  return s;
+}
+
+TEST(Repaint, ABuzzRepaintsTheControlsItChangedAndNoOtherGroup) {
+  Show show("qida1");
+  gui::ScreenWindow* w = show.g.window("qida1");
+  ASSERT_TRUE(w);
+  const rt::Screen& screen = *show.app.find("qida1");
+  // Where each control's widget lies in the window, and what it shows.
+  auto places = [&] {
+    std::map<std::string, std::pair<QRect, std::string>> m;
+    for (auto& c : screen.controls()) {
+      QWidget* wd = show.g.widget("qida1", c->name());
+      QRect r = wd && wd->isVisible() ? QRect(wd->mapTo(w, QPoint(0, 0)), wd->size()) : QRect();
+      m[c->name()] = {r, looks(*c)};
+    }
+    return m;
+  };
+  const auto before = places();
+  PaintLog log(w);
+  Program::type(w, QStringLiteral("2"));  // group 2's buzzer
+  const std::set<std::string> painted = log.painted();
+  const auto after = places();
+
+  std::vector<QRect> changed;
+  for (auto& [name, now] : after)
+    if (before.at(name).second != now.second) changed.insert(changed.end(), {before.at(name).first, now.first});
+  ASSERT_TRUE(painted.count("La2")) << "group 2's label turns red";
+  for (const std::string& name : painted) {
+    const QRect r = after.at(name).first.united(before.at(name).first);
+    const bool touched = std::any_of(changed.begin(), changed.end(), [&](const QRect& c) { return c.intersects(r); });
+    EXPECT_TRUE(touched) << name << " repainted, though neither it nor anything over or under it changed";
+  }
+  for (int g = 3; g <= 12; ++g) EXPECT_FALSE(painted.count("La" + std::to_string(g))) << g;
+}
+
+}  // namespace

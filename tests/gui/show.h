@@ -1,0 +1,55 @@
+// The program as it starts, with one of its screens shown through real widgets.
+#pragma once
+
+#include <QImage>
+#include <string>
+
+#include "data/schema.h"
+#include "gui/gui.h"
+#include "gui/sample_art.h"
+#include "harness.h"
+#include "platform/sqlite_store.h"
+#include "platform/textfile.h"
+#include "screens.h"
+#include "support/temp_dir.h"
+
+namespace guitest {
+
+// The program as it starts (content, sample pictures, every screen) with one screen shown through
+// real widgets.
+struct Show {
+  explicit Show(const std::string& screen) {
+    data::bootstrapContent(dir.path());
+    gui::writeSampleArt(dir.path());
+    registerAllScreens(app);
+    app.dispatch([&] { app.show(screen); });
+    g.sync();
+    g.advance(8000);  // past the intro and the layout pass
+  }
+  rt::Services services() {
+    rt::Services s;
+    s.stores = &stores;
+    s.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
+    s.messageBox = [](const std::string&, const std::string&, rt::MessageIcon) {};
+    return s;
+  }
+  QImage look(const std::string& screen, const std::string& control) {
+    QWidget* w = g.widget(screen, control);
+    return w && w->isVisible() ? w->grab().toImage() : QImage();
+  }
+  bool clickOn(const std::string& screen, const std::string& control) {
+    QWidget* w = g.widget(screen, control);
+    if (!w || !w->isVisible()) return false;
+    Program::mouse(w, QEvent::MouseButtonPress, w->rect().center());
+    Program::mouse(w, QEvent::MouseButtonRelease, w->rect().center());
+    return true;
+  }
+
+  QApplication& qt = guitest::qapp();
+  TempDir dir;
+  platform::SqliteStoreFactory stores;
+  rt::App app{services(), dir.path()};
+  gui::Gui g{app};
+};
+
+}  // namespace guitest
