@@ -1,6 +1,8 @@
 // Movie controls play real Flash movies: tiny SWF files written here, played through the web
 // engine under the offscreen platform, driven by the buttons of a screen as an operator would.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "../gui/harness.h"
@@ -346,21 +349,25 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
 }
 
 TEST(MoviePlayer, TheEngineSettingsAreAddedToThoseAlreadyInTheEnvironment) {
-  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), tunables = qgetenv("GLIBC_TUNABLES");
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-logging --js-flags=--stack-size=900 --v=0");
-  qputenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
-  gui::applyEngineEnvironment();
-  gui::applyEngineEnvironment();  // twice: nothing doubled
-  const QByteArray f = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), t = qgetenv("GLIBC_TUNABLES");
-  EXPECT_TRUE(f.startsWith("--enable-logging ")) << f.constData();
-  EXPECT_TRUE(f.contains(" --v=0")) << f.constData();
-  EXPECT_TRUE(f.contains("--js-flags=--stack-size=900,")) << f.constData();
-  EXPECT_EQ(f.count("--js-flags="), 1) << f.constData();
-  EXPECT_EQ(f.count("--autoplay-policy=no-user-gesture-required"), 1) << f.constData();
-  EXPECT_TRUE(t.startsWith("glibc.malloc.arena_max=2:")) << t.constData();
-  EXPECT_EQ(t.count("glibc.malloc.mmap_threshold="), 1) << t.constData();
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-  qputenv("GLIBC_TUNABLES", tunables);
+  // In a child process: the engine's threads read the environment, which may not change under them.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-logging --js-flags=--stack-size=900 --v=0");
+    qputenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
+    gui::applyEngineEnvironment();
+    gui::applyEngineEnvironment();  // twice: nothing doubled
+    const QByteArray f = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), t = qgetenv("GLIBC_TUNABLES");
+    const bool ok = f.startsWith("--enable-logging ") && f.contains(" --v=0") &&
+                    f.contains("--js-flags=--stack-size=900,") && f.count("--js-flags=") == 1 &&
+                    f.count("--autoplay-policy=no-user-gesture-required") == 1 &&
+                    t.startsWith("glibc.malloc.arena_max=2:") && t.count("glibc.malloc.mmap_threshold=") == 1;
+    if (!ok) std::fprintf(stderr, "flags: %s\ntunables: %s\n", f.constData(), t.constData());
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
