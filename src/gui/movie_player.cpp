@@ -439,7 +439,7 @@ class Engine {
   QWebEngineProfile* profile_;
   QWidget* parking_ = new QWidget;
   Handler handler_;
-  std::vector<Player*> idle_;
+  std::vector<Player*> idle_, retiring_;
   bool ending_ = false;
   QElapsedTimer lastCrash_;
 };
@@ -693,7 +693,11 @@ void Engine::give(Player* p) {
 void Engine::retire(Player* p) {
   std::erase(idle_, p);
   p->widget()->hide();
-  QTimer::singleShot(0, parking_, [p] { delete p; });
+  retiring_.push_back(p);
+  QTimer::singleShot(0, parking_, [this, p] {
+    std::erase(retiring_, p);
+    delete p;
+  });
   QTimer::singleShot(300, parking_, [this] { topUp(); });
 }
 
@@ -721,6 +725,7 @@ void Engine::end() {
   // Only the pages: the views are widgets, which may not be deleted this late.
   for (Player* p : idle_) p->end();
   for (Player* p : lent) p->end();
+  for (Player* p : retiring_) p->end();
   delete profile_;
   profile_ = nullptr;
 }
