@@ -239,10 +239,16 @@ TEST(MoviePlayer, TwoMoviesStartInOneClick) {
   Film f(dir);
   f.write("green.swf", oneColour(kGreen));
   f.other = f.movie;
-  f.write("twice.swf", blueThenRed());
+  f.write("twice.swf", longBlueThenRed());
   f.press("Both");
-  EXPECT_TRUE(f.shows("Show", kGreen, 3000));
-  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
+  // Watched together: waiting for one first could let the other's first colour pass unseen.
+  bool green = false, blue = false;
+  for (QDeadlineTimer d(5000); !(green && blue) && !d.hasExpired(); spin(50)) {
+    green = green || f.colourOf("Show") == QColor(kGreen);
+    blue = blue || f.colourOf("Once") == QColor(kBlue);
+  }
+  EXPECT_TRUE(green);
+  EXPECT_TRUE(blue);
 }
 
 TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
