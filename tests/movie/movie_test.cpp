@@ -185,7 +185,8 @@ TEST(MoviePlayer, ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
   Film f(dir);
   f.write("back.swf", longBlueThenRed());
   f.press("Set");
-  EXPECT_TRUE(f.shows("Back", kBlue, 5000));
+  // A paused page may take a few of the player's repaints to reach an offscreen window.
+  EXPECT_TRUE(f.shows("Back", kBlue, 20000));
   EXPECT_TRUE(f.keeps("Back", kBlue, 4000));  // playing, it would be red within three seconds
 }
 
