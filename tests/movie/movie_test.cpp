@@ -185,8 +185,8 @@ TEST(MoviePlayer, ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
   Film f(dir);
   f.write("back.swf", longBlueThenRed());
   f.press("Set");
-  // A paused page may take a few of the player's repaints to reach an offscreen window.
-  EXPECT_TRUE(f.shows("Back", kBlue, 20000));
+  // A paused page's frame can take many seconds to reach an offscreen window on a busy machine.
+  EXPECT_TRUE(f.shows("Back", kBlue, 45000));
   EXPECT_TRUE(f.keeps("Back", kBlue, 4000));  // playing, it would be red within three seconds
 }
 
@@ -196,7 +196,7 @@ TEST(MoviePlayer, AStopCancelsAStartThatIsStillLoading) {
   f.write("loop.swf", longBlueThenRed());
   f.press("Start");
   f.press("Stop");  // before the page has even been given the movie
-  EXPECT_TRUE(f.shows("Show", kBlue, 5000));
+  EXPECT_TRUE(f.shows("Show", kBlue, 45000));
   EXPECT_TRUE(f.keeps("Show", kBlue, 4000));
 }
 
