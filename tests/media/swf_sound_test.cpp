@@ -48,13 +48,6 @@ std::string pcm(const std::vector<double>& left, bool sixteen, const std::vector
   return out;
 }
 
-std::string defineSound(int id, int fmt, unsigned count, const std::string& data) {
-  return tag(14, u16(id) + std::string(1, char(fmt)) + u32(count) + data);
-}
-// StartSound with SOUNDINFO flags and the fields they announce, in order.
-std::string startSound(int id, int flags = 0, const std::string& fields = "") {
-  return tag(15, u16(id) + std::string(1, char(flags)) + fields);
-}
 constexpr int kSyncStop = 0x20, kNoMultiple = 0x10, kEnvelope = 0x08, kLoops = 0x04, kOut = 0x02, kIn = 0x01;
 
 // A 16-bit mono 44.1 kHz tone as sound `id`.
@@ -392,6 +385,8 @@ TEST(MovieSound, LeavesToThePlayerWhatTheTrackCannotHold) {
        SoundKind::Silent, ""},
       {"ActionScript 3 without sound", movie(kStage, 12, {""}), SoundKind::Silent, ""},
       {"a sound never started", movie(kStage, 12, {tone, ""}), SoundKind::Silent, ""},
+      {"scripts and an empty stream head",
+       movie(kStage, 12, {tag(45, "\x0e\x3e" + u16(0)) + doAction("\x81" + u16(2) + u16(0))}), SoundKind::Silent, ""},
       {"a start of an undefined sound", movie(kStage, 12, {startSound(7), ""}), SoundKind::Silent, ""},
   };
   for (const Case& c : cases) {
@@ -445,7 +440,7 @@ TEST(MovieSound, DistrustsCountsAndLengthsInDamagedOrHostileMovies) {
       {"a start cut short", movie(kStage, 12, {second + startSound(1, kLoops | kIn, u32(5))}), "damaged"},
       {"an envelope cut short", movie(kStage, 12, {second + startSound(1, kEnvelope, "\x05" + u32(0))}), "damaged"},
       {"a definition cut short", movie(kStage, 12, {tag(14, u16(1) + "\x3e" + u16(5)) + startSound(1)}), "damaged"},
-      {"a stream head cut short", movie(kStage, 12, {tag(18, "\x0e")}), "damaged"},
+      {"a stream head cut short", movie(kStage, 12, {tag(18, "\x0e") + tag(19, "xx")}), "damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
