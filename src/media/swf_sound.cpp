@@ -552,8 +552,9 @@ class Timeline {
 constexpr std::size_t kDecodeBudget = 8 * kMaxTrackFrames;
 // The most sounds started on one timeline (a cue starts a few).
 constexpr std::size_t kMaxVoices = 4096;
-// The sounds mixed into one track, in all: sixteen sounds as long as the longest track.
-constexpr std::size_t kMixBudget = 16 * kMaxTrackFrames;
+// The sounds mixed into one track, in all: four sounds as long as the longest track (about half
+// a second of mixing on a busy machine).
+constexpr std::size_t kMixBudget = 4 * kMaxTrackFrames;
 
 bool Timeline::withinBudget(const Pcm& p) {
   decodedSamples_ += p.samples.size();

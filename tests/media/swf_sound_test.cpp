@@ -421,8 +421,8 @@ TEST(MovieSound, DistrustsCountsAndLengthsInDamagedOrHostileMovies) {
   const auto longN = std::size_t(5512.5 * media::kMaxTrackSeconds);
   const std::string longSound =
       defineSound(2, format(kLittle, kHz5, false, false), unsigned(longN), std::string(longN, char(200)));
-  std::string seventeen, starts;
-  for (int i = 0; i < 17; ++i) seventeen += startSound(2);
+  std::string five, starts;
+  for (int i = 0; i < 5; ++i) five += startSound(2);
   for (int i = 0; i < 4097; ++i) starts += startSound(1);
   // The odd byte of a 16-bit sound is left out.
   const std::string odd = defineSound(1, format(kLittle, kHz44, true, false), 3, "\x10\x20\x30");
@@ -435,7 +435,7 @@ TEST(MovieSound, DistrustsCountsAndLengthsInDamagedOrHostileMovies) {
       {"looped past the limit", movie(kStage, 12, {second + startSound(1, kLoops, u16(media::kMaxTrackSeconds + 1))}),
        "looped"},
       {"started after the limit", slow, "longer than"},
-      {"seventeen long sounds at once", movie(kStage, 12, {longSound + seventeen}), "too many sounds"},
+      {"five long sounds at once", movie(kStage, 12, {longSound + five}), "too many sounds"},
       {"4097 starts", movie(kStage, 12, {second + starts}), "too many sounds"},
       {"a start cut short", movie(kStage, 12, {second + startSound(1, kLoops | kIn, u32(5))}), "damaged"},
       {"an envelope cut short", movie(kStage, 12, {second + startSound(1, kEnvelope, "\x05" + u32(0))}), "damaged"},
