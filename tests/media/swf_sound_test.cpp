@@ -252,6 +252,34 @@ TEST(MovieSound, MixesWithSaturation) {
   EXPECT_NEAR(heard(*t).hz, 400, 2);
 }
 
+TEST(MovieSound, PlaysTheStreamSoundFromItsFirstBlockToTheTimelinesEnd) {
+  // Six frames at 12 a second; 800 Hz in blocks of 5000 samples (more than a frame's 3675) on
+  // frames 2 to 6, so the blocks run past the timeline's end at 0.5 s.
+  const std::string head = tag(18, "\x0e\x3e" + u16(5000)), block = tag(19, pcm(sine(800, kRate, 5000), true));
+  auto frames = [&](const std::string& onFrame4) {
+    return movie(kStage, 12, {head, block, block, block + onFrame4, block, block});
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t end, loopFrames;
+  } cases[] = {
+      {"to the timeline's end", frames(""), 22050, 22050},
+      {"to the end of the frame that stops", frames(doAction(kStop)), 14700, 0},
+      // A sound started on the same frame plays out.
+      {"an event sound beside it", frames(doAction(kStop) + toneSound(1, 800, 0.5) + startSound(1)), 11025 + 22050, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto t = trackOf(c.file);
+    const Heard h = heard(*t);
+    EXPECT_EQ(h.onset, 3675u);
+    EXPECT_EQ(t->frames(), c.end);
+    EXPECT_NEAR(h.hz, 800, 3);
+    EXPECT_EQ(t->loopFrames, c.loopFrames);
+  }
+}
+
 TEST(MovieSound, DecodesAdpcmOfEveryCodeSize) {
   // Codes worked out by hand: each adds or takes off the step's share its magnitude bits give
   // (from the highest, a half less each), plus the rest of the step after the last; the step
