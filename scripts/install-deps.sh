@@ -8,7 +8,7 @@ pkgs=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   qt6-webengine-dev libqt6webenginecore6-bin
-  libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev
+  libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev libmpg123-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
   # the sound check: a sound server of its own with a null sink, and its recorder
