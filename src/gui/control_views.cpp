@@ -156,6 +156,7 @@ class LabelView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
@@ -437,6 +438,7 @@ class ButtonView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applyFont();
     applyColours(QPalette::ButtonText, QPalette::Button);
@@ -501,6 +503,7 @@ class FrameView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     bool changed = applyFont();
     QString t = displayText(c_.text());
@@ -555,6 +558,7 @@ class PictureView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     bool changed = applyFont();
     if (picturePath_ != c_.picture) {
@@ -603,6 +607,7 @@ class ScrollBarView : public ControlView {
   bool routesMouse(const QWidget*) const override { return false; }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applying_ = true;
     // Each setter is applied only on a change: an inverted appearance repaints the bar even when
@@ -712,6 +717,7 @@ class ToggleView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
@@ -742,12 +748,35 @@ void ControlView::invalidate() {
   font_.reset();
 }
 
+namespace {
+
+// Beyond the container's top left corner, at the widget's own size.
+QRect outOfSight(const QSize& size) { return QRect(QPoint(-size.width() - 32, -size.height() - 32), size); }
+
+}  // namespace
+
+bool inSight(const QWidget* w) {
+  if (!w || !w->isVisible()) return false;
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (w->geometry().right() < 0 && w->geometry().bottom() < 0) return false;
+  return true;
+}
+
 void ControlView::update() {
   const bool shown = c_.visible || runsHidden();
   if (!shown) {
     if (!visible_ || *visible_) {
       visible_ = false;
-      w_->setVisible(false);
+      if (setsAside()) {
+        // Out of sight, it takes no clicks and paints nothing; shown once (free while the window
+        // itself is not yet shown), it never needs showing again.
+        const QRect r = outOfSight(w_->size());
+        geometry_ = r;
+        w_->setGeometry(r);
+        if (w_->isHidden()) w_->setVisible(true);
+      } else {
+        w_->setVisible(false);
+      }
     }
     return hidden();
   }
@@ -763,14 +792,14 @@ void ControlView::update() {
   QRect r = pixelRect(c_.left, c_.top, c_.width, c_.height);
   r.setSize(fittedSize(r.size()));
   // Running hidden: beyond its container's corner, at its own size (a movie resized redraws).
-  if (!c_.visible) r = QRect(QPoint(-r.width() - 32, -r.height() - 32), r.size());
+  if (!c_.visible) r = outOfSight(r.size());
   if (!geometry_ || *geometry_ != r) {
     geometry_ = r;
     w_->setGeometry(r);
   }
   if (!visible_ || !*visible_) {
     visible_ = true;
-    w_->setVisible(true);
+    if (w_->isHidden()) w_->setVisible(true);
   }
   if (boxFirst) updateContent();
   settled();
