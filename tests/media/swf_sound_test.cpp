@@ -420,6 +420,7 @@ TEST(MovieSound, LeavesToThePlayerWhatTheTrackCannotHold) {
       {"a button's sound", movie(kStage, 12, {tone + tag(17, u16(4) + u16(1) + std::string(1, '\0'))}),
        SoundKind::Player, "button"},
       {"a button's script", movie(kStage, 12, {tone + start + button("\x07")}), SoundKind::Player, "button"},
+      {"a button cut short", movie(kStage, 12, {tone + start + tag(7, "\x04")}), SoundKind::Player, "button"},
       {"placed with a script", movie(kStage, 12, {tone + start + tag(26, "\x82" + u16(1) + u16(4) + u16(0))}),
        SoundKind::Player, "script"},
       // Stops in sprites and buttons without scripts are the track's.
