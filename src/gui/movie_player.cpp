@@ -247,8 +247,15 @@ window.fetch = (input) => new Promise((resolve, reject) => {
                         stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)) };
       document.body.insertBefore(el, document.body.firstChild);
       el.addEventListener("loadedmetadata", () => {
-        if (m !== cur) return;
+        // A movie replaced while it loaded runs on once loaded, out of the page and unheard of:
+        // silenced and stopped here.
+        if (m !== cur) {
+          el.ruffle().volume = 0;
+          el.ruffle().suspend();
+          return;
+        }
         m.meta = true;
+        if (m.muted) el.ruffle().volume = 0;
         // Nothing runs before the mode says so: not even the first frame of an armed movie.
         suspend(m);
         begin(m);
