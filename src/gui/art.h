@@ -24,6 +24,11 @@ enum class ArtState { Normal, Pressed, Disabled };
 void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
               ArtState state = ArtState::Normal);
 
+// As paintArt, drawn from a picture of the face kept for its name, caption, font, state and size
+// (r whole pixels, the painter not scaled): a widget repaints its face without drawing it again.
+void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
+             ArtState state = ArtState::Normal);
+
 // A picture as a disabled picture button shows it: every pixel the light grey of the disabled art
 // faces, by its brightness; transparency kept.
 QPixmap greyedPicture(const QPixmap& picture);

@@ -339,7 +339,7 @@ class FaceButton : public QPushButton {
     QPainter p(this);
     if (!art.empty()) {
       ArtState st = !isEnabled() ? ArtState::Disabled : held ? ArtState::Pressed : ArtState::Normal;
-      paintArt(p, QRectF(rect()), art, text(), font(), st);
+      drawArt(p, QRectF(rect()), art, text(), font(), st);
       return;
     }
     // The style's bevel (in the button's own colour when graphical), then the face drawn here.
@@ -500,7 +500,7 @@ class PicturePanel : public QWidget {
     QPainter p(this);
     if (opaque) p.fillRect(rect(), back);
     if (!art.empty()) {
-      paintArt(p, QRectF(rect()), art, caption, font(), isEnabled() ? ArtState::Normal : ArtState::Disabled);
+      drawArt(p, QRectF(rect()), art, caption, font(), isEnabled() ? ArtState::Normal : ArtState::Disabled);
     } else if (!picture.isNull()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform, true);
       if (stretch)

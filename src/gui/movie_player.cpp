@@ -1,6 +1,7 @@
 #include "gui/movie_player.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -444,12 +446,14 @@ class Engine {
     profile_->setSpellCheckEnabled(false);
   }
   void retire(Player* p);
+  void watchMemory();
   QWebEngineProfile* profile_;
   QWidget* parking_ = new QWidget;
   Handler handler_;
   std::vector<Player*> idle_, retiring_;
   bool ending_ = false;
   QElapsedTimer lastCrash_;
+  QTimer* memoryWatch_ = nullptr;
 };
 
 // Spare pages with the player's code compiled, ready for the movies a click starts together (a
@@ -462,6 +466,11 @@ constexpr int kMoviesPerPage = 24;
 constexpr int kReadyWithinMs = 20000;
 // A drawn movie whose frame has not reached the view by then is shown as it is.
 constexpr int kFrameWithinMs = 15000;
+// The most memory (resident, MB) the player's process may hold: a round's movies take a few
+// hundred MB; a damaged or hostile movie can take gigabytes (the player's WebAssembly memory has
+// no limit of its own), and the process is then ended before it takes the machine.
+// QUIZHOST_PLAYER_MEMORY_MB sets another limit.
+constexpr qint64 kRendererLimitMb = 1536;
 
 class Player final : public MoviePlayer {
  public:
@@ -729,8 +738,38 @@ void Engine::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status
   for (Player* p : lent) p->pageEnded(QStringLiteral("the player's process ended"));
 }
 
+// Once a second: a player process over the limit is ended (as a crash is handled: the quiet panel,
+// one line, the movies back on their next start).
+void Engine::watchMemory() {
+  if (ending_) return;
+  bool ok = false;
+  const qint64 limitMb = qEnvironmentVariableIntValue("QUIZHOST_PLAYER_MEMORY_MB", &ok);
+  const qint64 limit = (ok && limitMb > 0 ? limitMb : kRendererLimitMb) * 1024;
+  std::vector<qint64> seen;
+  auto check = [&](Player* p) {
+    const qint64 pid = p->page() ? p->page()->renderProcessPid() : 0;
+    if (pid <= 0 || std::find(seen.begin(), seen.end(), pid) != seen.end()) return;
+    seen.push_back(pid);
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("VmRSS:")) continue;
+      const qint64 kb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+      if (kb <= limit) return;
+      warn(QStringLiteral("the Flash player's process held %1 MB, over its limit of %2 MB: it is ended")
+               .arg(kb / 1024)
+               .arg(limit / 1024));
+      ::kill(pid_t(pid), SIGKILL);
+      return;
+    }
+  };
+  for (Player* p : lent) check(p);
+  for (Player* p : idle_) check(p);
+}
+
 void Engine::end() {
   ending_ = true;
+  if (memoryWatch_) memoryWatch_->stop();
   // Only the pages: the views are widgets, which may not be deleted this late.
   for (Player* p : idle_) p->end();
   for (Player* p : lent) p->end();
@@ -741,6 +780,11 @@ void Engine::end() {
 
 void Engine::topUp() {
   if (ending_) return;
+  if (!memoryWatch_) {
+    memoryWatch_ = new QTimer(parking_);
+    QObject::connect(memoryWatch_, &QTimer::timeout, parking_, [this] { watchMemory(); });
+    memoryWatch_->start(1000);
+  }
   while (idle_.size() < kSpares) {
     auto* p = new Player;
     p->warm();

@@ -21,7 +21,7 @@ void Stage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), back);
   if (!art.empty())
-    paintArt(p, QRectF(QPointF(0, 0), QSizeF(design)), art, QString(), font());
+    drawArt(p, QRectF(QPointF(0, 0), QSizeF(design)), art, QString(), font());
   else if (!picture.isNull())
     p.drawPixmap(0, 0, picture);  // a screen's picture lies at its top left, unscaled
 }
