@@ -188,9 +188,10 @@ class MovieView : public ControlView {
     if (c_.playing() && !(s == heard_ && !c_.visible)) {
       if (voiceStart_ != s && voiceState_ != Voiced::Armed) to(Voiced::Armed);  // a new start: from the top
       if (voiceState_ == Voiced::Playing) return;
-      // A hidden movie played once is heard out after its track, counted from its start.
+      // A hidden movie played once is heard out after its track, counted from its start (with time
+      // for a stream that is not up yet).
       if (voiceState_ == Voiced::Armed && !c_.visible && !voiceLoops_)
-        quiet_.start(int(voiceTrack_->frames() * 1000 / media::kTrackRate) + 250);
+        quiet_.start(int(voiceTrack_->frames() * 1000 / media::kTrackRate) + 500);
       to(Voiced::Playing);
       voiceStart_ = s;
     } else if (c_.visible) {

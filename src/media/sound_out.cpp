@@ -90,6 +90,7 @@ struct Voice::Impl {
   std::size_t ahead = 0;   // bytes kept in the server's buffer
   std::uint64_t next = 0;  // the next frame to hand to the server
   bool sounding = false;   // asked to play
+  bool uncorked = false;   // playing in the server
   bool started = false;    // played since it was last armed
   std::vector<std::int16_t> buffer;
 
@@ -104,30 +105,39 @@ struct Voice::Impl {
 
   bool up() const { return stream && pa_stream_get_state(stream) == PA_STREAM_READY; }
 
+  // Whether the track's start is in the server's buffer: all of a track played once (up to
+  // `ahead`), `ahead` of a loop.
+  bool handedOver() const {
+    const std::uint64_t whole = loop ? std::numeric_limits<std::uint64_t>::max() : track->frames();
+    return up() && next >= std::min<std::uint64_t>(whole, ahead / kFrameBytes);
+  }
+  // A start is made once the track's start has been handed over (a voice started before its
+  // stream was up), so that a busy process cannot leave a gap in it.
+  void startIfReady() {
+    if (!sounding || uncorked || !handedOver()) return;
+    cork(false);
+    uncorked = true;
+  }
+
   // Hands up to bytes of the track, from `next` on, to the server.
   void feed(std::size_t bytes) {
-    std::size_t frames = bytes / kFrameBytes;
-    while (frames > 0) {
+    for (std::size_t frames = bytes / kFrameBytes; frames > 0;) {
       const std::size_t want = std::min(frames, kChunkFrames);
       buffer.resize(2 * want);
       const std::size_t got = renderTrack(*track, loop, next, buffer.data(), want);
-      if (got == 0) return;
-      if (pa_stream_write(stream, buffer.data(), got * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+      if (got == 0 || pa_stream_write(stream, buffer.data(), got * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        break;
       next += got;
-      frames -= got;
-      if (got < want) return;
+      frames = got < want ? 0 : frames - got;
     }
+    startIfReady();
   }
   void cork(bool on) { pa_operation_unref_if(pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr)); }
   static void pa_operation_unref_if(pa_operation* o) {
     if (o) pa_operation_unref(o);
   }
 
-  static void stateChanged(pa_stream* s, void* self) {
-    auto* v = static_cast<Impl*>(self);
-    // Connected corked: a start asked for meanwhile is made now.
-    if (pa_stream_get_state(s) == PA_STREAM_READY && v->sounding) v->cork(false);
-  }
+  static void stateChanged(pa_stream*, void* self) { static_cast<Impl*>(self)->startIfReady(); }
   static void wanted(pa_stream*, std::size_t bytes, void* self) { static_cast<Impl*>(self)->feed(bytes); }
 };
 
@@ -137,23 +147,23 @@ Voice::~Voice() = default;
 void Voice::play() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  if (v.sounding) return;
   v.sounding = v.started = true;
-  if (v.up()) v.cork(false);
+  v.startIfReady();
 }
 
 void Voice::pause() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  if (!v.sounding) return;
   v.sounding = false;
-  if (v.up()) v.cork(true);
+  if (!v.uncorked) return;
+  v.uncorked = false;
+  v.cork(true);
 }
 
 void Voice::stop() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  v.sounding = false;
+  v.sounding = v.uncorked = false;
   if (!v.started) return;  // still armed from its start
   v.started = false;
   if (!v.up()) {
@@ -171,10 +181,7 @@ void Voice::stop() {
 bool Voice::armed() const {
   const Impl& v = *impl_;
   Lock lock(v.out->loop);
-  if (!v.up() || v.started) return false;
-  const std::uint64_t whole =
-      v.loop && v.track->loopFrames ? std::numeric_limits<std::uint64_t>::max() : v.track->frames();
-  return v.next >= std::min<std::uint64_t>(whole, v.ahead / kFrameBytes);
+  return !v.started && v.handedOver();
 }
 
 bool Voice::lost() const {
