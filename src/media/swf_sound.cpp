@@ -38,14 +38,14 @@ enum Tag : int {
   kStartSound2 = 89,
 };
 
+// Tags that make or may make a sound. A stream head alone does not: authoring tools write one in
+// many silent movies.
 bool isSoundTag(int code) {
   switch (code) {
     case kDefineSound:
     case kStartSound:
     case kDefineButtonSound:
-    case kSoundStreamHead:
     case kSoundStreamBlock:
-    case kSoundStreamHead2:
     case kStartSound2:
       return true;
     default:
@@ -296,7 +296,10 @@ class Mp3 {
   Mp3(const Mp3&) = delete;
   Mp3& operator=(const Mp3&) = delete;
 
-  bool feed(ByteView d) { return h_ && (d.empty() || mpg123_feed(h_, d.data(), d.size()) == MPG123_OK); }
+  bool feed(ByteView d) {
+    fed_ += d.size();
+    return h_ && (d.empty() || mpg123_feed(h_, d.data(), d.size()) == MPG123_OK);
+  }
 
   // Decodes all that was fed into out, skipping its first `skip` sample frames; false when the
   // data is damaged or holds no frame.
@@ -317,6 +320,14 @@ class Mp3 {
         rate = nr, channels = nc;
         out.rate = double(rate);
         out.channels = channels;
+        // A long sound: room for all of it at the first frame's bit rate, so that it is not
+        // copied over and over as it grows.
+        mpg123_frameinfo info{};
+        if (out.samples.empty() && mpg123_info(h_, &info) == MPG123_OK && info.bitrate > 0) {
+          const double seconds = double(fed_) * 8 / (info.bitrate * 1000.0) * 1.05;
+          if (seconds > 10)
+            out.samples.reserve(std::min(decodeCap(out.rate), std::size_t(seconds * out.rate)) * std::size_t(channels));
+        }
         continue;
       }
       if (r != MPG123_OK && r != MPG123_NEED_MORE && r != MPG123_DONE) return false;
@@ -337,6 +348,7 @@ class Mp3 {
 
  private:
   mpg123_handle* h_ = nullptr;
+  std::size_t fed_ = 0;
 };
 
 // What could not be rendered faithfully: the first reason wins.
@@ -435,33 +447,42 @@ std::pair<int, int> levelsAt(const std::vector<Envelope>& e, std::size_t t, std:
   return {int(a.left + (b.left - a.left) * k), int(a.right + (b.right - a.right) * k)};
 }
 
-// Adds a voice to the mix, resampled by linear interpolation, mono to both channels.
-void mixVoice(const Voice& v, std::vector<std::int32_t>& mix) {
+// Adds what the voice sounds in a block of the track (from `block` to `blockEnd`) to mix, which
+// holds that block: resampled by linear interpolation (a sound at the track's rate is copied),
+// mono to both channels.
+void mixVoice(const Voice& v, std::size_t block, std::size_t blockEnd, std::int32_t* mix) {
   const Pcm& p = *v.pcm;
   const std::size_t n = p.frames();
   if (n == 0 || v.length == 0) return;
-  const int ch = p.channels;
+  const std::size_t from = std::max(block, v.start), to = std::min(blockEnd, v.end());
+  const std::size_t ch = std::size_t(p.channels), right = ch - 1;
+  const bool copy = p.rate == kTrackRate;
   const double step = p.rate / kTrackRate;
   std::size_t seg = 0;
-  for (std::size_t t = 0; t < v.frames; ++t) {
-    const double pos = double(v.in + t % v.length) * step;
-    std::size_t i = std::size_t(pos);
-    if (i >= n) continue;
-    const double k = pos - double(i);
-    const std::size_t j = std::min(i + 1, n - 1);
+  for (std::size_t t = from - v.start, end = to - v.start; t < end; ++t) {
+    const std::size_t x = v.in + t % v.length;
     int lr[2];
-    for (int c = 0; c < 2; ++c) {
-      const int from = ch == 2 ? c : 0;
-      const double a = p.samples[i * ch + from], b = p.samples[j * ch + from];
-      lr[c] = int(std::lround(a + (b - a) * k));
+    if (copy) {
+      if (x >= n) continue;
+      lr[0] = p.samples[x * ch], lr[1] = p.samples[x * ch + right];
+    } else {
+      const double pos = double(x) * step;
+      const std::size_t i = std::size_t(pos);
+      if (i >= n) continue;
+      const double k = pos - double(i);
+      const std::size_t j = std::min(i + 1, n - 1);
+      for (std::size_t c = 0; c < 2; ++c) {
+        const double a = p.samples[i * ch + c * right], b = p.samples[j * ch + c * right];
+        lr[c] = int(std::floor(a + (b - a) * k + 0.5));
+      }
     }
     if (!v.envelope.empty()) {
       const auto [l, r] = levelsAt(v.envelope, t, seg);
       lr[0] = int(std::int64_t(lr[0]) * l / 32768);
       lr[1] = int(std::int64_t(lr[1]) * r / 32768);
     }
-    mix[2 * (v.start + t)] += lr[0];
-    mix[2 * (v.start + t) + 1] += lr[1];
+    std::int32_t* out = mix + 2 * (v.start + t - block);
+    out[0] += lr[0], out[1] += lr[1];
   }
 }
 
@@ -521,7 +542,6 @@ class Timeline {
   std::vector<Voice> voices_;
   // The stream sound: its format and blocks, from the frame of the first.
   std::optional<Format> streamFormat_;
-  std::size_t streamSkip_ = 0;  // MP3: the samples to skip at its start (the encoder's delay)
   std::optional<std::size_t> streamFrame_;
   std::vector<ByteView> blocks_;
   std::size_t decodedSamples_ = 0;
@@ -532,8 +552,9 @@ class Timeline {
 constexpr std::size_t kDecodeBudget = 8 * kMaxTrackFrames;
 // The most sounds started on one timeline (a cue starts a few).
 constexpr std::size_t kMaxVoices = 4096;
-// The sounds mixed into one track, in all: sixteen sounds as long as the longest track.
-constexpr std::size_t kMixBudget = 16 * kMaxTrackFrames;
+// The sounds mixed into one track, in all: four sounds as long as the longest track (about half
+// a second of mixing on a busy machine).
+constexpr std::size_t kMixBudget = 4 * kMaxTrackFrames;
 
 bool Timeline::withinBudget(const Pcm& p) {
   decodedSamples_ += p.samples.size();
@@ -599,7 +620,6 @@ void Timeline::startStream(ByteView d) {
   r.u8();  // the rate the player would like to play at
   const Format f = formatOf(r.u8());
   r.u16();  // samples per frame, on average
-  if (f.codec == 2) streamSkip_ = std::size_t(std::max(0, r.s16()));
   if (!r.ok) return o_.fail("a damaged stream sound");
   if (streamFormat_) return o_.fail("more than one stream sound");
   streamFormat_ = f;
@@ -692,13 +712,14 @@ MovieSound Timeline::render() {
   Pcm stream;
   if (streamFrame_ && streamFormat_->codec == 2) {
     // MP3 blocks: a sample count and a seek position, then frames that continue the last block's.
+    // Played from the first frame, as the player plays it (the head's latency is not skipped).
     Mp3 mp3;
     for (ByteView b : blocks_) {
       Reader r{b};
       r.skip(4);
       if (!mp3.feed(r.rest())) return player("damaged MP3 stream data");
     }
-    if (!mp3.decode(stream, streamSkip_)) return player("damaged MP3 stream data");
+    if (!mp3.decode(stream, 0)) return player("damaged MP3 stream data");
   } else if (streamFrame_) {
     for (ByteView b : blocks_)
       if (!decode(b, *streamFormat_, stream, o_)) return player(o_.why);
@@ -727,11 +748,19 @@ MovieSound Timeline::render() {
   if (voiced > kMixBudget) return player("too many sounds at once");
   if (frames == 0) return result;
 
-  std::vector<std::int32_t> mix(2 * frames);
-  for (const Voice& v : voices_) mixVoice(v, mix);
+  // Mixed a block at a time: the sums stay in a small buffer, then are clipped into the track.
   auto track = std::make_shared<SoundTrack>();
-  track->samples.resize(mix.size());
-  for (std::size_t i = 0; i < mix.size(); ++i) track->samples[i] = std::int16_t(std::clamp(mix[i], -32768, 32767));
+  track->samples.resize(2 * frames);
+  constexpr std::size_t kBlock = 4096;
+  std::vector<std::int32_t> mix(2 * std::min(kBlock, frames));
+  for (std::size_t from = 0; from < frames; from += kBlock) {
+    const std::size_t to = std::min(frames, from + kBlock);
+    std::fill(mix.begin(), mix.end(), 0);
+    for (const Voice& v : voices_)
+      if (v.start < to && v.end() > from) mixVoice(v, from, to, mix.data());
+    for (std::size_t i = 0; i < 2 * (to - from); ++i)
+      track->samples[2 * from + i] = std::int16_t(std::clamp(mix[i], -32768, 32767));
+  }
   // A one-frame timeline stays on its frame; a longer one starts over after its last.
   if (!stopFrame && totalFrames > 1) track->loopFrames = frameStart(totalFrames);
   result.kind = SoundKind::Track;

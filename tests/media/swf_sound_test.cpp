@@ -48,13 +48,6 @@ std::string pcm(const std::vector<double>& left, bool sixteen, const std::vector
   return out;
 }
 
-std::string defineSound(int id, int fmt, unsigned count, const std::string& data) {
-  return tag(14, u16(id) + std::string(1, char(fmt)) + u32(count) + data);
-}
-// StartSound with SOUNDINFO flags and the fields they announce, in order.
-std::string startSound(int id, int flags = 0, const std::string& fields = "") {
-  return tag(15, u16(id) + std::string(1, char(flags)) + fields);
-}
 constexpr int kSyncStop = 0x20, kNoMultiple = 0x10, kEnvelope = 0x08, kLoops = 0x04, kOut = 0x02, kIn = 0x01;
 
 // A 16-bit mono 44.1 kHz tone as sound `id`.
@@ -259,6 +252,34 @@ TEST(MovieSound, MixesWithSaturation) {
   EXPECT_NEAR(heard(*t).hz, 400, 2);
 }
 
+TEST(MovieSound, PlaysTheStreamSoundFromItsFirstBlockToTheTimelinesEnd) {
+  // Six frames at 12 a second; 800 Hz in blocks of 5000 samples (more than a frame's 3675) on
+  // frames 2 to 6, so the blocks run past the timeline's end at 0.5 s.
+  const std::string head = tag(18, "\x0e\x3e" + u16(5000)), block = tag(19, pcm(sine(800, kRate, 5000), true));
+  auto frames = [&](const std::string& onFrame4) {
+    return movie(kStage, 12, {head, block, block, block + onFrame4, block, block});
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t end, loopFrames;
+  } cases[] = {
+      {"to the timeline's end", frames(""), 22050, 22050},
+      {"to the end of the frame that stops", frames(doAction(kStop)), 14700, 0},
+      // A sound started on the same frame plays out.
+      {"an event sound beside it", frames(doAction(kStop) + toneSound(1, 800, 0.5) + startSound(1)), 11025 + 22050, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto t = trackOf(c.file);
+    const Heard h = heard(*t);
+    EXPECT_EQ(h.onset, 3675u);
+    EXPECT_EQ(t->frames(), c.end);
+    EXPECT_NEAR(h.hz, 800, 3);
+    EXPECT_EQ(t->loopFrames, c.loopFrames);
+  }
+}
+
 TEST(MovieSound, DecodesAdpcmOfEveryCodeSize) {
   // Codes worked out by hand: each adds or takes off the step's share its magnitude bits give
   // (from the highest, a half less each), plus the rest of the step after the last; the step
@@ -392,6 +413,8 @@ TEST(MovieSound, LeavesToThePlayerWhatTheTrackCannotHold) {
        SoundKind::Silent, ""},
       {"ActionScript 3 without sound", movie(kStage, 12, {""}), SoundKind::Silent, ""},
       {"a sound never started", movie(kStage, 12, {tone, ""}), SoundKind::Silent, ""},
+      {"scripts and an empty stream head",
+       movie(kStage, 12, {tag(45, "\x0e\x3e" + u16(0)) + doAction("\x81" + u16(2) + u16(0))}), SoundKind::Silent, ""},
       {"a start of an undefined sound", movie(kStage, 12, {startSound(7), ""}), SoundKind::Silent, ""},
   };
   for (const Case& c : cases) {
@@ -426,8 +449,8 @@ TEST(MovieSound, DistrustsCountsAndLengthsInDamagedOrHostileMovies) {
   const auto longN = std::size_t(5512.5 * media::kMaxTrackSeconds);
   const std::string longSound =
       defineSound(2, format(kLittle, kHz5, false, false), unsigned(longN), std::string(longN, char(200)));
-  std::string seventeen, starts;
-  for (int i = 0; i < 17; ++i) seventeen += startSound(2);
+  std::string five, starts;
+  for (int i = 0; i < 5; ++i) five += startSound(2);
   for (int i = 0; i < 4097; ++i) starts += startSound(1);
   // The odd byte of a 16-bit sound is left out.
   const std::string odd = defineSound(1, format(kLittle, kHz44, true, false), 3, "\x10\x20\x30");
@@ -440,12 +463,12 @@ TEST(MovieSound, DistrustsCountsAndLengthsInDamagedOrHostileMovies) {
       {"looped past the limit", movie(kStage, 12, {second + startSound(1, kLoops, u16(media::kMaxTrackSeconds + 1))}),
        "looped"},
       {"started after the limit", slow, "longer than"},
-      {"seventeen long sounds at once", movie(kStage, 12, {longSound + seventeen}), "too many sounds"},
+      {"five long sounds at once", movie(kStage, 12, {longSound + five}), "too many sounds"},
       {"4097 starts", movie(kStage, 12, {second + starts}), "too many sounds"},
       {"a start cut short", movie(kStage, 12, {second + startSound(1, kLoops | kIn, u32(5))}), "damaged"},
       {"an envelope cut short", movie(kStage, 12, {second + startSound(1, kEnvelope, "\x05" + u32(0))}), "damaged"},
       {"a definition cut short", movie(kStage, 12, {tag(14, u16(1) + "\x3e" + u16(5)) + startSound(1)}), "damaged"},
-      {"a stream head cut short", movie(kStage, 12, {tag(18, "\x0e")}), "damaged"},
+      {"a stream head cut short", movie(kStage, 12, {tag(18, "\x0e") + tag(19, "xx")}), "damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,8 @@
 # Needs sox, lame and ffmpeg (Debian packages), used only to write these files:
 #   tone-22k.mp3          1 kHz for 0.3 s, 22.05 kHz mono, 32 kbit/s, no info frame (as movies
 #                         hold MP3: bare frames)
+#   tone-44k-stereo.mp3   500 Hz left, 700 Hz right for 1 s, 44.1 kHz, 128 kbit/s (the sound
+#                         benchmark's long stream repeats it)
 #   stream-mp3.swf        a movie whose stream sound is 700 Hz for 0.6 s (MP3, 22.05 kHz mono)
 #   stream-adpcm.swf      a movie whose stream sound is 440 Hz for 0.4 s (4-bit ADPCM, 22.05 kHz
 #                         mono), one block a frame
@@ -12,8 +14,10 @@ cd "$(dirname "$0")"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-sox -n -r 22050 -c 1 -b 16 "$tmp/tone.wav" synth 0.3 sine 1000 vol 0.4
+sox -D -n -r 22050 -c 1 -b 16 "$tmp/tone.wav" synth 0.3 sine 1000 vol 0.4
 lame --quiet -t -b 32 -m m "$tmp/tone.wav" tone-22k.mp3
+sox -D -n -r 44100 -c 2 -b 16 "$tmp/stereo.wav" synth 1 sine 500 sine 700 vol 0.4
+lame --quiet -t -b 128 -m s "$tmp/stereo.wav" tone-44k-stereo.mp3
 
 ffmpeg -v error -y -f lavfi -i sine=frequency=700:duration=0.6:sample_rate=22050 -af volume=0.5 \
   -c:a libmp3lame -b:a 32k -ac 1 -f swf stream-mp3.swf
