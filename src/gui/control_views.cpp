@@ -11,6 +11,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,8 +108,40 @@ class CaptionLabel : public QLabel {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     drawFrame(&p);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    drawCaptionText(p, QRectF(contentsRect()), text(), font(), alignment(), wrap, VAlign::Top);
+    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    // Qt fills glyphs above 64 pixels from their outlines on every paint (small ones come from
+    // its glyph cache): a round's marker and score, repainted on every buzz, are drawn once per
+    // caption, font, colour and size and kept as pictures (the markers of all the groups).
+    if (font().pixelSize() <= 64) {
+      p.setPen(colour);
+      drawCaptionText(p, QRectF(contentsRect()), text(), font(), alignment(), wrap, VAlign::Top);
+      return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = contentsRect();
+    const QString key = QStringLiteral("caption|%1|%2|%3,%4,%5x%6@%7|%8|%9|")
+                            .arg(font().families().join(QLatin1Char(',')) + QLatin1Char('|') + font().toString())
+                            .arg(colour.rgba())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(int(alignment()))
+                            .arg(int(wrap)) +
+                        text();
+    QPixmap caption;
+    if (!QPixmapCache::find(key, &caption)) {
+      caption = QPixmap(size() * ratio);
+      caption.setDevicePixelRatio(ratio);
+      caption.fill(Qt::transparent);
+      QPainter cp(&caption);
+      cp.setPen(colour);
+      drawCaptionText(cp, QRectF(area), text(), font(), alignment(), wrap, VAlign::Top);
+      cp.end();
+      QPixmapCache::insert(key, caption);
+    }
+    p.drawPixmap(0, 0, caption);
   }
 };
 
@@ -335,11 +368,11 @@ class FaceButton : public QPushButton {
   bool held = false;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     if (!art.empty()) {
       ArtState st = !isEnabled() ? ArtState::Disabled : held ? ArtState::Pressed : ArtState::Normal;
-      drawArt(p, QRectF(rect()), art, text(), font(), st);
+      drawArt(p, QRectF(rect()), art, text(), font(), st, e->region());
       return;
     }
     // The style's bevel (in the button's own colour when graphical), then the face drawn here.
@@ -496,11 +529,12 @@ class PicturePanel : public QWidget {
   QColor back;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     if (opaque) p.fillRect(rect(), back);
     if (!art.empty()) {
-      drawArt(p, QRectF(rect()), art, caption, font(), isEnabled() ? ArtState::Normal : ArtState::Disabled);
+      drawArt(p, QRectF(rect()), art, caption, font(), isEnabled() ? ArtState::Normal : ArtState::Disabled,
+              e->region());
     } else if (!picture.isNull()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform, true);
       if (stretch)
