@@ -212,7 +212,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
       suspend(m);
       return;
     }
-    r.volume = m.mode === "still" ? 0 : 1;
+    r.volume = m.mode === "still" || m.muted ? 0 : 1;
     if (m.mode === "play") clockStop(m);
     resume(m);
     hideButton(m);
@@ -229,7 +229,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
     requestAnimationFrame(() => requestAnimationFrame(() => {
       if (m !== cur || m.mode === "play" && !m.paused) return;
       suspend(m);
-      if (m.mode === "play") r.volume = 1;
+      if (m.mode === "play" && !m.muted) r.volume = 1;
     }));
   };
   new ResizeObserver(repaint).observe(document.documentElement);
@@ -240,16 +240,24 @@ window.fetch = (input) => new Promise((resolve, reject) => {
     cur = null;
   };
   window.quizhost = {
-    load(t, url, mode, byClock, colour) {
+    // muted: the program plays the movie's sound itself; the player's stays at volume 0.
+    load(t, url, mode, byClock, colour, muted) {
       drop();
       document.body.style.background = colour;
       const el = window.RufflePlayer.newest().createPlayer();
-      const m = cur = { el, t, mode, byClock, meta: false, drawn: false, failed: false, paused: false, clock: 0,
+      const m = cur = { el, t, mode, byClock, muted, meta: false, drawn: false, failed: false, paused: false, clock: 0,
                         stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)) };
       document.body.insertBefore(el, document.body.firstChild);
       el.addEventListener("loadedmetadata", () => {
-        if (m !== cur) return;
+        // A movie replaced while it loaded runs on once loaded, out of the page and unheard of:
+        // silenced and stopped here.
+        if (m !== cur) {
+          el.ruffle().volume = 0;
+          el.ruffle().suspend();
+          return;
+        }
         m.meta = true;
+        if (m.muted) el.ruffle().volume = 0;
         // Nothing runs before the mode says so: not even the first frame of an armed movie.
         suspend(m);
         begin(m);
@@ -261,7 +269,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
       const m = cur;
       if (!m || m.mode === "play") {
         if (m && m.meta) {
-          m.el.ruffle().volume = 1;
+          m.el.ruffle().volume = m.muted ? 0 : 1;
           resume(m);
         }
         return;
@@ -270,7 +278,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
       m.mode = "play";
       if (!m.meta) return;
       if (wasStill) {
-        m.el.ruffle().volume = 1;
+        m.el.ruffle().volume = m.muted ? 0 : 1;
         clockStop(m);
         resume(m);
         return;
@@ -510,7 +518,7 @@ class Player final : public MoviePlayer {
 
   QWidget* widget() const override { return view_; }
 
-  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage) override {
+  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage, bool muted) override {
     ++token_;
     ++movies_;
     movie_ = true;
@@ -529,12 +537,13 @@ class Player final : public MoviePlayer {
     url.setPath(QLatin1Char('/') + path);
     if (!loop) url.setQuery(QStringLiteral("once"));
     const char* modes[] = {"play", "still", "arm"};
-    pending_ = QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5')")
+    pending_ = QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6)")
                    .arg(token_)
                    .arg(jsString(url.toString(QUrl::FullyEncoded)))
                    .arg(QLatin1String(modes[int(mode)]))
                    .arg(byClock ? QStringLiteral("true") : QStringLiteral("false"))
-                   .arg(stage_.name());
+                   .arg(stage_.name())
+                   .arg(muted ? QStringLiteral("true") : QStringLiteral("false"));
     flush();
   }
   void setPlaying(bool play) override {
