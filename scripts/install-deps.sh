@@ -8,11 +8,15 @@ pkgs=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   qt6-webengine-dev libqt6webenginecore6-bin
-  libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev
+  libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev libmpg123-dev
+  # movies' sound played by the program itself through the sound server
+  libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
   # the sound check: a sound server of its own with a null sink, and its recorder
   pulseaudio pulseaudio-utils
+  # the pictures of scripts/hear-rounds.sh (scripts/frames.py)
+  python3-xlib python3-numpy
   # the format check in test.sh
   clang-format
 )

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,8 @@ void drawCaption(QPainter& p, const QRectF& r, const QString& caption, QFont fon
 // The boards' stage: deep blue into purple, a few soft beams of light falling from above the
 // top centre and a glow on the floor. Quiet enough for the captions laid over it.
 void paintBackdrop(QPainter& p, const QRectF& r) {
+  // The beams reach beyond the stage's corners: cut to it, as a wider stage shows its own colour.
+  p.setClipRect(r, Qt::IntersectClip);
   QLinearGradient sky(r.topLeft(), r.bottomLeft());
   sky.setColorAt(0, QColor(0x08, 0x0C, 0x2E));
   sky.setColorAt(0.55, QColor(0x1E, 0x12, 0x52));
@@ -378,6 +381,43 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
   }
   drawCaption(p, face, caption, font, f, state);
   p.restore();
+}
+
+void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
+             ArtState state, const QRegion& exposed) {
+  const QRect whole = r.toRect();
+  const bool plain = p.deviceTransform().type() <= QTransform::TxTranslate && QRectF(whole) == r;
+  if (!plain || whole.isEmpty()) return paintArt(p, r, name, caption, font, state);
+  // The stage's backdrop alone is a few MB: room for it and a few screens of faces.
+  static const bool sized = [] {
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 48 * 1024));
+    return true;
+  }();
+  (void)sized;
+  const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QString key = QStringLiteral("art|%1|%2|%3|%4x%5@%6|")
+                          .arg(QString::fromUtf8(name.data(), qsizetype(name.size())))
+                          .arg(int(state))
+                          .arg(font.families().join(QLatin1Char(',')) + QLatin1Char('|') + font.toString())
+                          .arg(whole.width())
+                          .arg(whole.height())
+                          .arg(ratio) +
+                      caption;
+  QPixmap face;
+  if (!QPixmapCache::find(key, &face)) {
+    face = QPixmap(whole.size() * ratio);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
+    QPainter fp(&face);
+    paintArt(fp, QRectF(QPointF(0, 0), QSizeF(whole.size())), name, caption, font, state);
+    fp.end();
+    QPixmapCache::insert(key, face);
+  }
+  // A tall panel under two small changed labels: copying all of it costs more than their paint.
+  for (const QRect& part : exposed.isEmpty() ? QRegion(whole) : exposed& whole) {
+    const QRectF source(QPointF(part.topLeft() - whole.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+    p.drawPixmap(QRectF(part), face, source);
+  }
 }
 
 QPixmap greyedPicture(const QPixmap& picture) {

@@ -35,6 +35,9 @@ MovieFileCheck checkMovieFile(const QString& file) {
   m.frames = swf.frames;
   m.fps = swf.fps;
   m.actionScript3 = swf.actionScript3;
+  media::MovieSound sound = media::movieSound(swf);
+  m.soundKind = sound.kind == media::SoundKind::Track && !sound.track ? media::SoundKind::Player : sound.kind;
+  m.track = std::move(sound.track);
   return m;
 }
 

@@ -7,7 +7,10 @@
 #include <QFutureWatcher>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "media/swf_sound.h"
 
 namespace gui {
 
@@ -22,6 +25,10 @@ struct MovieFileCheck {
   int frames = 0;
   double fps = 0;
   bool actionScript3 = false;
+  // Its sound (media::movieSound), rendered here so that the program can play it itself: Track
+  // with the track, Silent, or Player (only the Flash player can make it).
+  media::SoundKind soundKind = media::SoundKind::Player;
+  std::shared_ptr<const media::SoundTrack> track;
 };
 
 // Reads and checks the movie file (a full path) on the calling thread.

@@ -1,6 +1,7 @@
 #include "gui/movie_player.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -210,7 +212,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
       suspend(m);
       return;
     }
-    r.volume = m.mode === "still" ? 0 : 1;
+    r.volume = m.mode === "still" || m.muted ? 0 : 1;
     if (m.mode === "play") clockStop(m);
     resume(m);
     hideButton(m);
@@ -226,7 +228,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
     requestAnimationFrame(() => requestAnimationFrame(() => {
       if (m !== cur || m.mode === "play" && !m.paused) return;
       suspend(m);
-      if (m.mode === "play") r.volume = 1;
+      if (m.mode === "play" && !m.muted) r.volume = 1;
     }));
   };
   new ResizeObserver(repaint).observe(document.documentElement);
@@ -238,17 +240,25 @@ window.fetch = (input) => new Promise((resolve, reject) => {
   };
   window.quizhost = {
     // colour: the page's background until the movie draws; stage: the movie's own stage colour,
-    // painted by the player until the movie's first frame has run (null: the player's own white).
-    load(t, url, mode, byClock, colour, stage) {
+    // painted by the player until the movie's first frame has run (null: the player's own white);
+    // muted: the program plays the movie's sound itself; the player's stays at volume 0.
+    load(t, url, mode, byClock, colour, muted, stage) {
       drop();
       document.body.style.background = colour;
       const el = window.RufflePlayer.newest().createPlayer();
-      const m = cur = { el, t, mode, byClock, meta: false, drawn: false, failed: false, paused: false, clock: 0,
+      const m = cur = { el, t, mode, byClock, muted, meta: false, drawn: false, failed: false, paused: false, clock: 0,
                         stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)) };
       document.body.insertBefore(el, document.body.firstChild);
       el.addEventListener("loadedmetadata", () => {
-        if (m !== cur) return;
+        // A movie replaced while it loaded runs on once loaded, out of the page and unheard of:
+        // silenced and stopped here.
+        if (m !== cur) {
+          el.ruffle().volume = 0;
+          el.ruffle().suspend();
+          return;
+        }
         m.meta = true;
+        if (m.muted) el.ruffle().volume = 0;
         // Nothing runs before the mode says so: not even the first frame of an armed movie.
         suspend(m);
         begin(m);
@@ -260,7 +270,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
       const m = cur;
       if (!m || m.mode === "play") {
         if (m && m.meta) {
-          m.el.ruffle().volume = 1;
+          m.el.ruffle().volume = m.muted ? 0 : 1;
           resume(m);
         }
         return;
@@ -269,7 +279,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
       m.mode = "play";
       if (!m.meta) return;
       if (wasStill) {
-        m.el.ruffle().volume = 1;
+        m.el.ruffle().volume = m.muted ? 0 : 1;
         clockStop(m);
         resume(m);
         return;
@@ -436,12 +446,14 @@ class Engine {
     profile_->setSpellCheckEnabled(false);
   }
   void retire(Player* p);
+  void watchMemory();
   QWebEngineProfile* profile_;
   QWidget* parking_ = new QWidget;
   Handler handler_;
   std::vector<Player*> idle_, retiring_;
   bool ending_ = false;
   QElapsedTimer lastCrash_;
+  QTimer* memoryWatch_ = nullptr;
 };
 
 // Spare pages with the player's code compiled, ready for the movies a click starts together (a
@@ -454,6 +466,11 @@ constexpr int kMoviesPerPage = 24;
 constexpr int kReadyWithinMs = 20000;
 // A drawn movie whose frame has not reached the view by then is shown as it is.
 constexpr int kFrameWithinMs = 15000;
+// The most memory (resident, MB) the player's process may hold: a round's movies take a few
+// hundred MB; a damaged or hostile movie can take gigabytes (the player's WebAssembly memory has
+// no limit of its own), and the process is then ended before it takes the machine.
+// QUIZHOST_PLAYER_MEMORY_MB sets another limit.
+constexpr qint64 kRendererLimitMb = 1536;
 
 class Player final : public MoviePlayer {
  public:
@@ -501,7 +518,7 @@ class Player final : public MoviePlayer {
 
   QWidget* widget() const override { return view_; }
 
-  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage) override {
+  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage, bool muted) override {
     ++token_;
     ++movies_;
     movie_ = true;
@@ -521,12 +538,13 @@ class Player final : public MoviePlayer {
     if (!loop) url.setQuery(QStringLiteral("once"));
     const char* modes[] = {"play", "still", "arm"};
     pending_ =
-        QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6)")
+        QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6, %7)")
             .arg(token_)
             .arg(jsString(url.toString(QUrl::FullyEncoded)))
             .arg(QLatin1String(modes[int(mode)]))
             .arg(byClock ? QStringLiteral("true") : QStringLiteral("false"))
             .arg(stage_.name())
+            .arg(muted ? QStringLiteral("true") : QStringLiteral("false"))
             .arg(stage.isValid() ? QLatin1Char('\'') + stage.name() + QLatin1Char('\'') : QStringLiteral("null"));
     flush();
   }
@@ -556,7 +574,8 @@ class Player final : public MoviePlayer {
     flush();
   }
   void warm() {
-    pending_ = QStringLiteral("quizhost.load(-1, 'quizhost://player/blank.swf', 'play', false, '#000000', '#000000')");
+    pending_ =
+        QStringLiteral("quizhost.load(-1, 'quizhost://player/blank.swf', 'play', false, '#000000', false, '#000000')");
     flush();
   }
   // The page can no longer play (its process ended, or it never loaded): the movie it holds has
@@ -713,8 +732,38 @@ void Engine::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status
   for (Player* p : lent) p->pageEnded(QStringLiteral("the player's process ended"));
 }
 
+// Once a second: a player process over the limit is ended (as a crash is handled: the quiet panel,
+// one line, the movies back on their next start).
+void Engine::watchMemory() {
+  if (ending_) return;
+  bool ok = false;
+  const qint64 limitMb = qEnvironmentVariableIntValue("QUIZHOST_PLAYER_MEMORY_MB", &ok);
+  const qint64 limit = (ok && limitMb > 0 ? limitMb : kRendererLimitMb) * 1024;
+  std::vector<qint64> seen;
+  auto check = [&](Player* p) {
+    const qint64 pid = p->page() ? p->page()->renderProcessPid() : 0;
+    if (pid <= 0 || std::find(seen.begin(), seen.end(), pid) != seen.end()) return;
+    seen.push_back(pid);
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("VmRSS:")) continue;
+      const qint64 kb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+      if (kb <= limit) return;
+      warn(QStringLiteral("the Flash player's process held %1 MB, over its limit of %2 MB: it is ended")
+               .arg(kb / 1024)
+               .arg(limit / 1024));
+      ::kill(pid_t(pid), SIGKILL);
+      return;
+    }
+  };
+  for (Player* p : lent) check(p);
+  for (Player* p : idle_) check(p);
+}
+
 void Engine::end() {
   ending_ = true;
+  if (memoryWatch_) memoryWatch_->stop();
   // Only the pages: the views are widgets, which may not be deleted this late.
   for (Player* p : idle_) p->end();
   for (Player* p : lent) p->end();
@@ -725,6 +774,11 @@ void Engine::end() {
 
 void Engine::topUp() {
   if (ending_) return;
+  if (!memoryWatch_) {
+    memoryWatch_ = new QTimer(parking_);
+    QObject::connect(memoryWatch_, &QTimer::timeout, parking_, [this] { watchMemory(); });
+    memoryWatch_->start(1000);
+  }
   while (idle_.size() < kSpares) {
     auto* p = new Player;
     p->warm();

@@ -67,8 +67,9 @@ class MoviePlayer {
   // Loads the movie at path (below the program directory), from its first frame. loop: else it
   // stops on its last frame, served with a stop action there, or paused by the clock
   // (stopByClock: a movie swfStoppingAtEnd cannot change). stage: the movie's stage colour, shown
-  // until its first frame is drawn (invalid: black).
-  virtual void load(const QString& path, bool loop, MovieMode mode, bool stopByClock, QColor stage) = 0;
+  // until its first frame is drawn (invalid: black). muted: the program plays the movie's sound
+  // itself (media/sound_out.h), so the player's sound stays silent from the start.
+  virtual void load(const QString& path, bool loop, MovieMode mode, bool stopByClock, QColor stage, bool muted) = 0;
   // Plays on from where the movie is (an armed movie: from its first frame), or holds the frame
   // it shows.
   virtual void setPlaying(bool play) = 0;

@@ -10,7 +10,9 @@
 #include "gui/look.h"
 #include "gui/movie_files.h"
 #include "gui/movie_player.h"
+#include "gui/movie_sound.h"
 #include "gui/screen_view.h"
+#include "media/sound_out.h"
 
 namespace gui {
 
@@ -69,6 +71,9 @@ class MovieBox : public QWidget {
 // a hidden movie that does not play waits armed before its first frame, so that its next start is
 // only a play (a round's cues are ready before they are needed). Changes reach the page after the
 // frame the runtime's change is drawn in, so a movie never delays what the hall must see first.
+// A movie whose sound is all in its tags is heard through the view's own voice (media/sound_out.h)
+// and its page stays silent: the voice plays, pauses and stops with the control, and a hidden
+// control's page then need not run at all.
 class MovieView : public ControlView {
  public:
   MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
@@ -139,13 +144,75 @@ class MovieView : public ControlView {
       checking_ = {};
       drop();
     } else if (c_.playing() && !(s == heard_ && !c_.visible)) {
-      play(s);
+      // Hidden, a movie the voice makes all of the sound of has nothing to show: its page waits
+      // armed (unless it is already playing this start, hidden while it played).
+      if (!c_.visible && ownSound(s) && !(player_ && held_ == Held::Started && loaded_ == s))
+        arm(s);
+      else
+        play(s);
     } else if (c_.visible) {
       hold(s);
     } else {
       arm(s);
     }
+    followVoice(s);
     update();  // the widget shows while a page is held, also for a hidden control
+  }
+
+  // The movie's sound is the voice's (a track, or no sound at all), not the player's.
+  bool ownSound(const Start& s) const { return ownSound_ && soundFor_ == s.movie; }
+
+  // Once a check of movie has told its sound: a voice of its track (kept when the track is the
+  // same), none when it has no sound, and the player's sound otherwise (or without a sound server).
+  void takeSound(const std::string& movie, const MovieFileCheck& m) {
+    media::SoundOut* out = m.problem.isEmpty() && m.soundKind != media::SoundKind::Player ? movieSoundOut() : nullptr;
+    const bool loop = c_.loop && m.track && m.track->loopFrames > 0;
+    if (out && voice_ && soundFor_ == movie && voiceLoops_ == loop && m.track && voiceTrack_ &&
+        m.track->samples == voiceTrack_->samples && m.track->loopFrames == voiceTrack_->loopFrames)
+      return;
+    dropVoice();
+    soundFor_ = movie;
+    ownSound_ = out != nullptr;
+    if (!out || m.soundKind != media::SoundKind::Track) return;
+    voiceTrack_ = m.track;
+    voiceLoops_ = loop;
+    voice_ = out->voice(m.track, loop);
+  }
+
+  // The voice follows the control as the page does: a start sounds from the track's start, a shown
+  // movie that stops holds where it is, a hidden one that stops (or was heard out) is armed again.
+  void followVoice(const Start& s) {
+    if (!voice_) return;
+    if (soundFor_ != s.movie || s == failed_) return dropVoice();
+    const auto to = [this](Voiced state) {
+      if (state == Voiced::Playing) voice_->play();
+      if (state == Voiced::Paused) voice_->pause();
+      if (state == Voiced::Armed) voice_->stop();
+      voiceState_ = state;
+    };
+    if (c_.playing() && !(s == heard_ && !c_.visible)) {
+      if (voiceStart_ != s && voiceState_ != Voiced::Armed) to(Voiced::Armed);  // a new start: from the top
+      if (voiceState_ == Voiced::Playing) return;
+      // A hidden movie played once is heard out after its track, counted from its start (with time
+      // for a stream that is not up yet).
+      if (voiceState_ == Voiced::Armed && !c_.visible && !voiceLoops_)
+        quiet_.start(int(voiceTrack_->frames() * 1000 / media::kTrackRate) + 500);
+      to(Voiced::Playing);
+      voiceStart_ = s;
+    } else if (c_.visible) {
+      if (voiceState_ == Voiced::Playing) to(Voiced::Paused);
+    } else if (voiceState_ != Voiced::Armed && !(voiceState_ == Voiced::Paused && voiceStart_ == s && s != heard_)) {
+      to(Voiced::Armed);  // paused where it was shown, it would go on when shown again
+    }
+  }
+
+  void dropVoice() {
+    voice_.reset();
+    voiceTrack_.reset();
+    voiceState_ = Voiced::Armed;
+    voiceStart_ = {};
+    soundFor_.clear();
+    ownSound_ = false;
   }
 
   void play(const Start& s) {
@@ -202,6 +269,7 @@ class MovieView : public ControlView {
         checked_ = m;
         checkedFor_ = s;
         checking_ = {};
+        takeSound(s.movie, m);
         apply();
       });
       return;
@@ -236,7 +304,7 @@ class MovieView : public ControlView {
     else
       box_->coverWith(stage_);
     // A movie that plays once and cannot be served stopping on its last frame is paused by the clock.
-    player_->load(relative, c_.loop, mode, !c_.loop && !m.stopsAtEnd, stage_);
+    player_->load(relative, c_.loop, mode, !c_.loop && !m.stopsAtEnd, stage_, ownSound(s));
   }
 
   // A hidden movie that does not loop has nothing more to give once it has been heard, counted
@@ -245,8 +313,13 @@ class MovieView : public ControlView {
     if (soundingMs_) quiet_.start(*soundingMs_ + 250);
   }
   void heard() {
-    if (c_.visible || !player_ || held_ != Held::Started) return;
-    heard_ = loaded_;
+    if (c_.visible) return;
+    if (player_ && held_ == Held::Started)
+      heard_ = loaded_;
+    else if (voiceState_ == Voiced::Playing)
+      heard_ = voiceStart_;
+    else
+      return;
     apply();
   }
 
@@ -263,6 +336,7 @@ class MovieView : public ControlView {
     std::fprintf(stderr, "quizhost: movie %s: %s\n", s.movie.c_str(), why.toLocal8Bit().constData());
     failed_ = s;
     drop();
+    dropVoice();
     box_->update();
     update();
   }
@@ -295,6 +369,15 @@ class MovieView : public ControlView {
   Start checking_, checkedFor_;
   std::optional<MovieFileCheck> checked_;
   QTimer quiet_;
+  // The voice of the movie's track (soundFor_), while its sound is the program's (ownSound_), and
+  // the start it plays or played.
+  enum class Voiced { Armed, Playing, Paused };
+  std::unique_ptr<media::Voice> voice_;
+  std::shared_ptr<const media::SoundTrack> voiceTrack_;
+  std::string soundFor_;
+  bool ownSound_ = false, voiceLoops_ = false;
+  Voiced voiceState_ = Voiced::Armed;
+  Start voiceStart_;
   QObject guard_;  // posted work ends with the view
   bool playing_ = false, posted_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "gui/look.h"
 
@@ -118,6 +119,37 @@ int layOut(QTextLayout& layout, const QFont& font, qreal width, bool wrap, Qt::A
   return n;
 }
 
+// A caption laid out once, drawn again on every repaint of its widget: shaping the text is most
+// of what drawing a caption costs, and a widget mostly repaints with the same caption.
+struct LaidOut {
+  QTextLayout layout;
+  int lines = 0;
+  qreal widest = 0;
+};
+
+const LaidOut& laidOut(const QString& text, const QFont& font, QPaintDevice* device, qreal width, bool wrap,
+                       Qt::Alignment horizontal) {
+  static QHash<QString, std::shared_ptr<LaidOut>> cache;
+  const int dpi = device ? device->logicalDpiY() : 0;
+  QString key = text;
+  key += QChar(0);
+  key += font.families().join(QLatin1Char(','));
+  key += QLatin1Char('|');
+  key += font.toString();
+  key +=
+      QStringLiteral("|%1|%2|%3|%4").arg(width).arg(int(wrap)).arg(int(horizontal & Qt::AlignHorizontal_Mask)).arg(dpi);
+  auto it = cache.constFind(key);
+  if (it != cache.constEnd()) return **it;
+  // A show has a few hundred captions; a cache that outgrows that is of texts typed or counted
+  // down, and starts again.
+  if (cache.size() >= 2048) cache.clear();
+  auto made = std::make_shared<LaidOut>();
+  made->layout.setText(layoutText(text));
+  made->layout.setFont(device ? QFont(font, device) : font);
+  made->lines = layOut(made->layout, font, width, wrap, horizontal, &made->widest);
+  return **cache.insert(key, std::move(made));
+}
+
 }  // namespace
 
 LineMetrics lineMetrics(const QFont& font) {
@@ -133,19 +165,16 @@ LineMetrics lineMetrics(const QFont& font) {
 void drawCaptionText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, Qt::Alignment horizontal,
                      bool wrap, VAlign vertical) {
   if (text.isEmpty()) return;
-  QTextLayout layout(layoutText(text), font, p.device());
-  const int lines = layOut(layout, font, r.width(), wrap, horizontal, nullptr);
+  const LaidOut& l = laidOut(text, font, p.device(), r.width(), wrap, horizontal);
   qreal top = r.top();
-  if (vertical == VAlign::Centre) top += std::floor((r.height() - qreal(lines) * lineMetrics(font).height) / 2);
-  layout.draw(&p, QPointF(r.left(), top));
+  if (vertical == VAlign::Centre) top += std::floor((r.height() - qreal(l.lines) * lineMetrics(font).height) / 2);
+  l.layout.draw(&p, QPointF(r.left(), top));
 }
 
 QSizeF captionSize(const QString& text, const QFont& font, qreal width, bool wrap) {
   if (text.isEmpty()) return QSizeF(0, lineMetrics(font).height);
-  QTextLayout layout(layoutText(text), font);
-  qreal widest = 0;
-  const int lines = layOut(layout, font, wrap ? width : 1e6, wrap, Qt::AlignLeft, &widest);
-  return QSizeF(widest, qreal(lines) * lineMetrics(font).height);
+  const LaidOut& l = laidOut(text, font, nullptr, wrap ? width : 1e6, wrap, Qt::AlignLeft);
+  return QSizeF(l.widest, qreal(l.lines) * lineMetrics(font).height);
 }
 
 }  // namespace gui

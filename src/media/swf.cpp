@@ -82,29 +82,10 @@ Inflated inflateLzma(ByteView in, std::size_t expect, std::size_t limit, Bytes& 
   return Inflated::Damaged;
 }
 
-// Calls f(code, start of the tag, start of its data, its length) for every tag of the main
-// timeline up to End; false when the list is damaged (a tag past the end of the data) or f
-// returns false.
+// Every tag of the main timeline up to End (see eachTagIn).
 template <class F>
 bool eachTag(const Swf& s, F&& f) {
-  const ByteView d(s.body);
-  for (std::size_t at = s.tags; at + 2 <= d.size();) {
-    const std::size_t start = at;
-    const unsigned head = d[at] | unsigned(d[at + 1]) << 8;
-    at += 2;
-    const int code = int(head >> 6);
-    std::size_t len = head & 0x3f;
-    if (len == 0x3f) {
-      if (at + 4 > d.size()) return false;
-      len = u32At(d, at);
-      at += 4;
-    }
-    if (len > d.size() - at) return false;
-    if (!f(code, start, at, len)) return false;
-    if (code == 0) return true;
-    at += len;
-  }
-  return true;
+  return eachTagIn(ByteView(s.body), s.tags, f);
 }
 
 std::string fileLargerThan(std::size_t limit) {

@@ -30,6 +30,30 @@ inline constexpr int kMaxPlayMs = 24 * 60 * 60 * 1000;
 enum class SwfKind { NotSwf, Plain, Zlib, Lzma };
 SwfKind swfKind(ByteView head);
 
+// Calls f(code, start of the tag, start of its data, its length) for every tag in d from `at` up
+// to End (a sprite's tags, or a movie's); false when a tag runs past the end of d or f returns
+// false.
+template <class F>
+bool eachTagIn(ByteView d, std::size_t at, F&& f) {
+  while (at + 2 <= d.size()) {
+    const std::size_t start = at;
+    const unsigned head = d[at] | unsigned(d[at + 1]) << 8;
+    at += 2;
+    const int code = int(head >> 6);
+    std::size_t len = head & 0x3f;
+    if (len == 0x3f) {
+      if (at + 4 > d.size()) return false;
+      len = d[at] | std::size_t(d[at + 1]) << 8 | std::size_t(d[at + 2]) << 16 | std::size_t(d[at + 3]) << 24;
+      at += 4;
+    }
+    if (len > d.size() - at) return false;
+    if (!f(code, start, at, len)) return false;
+    if (code == 0) return true;
+    at += len;
+  }
+  return true;
+}
+
 // A movie read whole: its header checked, its body uncompressed, its tag list walked.
 struct Swf {
   SwfKind kind = SwfKind::NotSwf;

@@ -529,4 +529,23 @@ TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
   EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
 }
 
+// A movie that takes more memory than the player's process may hold: the process is ended, the
+// quiet panel shows, and the show goes on (here the limit is set below what any page takes).
+TEST(MoviePlayer, APlayerProcessOverItsMemoryLimitIsEndedAndTheShowGoesOn) {
+  TempDir dir;
+  Film f(dir);
+  f.write("green.swf", oneColour(kGreen));
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
+  qputenv("QUIZHOST_PLAYER_MEMORY_MB", "1");
+  bool quiet = false;
+  for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
+  qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
+  EXPECT_TRUE(quiet);
+  f.press("Start");
+  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+  EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
+}
+
 }  // namespace

@@ -138,6 +138,17 @@ inline std::string lzmaed(const std::string& plain) {
          data;
 }
 
+// DefineSound: the sound's id, its format byte (codec << 4 | rate << 2 | 16 bit << 1 | stereo),
+// its sample count and its data.
+inline std::string defineSound(int id, int format, unsigned count, const std::string& data) {
+  return tag(14, u16(id) + std::string(1, char(format)) + u32(count) + data);
+}
+
+// StartSound: the sound's id, the sound info's flags and the fields they announce, in order.
+inline std::string startSound(int id, int flags = 0, const std::string& fields = "") {
+  return tag(15, u16(id) + std::string(1, char(flags)) + fields);
+}
+
 // A test tone: a rectangle of one colour over the whole stage that sounds a sine of `hz` for
 // `seconds` on its first frame (16-bit mono PCM at 44.1 kHz, started by StartSound), with as many
 // frames at 12 per second as the tone lasts, so a looping player sounds it again each time round
@@ -152,7 +163,7 @@ inline std::string tone(unsigned colour, double hz, double seconds) {
   for (unsigned i = 0; i < n; ++i)
     pcm += u16(int(std::lround(12000 * std::sin(2 * std::numbers::pi * hz * i / rate))) & 0xffff);
   const char format = 0x3E;  // uncompressed little-endian, 44.1 kHz, 16 bit, mono
-  std::string sound = tag(14, u16(1) + std::string(1, format) + u32(n) + pcm) + tag(15, u16(1) + std::string(1, '\0'));
+  const std::string sound = defineSound(1, format, n, pcm) + startSound(1);
   std::vector<std::string> frames(size_t(std::max(1L, std::lround(seconds * 12))));
   frames[0] = stageRectangle(colour, 2) + tag(26, "\x02" + u16(1) + u16(2)) + sound;  // shape 2 at depth 1
   return movie(colour ^ 0x2, 12, frames);

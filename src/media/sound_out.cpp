@@ -1,0 +1,272 @@
+#include "media/sound_out.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace media {
+
+std::size_t renderTrack(const SoundTrack& track, bool loop, std::uint64_t from, std::int16_t* out, std::size_t frames) {
+  const std::uint64_t n = track.frames(), every = track.loopFrames;
+  if (!loop || every == 0) {
+    if (from >= n) return 0;
+    const std::size_t k = std::size_t(std::min<std::uint64_t>(frames, n - from));
+    std::copy_n(track.samples.data() + 2 * from, 2 * k, out);
+    return k;
+  }
+  std::fill_n(out, 2 * frames, std::int16_t(0));
+  if (n == 0 || frames == 0) return frames;
+  // The passes that sound within [from, end): each starts at p * every and lasts n frames.
+  const std::uint64_t end = from + frames;
+  const std::uint64_t last = (end - 1) / every;
+  std::uint64_t first = from < n ? 0 : (from - n) / every + 1;
+  // A frame hears the newest kMaxPasses passes begun by then: pass p up to (p + kMaxPasses) * every.
+  if (from / every + 1 > std::uint64_t(kMaxPasses)) first = std::max(first, from / every + 1 - kMaxPasses);
+  std::vector<std::int32_t> sum(2 * frames, 0);
+  for (std::uint64_t p = first; p <= last; ++p) {
+    const std::uint64_t start = p * every;
+    const std::uint64_t a = std::max(start, from), b = std::min({start + n, end, (p + kMaxPasses) * every});
+    if (a >= b) continue;
+    const std::int16_t* src = track.samples.data() + 2 * (a - start);
+    std::int32_t* dst = sum.data() + 2 * (a - from);
+    for (std::uint64_t i = 0; i < 2 * (b - a); ++i) dst[i] += src[i];
+  }
+  for (std::size_t i = 0; i < 2 * frames; ++i)
+    out[i] = std::int16_t(std::clamp<std::int32_t>(sum[i], std::numeric_limits<std::int16_t>::min(),
+                                                   std::numeric_limits<std::int16_t>::max()));
+  return frames;
+}
+
+namespace {
+
+constexpr std::size_t kFrameBytes = 4;  // 16-bit stereo
+// A track played once is handed to the server whole when it is this long or shorter (so a busy
+// process cannot cut it); a longer one is fed as it plays, this much ahead.
+constexpr std::size_t kOnceAheadBytes = 2u << 20;  // about 12 s
+// A looping track is fed as it plays, this much ahead: a process starved for longer than that
+// drops out.
+constexpr std::size_t kLoopAheadBytes = kTrackRate * kFrameBytes;  // 1 s
+constexpr std::size_t kLoopRequestBytes = kLoopAheadBytes / 10;
+// Frames rendered at a time.
+constexpr std::size_t kChunkFrames = 8192;
+
+// The client library's lock, held while the program's thread touches the connection or a stream
+// (its callbacks run on the connection's thread with the lock held).
+class Lock {
+ public:
+  explicit Lock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+  ~Lock() { pa_threaded_mainloop_unlock(loop_); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+}  // namespace
+
+struct SoundOut::Impl {
+  pa_threaded_mainloop* loop = nullptr;
+  pa_context* context = nullptr;
+  bool timedOut = false;
+
+  ~Impl() {
+    if (loop) pa_threaded_mainloop_stop(loop);
+    if (context) {
+      pa_context_disconnect(context);
+      pa_context_unref(context);
+    }
+    if (loop) pa_threaded_mainloop_free(loop);
+  }
+};
+
+struct Voice::Impl {
+  std::shared_ptr<SoundOut::Impl> out;
+  std::shared_ptr<const SoundTrack> track;
+  bool loop = false;
+  pa_stream* stream = nullptr;
+  std::size_t ahead = 0;   // bytes kept in the server's buffer
+  std::uint64_t next = 0;  // the next frame to hand to the server
+  bool sounding = false;   // asked to play
+  bool uncorked = false;   // playing in the server
+  bool started = false;    // played since it was last armed
+  std::vector<std::int16_t> buffer;
+
+  ~Impl() {
+    if (!stream) return;
+    Lock lock(out->loop);
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+  }
+
+  bool up() const { return stream && pa_stream_get_state(stream) == PA_STREAM_READY; }
+
+  // Whether the track's start is in the server's buffer: all of a track played once (up to
+  // `ahead`), `ahead` of a loop.
+  bool handedOver() const {
+    const std::uint64_t whole = loop ? std::numeric_limits<std::uint64_t>::max() : track->frames();
+    return up() && next >= std::min<std::uint64_t>(whole, ahead / kFrameBytes);
+  }
+  // A start is made once the track's start has been handed over (a voice started before its
+  // stream was up), so that a busy process cannot leave a gap in it.
+  void startIfReady() {
+    if (!sounding || uncorked || !handedOver()) return;
+    cork(false);
+    uncorked = true;
+  }
+
+  // Hands up to bytes of the track, from `next` on, to the server.
+  void feed(std::size_t bytes) {
+    for (std::size_t frames = bytes / kFrameBytes; frames > 0;) {
+      const std::size_t want = std::min(frames, kChunkFrames);
+      buffer.resize(2 * want);
+      const std::size_t got = renderTrack(*track, loop, next, buffer.data(), want);
+      if (got == 0 || pa_stream_write(stream, buffer.data(), got * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        break;
+      next += got;
+      frames = got < want ? 0 : frames - got;
+    }
+    startIfReady();
+  }
+  void cork(bool on) { pa_operation_unref_if(pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr)); }
+  static void pa_operation_unref_if(pa_operation* o) {
+    if (o) pa_operation_unref(o);
+  }
+
+  static void stateChanged(pa_stream*, void* self) { static_cast<Impl*>(self)->startIfReady(); }
+  static void wanted(pa_stream*, std::size_t bytes, void* self) { static_cast<Impl*>(self)->feed(bytes); }
+};
+
+Voice::Voice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Voice::~Voice() = default;
+
+void Voice::play() {
+  Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  v.sounding = v.started = true;
+  v.startIfReady();
+}
+
+void Voice::pause() {
+  Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  v.sounding = false;
+  if (!v.uncorked) return;
+  v.uncorked = false;
+  v.cork(true);
+}
+
+void Voice::stop() {
+  Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  v.sounding = v.uncorked = false;
+  if (!v.started) return;  // still armed from its start
+  v.started = false;
+  if (!v.up()) {
+    v.next = 0;
+    return;
+  }
+  // Corked, what the server holds dropped, and the track's start handed over again at once (the
+  // server asks for the rest of its buffer as the flush reaches it).
+  v.cork(true);
+  Impl::pa_operation_unref_if(pa_stream_flush(v.stream, nullptr, nullptr));
+  v.next = 0;
+  v.feed(v.ahead);
+}
+
+bool Voice::armed() const {
+  const Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  return !v.started && v.handedOver();
+}
+
+bool Voice::lost() const {
+  const Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  return !v.stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(v.stream));
+}
+
+SoundOut::SoundOut(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SoundOut::~SoundOut() = default;
+
+std::unique_ptr<SoundOut> SoundOut::connect(const std::string& appName, std::string* why, const std::string& server,
+                                            int timeoutMs) {
+  auto say = [why](const std::string& text) {
+    if (why) *why = text;
+    return nullptr;
+  };
+  auto impl = std::make_shared<Impl>();
+  impl->loop = pa_threaded_mainloop_new();
+  if (!impl->loop) return say("the sound client could not start");
+  pa_proplist* props = pa_proplist_new();
+  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, appName.c_str());
+  impl->context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(impl->loop), appName.c_str(), props);
+  pa_proplist_free(props);
+  if (!impl->context) return say("the sound client could not start");
+  pa_context_set_state_callback(
+      impl->context,
+      [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+      impl->loop);
+  if (pa_threaded_mainloop_start(impl->loop) < 0) return say("the sound client could not start");
+  Lock lock(impl->loop);
+  if (pa_context_connect(impl->context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    return say(pa_strerror(pa_context_errno(impl->context)));
+  // A server that takes the connection and never answers is given up after timeoutMs.
+  pa_time_event* deadline = pa_context_rttime_new(
+      impl->context, pa_rtclock_now() + pa_usec_t(timeoutMs) * PA_USEC_PER_MSEC,
+      [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto* i = static_cast<Impl*>(self);
+        i->timedOut = true;
+        pa_threaded_mainloop_signal(i->loop, 0);
+      },
+      impl.get());
+  for (;;) {
+    const pa_context_state_t state = pa_context_get_state(impl->context);
+    if (state == PA_CONTEXT_READY) break;
+    if (!PA_CONTEXT_IS_GOOD(state) || impl->timedOut) {
+      if (deadline) pa_threaded_mainloop_get_api(impl->loop)->time_free(deadline);
+      return say(impl->timedOut ? std::string("the sound server does not answer")
+                                : std::string(pa_strerror(pa_context_errno(impl->context))));
+    }
+    pa_threaded_mainloop_wait(impl->loop);
+  }
+  if (deadline) pa_threaded_mainloop_get_api(impl->loop)->time_free(deadline);
+  return std::unique_ptr<SoundOut>(new SoundOut(std::move(impl)));
+}
+
+bool SoundOut::ok() const {
+  Lock lock(impl_->loop);
+  return pa_context_get_state(impl_->context) == PA_CONTEXT_READY;
+}
+
+std::unique_ptr<Voice> SoundOut::voice(std::shared_ptr<const SoundTrack> track, bool loop) {
+  if (!track) track = std::make_shared<SoundTrack>();
+  auto v = std::make_unique<Voice::Impl>();
+  v->out = impl_;
+  v->loop = loop && track->loopFrames > 0;
+  const std::size_t bytes = track->frames() * kFrameBytes;
+  v->ahead = v->loop ? kLoopAheadBytes : std::clamp<std::size_t>(bytes, 4096, kOnceAheadBytes);
+  v->track = std::move(track);
+  Lock lock(impl_->loop);
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
+  v->stream = pa_stream_new(impl_->context, "movie", &spec, nullptr);
+  if (v->stream) {
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(v->ahead);
+    // Played the moment it is uncorked, whatever is buffered by then.
+    attr.prebuf = 0;
+    attr.minreq = v->loop ? std::uint32_t(kLoopRequestBytes) : std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(-1);
+    pa_stream_set_state_callback(v->stream, &Voice::Impl::stateChanged, v.get());
+    pa_stream_set_write_callback(v->stream, &Voice::Impl::wanted, v.get());
+    pa_stream_connect_playback(v->stream, nullptr, &attr, PA_STREAM_START_CORKED, nullptr, nullptr);
+  }
+  return std::unique_ptr<Voice>(new Voice(std::move(v)));
+}
+
+}  // namespace media

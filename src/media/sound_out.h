@@ -1,0 +1,79 @@
+// The program's own sound output: movies' sound tracks (swf_sound.h) played through the sound
+// server (PulseAudio), not through the Flash player. A track is handed to the server ahead of its
+// start, so a start is only an uncork: the sound begins within a few milliseconds of the click,
+// and a busy GUI thread, a busy player page or a starved process cannot cut it. Plain C++: no Qt.
+//
+// One connection runs its own thread (the client library's threaded main loop); each movie
+// control with a track has a Voice of it, one stream of the server. A Voice is driven from one
+// thread (the GUI's); its stream is fed from the connection's thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "media/swf_sound.h"
+
+namespace media {
+
+// Frames of the track's sound from frame `from` on (a looping track counts on across its passes),
+// written to out (interleaved stereo, room for `frames` frames). A looping track starts over every
+// loopFrames, and a sound that outlasts loopFrames is mixed with the next pass (the newest
+// kMaxPasses passes). Returns the frames written: fewer than asked once a track played once
+// has ended.
+inline constexpr int kMaxPasses = 16;
+std::size_t renderTrack(const SoundTrack& track, bool loop, std::uint64_t from, std::int16_t* out, std::size_t frames);
+
+class SoundOut;
+
+// One movie control's sound: a stream of the server, armed (corked, the track's start in the
+// server's buffer) until it plays.
+class Voice {
+ public:
+  ~Voice();
+  Voice(const Voice&) = delete;
+  Voice& operator=(const Voice&) = delete;
+  // Sounds on from where it is; an armed voice from the track's start.
+  void play();
+  // Silent at once; play() goes on from there.
+  void pause();
+  // Silent at once, and armed again from the track's start.
+  void stop();
+  // Whether the stream is up with the track's start handed to the server (a start is then heard
+  // at once).
+  bool armed() const;
+  // Whether the server has taken the stream away (its connection ended): the voice is silent.
+  bool lost() const;
+
+ private:
+  friend class SoundOut;
+  struct Impl;
+  explicit Voice(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+class SoundOut {
+ public:
+  // Connects to the sound server: server as PULSE_SERVER would name it, empty for the usual one
+  // (PULSE_SERVER, then the user's daemon). Never starts a daemon. Waits up to timeoutMs for the
+  // server. Null, with why, when there is none.
+  static std::unique_ptr<SoundOut> connect(const std::string& appName, std::string* why, const std::string& server = {},
+                                           int timeoutMs = 3000);
+  ~SoundOut();
+  SoundOut(const SoundOut&) = delete;
+  SoundOut& operator=(const SoundOut&) = delete;
+  // Whether the connection is up.
+  bool ok() const;
+  // A voice of the track, armed. loop: it starts over every loopFrames (a track without
+  // loopFrames plays once). The track may be empty (a voice that sounds nothing).
+  std::unique_ptr<Voice> voice(std::shared_ptr<const SoundTrack> track, bool loop);
+
+  struct Impl;
+
+ private:
+  explicit SoundOut(std::shared_ptr<Impl> impl);
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace media

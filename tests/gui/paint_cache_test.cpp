@@ -1,0 +1,111 @@
+// Faces and captions are kept once drawn or laid out; what is drawn from them must be what drawing
+// afresh gives, for every caption, size, state and width asked for in turn.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
+#include "gui/art.h"
+#include "gui/look.h"
+#include "gui/text.h"
+#include "harness.h"
+
+namespace {
+
+QImage drawn(QSize size, const std::function<void(QPainter&)>& draw) {
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(QColor(0x20, 0x30, 0x40));
+  QPainter p(&img);
+  draw(p);
+  p.end();
+  return img;
+}
+
+// Largest difference of any channel of any pixel.
+int difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 255;
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      worst = std::max(
+          {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  return worst;
+}
+
+TEST(PaintCache, AKeptFaceIsTheFaceAskedFor) {
+  guitest::qapp();
+  const QFont font = gui::fontOf(rt::Font{"宋体", 12});
+  struct Case {
+    const char* name;
+    const char* caption;
+    QSize size;
+    gui::ArtState state;
+  } cases[] = {
+      {"correct", "正确", {90, 40}, gui::ArtState::Normal},  {"correct", "错误", {90, 40}, gui::ArtState::Normal},
+      {"correct", "正确", {90, 40}, gui::ArtState::Pressed}, {"correct", "正确", {90, 40}, gui::ArtState::Disabled},
+      {"correct", "正确", {120, 40}, gui::ArtState::Normal}, {"wrong", "正确", {90, 40}, gui::ArtState::Normal},
+      {"lights2", "3", {101, 112}, gui::ArtState::Normal},   {"backdrop", "", {200, 150}, gui::ArtState::Normal},
+  };
+  for (int round = 0; round < 2; ++round)  // the second round draws every face from what was kept
+    for (const Case& c : cases) {
+      const QString caption = QString::fromUtf8(c.caption);
+      const QRectF at(QPointF(7, 5), QSizeF(c.size));
+      const QSize canvas = c.size + QSize(14, 10);
+      const QImage fresh = drawn(canvas, [&](QPainter& p) { gui::paintArt(p, at, c.name, caption, font, c.state); });
+      const QImage kept = drawn(canvas, [&](QPainter& p) { gui::drawArt(p, at, c.name, caption, font, c.state); });
+      EXPECT_LE(difference(fresh, kept), 2) << c.name << " " << c.caption << " " << int(c.state) << " round " << round;
+    }
+}
+
+TEST(PaintCache, AKeptCaptionFollowsItsTextWidthAndWrap) {
+  guitest::qapp();
+  const QFont font = gui::fontOf(rt::Font{"宋体", 12});
+  const QString a = QStringLiteral("第一组 抢答成功"), b = QStringLiteral("第二组 抢答成功");
+  auto caption = [&](const QString& text, int width, bool wrap) {
+    return drawn(QSize(160, 60), [&](QPainter& p) {
+      p.setPen(Qt::white);
+      gui::drawCaptionText(p, QRectF(0, 0, width, 60), text, font, Qt::AlignLeft, wrap, gui::VAlign::Top);
+    });
+  };
+  const QImage wide = caption(a, 160, true), narrow = caption(a, 60, true), other = caption(b, 160, true);
+  EXPECT_NE(wide, narrow) << "a narrower label wraps its caption";
+  EXPECT_NE(wide, other) << "a new text is drawn";
+  EXPECT_EQ(caption(a, 160, true), wide);
+  EXPECT_EQ(caption(a, 60, true), narrow);
+  EXPECT_EQ(caption(a, 60, false), wide) << "unwrapped, the width does not matter";
+  EXPECT_GT(gui::captionSize(a, font, 60, true).height(), gui::captionSize(a, font, 160, true).height());
+  EXPECT_EQ(gui::captionSize(a, font, 0, false), gui::captionSize(a, font, 160, true));
+}
+
+}  // namespace
+
+namespace {
+
+// A caption in a large font is kept as a picture: what the label shows follows its text and colour.
+TEST(PaintCache, ALargeCaptionFollowsItsTextAndColour) {
+  guitest::Program p;
+  p.screen("big", R"(
+Form caption="大字" size=6000,4000 back=&HFFFFFF style=sizable
+Label Big at=300,300,2295,2055 font=宋体,105,bold fore=&HFF transparent align=center caption="①"
+)");
+  rt::Screen& s = p.show("big");
+  QWidget* label = p.widget("big", "Big");
+  auto look = [&] { return label->grab().toImage(); };
+  const QImage one = look();
+  p.run([&] { s.ctl("Big").setText("②"); });
+  const QImage two = look();
+  p.run([&] { s.ctl("Big").fore = 0xFF0000; });
+  const QImage blue = look();
+  p.run([&] {
+    s.ctl("Big").setText("①");
+    s.ctl("Big").fore = 0xFF;
+  });
+  EXPECT_NE(one, two);
+  EXPECT_NE(two, blue);
+  EXPECT_EQ(look(), one);
+}
+
+}  // namespace
