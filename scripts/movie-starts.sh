@@ -48,13 +48,11 @@ sleep 1
 stamp() { echo "$(date +%s.%N) $1" >>"$out/events"; }
 for ((i = 1; i <= runs; i++)); do
   stamp "cold $i"
-  QUIZHOST_EXIT_AFTER=15 "$exe" "$prog" >>"$out/cold.log" 2>&1 || true
+  QUIZHOST_EXIT_AFTER=15 timeout 60 "$exe" "$prog" >>"$out/cold.log" 2>&1 || true
   sleep 2
 done
 
 {
-  echo start
-  echo "wait 2000"
   echo "show bida1"
   echo "wait 10000"
   for ((i = 1; i <= runs; i++)); do
@@ -63,7 +61,7 @@ done
   done
   echo quit
 } >"$work/warm.steps"
-"$drive" "$prog" "$work/warm.steps" --events "$out/events" >"$out/warm.log" 2>&1 || true
+timeout 300 "$drive" "$prog" "$work/warm.steps" --events "$out/events" >"$out/warm.log" 2>&1 || true
 sleep 1
 kill "$frames_pid" && wait "$frames_pid" || true
 frames_pid=

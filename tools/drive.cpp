@@ -291,6 +291,8 @@ int main(int argc, char** argv) {
   }
   std::ostream& events = eventsFile.empty() ? std::cout : eventsOut;
 
+  // As the program does: the movie engine and its first page start before anything else.
+  gui::warmMoviePlayer(QString::fromStdString(dir));
   Driver* driver = nullptr;
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
@@ -312,7 +314,6 @@ int main(int argc, char** argv) {
   options.placeWindows = true;
   options.quitOnEnd = true;
   gui::Gui g(app, options);
-  gui::warmMoviePlayer(QString::fromStdString(dir));
   Driver d(app, g, std::move(steps), events);
   d.onStart = [&program] { return program.start(); };
   driver = &d;

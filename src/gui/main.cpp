@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
   const std::string dir = choice.dir;
   if (!choice.problem.empty()) std::cerr << "quizhost: " << choice.problem << "\n";
+  // The player's engine and the first page start before anything else: the splash's movie is the
+  // first to play, and the engine, the page and the player's code take seconds on a busy machine.
+  gui::warmMoviePlayer(QString::fromStdString(dir));
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   services.messageBox = gui::qtMessageBox();
@@ -59,9 +62,6 @@ int main(int argc, char** argv) {
   options.placeWindows = true;
   options.quitOnEnd = true;
   gui::Gui g(app, options);
-  // The player's engine starts while the splash shows (its movie is the first to play), and a
-  // spare page is made ready for the next movie.
-  gui::warmMoviePlayer(QString::fromStdString(dir));
   // Changes the last run could not store, then the first screen.
   const std::size_t logged = program.problems().size();
   if (!program.start()) {

@@ -121,7 +121,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
   // The movie the page holds: its element, the token the program gave it, how it was loaded
   // ("play", "still": its first frame then paused, "arm": paused before its first frame), and
   // whether it has drawn or failed. Every report names the token of the movie it is about.
-  let cur = null;
+  let cur = null, warm = false;
   const say = (what) => console.info("quizhost:" + what);
   const failed = (m, text) => {
     if (!m || m.failed) return;
@@ -250,6 +250,11 @@ window.fetch = (input) => new Promise((resolve, reject) => {
                         stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)) };
       document.body.insertBefore(el, document.body.firstChild);
       el.addEventListener("loadedmetadata", () => {
+        // The player's code is compiled and running in this page: said once.
+        if (!warm) {
+          warm = true;
+          say("warm 0");
+        }
         // A movie replaced while it loaded runs on once loaded, out of the page and unheard of:
         // silenced and stopped here.
         if (m !== cur) {
@@ -559,6 +564,8 @@ class Player final : public MoviePlayer {
   bool waiting() const { return movie_ && mode_ != MovieMode::Arm && !drawn_ && !failed_ && !retired_; }
   // Not to be lent again: its movie failed (the player may be left broken), or the page ended.
   bool retired() const { return retired_; }
+  // Whether the player's code has been compiled and started in this page.
+  bool warmed() const { return warm_; }
 
   void reset() {
     onFailed = nullptr;
@@ -601,6 +608,12 @@ class Player final : public MoviePlayer {
       ready_ = true;
       readyBy_.stop();
       flush();
+      return;
+    }
+    if (what == QLatin1String("warm")) {
+      // The next spare page may start now: it finds the player's code compiled.
+      warm_ = true;
+      QTimer::singleShot(0, Engine::get().parking(), [] { Engine::get().topUp(); });
       return;
     }
     if (token != token_ || token <= 0) return;
@@ -672,7 +685,7 @@ class Player final : public MoviePlayer {
   QColor stage_ = Qt::black;
   MovieMode mode_ = MovieMode::Play;
   int token_ = 0, movies_ = 0;
-  bool ready_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
+  bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
 };
 
 Player* Engine::take() {
@@ -698,6 +711,7 @@ void Engine::give(Player* p) {
   p->widget()->hide();
   p->widget()->setParent(parking_);
   if (p->worn() || idle_.size() >= kSpares) return retire(p);
+  if (!p->warmed()) p->warm();  // given back before its first movie: warmed with the blank one
   idle_.push_back(p);
 }
 
@@ -779,7 +793,13 @@ void Engine::topUp() {
     QObject::connect(memoryWatch_, &QTimer::timeout, parking_, [this] { watchMemory(); });
     memoryWatch_->start(1000);
   }
-  while (idle_.size() < kSpares) {
+  // One page at a time: the first compiles the player's code (14 MB of WebAssembly, seconds on a
+  // busy machine) while it starts the first movie, and every page after it finds that code
+  // compiled. Pages started together would each compile it, all on the renderer's one thread, and
+  // the splash would wait for all of them.
+  auto cold = [](const Player* p) { return !p->warmed() && !p->retired(); };
+  if (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent.begin(), lent.end(), cold)) return;
+  if (idle_.size() < kSpares) {
     auto* p = new Player;
     p->warm();
     idle_.push_back(p);
