@@ -437,6 +437,11 @@ class Engine {
   void give(Player* p);
   void end();
   void topUp();
+  // A page has the player running: from now on spare pages start together.
+  void pageWarmed() {
+    warmed_ = true;
+    topUp();
+  }
   // Every page shares one renderer process: when it ends, every page has ended with it.
   void rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int code);
   std::vector<Player*> lent;
@@ -456,7 +461,7 @@ class Engine {
   QWidget* parking_ = new QWidget;
   Handler handler_;
   std::vector<Player*> idle_, retiring_;
-  bool ending_ = false;
+  bool ending_ = false, warmed_ = false;
   QElapsedTimer lastCrash_;
   QTimer* memoryWatch_ = nullptr;
 };
@@ -613,7 +618,7 @@ class Player final : public MoviePlayer {
     if (what == QLatin1String("warm")) {
       // The next spare page may start now: it finds the player's code compiled.
       warm_ = true;
-      QTimer::singleShot(0, Engine::get().parking(), [] { Engine::get().topUp(); });
+      QTimer::singleShot(0, Engine::get().parking(), [] { Engine::get().pageWarmed(); });
       return;
     }
     if (token != token_ || token <= 0) return;
@@ -793,13 +798,14 @@ void Engine::topUp() {
     QObject::connect(memoryWatch_, &QTimer::timeout, parking_, [this] { watchMemory(); });
     memoryWatch_->start(1000);
   }
-  // One page at a time: the first compiles the player's code (14 MB of WebAssembly, seconds on a
-  // busy machine) while it starts the first movie, and every page after it finds that code
-  // compiled. Pages started together would each compile it, all on the renderer's one thread, and
-  // the splash would wait for all of them.
+  // The first page alone: it compiles the player's code (14 MB of WebAssembly, seconds on a busy
+  // machine) while it starts the first movie (the splash's); pages started beside it would each
+  // load and compile that code on the renderer's one thread, and the splash would wait for all
+  // of them. Once one page has the player running, the spares start together.
   auto cold = [](const Player* p) { return !p->warmed() && !p->retired(); };
-  if (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent.begin(), lent.end(), cold)) return;
-  if (idle_.size() < kSpares) {
+  if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent.begin(), lent.end(), cold)))
+    return;
+  while (idle_.size() < kSpares) {
     auto* p = new Player;
     p->warm();
     idle_.push_back(p);
