@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/movie_player.h"
 #include "gui/sample_art.h"
@@ -185,7 +186,7 @@ class Driver {
     if (!w) return false;
     if (s.verb == "click") {
       QWidget* c = g_.widget(w->screenName(), s.arg);
-      if (!c || !c->isVisible()) return false;
+      if (!gui::inSight(c)) return false;
       // What lies in front at that point takes the click, as it would the operator's.
       const QPoint at = c->rect().center();
       QWidget* top = c->window()->childAt(c->mapTo(c->window(), at));

@@ -384,7 +384,7 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
 }
 
 void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
-             ArtState state) {
+             ArtState state, const QRegion& exposed) {
   const QRect whole = r.toRect();
   const bool plain = p.deviceTransform().type() <= QTransform::TxTranslate && QRectF(whole) == r;
   if (!plain || whole.isEmpty()) return paintArt(p, r, name, caption, font, state);
@@ -413,7 +413,11 @@ void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString&
     fp.end();
     QPixmapCache::insert(key, face);
   }
-  p.drawPixmap(whole.topLeft(), face);
+  // A tall panel under two small changed labels: copying all of it costs more than their paint.
+  for (const QRect& part : exposed.isEmpty() ? QRegion(whole) : exposed& whole) {
+    const QRectF source(QPointF(part.topLeft() - whole.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+    p.drawPixmap(QRectF(part), face, source);
+  }
 }
 
 QPixmap greyedPicture(const QPixmap& picture) {

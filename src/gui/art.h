@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <string_view>
 
@@ -26,8 +27,9 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
 
 // As paintArt, drawn from a picture of the face kept for its name, caption, font, state and size
 // (r whole pixels, the painter not scaled): a widget repaints its face without drawing it again.
+// Only the parts within `exposed` are copied when given (a paint event's region).
 void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
-             ArtState state = ArtState::Normal);
+             ArtState state = ArtState::Normal, const QRegion& exposed = QRegion());
 
 // A picture as a disabled picture button shows it: every pixel the light grey of the disabled art
 // faces, by its brightness; transparency kept.

@@ -11,6 +11,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,8 +108,40 @@ class CaptionLabel : public QLabel {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     drawFrame(&p);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    drawCaptionText(p, QRectF(contentsRect()), text(), font(), alignment(), wrap, VAlign::Top);
+    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    // Qt fills glyphs above 64 pixels from their outlines on every paint (small ones come from
+    // its glyph cache): a round's marker and score, repainted on every buzz, are drawn once per
+    // caption, font, colour and size and kept as pictures (the markers of all the groups).
+    if (font().pixelSize() <= 64) {
+      p.setPen(colour);
+      drawCaptionText(p, QRectF(contentsRect()), text(), font(), alignment(), wrap, VAlign::Top);
+      return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QRect area = contentsRect();
+    const QString key = QStringLiteral("caption|%1|%2|%3,%4,%5x%6@%7|%8|%9|")
+                            .arg(font().families().join(QLatin1Char(',')) + QLatin1Char('|') + font().toString())
+                            .arg(colour.rgba())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(int(alignment()))
+                            .arg(int(wrap)) +
+                        text();
+    QPixmap caption;
+    if (!QPixmapCache::find(key, &caption)) {
+      caption = QPixmap(size() * ratio);
+      caption.setDevicePixelRatio(ratio);
+      caption.fill(Qt::transparent);
+      QPainter cp(&caption);
+      cp.setPen(colour);
+      drawCaptionText(cp, QRectF(area), text(), font(), alignment(), wrap, VAlign::Top);
+      cp.end();
+      QPixmapCache::insert(key, caption);
+    }
+    p.drawPixmap(0, 0, caption);
   }
 };
 
@@ -123,6 +156,7 @@ class LabelView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
@@ -335,11 +369,11 @@ class FaceButton : public QPushButton {
   bool held = false;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     if (!art.empty()) {
       ArtState st = !isEnabled() ? ArtState::Disabled : held ? ArtState::Pressed : ArtState::Normal;
-      drawArt(p, QRectF(rect()), art, text(), font(), st);
+      drawArt(p, QRectF(rect()), art, text(), font(), st, e->region());
       return;
     }
     // The style's bevel (in the button's own colour when graphical), then the face drawn here.
@@ -404,6 +438,7 @@ class ButtonView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applyFont();
     applyColours(QPalette::ButtonText, QPalette::Button);
@@ -468,6 +503,7 @@ class FrameView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     bool changed = applyFont();
     QString t = displayText(c_.text());
@@ -496,11 +532,12 @@ class PicturePanel : public QWidget {
   QColor back;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     if (opaque) p.fillRect(rect(), back);
     if (!art.empty()) {
-      drawArt(p, QRectF(rect()), art, caption, font(), isEnabled() ? ArtState::Normal : ArtState::Disabled);
+      drawArt(p, QRectF(rect()), art, caption, font(), isEnabled() ? ArtState::Normal : ArtState::Disabled,
+              e->region());
     } else if (!picture.isNull()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform, true);
       if (stretch)
@@ -521,6 +558,7 @@ class PictureView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     bool changed = applyFont();
     if (picturePath_ != c_.picture) {
@@ -569,6 +607,7 @@ class ScrollBarView : public ControlView {
   bool routesMouse(const QWidget*) const override { return false; }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applying_ = true;
     // Each setter is applied only on a change: an inverted appearance repaints the bar even when
@@ -678,6 +717,7 @@ class ToggleView : public ControlView {
   }
 
  protected:
+  bool setsAside() const override { return true; }
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
@@ -708,12 +748,35 @@ void ControlView::invalidate() {
   font_.reset();
 }
 
+namespace {
+
+// Beyond the container's top left corner, at the widget's own size.
+QRect outOfSight(const QSize& size) { return QRect(QPoint(-size.width() - 32, -size.height() - 32), size); }
+
+}  // namespace
+
+bool inSight(const QWidget* w) {
+  if (!w || !w->isVisible()) return false;
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (w->geometry().right() < 0 && w->geometry().bottom() < 0) return false;
+  return true;
+}
+
 void ControlView::update() {
   const bool shown = c_.visible || runsHidden();
   if (!shown) {
     if (!visible_ || *visible_) {
       visible_ = false;
-      w_->setVisible(false);
+      if (setsAside()) {
+        // Out of sight, it takes no clicks and paints nothing; shown once (free while the window
+        // itself is not yet shown), it never needs showing again.
+        const QRect r = outOfSight(w_->size());
+        geometry_ = r;
+        w_->setGeometry(r);
+        if (w_->isHidden()) w_->setVisible(true);
+      } else {
+        w_->setVisible(false);
+      }
     }
     return hidden();
   }
@@ -729,14 +792,14 @@ void ControlView::update() {
   QRect r = pixelRect(c_.left, c_.top, c_.width, c_.height);
   r.setSize(fittedSize(r.size()));
   // Running hidden: beyond its container's corner, at its own size (a movie resized redraws).
-  if (!c_.visible) r = QRect(QPoint(-r.width() - 32, -r.height() - 32), r.size());
+  if (!c_.visible) r = outOfSight(r.size());
   if (!geometry_ || *geometry_ != r) {
     geometry_ = r;
     w_->setGeometry(r);
   }
   if (!visible_ || !*visible_) {
     visible_ = true;
-    w_->setVisible(true);
+    if (w_->isHidden()) w_->setVisible(true);
   }
   if (boxFirst) updateContent();
   settled();

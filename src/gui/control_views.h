@@ -52,6 +52,11 @@ class ControlView {
   // Whether the hidden control still runs (a movie that is heard): its widget stays shown, small
   // and out of sight, and its content is kept up to date.
   virtual bool runsHidden() const { return false; }
+  // Whether a hidden control's widget is set aside out of sight rather than hidden: a widget
+  // shown again in a window the mouse is over costs a round trip to the display server (Qt asks
+  // where the pointer is, for the enter and leave events), several in every buzz. For the
+  // widgets that take no keyboard focus (a hidden one must give it up) and play nothing.
+  virtual bool setsAside() const { return false; }
   // The control is hidden and does not run.
   virtual void hidden() {}
   // The widget's size: the design's size unless the control sizes itself.
@@ -74,6 +79,10 @@ class ControlView {
   std::optional<std::pair<rt::Colour, rt::Colour>> colours_;
   std::optional<rt::Font> font_;
 };
+
+// Whether a control's widget is in sight: shown, and neither it nor a container it lies in set
+// aside beyond its container's top left corner (where hidden controls' widgets are kept).
+bool inSight(const QWidget* w);
 
 // The view of a control of any kind, its widget a child of parent.
 std::unique_ptr<ControlView> makeView(ScreenWindow& window, rt::Control& c, QWidget* parent);

@@ -17,11 +17,11 @@
 
 namespace gui {
 
-void Stage::paintEvent(QPaintEvent*) {
+void Stage::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.fillRect(rect(), back);
   if (!art.empty())
-    drawArt(p, QRectF(QPointF(0, 0), QSizeF(design)), art, QString(), font());
+    drawArt(p, QRectF(QPointF(0, 0), QSizeF(design)), art, QString(), font(), ArtState::Normal, e->region());
   else if (!picture.isNull())
     p.drawPixmap(0, 0, picture);  // a screen's picture lies at its top left, unscaled
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -123,6 +122,7 @@ bool onlyStopAndPlay(ByteView actions, bool& stopped) {
 // A DefineButton's action list: after its records, each a flags byte (0 ends them), a character,
 // a depth and a matrix.
 std::optional<ByteView> buttonActions(ByteView d) {
+  if (d.size() < 2) return std::nullopt;
   BitReader b{d, 16};  // after the button's id
   while (b.left() >= 8) {
     if (b.get(8) == 0) return d.subspan(b.bit / 8);
@@ -216,8 +216,9 @@ void decodeRaw(ByteView d, const Format& f, Pcm& out) {
 // ADPCM as movies store it: a 2-bit code size (2-5 bits a sample), then packets of 4096 sample
 // frames, each channel's first sample (16 bits) and step index (6 bits), then 4095 codes a
 // channel, interleaved. Each code adds or takes off a share of the step (its magnitude bits from
-// the highest, as a binary fraction of the step, plus an eighth), and moves the step index by
-// the code size's table. False when the data holds no packet.
+// the highest count the step, half of it, a quarter..., and the next smaller share is always
+// added), and moves the step index by the code size's table. False when the data holds no
+// packet.
 bool decodeAdpcm(ByteView d, const Format& f, Pcm& out) {
   static const int steps[89] = {
       7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,

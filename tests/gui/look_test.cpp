@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "gui/art.h"
+#include "gui/control_views.h"
 #include "gui/text.h"
 #include "harness.h"
 
@@ -189,15 +190,15 @@ TEST(ScreenLook, HiddenControlsAndTheirContentsAreNotShown) {
   Program p;
   p.screen("main", kMain);
   rt::Screen& s = p.show("main");
-  EXPECT_TRUE(p.widget("main", "Over")->isVisible());
+  EXPECT_TRUE(gui::inSight(p.widget("main", "Over")));
   p.run([&] {
     s.ctl("Over").visible = false;
     s.ctl("Frame1").visible = false;
   });
-  EXPECT_FALSE(p.widget("main", "Over")->isVisible());
-  EXPECT_FALSE(p.widget("main", "L1")->isVisible());  // lies in the hidden frame
+  EXPECT_FALSE(gui::inSight(p.widget("main", "Over")));
+  EXPECT_FALSE(gui::inSight(p.widget("main", "L1")));  // lies in the hidden frame
   p.run([&] { s.ctl("Over").visible = true; });
-  EXPECT_TRUE(p.widget("main", "Over")->isVisible());
+  EXPECT_TRUE(gui::inSight(p.widget("main", "Over")));
 }
 
 TEST(ScreenLook, WidgetsFollowTheirControlsAfterEachEvent) {

@@ -81,3 +81,31 @@ TEST(PaintCache, AKeptCaptionFollowsItsTextWidthAndWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caption in a large font is kept as a picture: what the label shows follows its text and colour.
+TEST(PaintCache, ALargeCaptionFollowsItsTextAndColour) {
+  guitest::Program p;
+  p.screen("big", R"(
+Form caption="大字" size=6000,4000 back=&HFFFFFF style=sizable
+Label Big at=300,300,2295,2055 font=宋体,105,bold fore=&HFF transparent align=center caption="①"
+)");
+  rt::Screen& s = p.show("big");
+  QWidget* label = p.widget("big", "Big");
+  auto look = [&] { return label->grab().toImage(); };
+  const QImage one = look();
+  p.run([&] { s.ctl("Big").setText("②"); });
+  const QImage two = look();
+  p.run([&] { s.ctl("Big").fore = 0xFF0000; });
+  const QImage blue = look();
+  p.run([&] {
+    s.ctl("Big").setText("①");
+    s.ctl("Big").fore = 0xFF;
+  });
+  EXPECT_NE(one, two);
+  EXPECT_NE(two, blue);
+  EXPECT_EQ(look(), one);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/schema.h"
+#include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/sample_art.h"
 #include "harness.h"
@@ -35,11 +36,11 @@ struct Show {
   }
   QImage look(const std::string& screen, const std::string& control) {
     QWidget* w = g.widget(screen, control);
-    return w && w->isVisible() ? w->grab().toImage() : QImage();
+    return gui::inSight(w) ? w->grab().toImage() : QImage();
   }
   bool clickOn(const std::string& screen, const std::string& control) {
     QWidget* w = g.widget(screen, control);
-    if (!w || !w->isVisible()) return false;
+    if (!gui::inSight(w)) return false;
     Program::mouse(w, QEvent::MouseButtonPress, w->rect().center());
     Program::mouse(w, QEvent::MouseButtonRelease, w->rect().center());
     return true;

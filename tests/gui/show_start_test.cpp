@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/schema.h"
+#include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"
@@ -21,7 +22,7 @@ namespace {
 bool clickWidget(gui::Gui& g, const std::string& screen, const std::string& control) {
   gui::ScreenWindow* w = g.window(screen);
   QWidget* c = g.widget(screen, control);
-  if (!w || !c || !c->isVisible()) return false;
+  if (!w || !gui::inSight(c)) return false;
   const QPoint at = c->mapTo(w->stage(), c->rect().center());
   QWidget* target = w->stage()->childAt(at);
   if (!target || (target != c && !c->isAncestorOf(target))) return false;

@@ -318,6 +318,23 @@ TEST(MovieSound, DecodesAdpcmOfEveryCodeSize) {
       EXPECT_EQ(t->samples[2 * i + 1], stereo ? c.right[i] : c.left[i]) << i;
     }
   }
+  // A packet holds 4096 sample frames; the next one's first samples and step indexes follow at
+  // once, not at a byte boundary (3-bit stereo: 22 + 22 + 4095 * 6 bits).
+  Bits b;
+  b.put(1, 2);
+  b.put(100, 16), b.put(0, 6), b.put(200, 16), b.put(0, 6);
+  for (int i = 0; i < 4095; ++i) b.put(0, 3), b.put(4, 3);  // left up and right down by 7/4 each
+  b.put(unsigned(-1234) & 0xffff, 16), b.put(5, 6), b.put(4321, 16), b.put(0, 6);
+  b.put(3, 3), b.put(0, 3);
+  const auto t =
+      trackOf(movie(kStage, 12, {defineSound(1, format(kAdpcm, kHz44, true, true), 4098, b.done()) + startSound(1)}));
+  ASSERT_EQ(t->frames(), 4098u);
+  EXPECT_EQ(t->samples[2 * 1], 101);  // step 7: +7/4, index stays at 0
+  EXPECT_EQ(t->samples[2 * 1 + 1], 199);
+  EXPECT_EQ(t->samples[2 * 4096], -1234);
+  EXPECT_EQ(t->samples[2 * 4096 + 1], 4321);
+  EXPECT_EQ(t->samples[2 * 4097], -1234 + 12 + 6 + 3);  // step 12: +(12+6+3)
+  EXPECT_EQ(t->samples[2 * 4097 + 1], 4321 + 1);        // step 7: +7/4
 }
 
 TEST(MovieSound, DecodesAnAdpcmStreamAsAnotherDecoderDoes) {
@@ -403,6 +420,7 @@ TEST(MovieSound, LeavesToThePlayerWhatTheTrackCannotHold) {
       {"a button's sound", movie(kStage, 12, {tone + tag(17, u16(4) + u16(1) + std::string(1, '\0'))}),
        SoundKind::Player, "button"},
       {"a button's script", movie(kStage, 12, {tone + start + button("\x07")}), SoundKind::Player, "button"},
+      {"a button cut short", movie(kStage, 12, {tone + start + tag(7, "\x04")}), SoundKind::Player, "button"},
       {"placed with a script", movie(kStage, 12, {tone + start + tag(26, "\x82" + u16(1) + u16(4) + u16(0))}),
        SoundKind::Player, "script"},
       // Stops in sprites and buttons without scripts are the track's.
