@@ -4,8 +4,10 @@ much of the screen shows each tone movie's stage colour (the table of `quizhost-
 
   frames.py record TABLE OUT [--fps 25]      samples DISPLAY until stopped (SIGTERM or SIGINT);
                                              OUT gets "EPOCH NAME:PIXELS ..." a picture
-  frames.py read OUT TABLE EVENTS            per event, the movies that came into sight within
-                                             3 s after it (ms after the event), and those that left
+  frames.py read OUT TABLE EVENTS [--within S]
+                                             per event, the movies that came into sight within
+                                             S s after it (3 unless given; ms after the event),
+                                             and those that left
 
 Needs python3-xlib and python3-numpy (Debian). Every 4th pixel of every 4th row is compared, so a
 PIXELS count is in units of 16 pixels; a movie counts as in sight from 200 of them (3,200 pixels).
@@ -53,7 +55,7 @@ def record(table, out, fps):
             time.sleep(max(0.0, nxt - time.time()))
 
 
-def read(frames, table, events):
+def read(frames, table, events, within=3.0):
     shots = []
     for line in open(frames, encoding='utf-8'):
         f = line.split()
@@ -76,7 +78,7 @@ def read(frames, table, events):
                 before = s
         came, went = {}, {}
         for t, s in shots:
-            if at < t <= at + 3:
+            if at < t <= at + within:
                 for n in s - before:
                     came.setdefault(n, t - at)
                 for n in before - s:
@@ -92,5 +94,7 @@ if __name__ == '__main__':
         record(sys.argv[2], sys.argv[3], fps)
     elif len(sys.argv) == 5 and sys.argv[1] == 'read':
         read(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif len(sys.argv) == 7 and sys.argv[1] == 'read' and sys.argv[5] == '--within':
+        read(sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[6]))
     else:
         sys.exit(__doc__)

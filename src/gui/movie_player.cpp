@@ -176,10 +176,10 @@ window.fetch = (input) => new Promise((resolve, reject) => {
   };
   const near = (p, rgb) => Math.abs(p[0] - rgb[0]) <= 1 && Math.abs(p[1] - rgb[1]) <= 1 && Math.abs(p[2] - rgb[2]) <= 1;
   // Once the movie's first frame has been painted (and one animation frame more, so that it is on
-  // its way to the screen), it is drawn. The player paints its empty stage before it runs the first
-  // frame, a frame's time later: drawn is something other than the stage colour, or the stage after
-  // two frames' time and a few of the player's ticks. A still movie runs silent until then and is
-  // paused there.
+  // its way to the screen), it is drawn. The player paints its empty stage (in the stage colour it
+  // was given; its own default is white) before it runs the first frame, a frame's time later:
+  // drawn is something other than the stage colour, or the stage after two frames' time and a few
+  // of the player's ticks. A still movie runs silent until then and is paused there.
   const settle = (m) => {
     const since = performance.now();
     let paintedAt = 0, looks = 0;
@@ -218,8 +218,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
     hideButton(m);
     settle(m);
   };
-  // A canvas that changes size is cleared, and a view shown after the page paused may never have
-  // had its picture: a paused movie runs silent for two frames to draw again.
+  // A canvas that changes size is cleared: a paused movie runs silent for two frames to draw again.
   const repaint = () => {
     const m = cur;
     if (!m || !m.paused || !m.drawn) return;
@@ -240,8 +239,10 @@ window.fetch = (input) => new Promise((resolve, reject) => {
     cur = null;
   };
   window.quizhost = {
+    // colour: the page's background until the movie draws; stage: the movie's own stage colour,
+    // painted by the player until the movie's first frame has run (null: the player's own white);
     // muted: the program plays the movie's sound itself; the player's stays at volume 0.
-    load(t, url, mode, byClock, colour, muted) {
+    load(t, url, mode, byClock, colour, muted, stage) {
       drop();
       document.body.style.background = colour;
       const el = window.RufflePlayer.newest().createPlayer();
@@ -262,7 +263,7 @@ window.fetch = (input) => new Promise((resolve, reject) => {
         suspend(m);
         begin(m);
       });
-      el.ruffle().load({ url: url, allowNetworking: "none" }).catch((e) => failed(m, e));
+      el.ruffle().load({ url: url, allowNetworking: "none", backgroundColor: stage }).catch((e) => failed(m, e));
     },
     // Plays on; an armed movie from its first frame.
     play() {
@@ -298,7 +299,6 @@ window.fetch = (input) => new Promise((resolve, reject) => {
         begin(m);
       }
     },
-    repaint: repaint,
     unload() {
       drop();
     },
@@ -537,13 +537,15 @@ class Player final : public MoviePlayer {
     url.setPath(QLatin1Char('/') + path);
     if (!loop) url.setQuery(QStringLiteral("once"));
     const char* modes[] = {"play", "still", "arm"};
-    pending_ = QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6)")
-                   .arg(token_)
-                   .arg(jsString(url.toString(QUrl::FullyEncoded)))
-                   .arg(QLatin1String(modes[int(mode)]))
-                   .arg(byClock ? QStringLiteral("true") : QStringLiteral("false"))
-                   .arg(stage_.name())
-                   .arg(muted ? QStringLiteral("true") : QStringLiteral("false"));
+    pending_ =
+        QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6, %7)")
+            .arg(token_)
+            .arg(jsString(url.toString(QUrl::FullyEncoded)))
+            .arg(QLatin1String(modes[int(mode)]))
+            .arg(byClock ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(stage_.name())
+            .arg(muted ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(stage.isValid() ? QLatin1Char('\'') + stage.name() + QLatin1Char('\'') : QStringLiteral("null"));
     flush();
   }
   void setPlaying(bool play) override {
@@ -572,7 +574,8 @@ class Player final : public MoviePlayer {
     flush();
   }
   void warm() {
-    pending_ = QStringLiteral("quizhost.load(-1, 'quizhost://player/blank.swf', 'play', false, '#000000')");
+    pending_ =
+        QStringLiteral("quizhost.load(-1, 'quizhost://player/blank.swf', 'play', false, '#000000', false, '#000000')");
     flush();
   }
   // The page can no longer play (its process ended, or it never loaded): the movie it holds has
@@ -607,7 +610,6 @@ class Player final : public MoviePlayer {
       if (!inSight()) return frameShown();
       framePending_ = true;
       pendingSince_.start();
-      repainted_ = 0;
       check_.start();
     } else if (what == QLatin1String("failed") && !failed_) {
       fail(token, detail);
@@ -656,14 +658,7 @@ class Player final : public MoviePlayer {
           blank = seen == before || (seen == white && !whiteStage);
         }
     }
-    if (blank) {
-      // A paused page that has not reached the view: drawn again.
-      if (pendingSince_.elapsed() - repainted_ > 1000 && mode_ == MovieMode::Still) {
-        repainted_ = pendingSince_.elapsed();
-        run(QStringLiteral("quizhost.repaint()"));
-      }
-      return;
-    }
+    if (blank) return;
     check_.stop();
     frameShown();
   }
@@ -672,7 +667,6 @@ class Player final : public MoviePlayer {
   Page* page_;
   QTimer check_, readyBy_;
   QElapsedTimer pendingSince_;
-  qint64 repainted_ = 0;
   bool framePending_ = false;
   QString pending_;
   QColor stage_ = Qt::black;

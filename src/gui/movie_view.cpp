@@ -29,6 +29,9 @@ class MovieBox : public QWidget {
   }
   QString caption;
   QWidget* player = nullptr;
+  // While a movie is on its way (its file checked, its page taken), nothing is painted: what lies
+  // behind shows until the movie's stage colour or its frame does.
+  bool awaited = false;
   // Over the player's view until the movie's first frame has reached it (a view shows white
   // before the engine's first picture): the movie's stage colour.
   QWidget* cover;
@@ -44,7 +47,7 @@ class MovieBox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (player) return;
+    if (player || awaited) return;
     QPainter p(this);
     p.fillRect(rect(), QColor(0x14, 0x18, 0x20));
     if (caption.isEmpty()) return;
@@ -98,8 +101,10 @@ class MovieView : public ControlView {
       caption = QFileInfo(qs(c_.movie())).fileName();
       if (c_.playing()) caption = QStringLiteral("\u25B6 ") + caption;
     }
-    if (caption != box_->caption) {
+    const bool awaited = !c_.movie().empty() && start() != failed_;
+    if (caption != box_->caption || awaited != box_->awaited) {
       box_->caption = caption;
+      box_->awaited = awaited;
       box_->update();
     }
   }
@@ -275,6 +280,7 @@ class MovieView : public ControlView {
     if (player_ && player_->worn()) drop();
     if (!player_ && !(player_ = takeMoviePlayer(dir))) {
       failed_ = s;  // no player at all: said once, not for every movie
+      updateContent();
       return;
     }
     attach();

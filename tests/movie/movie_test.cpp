@@ -51,7 +51,7 @@ std::string slowBlueRed() {
 // ---- the screen -----------------------------------------------------------------------------------
 
 const char* kFilm = R"(
-Form caption="放映" size=9000,7000 back=&HFFFFFF
+Form caption="放映" size=9000,7000 back=&H404040
 Movie Show at=300,300,4500,3000 loop
 Movie Once at=4800,300,3900,3000
 Movie Cue at=300,3600,1500,1500 hidden
@@ -158,7 +158,8 @@ struct Film : guitest::Program {
   const TempDir& dir_;
 };
 
-const QColor kPanel(0x14, 0x18, 0x20);  // the quiet panel
+const QColor kPanel(0x14, 0x18, 0x20);   // the quiet panel
+const QColor kScreen(0x40, 0x40, 0x40);  // the screen's own background
 
 TEST(MoviePlayer, PlaysFromStartButtonsAndFollowsStopHideAndRestart) {
   TempDir dir;
@@ -176,14 +177,11 @@ TEST(MoviePlayer, PlaysFromStartButtonsAndFollowsStopHideAndRestart) {
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
 
   f.press("Hide");  // hidden and stopped: the screen shows through, nothing of the movie in sight
-  EXPECT_EQ(f.colourOf("Show"), QColor(Qt::white));
+  EXPECT_EQ(f.colourOf("Show"), kScreen);
   EXPECT_FALSE(f.widget("film", "Show")->geometry().intersects(f.window("film")->stage()->rect()));
 }
 
-// Disabled for now: after another movie has played in the same program, a page paused on its
-// first frame does not reach an offscreen window (the view stays on its cover); run alone, or as
-// the first movie, it does. Enable again once a held frame is delivered every time.
-TEST(MoviePlayer, DISABLED_ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
+TEST(MoviePlayer, ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
   TempDir dir;
   Film f(dir);
   f.write("back.swf", longBlueThenRed());
@@ -193,10 +191,7 @@ TEST(MoviePlayer, DISABLED_ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
   EXPECT_TRUE(f.keeps("Back", kBlue, 4000));  // playing, it would be red within three seconds
 }
 
-// Disabled for now: after another movie has played in the same program, a page paused on its
-// first frame does not reach an offscreen window (the view stays on its cover); run alone, or as
-// the first movie, it does. Enable again once a held frame is delivered every time.
-TEST(MoviePlayer, DISABLED_AStopCancelsAStartThatIsStillLoading) {
+TEST(MoviePlayer, AStopCancelsAStartThatIsStillLoading) {
   TempDir dir;
   Film f(dir);
   f.write("loop.swf", longBlueThenRed());
@@ -209,17 +204,24 @@ TEST(MoviePlayer, DISABLED_AStopCancelsAStartThatIsStillLoading) {
 TEST(MoviePlayer, NoWhiteOrBlackBeforeAMoviesFirstFrame) {
   TempDir dir;
   Film f(dir);
-  constexpr unsigned kTeal = 0x208080;
-  f.write("teal.swf", oneColour(kTeal));
-  f.press("Start");
-  int samples = 0;
-  for (QDeadlineTimer d(kDrawWithinMs); !d.hasExpired(); spin(15), ++samples) {
-    const QColor seen = f.colourNow("Show");
-    ASSERT_NE(seen, QColor(Qt::white)) << "sample " << samples;
-    ASSERT_NE(seen, QColor(Qt::black)) << "sample " << samples;
-    if (seen == QColor(kTeal)) break;
+  // A teal stage with an orange first frame at two frames a second: the player runs the first
+  // frame a while after it starts, and nothing but teal may show until then.
+  constexpr unsigned kTeal = 0x208080, kOrange = 0xF08020;
+  const std::string place = tag(26, "\x02" + u16(1) + u16(1));
+  f.write("teal.swf", movie(kTeal, 2, {stageRectangle(kOrange) + place}));
+  for (const char* button : {"Start", "Set"}) {  // started, and held on its first frame
+    SCOPED_TRACE(button);
+    f.press(button);
+    const std::string control = button == std::string("Start") ? "Show" : "Back";
+    int samples = 0;
+    for (QDeadlineTimer d(kDrawWithinMs); !d.hasExpired(); spin(15), ++samples) {
+      const QColor seen = f.colourNow(control);
+      ASSERT_TRUE(seen == QColor(kTeal) || seen == QColor(kOrange) || seen == kScreen)
+          << "sample " << samples << ": " << seen.name().toStdString();
+      if (seen == QColor(kOrange)) break;
+    }
+    EXPECT_EQ(f.colourOf(control), QColor(kOrange));
   }
-  EXPECT_EQ(f.colourOf("Show"), QColor(kTeal));
 }
 
 TEST(MoviePlayer, AMovieHiddenAndShownAgainKeepsItsPageAndPlaysOn) {
@@ -286,7 +288,7 @@ TEST(MoviePlayer, AHiddenCueWaitsOnItsPageAndAStartIsOnlyAPlay) {
   EXPECT_EQ(f.pageOf("Cue"), armed);  // the start played the movie the page held
   EXPECT_FALSE(cue->geometry().intersects(f.window("film")->stage()->rect()));
   // Nothing of it on screen: where it was designed, the screen's colour.
-  EXPECT_EQ(f.colourOf("Cue"), QColor(Qt::white));
+  EXPECT_EQ(f.colourOf("Cue"), kScreen);
 
   spin(1500);  // heard out: it waits again from its first frame, and sounds again when started
   ASSERT_TRUE(f.pageOf("Cue"));
@@ -403,11 +405,11 @@ TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
   auto busy = std::make_unique<Busy>();
   f.write("later.swf", "not a movie yet");
   f.press("Start");
-  // The screen answers meanwhile, its quiet panel shown.
+  // The screen answers meanwhile.
   f.clickAt("film", f.centreOf(f.widget("film", "Show"), f.window("film")->stage()));
   EXPECT_EQ(f.clicks, 1);
   spin(200);
-  EXPECT_EQ(f.cornerOf("Show"), kPanel);
+  EXPECT_EQ(f.cornerOf("Show"), kScreen);  // nothing of the movie yet: the screen shows through
   // The file is read as it is once a worker is free: a movie by then.
   f.write("later.swf", oneColour(kGreen));
   busy.reset();

@@ -47,8 +47,8 @@ inline std::string tag(int code, const std::string& body) {
 
 constexpr int kW = 11000, kH = 8000;  // a 550 by 400 pixel stage
 
-// Shape 1: a rectangle of one colour over the whole stage.
-inline std::string stageRectangle(unsigned colour) {
+// Shape `id`: a rectangle of one colour over the whole stage.
+inline std::string stageRectangle(unsigned colour, int id = 1) {
   Bits b;
   b.put(0b000101, 6);  // style change: fill style 1, move to
   b.put(15, 5), b.put(0, 15), b.put(0, 15);
@@ -59,7 +59,7 @@ inline std::string stageRectangle(unsigned colour) {
   edge(false, kW), edge(true, kH), edge(false, -kW), edge(true, -kH);
   b.put(0, 6);  // end of shape
   std::string body =
-      u16(1) + rect(kW, kH) + "\x01" + std::string(1, '\0') + rgb(colour) + std::string(1, '\0') + "\x10";
+      u16(id) + rect(kW, kH) + "\x01" + std::string(1, '\0') + rgb(colour) + std::string(1, '\0') + "\x10";
   return tag(2, body + b.done());
 }
 
@@ -149,10 +149,12 @@ inline std::string startSound(int id, int flags = 0, const std::string& fields =
   return tag(15, u16(id) + std::string(1, char(flags)) + fields);
 }
 
-// A test tone: a stage of one colour that sounds a sine of `hz` for `seconds` on its first frame
-// (16-bit mono PCM at 44.1 kHz, started by StartSound), with as many frames at 12 per second as
-// the tone lasts, so a looping player sounds it again each time round and a player that plays
-// once sounds it once.
+// A test tone: a rectangle of one colour over the whole stage that sounds a sine of `hz` for
+// `seconds` on its first frame (16-bit mono PCM at 44.1 kHz, started by StartSound), with as many
+// frames at 12 per second as the tone lasts, so a looping player sounds it again each time round
+// and a player that plays once sounds it once. The stage itself is one step of blue away from the
+// colour: the same to the eye, yet a picture of the display tells the movie's drawn frame from its
+// stage colour shown before it.
 inline std::string tone(unsigned colour, double hz, double seconds) {
   constexpr int rate = 44100;
   const unsigned n = unsigned(std::lround(rate * seconds));
@@ -163,8 +165,8 @@ inline std::string tone(unsigned colour, double hz, double seconds) {
   const char format = 0x3E;  // uncompressed little-endian, 44.1 kHz, 16 bit, mono
   const std::string sound = defineSound(1, format, n, pcm) + startSound(1);
   std::vector<std::string> frames(size_t(std::max(1L, std::lround(seconds * 12))));
-  frames[0] = sound;
-  return movie(colour, 12, frames);
+  frames[0] = stageRectangle(colour, 2) + tag(26, "\x02" + u16(1) + u16(2)) + sound;  // shape 2 at depth 1
+  return movie(colour ^ 0x2, 12, frames);
 }
 
 }  // namespace swf
