@@ -503,7 +503,17 @@ class FrameView : public ControlView {
   }
 
  protected:
-  bool setsAside() const override { return true; }
+  // A frame holding a movie, a video or a text box is hidden: what it holds must see that it is
+  // not shown (a movie's page stops drawing, a text box gives up the keyboard focus).
+  bool setsAside() const override {
+    for (const auto& c : c_.screen().controls()) {
+      const rt::Kind k = c->kind();
+      if (k != rt::Kind::Movie && k != rt::Kind::Video && k != rt::Kind::TextBox) continue;
+      for (const rt::Control* p = c->parent; p; p = p->parent)
+        if (p == &c_) return false;
+    }
+    return true;
+  }
   void updateContent() override {
     bool changed = applyFont();
     QString t = displayText(c_.text());
