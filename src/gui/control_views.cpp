@@ -89,6 +89,19 @@ ShownText shownText(const rt::Control& c, bool multiLine) {
   return out;
 }
 
+// A container holding a movie, a video or a text box is hidden rather than set aside: what it
+// holds must see that it is not shown (a movie's page stops drawing, a text box gives up the
+// keyboard focus).
+bool holdsWhatMustBeHidden(const rt::Control& container) {
+  for (const auto& c : container.screen().controls()) {
+    const rt::Kind k = c->kind();
+    if (k != rt::Kind::Movie && k != rt::Kind::Video && k != rt::Kind::TextBox) continue;
+    for (const rt::Control* p = c->parent; p; p = p->parent)
+      if (p == &container) return true;
+  }
+  return false;
+}
+
 void drawBorder(QPainter& p, const QRect& r) {
   p.setPen(QColor(0x40, 0x40, 0x40));
   p.setBrush(Qt::NoBrush);
@@ -503,7 +516,7 @@ class FrameView : public ControlView {
   }
 
  protected:
-  bool setsAside() const override { return true; }
+  bool setsAside() const override { return !holdsWhatMustBeHidden(c_); }
   void updateContent() override {
     bool changed = applyFont();
     QString t = displayText(c_.text());
@@ -558,7 +571,7 @@ class PictureView : public ControlView {
   }
 
  protected:
-  bool setsAside() const override { return true; }
+  bool setsAside() const override { return !holdsWhatMustBeHidden(c_); }
   void updateContent() override {
     bool changed = applyFont();
     if (picturePath_ != c_.picture) {

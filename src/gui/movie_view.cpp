@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "gui/gui.h"
 #include "gui/look.h"
@@ -139,6 +141,7 @@ class MovieView : public ControlView {
     posted_ = false;
     applied_ = {start(), c_.playing(), c_.visible};
     const Start s = start();
+    if (soundFor_ != s.movie && s != failed_) switchVoice(s.movie);
     if (c_.movie().empty() || s == failed_) {
       check_.cancel();
       checking_ = {};
@@ -202,8 +205,32 @@ class MovieView : public ControlView {
     } else if (c_.visible) {
       if (voiceState_ == Voiced::Playing) to(Voiced::Paused);
     } else if (voiceState_ != Voiced::Armed && !(voiceState_ == Voiced::Paused && voiceStart_ == s && s != heard_)) {
-      to(Voiced::Armed);  // paused where it was shown, it would go on when shown again
+      to(Voiced::Armed);  // stopped or heard out; one paused where it was shown keeps its place
     }
+  }
+
+  // Another movie: the voice of the one before waits armed among the kept ones, and a kept voice
+  // of the new movie is taken back, so that a control that changes movies (the feedback overlay's
+  // correct, wrong and time-up) starts each again at once. The file's check, as it comes, replaces
+  // a voice whose track has changed.
+  void switchVoice(const std::string& movie) {
+    if (voice_) {
+      if (voiceState_ != Voiced::Armed) voice_->stop();
+      std::erase_if(kept_, [this](const Kept& k) { return k.movie == soundFor_; });
+      kept_.insert(kept_.begin(), Kept{soundFor_, voiceTrack_, voiceLoops_, std::move(voice_)});
+      if (kept_.size() > kKeptVoices) kept_.pop_back();
+    }
+    dropVoice();
+    const auto k = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie; });
+    if (k == kept_.end()) return;
+    if (!k->voice->lost() && k->loops == (c_.loop && k->track->loopFrames > 0)) {
+      voice_ = std::move(k->voice);
+      voiceTrack_ = k->track;
+      voiceLoops_ = k->loops;
+      soundFor_ = movie;
+      ownSound_ = true;
+    }
+    kept_.erase(k);
   }
 
   void dropVoice() {
@@ -378,6 +405,15 @@ class MovieView : public ControlView {
   bool ownSound_ = false, voiceLoops_ = false;
   Voiced voiceState_ = Voiced::Armed;
   Start voiceStart_;
+  // Voices of the movies the control held before, armed, newest first.
+  struct Kept {
+    std::string movie;
+    std::shared_ptr<const media::SoundTrack> track;
+    bool loops;
+    std::unique_ptr<media::Voice> voice;
+  };
+  static constexpr std::size_t kKeptVoices = 3;
+  std::vector<Kept> kept_;
   QObject guard_;  // posted work ends with the view
   bool playing_ = false, posted_ = false;
 };

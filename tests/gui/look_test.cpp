@@ -201,6 +201,41 @@ TEST(ScreenLook, HiddenControlsAndTheirContentsAreNotShown) {
   EXPECT_TRUE(gui::inSight(p.widget("main", "Over")));
 }
 
+// A hidden button takes no click where it stood; a text box in a hidden frame is hidden outright
+// (it must give up the keyboard), and every control comes back where it was.
+TEST(ScreenLook, HiddenControlsTakeNoClicksAndComeBackInPlace) {
+  Program p;
+  int clicks = 0;
+  p.screen("main", R"(
+Form caption="主" size=6000,4000 back=&HFFFFFF style=sizable
+Button B1 at=300,300,1500,600 caption="按钮"
+Frame F1 at=300,1200,2400,1500 caption="框"
+TextBox T1 in=F1 at=200,400,1500,450 text="甲"
+Frame F2 at=3000,1200,2400,1500 caption="框二"
+Label L2 in=F2 at=200,400,1500,300 caption="乙"
+)",
+           [&](rt::Screen& s) { s.ctl("B1").onClick = [&] { ++clicks; }; });
+  rt::Screen& s = p.show("main");
+  gui::ScreenWindow* w = p.window("main");
+  const QPoint b1 = Program::centreOf(p.widget("main", "B1"), w->stage());
+  const QRect placed = p.widget("main", "L2")->geometry();
+  p.run([&] {
+    for (const char* c : {"B1", "F1", "F2"}) s.ctl(c).visible = false;
+  });
+  p.clickAt("main", b1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(p.widget("main", "T1")->isVisible());
+  EXPECT_FALSE(gui::inSight(p.widget("main", "L2")));
+  p.run([&] {
+    for (const char* c : {"B1", "F1", "F2"}) s.ctl(c).visible = true;
+  });
+  p.clickAt("main", b1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(gui::inSight(p.widget("main", "T1")));
+  EXPECT_TRUE(gui::inSight(p.widget("main", "L2")));
+  EXPECT_EQ(p.widget("main", "L2")->geometry(), placed);
+}
+
 TEST(ScreenLook, WidgetsFollowTheirControlsAfterEachEvent) {
   Program p;
   p.screen("main", kMain);
