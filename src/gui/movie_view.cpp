@@ -205,7 +205,7 @@ class MovieView : public ControlView {
     } else if (c_.visible) {
       if (voiceState_ == Voiced::Playing) to(Voiced::Paused);
     } else if (voiceState_ != Voiced::Armed && !(voiceState_ == Voiced::Paused && voiceStart_ == s && s != heard_)) {
-      to(Voiced::Armed);  // paused where it was shown, it would go on when shown again
+      to(Voiced::Armed);  // stopped or heard out; one paused where it was shown keeps its place
     }
   }
 
