@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "../gui/harness.h"
 #include "gui/look.h"
@@ -388,19 +389,20 @@ TEST(MoviePlayer, TheEngineSettingsAreAddedToThoseAlreadyInTheEnvironment) {
 TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
   TempDir dir;
   Film f(dir);
-  // Every worker of the thread pool kept busy until released (also when the test fails).
+  // Every worker of the thread pool kept busy until released (also when the test fails). The
+  // workers share the semaphores: a worker still waking from its wait must not find them gone.
   struct Busy {
-    QSemaphore started, release;
+    std::shared_ptr<QSemaphore> started = std::make_shared<QSemaphore>(), release = std::make_shared<QSemaphore>();
     int n = QThreadPool::globalInstance()->maxThreadCount();
     Busy() {
       for (int i = 0; i < n; ++i)
-        QThreadPool::globalInstance()->start([this] {
-          started.release();
-          release.acquire();
+        QThreadPool::globalInstance()->start([started = started, release = release] {
+          started->release();
+          release->acquire();
         });
-      started.acquire(n);
+      started->acquire(n);
     }
-    ~Busy() { release.release(n); }
+    ~Busy() { release->release(n); }
   };
   auto busy = std::make_unique<Busy>();
   f.write("later.swf", "not a movie yet");
