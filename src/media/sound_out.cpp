@@ -252,8 +252,8 @@ std::unique_ptr<Voice> SoundOut::voice(std::shared_ptr<const SoundTrack> track, 
   v->ahead = v->loop ? kLoopAheadBytes : std::clamp<std::size_t>(bytes, 4096, kOnceAheadBytes);
   v->track = std::move(track);
   Lock lock(impl_->loop);
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
-  v->stream = pa_stream_new(impl_->context, "movie", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
+  v->stream = pa_stream_new(impl_->context, "movie", &format, nullptr);
   if (v->stream) {
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);

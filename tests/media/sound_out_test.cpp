@@ -144,10 +144,10 @@ class NullSink {
 class Recorder {
  public:
   explicit Recorder(const std::string& server) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     pa_buffer_attr attr{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), kBlock * 2};
-    rec_ = pa_simple_new(server.c_str(), "quizhost-test", PA_STREAM_RECORD, "show.monitor", "recorder", &spec, nullptr,
-                         &attr, nullptr);
+    rec_ = pa_simple_new(server.c_str(), "quizhost-test", PA_STREAM_RECORD, "show.monitor", "recorder", &format,
+                         nullptr, &attr, nullptr);
     if (rec_)
       thread_ = std::thread([this] {
         std::vector<std::int16_t> block(kBlock);

@@ -15,7 +15,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "../gui/harness.h"
 #include "gui/look.h"
@@ -513,41 +515,32 @@ TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(slow)), 24 * 60 * 60 * 1000);
 }
 
+// The player's process ends under a round: killed, or ended by the program itself for holding more
+// memory than it may (the limit set here below what any page takes). The quiet panel shows where
+// the movie was, the show goes on, and the movie plays again on its next start.
 TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
-  TempDir dir;
-  Film f(dir);
-  f.write("green.swf", oneColour(kGreen));
-  f.press("Start");
-  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
-  const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
-  ASSERT_GT(pid, 0);
-  ::kill(pid_t(pid), SIGKILL);
-  // The quiet panel where the movie was; the show goes on.
-  bool quiet = false;
-  for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
-  EXPECT_TRUE(quiet);
-  f.press("Start");
-  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
-  EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
-}
-
-// A movie that takes more memory than the player's process may hold: the process is ended, the
-// quiet panel shows, and the show goes on (here the limit is set below what any page takes).
-TEST(MoviePlayer, APlayerProcessOverItsMemoryLimitIsEndedAndTheShowGoesOn) {
-  TempDir dir;
-  Film f(dir);
-  f.write("green.swf", oneColour(kGreen));
-  f.press("Start");
-  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
-  const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
-  qputenv("QUIZHOST_PLAYER_MEMORY_MB", "1");
-  bool quiet = false;
-  for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
-  qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
-  EXPECT_TRUE(quiet);
-  f.press("Start");
-  EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
-  EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
+  const std::vector<std::pair<const char*, std::function<void(qint64)>>> endings = {
+      {"killed", [](qint64 pid) { ::kill(pid_t(pid), SIGKILL); }},
+      {"over its memory limit", [](qint64) { qputenv("QUIZHOST_PLAYER_MEMORY_MB", "1"); }},
+  };
+  for (const auto& [how, end] : endings) {
+    SCOPED_TRACE(how);
+    TempDir dir;
+    Film f(dir);
+    f.write("green.swf", oneColour(kGreen));
+    f.press("Start");
+    EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+    const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    end(pid);
+    bool quiet = false;
+    for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
+    qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
+    EXPECT_TRUE(quiet);
+    f.press("Start");
+    EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+    EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
+  }
 }
 
 }  // namespace
