@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <string>
 
 #include "data/schema.h"
@@ -19,9 +20,12 @@ namespace guitest {
 // The program as it starts (content, sample pictures, every screen) with one screen shown through
 // real widgets.
 struct Show {
-  explicit Show(const std::string& screen) {
+  // prepare runs once the content is written, before the screens are registered (e.g. to put
+  // movies at their paths).
+  explicit Show(const std::string& screen, const std::function<void(Show&)>& prepare = {}) {
     data::bootstrapContent(dir.path());
     gui::writeSampleArt(dir.path());
+    if (prepare) prepare(*this);
     registerAllScreens(app);
     app.dispatch([&] { app.show(screen); });
     g.sync();

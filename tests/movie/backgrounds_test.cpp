@@ -24,27 +24,18 @@ void spin(int ms) {
 
 // The program with a coloured movie at every movie path and one round screen shown, past its
 // intro, layout and style passes.
-struct RoundWithMovies {
-  explicit RoundWithMovies(const std::string& screen) : name(screen) {
-    data::bootstrapContent(dir.path());
-    gui::writeSampleArt(dir.path());
-    for (std::size_t i = 0; i < std::size(swf::kMoviePaths); ++i) {
-      const std::string file = app.path(swf::kMoviePaths[i].path);
-      std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-      TempDir::writeBytes(file, swf::tone(swf::movieColour(i), 400 + 100 * double(i), swf::kMoviePaths[i].seconds));
-    }
-    registerAllScreens(app);
-    app.dispatch([&] { app.show(screen); });
-    g.sync();
-    g.advance(8000);
-  }
-  rt::Services services() {
-    rt::Services s;
-    s.stores = &stores;
-    s.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
-    s.messageBox = [](const std::string&, const std::string&, rt::MessageIcon) {};
-    return s;
-  }
+struct RoundWithMovies : guitest::Show {
+  explicit RoundWithMovies(const std::string& screen)
+      : Show(screen,
+             [](Show& show) {
+               for (std::size_t i = 0; i < std::size(swf::kMoviePaths); ++i) {
+                 const std::string file = show.app.path(swf::kMoviePaths[i].path);
+                 std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+                 TempDir::writeBytes(
+                     file, swf::tone(swf::movieColour(i), 400 + 100 * double(i), swf::kMoviePaths[i].seconds));
+               }
+             }),
+        name(screen) {}
   // The colour the movie at a fixed path draws; none for a path that holds no movie.
   static std::optional<QColor> colourAt(const std::string& fixedPath) {
     for (std::size_t i = 0; i < std::size(swf::kMoviePaths); ++i)
@@ -87,11 +78,6 @@ struct RoundWithMovies {
     return seen;
   }
 
-  QApplication& qt = guitest::qapp();
-  TempDir dir;
-  platform::SqliteStoreFactory stores;
-  rt::App app{services(), dir.path()};
-  gui::Gui g{app};
   std::string name;
 };
 
