@@ -19,17 +19,24 @@ media::SwfRead readMovie(const QString& file, media::Bytes* bytes = nullptr) {
   return r;
 }
 
+QByteArray byteArrayOf(const media::Bytes& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
 }  // namespace
 
-MovieFileCheck checkMovieFile(const QString& file) {
-  const media::SwfRead r = readMovie(file);
+MovieFileCheck checkMovieFile(const QString& file, bool once) {
+  media::Bytes bytes;
+  const media::SwfRead r = readMovie(file, &bytes);
   MovieFileCheck m;
   if (!r) {
     m.problem = QString::fromStdString(r.problem);
     return m;
   }
   const media::Swf& swf = *r.swf;
-  m.stopsAtEnd = media::swfStoppingAtEnd(swf).has_value();
+  std::optional<media::Bytes> stopping = media::swfStoppingAtEnd(swf);
+  m.stopsAtEnd = stopping.has_value();
+  m.served = byteArrayOf(once && stopping ? *stopping : bytes);
   m.soundingMs = media::swfSoundingMs(swf);
   if (swf.stageColour) m.stageColour = QColor(QRgb(*swf.stageColour));
   m.frames = swf.frames;
@@ -47,7 +54,7 @@ ServedMovie readMovieToServe(const QString& file, bool once) {
   if (!r) return {QByteArray(), QString::fromStdString(r.problem)};
   if (once)
     if (std::optional<media::Bytes> stopping = media::swfStoppingAtEnd(*r.swf)) bytes = std::move(*stopping);
-  return {QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), QString()};
+  return {byteArrayOf(bytes), QString()};
 }
 
 MovieFileChecker::MovieFileChecker() {
@@ -61,12 +68,12 @@ MovieFileChecker::MovieFileChecker() {
   });
 }
 
-void MovieFileChecker::start(const QString& file, std::function<void(const MovieFileCheck&)> done) {
+void MovieFileChecker::start(const QString& file, bool once, std::function<void(const MovieFileCheck&)> done) {
   if (!busy_) ++checking;
   busy_ = true;
   done_ = std::move(done);
   // A new future: the watcher forgets the one before (its result is never delivered).
-  watch_.setFuture(QtConcurrent::run([file] { return checkMovieFile(file); }));
+  watch_.setFuture(QtConcurrent::run([file, once] { return checkMovieFile(file, once); }));
 }
 
 void MovieFileChecker::cancel() {

@@ -29,10 +29,14 @@ struct MovieFileCheck {
   // with the track, Silent, or Player (only the Flash player can make it).
   media::SoundKind soundKind = media::SoundKind::Player;
   std::shared_ptr<const media::SoundTrack> track;
+  // The movie as the player is to be served it (readMovieToServe), so that the player need not
+  // wait for the file to be read again.
+  QByteArray served;
 };
 
-// Reads and checks the movie file (a full path) on the calling thread.
-MovieFileCheck checkMovieFile(const QString& file);
+// Reads and checks the movie file (a full path) on the calling thread; once: it is to be served
+// stopping on its last frame.
+MovieFileCheck checkMovieFile(const QString& file, bool once = false);
 
 // A movie as served to the player: the file's bytes, or with once the movie stopping on its last
 // frame; empty with a problem when the file is no readable movie. On the calling thread.
@@ -51,7 +55,7 @@ class MovieFileChecker {
   ~MovieFileChecker() { cancel(); }
   MovieFileChecker(const MovieFileChecker&) = delete;
   MovieFileChecker& operator=(const MovieFileChecker&) = delete;
-  void start(const QString& file, std::function<void(const MovieFileCheck&)> done);
+  void start(const QString& file, bool once, std::function<void(const MovieFileCheck&)> done);
   void cancel();
   bool busy() const { return busy_; }
 

@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "gui/movie_files.h"
@@ -344,6 +345,20 @@ class Handler : public QWebEngineUrlSchemeHandler {
  public:
   QString dir;
 
+  // A movie read already, served from memory when the player asks for it (once), so that the
+  // start does not wait for the file to be read again on a busy thread pool. Key: the URL's path
+  // and query. The oldest go while they hold more than kOfferedBytes.
+  void offer(const QString& key, const QByteArray& bytes) {
+    std::erase_if(offered_, [&key](const auto& o) { return o.first == key; });
+    offered_.emplace_back(key, bytes);
+    qsizetype held = 0;
+    for (const auto& o : offered_) held += o.second.size();
+    while (held > kOfferedBytes && offered_.size() > 1) {
+      held -= offered_.front().second.size();
+      offered_.pop_front();
+    }
+  }
+
   void requestStarted(QWebEngineUrlRequestJob* job) override {
     const QUrl url = job->requestUrl();
     const QString host = url.host();
@@ -361,6 +376,14 @@ class Handler : public QWebEngineUrlSchemeHandler {
       if (!file) {
         warn(QStringLiteral("refused movie path %1").arg(path.mid(1)));
         return job->fail(QWebEngineUrlRequestJob::RequestDenied);
+      }
+      const QString key = path + QLatin1Char('?') + url.query();
+      if (const auto o =
+              std::find_if(offered_.begin(), offered_.end(), [&key](const auto& o) { return o.first == key; });
+          o != offered_.end()) {
+        const QByteArray bytes = o->second;
+        offered_.erase(o);
+        return reply(job, "application/x-shockwave-flash", bytes);
       }
       // Read and checked on the thread pool; the reply is made here once that is done, unless the
       // request has been dropped meanwhile (the job is the continuation's context).
@@ -397,6 +420,9 @@ class Handler : public QWebEngineUrlSchemeHandler {
     if (file.endsWith(QLatin1String(".wasm"))) type = "application/wasm";
     job->reply(type, f);
   }
+
+  static constexpr qsizetype kOfferedBytes = 64 * 1024 * 1024;
+  std::deque<std::pair<QString, QByteArray>> offered_;
 };
 
 class Page : public QWebEnginePage {
@@ -476,6 +502,8 @@ constexpr size_t kSpares = 3;
 // Movies a page hosts before it is given back for a fresh one: a page keeps part of every movie's
 // memory until it is closed.
 constexpr int kMoviesPerPage = 24;
+// How long after a spare is lent the next one starts.
+constexpr int kTopUpAfterMs = 1500;
 // A page that has not loaded the player by then is taken for hung.
 constexpr int kReadyWithinMs = 20000;
 // A drawn movie whose frame has not reached the view by then is shown as it is.
@@ -532,7 +560,8 @@ class Player final : public MoviePlayer {
 
   QWidget* widget() const override { return view_; }
 
-  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage, bool muted) override {
+  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage, bool muted,
+            const QByteArray& served) override {
     ++token_;
     ++movies_;
     movie_ = true;
@@ -550,6 +579,8 @@ class Player final : public MoviePlayer {
     url.setHost(QStringLiteral("movie"));
     url.setPath(QLatin1Char('/') + path);
     if (!loop) url.setQuery(QStringLiteral("once"));
+    if (!served.isEmpty())
+      Engine::get().handler().offer(QLatin1Char('/') + path + QLatin1Char('?') + url.query(), served);
     const char* modes[] = {"play", "still", "arm"};
     pending_ =
         QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6, %7)")
@@ -568,6 +599,13 @@ class Player final : public MoviePlayer {
     run(play ? QStringLiteral("quizhost.play()") : QStringLiteral("quizhost.hold()"));
   }
   bool drawn() const override { return drawn_; }
+  void reveal() override {
+    if (!drawn_ || seen_ || retired_) return;
+    drawn_ = false;
+    framePending_ = true;
+    pendingSince_.start();
+    check_.start();
+  }
   bool worn() const override { return movies_ >= kMoviesPerPage || retired_; }
   // Whether a movie was loaded to be seen that has neither drawn nor failed yet.
   bool waiting() const { return movie_ && mode_ != MovieMode::Arm && !drawn_ && !failed_ && !retired_; }
@@ -629,7 +667,7 @@ class Player final : public MoviePlayer {
     if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
       if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
       // The page has painted; a view on screen has it once the frame has reached the window.
-      if (!inSight()) return frameShown();
+      if (!inSight()) return frameShown(false);
       framePending_ = true;
       pendingSince_.start();
       check_.start();
@@ -649,9 +687,10 @@ class Player final : public MoviePlayer {
     });
   }
 
-  void frameShown() {
+  void frameShown(bool seen) {
     framePending_ = false;
     drawn_ = true;
+    seen_ = seen;
     const int token = token_;
     QTimer::singleShot(0, view_, [this, token] {
       if (token != token_ || !onDrawn) return;
@@ -682,7 +721,7 @@ class Player final : public MoviePlayer {
     }
     if (blank) return;
     check_.stop();
-    frameShown();
+    frameShown(true);
   }
 
   QWebEngineView* view_;
@@ -695,6 +734,7 @@ class Player final : public MoviePlayer {
   MovieMode mode_ = MovieMode::Play;
   int token_ = 0, movies_ = 0;
   bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
+  bool seen_ = false;  // the drawn frame was seen in the view
 };
 
 Player* Engine::take() {
@@ -709,8 +749,9 @@ Player* Engine::take() {
   }
   if (!p) p = new Player;
   lent.push_back(p);
-  // Another spare for the next movie, once this one had its turn.
-  QTimer::singleShot(200, parking_, [this] { topUp(); });
+  // Another spare for the next movie, once this one had its turn: a page that starts loads the
+  // player's code on the renderer's one thread, and the movies just started would wait for it.
+  QTimer::singleShot(kTopUpAfterMs, parking_, [this] { topUp(); });
   return p;
 }
 

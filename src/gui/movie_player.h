@@ -75,13 +75,19 @@ class MoviePlayer {
   // stops on its last frame, served with a stop action there, or paused by the clock
   // (stopByClock: a movie swfStoppingAtEnd cannot change). stage: the movie's stage colour, shown
   // until its first frame is drawn (invalid: black). muted: the program plays the movie's sound
-  // itself (media/sound_out.h), so the player's sound stays silent from the start.
-  virtual void load(const QString& path, bool loop, MovieMode mode, bool stopByClock, QColor stage, bool muted) = 0;
+  // itself (media/sound_out.h), so the player's sound stays silent from the start. served: the
+  // movie as it is to be served (MovieFileCheck::served), when it has been read already; empty:
+  // the file is read when the player asks for it.
+  virtual void load(const QString& path, bool loop, MovieMode mode, bool stopByClock, QColor stage, bool muted,
+                    const QByteArray& served) = 0;
   // Plays on from where the movie is (an armed movie: from its first frame), or holds the frame
   // it shows.
   virtual void setPlaying(bool play) = 0;
   // Whether the movie last loaded has drawn its first frame.
   virtual bool drawn() const = 0;
+  // The view is brought into sight: a movie that drew while its view was out of sight counts as
+  // drawn again (onDrawn) once its frame is seen in the view.
+  virtual void reveal() = 0;
   // Whether the page has hosted enough movies that it should be given back for a fresh one (a page
   // does not give all of its memory back between movies).
   virtual bool worn() const = 0;

@@ -102,7 +102,7 @@ class MovieView : public ControlView {
   // running: its widget stays shown, out of sight.
   bool runsHidden() const override {
     const Start s = start();
-    return player_ || (c_.playing() && !c_.movie().empty() && s != failed_ && s != heard_);
+    return player_ || !keptPages_.empty() || (c_.playing() && !c_.movie().empty() && s != failed_ && s != heard_);
   }
   void hidden() override { schedule(); }
 
@@ -155,7 +155,8 @@ class MovieView : public ControlView {
     if (c_.movie().empty() || s == failed_) {
       check_.cancel();
       checking_ = {};
-      drop();
+      release();
+      if (c_.moviesAhead.empty()) drop();  // pages kept for the movies ahead stay
     } else if (c_.playing() && !(s == heard_ && !c_.visible)) {
       // Hidden, a movie the voice makes all of the sound of has nothing to show: its page waits
       // armed (unless it is already playing this start, hidden while it played).
@@ -170,6 +171,52 @@ class MovieView : public ControlView {
     }
     followVoice(s);
     update();  // the widget shows while a page is held, also for a hidden control
+    if (!c_.moviesAhead.empty() && !aheadPosted_) {
+      // After the screen's own movies have had their start.
+      aheadPosted_ = true;
+      QTimer::singleShot(kAheadAfterMs, &guard_, [this] { prepareAhead(); });
+    }
+  }
+
+  // The next of the movies the screen gives this control later, loaded into a page kept beneath
+  // (on its first frame), one at a time.
+  void prepareAhead() {
+    if (ahead_.busy()) return;
+    const QString dir = qs(window_.gui().app().programDir());
+    for (const std::string& movie : c_.moviesAhead) {
+      if (movie == heldMovie_ ||
+          std::any_of(keptPages_.begin(), keptPages_.end(), [&movie](const KeptPage& k) { return k.movie == movie; }))
+        continue;
+      if (std::find(aheadTried_.begin(), aheadTried_.end(), movie) != aheadTried_.end()) continue;
+      aheadTried_.push_back(movie);
+      const QString relative = QDir(dir).relativeFilePath(qs(movie));
+      if (!movieFileBelow(dir, relative)) continue;
+      ahead_.start(qs(movie), !c_.loop, [this, movie, relative, dir](const MovieFileCheck& m) {
+        if (m.problem.isEmpty() && keptPages_.size() < kKeptPages) {
+          if (MoviePlayer* p = takeMoviePlayer(dir)) {
+            QWidget* v = p->widget();
+            v->setParent(box_);
+            v->lower();
+            v->show();
+            box_->kept.push_back(v);
+            box_->placeKept();
+            p->onFailed = [this, p](const QString&) { dropKept(p); };
+            const QColor stage = m.stageColour.value_or(QColor());
+            const LoadedAs as{relative,
+                              c_.loop,
+                              !c_.loop && !m.stopsAtEnd,
+                              stage,
+                              m.soundKind != media::SoundKind::Player && movieSoundOut(),
+                              m.served};
+            keptPages_.push_back(KeptPage{movie, p, as, true});
+            p->load(as.path, as.loop, MovieMode::Still, as.byClock, as.stage, as.muted, as.served);
+            update();  // a hidden control's widget now runs out of sight
+          }
+        }
+        QTimer::singleShot(kAheadAfterMs, &guard_, [this] { prepareAhead(); });
+      });
+      return;
+    }
   }
 
   // The movie's sound is the voice's (a track, or no sound at all), not the player's.
@@ -302,7 +349,7 @@ class MovieView : public ControlView {
     if (!checked_ || checkedFor_ != s) {
       if (check_.busy() && checking_ == s) return;
       checking_ = s;
-      check_.start(file, [this, s](const MovieFileCheck& m) {
+      check_.start(file, !c_.loop, [this, s](const MovieFileCheck& m) {
         checked_ = m;
         checkedFor_ = s;
         checking_ = {};
@@ -349,8 +396,8 @@ class MovieView : public ControlView {
     else
       box_->coverWith(stage_);
     // A movie that plays once and cannot be served stopping on its last frame is paused by the clock.
-    loadedAs_ = {relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage_, ownSound(s)};
-    player_->load(relative, c_.loop, mode, loadedAs_.byClock, stage_, loadedAs_.muted);
+    loadedAs_ = {relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage_, ownSound(s), m.served};
+    player_->load(relative, c_.loop, mode, loadedAs_.byClock, stage_, loadedAs_.muted, m.served);
   }
 
   // How the page's movie was loaded, to load it again on its first frame when it is kept.
@@ -359,6 +406,7 @@ class MovieView : public ControlView {
     bool loop = false, byClock = false;
     QColor stage;
     bool muted = false;
+    QByteArray served;
   };
 
   // The page shown goes beneath, silent, and waits there with its movie's first frame for the
@@ -392,7 +440,7 @@ class MovieView : public ControlView {
     if (k == keptPages_.end() || k->rearmed) return;
     if (p->worn()) return dropKept(p);
     k->rearmed = true;
-    p->load(k->as.path, k->as.loop, MovieMode::Still, k->as.byClock, k->as.stage, k->as.muted);
+    p->load(k->as.path, k->as.loop, MovieMode::Still, k->as.byClock, k->as.stage, k->as.muted, k->as.served);
   }
 
   // The page kept with the start's movie, back in place holding it on its first frame.
@@ -411,6 +459,7 @@ class MovieView : public ControlView {
     attach();
     player_->widget()->raise();
     box_->cover->raise();
+    player_->reveal();
     player_->onFailed = [this](const QString& why) {
       fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
     };
@@ -505,7 +554,11 @@ class MovieView : public ControlView {
     LoadedAs as;
     bool rearmed;
   };
-  static constexpr std::size_t kKeptPages = 2;
+  static constexpr std::size_t kKeptPages = 3;
+  static constexpr int kAheadAfterMs = 2000;
+  MovieFileChecker ahead_;
+  std::vector<std::string> aheadTried_;
+  bool aheadPosted_ = false;
   static constexpr int kRearmAfterMs = 1500;
   std::vector<KeptPage> keptPages_;
   Held held_ = Held::None;

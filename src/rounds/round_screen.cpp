@@ -206,6 +206,7 @@ void RoundScreen::load() {
   // The cue players do not start on load: the handlers only start them.
   ctl("ShockwaveFlash1").setMovie(app().path(kAnswerCue));
   ctl("ShockwaveFlash3").setMovie(app().path(kQuestionCue));
+  ctl("sh8").moviesAhead = {app().path(kCorrectOverlay), app().path(kWrongOverlay), app().path(kTimeUpOverlay)};
   for (int k = 1; k <= 12; ++k) tile(k).enabled = true;
   // Group 1 is current; its score reaches the display once the record is read.
   correct(1).visible = true;

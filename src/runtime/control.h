@@ -117,6 +117,9 @@ class Control {
   void stop();
   bool playing() const { return playing_; }
   int playCount() const { return playCount_; }  // how many times a movie was started
+  // Movies the screen gives this player later (a feedback overlay's): the view keeps them ready
+  // on their first frames, so that their first start is as quick as the next.
+  std::vector<std::string> moviesAhead;
 
   // Video player: the file and its state.
   const std::string& url() const { return url_; }

@@ -68,6 +68,8 @@ Button Ready at=6300,5400,1200,450 caption="备"
 Button Zoom at=7500,5400,1200,450 caption="缩"
 Button Set at=300,6000,1200,450 caption="设"
 Button Both at=1500,6000,1200,450 caption="两"
+Movie Ahead at=2000,3600,1500,1500 hidden
+Button Go at=2700,6000,1200,450 caption="行"
 )";
 
 // Long enough for a fresh page on a machine whose every core is busy.
@@ -105,6 +107,13 @@ struct Film : guitest::Program {
       s.ctl("Zoom").onClick = [&s] { s.ctl("Show").visible = !s.ctl("Show").visible; };
       // A background given its movie and not started.
       s.ctl("Set").onClick = [this, &s] { s.ctl("Back").setMovie(movie); };
+      // An overlay whose movie the screen names ahead, shown and started by a click.
+      s.ctl("Ahead").moviesAhead = {dir_.file("ahead.swf")};
+      s.ctl("Go").onClick = [this, &s] {
+        s.ctl("Ahead").visible = true;
+        s.ctl("Ahead").setMovie(movie);
+        s.ctl("Ahead").play();
+      };
       // Two movies in one click: other (in Show), then movie (in Once).
       s.ctl("Both").onClick = [this, &s] {
         s.ctl("Show").setMovie(other);
@@ -287,6 +296,19 @@ TEST(MoviePlayer, AControlSwitchedBackToAMovieShowsItsFirstFrameAtOnce) {
   spin(100);  // no time to load a movie: the page kept with it comes back
   EXPECT_EQ(f.colourNow("Show"), QColor(kBlue));
   EXPECT_TRUE(f.shows("Show", kRed, 8000));  // and it plays on from there
+}
+
+TEST(MoviePlayer, AMovieTheScreenNamesAheadShowsItsFirstFrameAtItsFirstStart) {
+  TempDir dir;
+  Film f(dir);
+  f.write("ahead.swf", longBlueThenRed());
+  spin(3000);  // the screen's own movies first, then the ones named ahead
+  EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
+  EXPECT_EQ(f.colourNow("Ahead"), kScreen);  // nothing of it on screen while hidden
+  f.press("Go");
+  spin(100);  // no time to load a movie: its page was ready
+  EXPECT_EQ(f.colourNow("Ahead"), QColor(kBlue));
+  EXPECT_TRUE(f.shows("Ahead", kRed, 8000));  // and it plays on from there
 }
 
 TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
