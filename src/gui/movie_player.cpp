@@ -98,13 +98,16 @@ window.RufflePlayer.config = {
 </script>
 <script>
 // The engine's fetch() does not reach the program's own scheme; XMLHttpRequest does. The player
-// fetches its code and the movies through this, and nothing else: a movie has no network.
+// fetches its code and the movies through this, and nothing else: a movie has no network. The
+// reply is taken as a blob: the engine streams it to the compiler or the player as it is, where an
+// array buffer would be copied twice on the page's own thread (the player's 14 MB of code: about
+// 140 ms on an idle machine, before the compiler could start).
 window.fetch = (input) => new Promise((resolve, reject) => {
   const url = String(typeof input === "string" || input instanceof URL ? input : input.url);
   if (!url.startsWith("quizhost:")) return reject(new TypeError("no network: " + url));
   const x = new XMLHttpRequest();
   x.open("GET", url);
-  x.responseType = "arraybuffer";
+  x.responseType = "blob";
   x.onload = () => {
     const type = x.getResponseHeader("Content-Type") || "application/octet-stream";
     const r = new Response(x.response, { status: 200, headers: { "Content-Type": type } });
@@ -445,6 +448,7 @@ class Engine {
   // Every page shares one renderer process: when it ends, every page has ended with it.
   void rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int code);
   std::vector<Player*> lent;
+  const std::vector<Player*>& idle() const { return idle_; }
 
  private:
   Engine() {
@@ -809,6 +813,7 @@ void Engine::topUp() {
     auto* p = new Player;
     p->warm();
     idle_.push_back(p);
+    if (!warmed_) break;  // the first page alone
   }
 }
 
@@ -868,6 +873,20 @@ void warmMoviePlayer(const QString& dir) {
   if (playerDir().isEmpty()) return;
   Engine::get().handler().dir = dir;
   Engine::get().topUp();
+}
+
+MoviePages moviePages() {
+  MoviePages pages;
+  Engine& e = Engine::get();
+  const auto count = [&pages](const std::vector<Player*>& list) {
+    for (const Player* p : list) {
+      ++pages.open;
+      if (p->warmed()) ++pages.warmed;
+    }
+  };
+  count(e.idle());
+  count(e.lent);
+  return pages;
 }
 
 bool waitForMovieFrames(int ms) {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,12 @@ void applyEngineEnvironment();
 // Starts the engine and loads a spare player page for the program directory dir, so the first
 // movie does not wait for it. Does nothing when the player's files are missing.
 void warmMoviePlayer(const QString& dir);
+
+// The player pages open (spare and lent) and how many of them have the player's code running.
+struct MoviePages {
+  std::size_t open = 0, warmed = 0;
+};
+MoviePages moviePages();
 
 // Runs the event loop until every started movie has drawn its first frame, or ms have passed.
 // False when the time ran out.
