@@ -198,9 +198,14 @@ class LabelView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
-    label_->setAutoFillBackground(!c_.transparent);
-    label_->setText(displayText(c_.text()));
-    label_->setAlignment(horizontal(c_.align) | Qt::AlignTop);
+    if (label_->autoFillBackground() == c_.transparent) label_->setAutoFillBackground(!c_.transparent);
+    // Every visible control is synced after every event: the caption is converted only on a change.
+    if (!caption_ || *caption_ != c_.text()) {
+      caption_ = c_.text();
+      label_->setText(displayText(c_.text()));
+    }
+    const Qt::Alignment align = horizontal(c_.align) | Qt::AlignTop;
+    if (label_->alignment() != align) label_->setAlignment(align);
     // Captions wrap within the label unless it sizes itself to a single line.
     const bool wrap = !c_.autoSize || c_.wordWrap;
     // QLabel repaints on every setWordWrap, changed or not: only a change is applied.
@@ -246,6 +251,7 @@ class LabelView : public ControlView {
     bool operator==(const Ahead&) const = default;
   };
   CaptionLabel* label_;
+  std::optional<std::string> caption_;
   std::optional<Ahead> ahead_;
 };
 
@@ -272,16 +278,30 @@ class LineBoxView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::Text, QPalette::Base);
-    edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
-    ShownText t = shownText(c_, false);
-    if (edit_->text() != t.text) edit_->setText(t.text);
-    if (edit_->cursorPosition() != t.caret) edit_->setCursorPosition(t.caret);
+    if (edit_->testAttribute(Qt::WA_InputMethodEnabled) == c_.imeDisabled)
+      edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
+    // The box shows only what the runtime gave it (it never edits): a text, caret and mask as
+    // last applied need nothing done.
+    Shown now{c_.text(), c_.caret, c_.passwordChar};
+    if (!shown_ || *shown_ != now) {
+      shown_ = std::move(now);
+      ShownText t = shownText(c_, false);
+      if (edit_->text() != t.text) edit_->setText(t.text);
+      if (edit_->cursorPosition() != t.caret) edit_->setCursorPosition(t.caret);
+    }
     Qt::Alignment a = horizontal(c_.align) | Qt::AlignVCenter;
     if (edit_->alignment() != a) edit_->setAlignment(a);
   }
 
  private:
+  struct Shown {
+    std::string text;
+    std::size_t caret;
+    std::string mask;
+    bool operator==(const Shown&) const = default;
+  };
   QLineEdit* edit_;
+  std::optional<Shown> shown_;
 };
 
 // Replaces only the part of the text that differs from what the document holds (`held`), so that
@@ -500,8 +520,11 @@ class ButtonView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::ButtonText, QPalette::Button);
-    QString caption = displayText(c_.text());
-    if (button_->text() != caption) button_->setText(caption);
+    if (!caption_ || *caption_ != c_.text()) {
+      caption_ = c_.text();
+      QString caption = displayText(c_.text());
+      if (button_->text() != caption) button_->setText(caption);
+    }
     const bool art = c_.graphical && isArt(c_.picture);
     std::string artFace = art ? std::string(artName(c_.picture)) : std::string();
     QColor back = colourOf(c_.back);
@@ -520,6 +543,7 @@ class ButtonView : public ControlView {
 
  private:
   FaceButton* button_;
+  std::optional<std::string> caption_;
   std::string picturePath_;
 };
 
