@@ -65,7 +65,17 @@ class MovieBox : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     if (player) player->setGeometry(rect());
+    placeKept();
     cover->setGeometry(rect());
+  }
+
+ public:
+  // The views of pages kept for the control's other movies, the size of the box: beneath the
+  // page shown, or out of sight while none is (the quiet panel must not show them).
+  std::vector<QWidget*> kept;
+  void placeKept() {
+    const QRect r = player ? rect() : QRect(QPoint(-width() - 32, -height() - 32), size());
+    for (QWidget* k : kept) k->setGeometry(r);
   }
 };
 
@@ -304,8 +314,16 @@ class MovieView : public ControlView {
     }
     const MovieFileCheck& m = *checked_;
     if (!m.problem.isEmpty()) return fail(s, m.problem);
+    // Another movie than the page holds: the page is kept with its movie for the control's next
+    // switch back (the feedback overlay's correct, wrong and time-up), and a page kept with this
+    // movie, on its first frame, comes back into place: its start is then only a play.
+    if (player_ && mode != MovieMode::Arm && !heldMovie_.empty() && heldMovie_ != s.movie) park();
+    if (!player_ && mode != MovieMode::Arm && takeKept(s, m)) {
+      if (mode == MovieMode::Play) return play(s);
+      return hold(s);
+    }
     // A page that has hosted many movies goes back for a fresh one.
-    if (player_ && player_->worn()) drop();
+    if (player_ && player_->worn()) release();
     if (!player_ && !(player_ = takeMoviePlayer(dir))) {
       failed_ = s;  // no player at all: said once, not for every movie
       updateContent();
@@ -332,7 +350,94 @@ class MovieView : public ControlView {
     else
       box_->coverWith(stage_);
     // A movie that plays once and cannot be served stopping on its last frame is paused by the clock.
-    player_->load(relative, c_.loop, mode, !c_.loop && !m.stopsAtEnd, stage_, ownSound(s));
+    loadedAs_ = {relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage_, ownSound(s)};
+    player_->load(relative, c_.loop, mode, loadedAs_.byClock, stage_, loadedAs_.muted);
+  }
+
+  // How the page's movie was loaded, to load it again on its first frame when it is kept.
+  struct LoadedAs {
+    QString path;
+    bool loop = false, byClock = false;
+    QColor stage;
+    bool muted = false;
+  };
+
+  // The page shown goes beneath, silent, and waits there with its movie's first frame for the
+  // control's next switch back (loaded again once the new movie has had its start). The oldest
+  // kept page goes back when there are more than kKeptPages.
+  void park() {
+    MoviePlayer* p = player_;
+    p->setPlaying(false);
+    p->onDrawn = nullptr;
+    p->onFailed = [this, p](const QString&) { dropKept(p); };
+    for (const KeptPage& k : std::vector<KeptPage>(keptPages_))
+      if (k.movie == heldMovie_) dropKept(k.player);
+    keptPages_.insert(keptPages_.begin(), KeptPage{heldMovie_, p, loadedAs_, false});
+    box_->kept.push_back(p->widget());
+    p->widget()->lower();
+    player_ = nullptr;
+    box_->player = nullptr;
+    box_->placeKept();
+    held_ = Held::None;
+    heldMovie_.clear();
+    loaded_ = {};
+    playing_ = false;
+    quiet_.stop();
+    while (keptPages_.size() > kKeptPages) dropKept(keptPages_.back().player);
+    QTimer::singleShot(kRearmAfterMs, &guard_, [this, p] { rearm(p); });
+  }
+
+  // A kept page loads its movie again, still on its first frame, unless the page is worn.
+  void rearm(MoviePlayer* p) {
+    const auto k = std::find_if(keptPages_.begin(), keptPages_.end(), [p](const KeptPage& k) { return k.player == p; });
+    if (k == keptPages_.end() || k->rearmed) return;
+    if (p->worn()) return dropKept(p);
+    k->rearmed = true;
+    p->load(k->as.path, k->as.loop, MovieMode::Still, k->as.byClock, k->as.stage, k->as.muted);
+  }
+
+  // The page kept with the start's movie, back in place holding it on its first frame.
+  bool takeKept(const Start& s, const MovieFileCheck& m) {
+    auto k = std::find_if(keptPages_.begin(), keptPages_.end(), [&](const KeptPage& k) { return k.movie == s.movie; });
+    if (k == keptPages_.end()) return false;
+    if (k->as.loop != c_.loop || k->player->worn()) {
+      dropKept(k->player);
+      return false;
+    }
+    if (!k->rearmed) rearm(k->player);  // switched back before it was loaded again: now
+    player_ = k->player;
+    loadedAs_ = k->as;
+    std::erase(box_->kept, player_->widget());
+    keptPages_.erase(k);
+    attach();
+    player_->widget()->raise();
+    box_->cover->raise();
+    player_->onFailed = [this](const QString& why) {
+      fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
+    };
+    player_->onDrawn = [this] {
+      box_->cover->hide();
+      if (held_ == Held::Started) startQuiet();
+    };
+    heldMovie_ = s.movie;
+    held_ = Held::Still;
+    loaded_ = s;
+    playing_ = false;
+    heard_ = {};
+    soundingMs_ = c_.loop ? std::nullopt : m.soundingMs;
+    stage_ = m.stageColour.value_or(QColor());
+    if (!player_->drawn()) box_->coverWith(stage_);
+    return true;
+  }
+
+  void dropKept(MoviePlayer* p) {
+    const auto k = std::find_if(keptPages_.begin(), keptPages_.end(), [p](const KeptPage& k) { return k.player == p; });
+    if (k == keptPages_.end()) return;
+    keptPages_.erase(k);
+    std::erase(box_->kept, p->widget());
+    p->onFailed = nullptr;
+    p->onDrawn = nullptr;
+    releaseMoviePlayer(p);
   }
 
   // A hidden movie that does not loop has nothing more to give once it has been heard, counted
@@ -357,19 +462,25 @@ class MovieView : public ControlView {
     v->setGeometry(box_->rect());
     v->show();
     box_->player = v;
+    box_->placeKept();
   }
 
   // The quiet panel stays; the same start is not tried again.
   void fail(const Start& s, const QString& why) {
     std::fprintf(stderr, "quizhost: movie %s: %s\n", s.movie.c_str(), why.toLocal8Bit().constData());
     failed_ = s;
-    drop();
+    release();  // pages kept with the control's other movies stay
     dropVoice();
     box_->update();
     update();
   }
 
+  // The page shown and the kept ones go back.
   void drop() {
+    while (!keptPages_.empty()) dropKept(keptPages_.front().player);
+    release();
+  }
+  void release() {
     quiet_.stop();
     box_->cover->hide();
     held_ = Held::None;
@@ -377,6 +488,7 @@ class MovieView : public ControlView {
     loaded_ = {};
     if (!player_) return;
     box_->player = nullptr;
+    box_->placeKept();
     player_->onFailed = nullptr;
     player_->onDrawn = nullptr;
     releaseMoviePlayer(player_);
@@ -386,6 +498,17 @@ class MovieView : public ControlView {
 
   MovieBox* box_;
   MoviePlayer* player_ = nullptr;
+  LoadedAs loadedAs_;
+  // Pages kept with the control's other movies, newest first.
+  struct KeptPage {
+    std::string movie;
+    MoviePlayer* player;
+    LoadedAs as;
+    bool rearmed;
+  };
+  static constexpr std::size_t kKeptPages = 2;
+  static constexpr int kRearmAfterMs = 1500;
+  std::vector<KeptPage> keptPages_;
   Held held_ = Held::None;
   std::string heldMovie_;
   Start loaded_, failed_, heard_;

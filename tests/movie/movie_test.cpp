@@ -136,7 +136,14 @@ struct Film : guitest::Program {
     gui::ScreenWindow* w = window("film");
     return gui::renderScreen(gui, "film").pixelColor(w->stage()->mapTo(w, place.center()));
   }
-  QWebEngineView* pageOf(const std::string& control) { return widget("film", control)->findChild<QWebEngineView*>(); }
+  // The page the control shows: the topmost of its views (pages kept for its other movies wait
+  // beneath).
+  QWebEngineView* pageOf(const std::string& control) {
+    const QObjectList views = widget("film", control)->children();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+      if (auto* v = qobject_cast<QWebEngineView*>(*it)) return v;
+    return nullptr;
+  }
   // Whether the control shows the colour within ms (as the movie plays on).
   bool shows(const std::string& control, unsigned colour, int ms) {
     for (QDeadlineTimer d(ms); !d.hasExpired(); spin(50))
@@ -263,6 +270,25 @@ TEST(MoviePlayer, TwoMoviesStartInOneClick) {
   EXPECT_TRUE(blue);
 }
 
+TEST(MoviePlayer, AControlSwitchedBackToAMovieShowsItsFirstFrameAtOnce) {
+  TempDir dir;
+  Film f(dir);
+  f.write("green.swf", oneColour(kGreen));
+  f.other = f.movie;
+  f.write("long.swf", longBlueThenRed());
+  f.press("Start");
+  EXPECT_TRUE(f.shows("Show", kBlue, 3000));
+  f.press("Both");  // Show switches to the other movie
+  EXPECT_TRUE(f.shows("Show", kGreen, 5000));
+  // The first movie's page waits beneath with its first frame drawn.
+  spin(2000);
+  EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
+  f.press("Start");
+  spin(100);  // no time to load a movie: the page kept with it comes back
+  EXPECT_EQ(f.colourNow("Show"), QColor(kBlue));
+  EXPECT_TRUE(f.shows("Show", kRed, 8000));  // and it plays on from there
+}
+
 TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
   TempDir dir;
   Film f(dir);
@@ -351,9 +377,13 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
     SCOPED_TRACE(round);
     // Its tag list is whole, so it reaches the player; the shape in it is cut short.
     f.write("broken.swf", movie(kRed, 12, {tag(2, u16(1) + "\xff")}));
+    // The page it is loaded into (the page of the movie before waits beneath, kept for it).
+    QWebEngineView* before = f.pageOf("Show");
     f.press("Start");
-    QCoreApplication::processEvents();
-    QPointer<QWebEngineView> failedPage = f.pageOf("Show");
+    QPointer<QWebEngineView> failedPage;
+    for (QDeadlineTimer d(kDrawWithinMs); !failedPage && !d.hasExpired(); spin(1))
+      if (QWebEngineView* p = f.pageOf("Show"); p != before) failedPage = p;
+    ASSERT_TRUE(failedPage);
     EXPECT_EQ(f.colourOf("Show"), kPanel);
     // The next movie plays at once, on another page: whatever the failed one still reports is
     // not about it.
