@@ -414,9 +414,19 @@ void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString&
     QPixmapCache::insert(key, face);
   }
   // A tall panel under two small changed labels: copying all of it costs more than their paint.
-  for (const QRect& part : exposed.isEmpty() ? QRegion(whole) : exposed& whole) {
+  const QRegion parts = exposed.isEmpty() ? QRegion(whole) : exposed & whole;
+  // Under a clip of several rectangles (a paint event's region) Qt copies a picture line by line
+  // through its generic span path, handing tall copies to its thread pool (a wake-up of worker
+  // threads for a few kilobytes); clipped to one rectangle of that region, it is a plain blit.
+  const bool oneByOne = parts.rectCount() > 1;
+  for (const QRect& part : parts) {
     const QRectF source(QPointF(part.topLeft() - whole.topLeft()) * ratio, QSizeF(part.size()) * ratio);
+    if (oneByOne) {
+      p.save();
+      p.setClipRect(part, Qt::IntersectClip);
+    }
     p.drawPixmap(QRectF(part), face, source);
+    if (oneByOne) p.restore();
   }
 }
 

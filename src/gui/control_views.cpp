@@ -23,6 +23,7 @@
 #include <QVideoWidget>
 #include <cmath>
 
+#include "gui/after_frame.h"
 #include "gui/art.h"
 #include "gui/gui.h"
 #include "gui/look.h"
@@ -110,6 +111,8 @@ void drawBorder(QPainter& p, const QRect& r) {
 
 // ---- label -------------------------------------------------------------------------------------
 
+int bigCaptionsDrawn_ = 0;
+
 // A label draws its caption itself: the text at the top of the label with the line metrics of
 // the designs (text.h), wrapped and aligned across as the control says.
 class CaptionLabel : public QLabel {
@@ -117,24 +120,18 @@ class CaptionLabel : public QLabel {
   explicit CaptionLabel(QWidget* parent) : QLabel(parent) {}
   bool wrap = false;
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    drawFrame(&p);
-    const QColor colour = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
-    // Qt fills glyphs above 64 pixels from their outlines on every paint (small ones come from
-    // its glyph cache): a round's marker and score, repainted on every buzz, are drawn once per
-    // caption, font, colour and size and kept as pictures (the markers of all the groups).
-    if (font().pixelSize() <= 64) {
-      p.setPen(colour);
-      drawCaptionText(p, QRectF(contentsRect()), text(), font(), alignment(), wrap, VAlign::Top);
-      return;
-    }
+  // Qt fills glyphs above 64 pixels from their outlines on every paint (small ones come from its
+  // glyph cache): a round's marker and score, repainted on every buzz, are drawn once per caption,
+  // font, colour and size and kept as pictures.
+  bool keepsPictures() const { return font().pixelSize() > 64; }
+
+  // The picture of `caption` as the label draws it now: kept, or drawn and kept.
+  QPixmap picture(const QString& caption) {
     const qreal ratio = devicePixelRatioF();
     const QRect area = contentsRect();
     const QString key = QStringLiteral("caption|%1|%2|%3,%4,%5x%6@%7|%8|%9|")
                             .arg(font().families().join(QLatin1Char(',')) + QLatin1Char('|') + font().toString())
-                            .arg(colour.rgba())
+                            .arg(colour().rgba())
                             .arg(area.x())
                             .arg(area.y())
                             .arg(width())
@@ -142,19 +139,47 @@ class CaptionLabel : public QLabel {
                             .arg(ratio)
                             .arg(int(alignment()))
                             .arg(int(wrap)) +
-                        text();
-    QPixmap caption;
-    if (!QPixmapCache::find(key, &caption)) {
-      caption = QPixmap(size() * ratio);
-      caption.setDevicePixelRatio(ratio);
-      caption.fill(Qt::transparent);
-      QPainter cp(&caption);
-      cp.setPen(colour);
-      drawCaptionText(cp, QRectF(area), text(), font(), alignment(), wrap, VAlign::Top);
-      cp.end();
-      QPixmapCache::insert(key, caption);
+                        caption;
+    QPixmap kept;
+    if (QPixmapCache::find(key, &kept)) return kept;
+    kept = QPixmap(size() * ratio);
+    kept.setDevicePixelRatio(ratio);
+    kept.fill(Qt::transparent);
+    QPainter cp(&kept);
+    cp.setPen(colour());
+    drawCaptionText(cp, QRectF(area), caption, font(), alignment(), wrap, VAlign::Top);
+    cp.end();
+    QPixmapCache::insert(key, kept);
+    ++bigCaptionsDrawn_;
+    return kept;
+  }
+
+  // Draws the pictures of captions the label may show later, one after each frame, so that
+  // neither the frame in preparation nor a key arriving meanwhile waits for all of them.
+  void drawAhead(QStringList captions) {
+    if (captions.isEmpty()) return;
+    postAfterFrame(this, [this, captions]() mutable {
+      const QString next = captions.takeFirst();
+      if (keepsPictures()) picture(next);
+      drawAhead(std::move(captions));
+    });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawFrame(&p);
+    if (keepsPictures()) {
+      if (!text().isEmpty()) p.drawPixmap(0, 0, picture(text()));  // an empty caption draws nothing
+      return;
     }
-    p.drawPixmap(0, 0, caption);
+    p.setPen(colour());
+    drawCaptionText(p, QRectF(contentsRect()), text(), font(), alignment(), wrap, VAlign::Top);
+  }
+
+ private:
+  QColor colour() const {
+    return palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
   }
 };
 
@@ -173,9 +198,14 @@ class LabelView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::WindowText, QPalette::Window);
-    label_->setAutoFillBackground(!c_.transparent);
-    label_->setText(displayText(c_.text()));
-    label_->setAlignment(horizontal(c_.align) | Qt::AlignTop);
+    if (label_->autoFillBackground() == c_.transparent) label_->setAutoFillBackground(!c_.transparent);
+    // Every visible control is synced after every event: the caption is converted only on a change.
+    if (!caption_ || *caption_ != c_.text()) {
+      caption_ = c_.text();
+      label_->setText(displayText(c_.text()));
+    }
+    const Qt::Alignment align = horizontal(c_.align) | Qt::AlignTop;
+    if (label_->alignment() != align) label_->setAlignment(align);
     // Captions wrap within the label unless it sizes itself to a single line.
     const bool wrap = !c_.autoSize || c_.wordWrap;
     // QLabel repaints on every setWordWrap, changed or not: only a change is applied.
@@ -185,6 +215,17 @@ class LabelView : public ControlView {
     }
     int frame = c_.border ? QFrame::Box | QFrame::Plain : QFrame::NoFrame;
     if (label_->frameStyle() != frame) label_->setFrameStyle(frame);
+  }
+
+  // A label that knows the captions it may be given draws their pictures ahead (once per look).
+  void settled() override {
+    if (c_.expectedTexts.empty() || !label_->keepsPictures()) return;
+    Ahead now{c_.expectedTexts, label_->font(), label_->palette(), label_->size(), label_->isEnabled()};
+    if (ahead_ && *ahead_ == now) return;
+    ahead_ = now;
+    QStringList captions;
+    for (const std::string& t : c_.expectedTexts) captions << displayText(t);
+    label_->drawAhead(captions);
   }
 
   QSize fittedSize(const QSize& designed) const override {
@@ -201,7 +242,17 @@ class LabelView : public ControlView {
   }
 
  private:
+  struct Ahead {
+    std::vector<std::string> texts;
+    QFont font;
+    QPalette palette;
+    QSize size;
+    bool enabled;
+    bool operator==(const Ahead&) const = default;
+  };
   CaptionLabel* label_;
+  std::optional<std::string> caption_;
+  std::optional<Ahead> ahead_;
 };
 
 // ---- text box ----------------------------------------------------------------------------------
@@ -227,16 +278,30 @@ class LineBoxView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::Text, QPalette::Base);
-    edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
-    ShownText t = shownText(c_, false);
-    if (edit_->text() != t.text) edit_->setText(t.text);
-    if (edit_->cursorPosition() != t.caret) edit_->setCursorPosition(t.caret);
+    if (edit_->testAttribute(Qt::WA_InputMethodEnabled) == c_.imeDisabled)
+      edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
+    // The box shows only what the runtime gave it (it never edits): a text, caret and mask as
+    // last applied need nothing done.
+    Shown now{c_.text(), c_.caret, c_.passwordChar};
+    if (!shown_ || *shown_ != now) {
+      shown_ = std::move(now);
+      ShownText t = shownText(c_, false);
+      if (edit_->text() != t.text) edit_->setText(t.text);
+      if (edit_->cursorPosition() != t.caret) edit_->setCursorPosition(t.caret);
+    }
     Qt::Alignment a = horizontal(c_.align) | Qt::AlignVCenter;
     if (edit_->alignment() != a) edit_->setAlignment(a);
   }
 
  private:
+  struct Shown {
+    std::string text;
+    std::size_t caret;
+    std::string mask;
+    bool operator==(const Shown&) const = default;
+  };
   QLineEdit* edit_;
+  std::optional<Shown> shown_;
 };
 
 // Replaces only the part of the text that differs from what the document holds (`held`), so that
@@ -455,8 +520,11 @@ class ButtonView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::ButtonText, QPalette::Button);
-    QString caption = displayText(c_.text());
-    if (button_->text() != caption) button_->setText(caption);
+    if (!caption_ || *caption_ != c_.text()) {
+      caption_ = c_.text();
+      QString caption = displayText(c_.text());
+      if (button_->text() != caption) button_->setText(caption);
+    }
     const bool art = c_.graphical && isArt(c_.picture);
     std::string artFace = art ? std::string(artName(c_.picture)) : std::string();
     QColor back = colourOf(c_.back);
@@ -475,6 +543,7 @@ class ButtonView : public ControlView {
 
  private:
   FaceButton* button_;
+  std::optional<std::string> caption_;
   std::string picturePath_;
 };
 
@@ -524,6 +593,9 @@ class FrameView : public ControlView {
     if (changed || t != panel_->title || back != panel_->back || fore != panel_->fore) {
       panel_->title = t;
       panel_->back = back;
+      // A frame fills all of itself: told so, Qt paints nothing that lies behind it (the stage,
+      // the controls under it) when what lies in it changes.
+      panel_->setAttribute(Qt::WA_OpaquePaintEvent, back.alpha() == 255);
       panel_->fore = fore;
       panel_->update();
     }
@@ -767,6 +839,8 @@ namespace {
 QRect outOfSight(const QSize& size) { return QRect(QPoint(-size.width() - 32, -size.height() - 32), size); }
 
 }  // namespace
+
+int bigCaptionsDrawn() { return bigCaptionsDrawn_; }
 
 bool inSight(const QWidget* w) {
   if (!w || !w->isVisible()) return false;

@@ -84,6 +84,10 @@ class ControlView {
 // aside beyond its container's top left corner (where hidden controls' widgets are kept).
 bool inSight(const QWidget* w);
 
+// How many captions too big for Qt's glyph cache labels have drawn into pictures so far (each is
+// drawn once per look and kept).
+int bigCaptionsDrawn();
+
 // The view of a control of any kind, its widget a child of parent.
 std::unique_ptr<ControlView> makeView(ScreenWindow& window, rt::Control& c, QWidget* parent);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "gui/after_frame.h"
 #include "gui/gui.h"
 #include "gui/look.h"
 #include "gui/movie_files.h"
@@ -144,7 +145,7 @@ class MovieView : public ControlView {
     const State now{start(), c_.playing(), c_.visible};
     if (now == applied_ || posted_) return;
     posted_ = true;
-    QTimer::singleShot(0, &guard_, [this] { apply(); });
+    postAfterFrame(&guard_, [this] { apply(); });
   }
 
   void apply() {

@@ -96,6 +96,9 @@ class Control {
   // Caret of a text box, in characters from the start (the GUI moves it; a program change of
   // the text puts it at the end).
   std::size_t caret = 0;
+  // Captions the program may give the control later (a round's group markers): the display
+  // draws them ahead, so that showing one costs no more than showing it again.
+  std::vector<std::string> expectedTexts;
 
   // Scroll bars (vertical): range and value; setting a different value runs onChange. Min is the
   // top end and may be larger than Max; the value stays between the two.

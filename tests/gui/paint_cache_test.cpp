@@ -60,6 +60,36 @@ TEST(PaintCache, AKeptFaceIsTheFaceAskedFor) {
     }
 }
 
+// A paint event's region of several rectangles: each part is copied from the kept face, clipped
+// as the painter is, and what lies outside the region is left as it was.
+TEST(PaintCache, AFaceCopiedInPartsIsTheFaceWithinThem) {
+  guitest::qapp();
+  const QFont font = gui::fontOf(rt::Font{"宋体", 12});
+  const QRectF at(8, 6, 161, 601);
+  const QSize canvas(180, 620);
+  QRegion exposed;
+  for (int i = 0; i < 4; ++i) exposed += QRect(10 + 20 * i, 300 + 70 * i, 150 - 20 * i, 60 + 5 * i);
+  const QImage whole = drawn(canvas, [&](QPainter& p) { gui::paintArt(p, at, "panel", QString(), font); });
+  const QImage untouched = drawn(canvas, [](QPainter&) {});
+  for (bool clipped : {false, true}) {
+    const QImage parts = drawn(canvas, [&](QPainter& p) {
+      if (clipped) p.setClipRegion(exposed);
+      gui::drawArt(p, at, "panel", QString(), font, gui::ArtState::Normal, exposed);
+    });
+    int worstIn = 0, worstOut = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+      for (int x = 0; x < canvas.width(); ++x) {
+        const QRgb got = parts.pixel(x, y),
+                   want = exposed.contains(QPoint(x, y)) ? whole.pixel(x, y) : untouched.pixel(x, y);
+        int& worst = exposed.contains(QPoint(x, y)) ? worstIn : worstOut;
+        worst = std::max({worst, std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                          std::abs(qBlue(got) - qBlue(want))});
+      }
+    EXPECT_LE(worstIn, 2) << "clipped " << clipped;
+    EXPECT_EQ(worstOut, 0) << "clipped " << clipped;
+  }
+}
+
 TEST(PaintCache, AKeptCaptionFollowsItsTextWidthAndWrap) {
   guitest::qapp();
   const QFont font = gui::fontOf(rt::Font{"宋体", 12});

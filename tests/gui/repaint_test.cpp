@@ -2,11 +2,15 @@
 // over them, so that the change the hall waits for reaches the display in the least time.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <map>
 #include <set>
 
+#include "data/paths.h"
 #include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/screen_view.h"
@@ -130,6 +134,37 @@ TEST(Repaint, ABuzzRepaintsTheControlsItChangedAndNoOtherGroup) {
     EXPECT_TRUE(touched) << name << " repainted, though neither it nor anything over or under it changed";
   }
   for (int g = 3; g <= 12; ++g) EXPECT_FALSE(painted.count("La" + std::to_string(g))) << g;
+  // The capture boxes that took the key lie behind the score frame: nothing of them is in sight.
+  for (const char* behind : {"Frame3", "qd1", "qd2"})
+    EXPECT_FALSE(painted.count(behind)) << behind << " repainted behind the score frame";
+}
+
+// The marker under the group column is a caption too large for Qt's glyph cache, drawn into a
+// picture the first time it is shown: every group's marker is drawn while the screen stands
+// waiting, so no buzz, not even a group's first, waits for one.
+TEST(Repaint, EveryGroupsMarkerIsDrawnBeforeItsFirstBuzz) {
+  Show show("qida1");
+  gui::ScreenWindow* w = show.g.window("qida1");
+  ASSERT_TRUE(w);
+  w->show();
+  // The screen stands waiting a moment, its event loop running, before the first buzz.
+  QElapsedTimer waiting;
+  waiting.start();
+  while (waiting.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QAction* rearm = nullptr;
+  for (QAction* a : w->findChild<QMenuBar*>()->actions())
+    if (a->text() == QStringLiteral("重新抢答")) rearm = a;
+  ASSERT_TRUE(rearm);
+  const int drawnBefore = gui::bigCaptionsDrawn();
+  const QString keys = QStringLiteral("1234567890-=");
+  for (int g = 1; g <= 12; ++g) {
+    rearm->trigger();
+    flushPaints();
+    Program::type(w, keys.mid(g - 1, 1));
+    flushPaints();
+    ASSERT_EQ(show.app.find("qida1")->ctl("qq3").text(), data::groupMarker(g)) << g;
+  }
+  EXPECT_EQ(gui::bigCaptionsDrawn(), drawnBefore) << "a buzz drew a marker or score afresh";
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ void BuzzerRoundScreen::load() {
   data("a").databaseName = app().path(data::kContestDb);
   // No group is current at load: the score display starts empty.
   ctl("qq4").setText("");
+  // The marker shows one group's mark at a time, each drawn ahead.
+  std::vector<std::string> marks;
+  for (int g = 1; g <= 12; ++g) marks.push_back(data::groupMarker(g));
+  ctl("qq3").expectedTexts = std::move(marks);
   // The cue players do not start on load: the handlers only start them.
   ctl("ShockwaveFlash1").setMovie(app().path(kAnswerCue));
   ctl("ShockwaveFlash3").setMovie(app().path(kQuestionCue));

@@ -1,0 +1,14 @@
+// Work that the hall does not wait for, run once the frame in preparation has reached the display.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace gui {
+
+// Runs `work` on the GUI thread after the repaint that is due, unless `context` is gone by then.
+// Qt posts a window's repaint request at low priority: a zero timer or a queued call runs before
+// that frame is drawn, this runs after it is drawn and sent to the display.
+void postAfterFrame(QObject* context, std::function<void()> work);
+
+}  // namespace gui
