@@ -165,6 +165,14 @@ struct Film : guitest::Program {
       if (colourOf(control) != QColor(colour)) return false;
     return true;
   }
+  // The button starts a blue-then-red movie whose page was ready: its first frame shows at once
+  // (no time to load a movie), and it plays on from there.
+  void startsOnAReadyPage(const std::string& button, const std::string& control) {
+    press(button);
+    spin(100);
+    EXPECT_EQ(colourNow(control), QColor(kBlue));
+    EXPECT_TRUE(shows(control, kRed, 8000));
+  }
   QColor cornerOf(const std::string& control) {
     gui::ScreenWindow* w = window("film");
     QWidget* c = widget("film", control);
@@ -292,10 +300,7 @@ TEST(MoviePlayer, AControlSwitchedBackToAMovieShowsItsFirstFrameAtOnce) {
   // The first movie's page waits beneath with its first frame drawn.
   spin(2000);
   EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
-  f.press("Start");
-  spin(100);  // no time to load a movie: the page kept with it comes back
-  EXPECT_EQ(f.colourNow("Show"), QColor(kBlue));
-  EXPECT_TRUE(f.shows("Show", kRed, 8000));  // and it plays on from there
+  f.startsOnAReadyPage("Start", "Show");  // the page kept with it comes back
 }
 
 TEST(MoviePlayer, AMovieTheScreenNamesAheadShowsItsFirstFrameAtItsFirstStart) {
@@ -305,10 +310,7 @@ TEST(MoviePlayer, AMovieTheScreenNamesAheadShowsItsFirstFrameAtItsFirstStart) {
   spin(3000);  // the screen's own movies first, then the ones named ahead
   EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
   EXPECT_EQ(f.colourNow("Ahead"), kScreen);  // nothing of it on screen while hidden
-  f.press("Go");
-  spin(100);  // no time to load a movie: its page was ready
-  EXPECT_EQ(f.colourNow("Ahead"), QColor(kBlue));
-  EXPECT_TRUE(f.shows("Ahead", kRed, 8000));  // and it plays on from there
+  f.startsOnAReadyPage("Go", "Ahead");
 }
 
 TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
