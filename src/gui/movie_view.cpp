@@ -105,6 +105,10 @@ class MovieView : public ControlView {
     const Start s = start();
     return player_ || !keptPages_.empty() || (c_.playing() && !c_.movie().empty() && s != failed_ && s != heard_);
   }
+  // Not shown, the box holds no page (a page runs hidden, out of sight): it is set aside rather
+  // than hidden, so that a cue's next start (a hidden player shown out of sight in the event of
+  // the buzz) does not make Qt ask the X server where the pointer is before the frame is drawn.
+  bool setsAside() const override { return true; }
   void hidden() override { schedule(); }
 
   void updateContent() override {

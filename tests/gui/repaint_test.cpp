@@ -139,6 +139,43 @@ TEST(Repaint, ABuzzRepaintsTheControlsItChangedAndNoOtherGroup) {
     EXPECT_FALSE(painted.count(behind)) << behind << " repainted behind the score frame";
 }
 
+// Showing a hidden widget makes Qt ask the X server where the pointer is (a round trip, before
+// the frame): a buzz, once the screen has shown its widgets, shows none again, also not the cue
+// players it starts hidden.
+TEST(Repaint, ABuzzShowsNoHiddenWidget) {
+  Show show("qida1");
+  gui::ScreenWindow* w = show.g.window("qida1");
+  ASSERT_TRUE(w);
+  w->show();
+  QAction* rearm = nullptr;
+  for (QAction* a : w->findChild<QMenuBar*>()->actions())
+    if (a->text() == QStringLiteral("重新抢答")) rearm = a;
+  ASSERT_TRUE(rearm);
+  // A first buzz and its cue, heard out and re-armed.
+  Program::type(w, QStringLiteral("1"));
+  flushPaints();
+  rearm->trigger();
+  flushPaints();
+
+  struct ShowLog : QObject {
+    gui::ScreenWindow* window;
+    std::vector<std::string> shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow()) {
+        gui::ControlView* v = window->viewOf(static_cast<QWidget*>(o));
+        shown.push_back(v ? v->control().name() : o->metaObject()->className());
+      }
+      return false;
+    }
+  } log;
+  log.window = w;
+  qApp->installEventFilter(&log);
+  Program::type(w, QStringLiteral("2"));  // group 2's buzzer, in its key's event
+  qApp->removeEventFilter(&log);
+  ASSERT_EQ(show.app.find("qida1")->ctl("qq3").text(), data::groupMarker(2));
+  EXPECT_EQ(log.shown, std::vector<std::string>{});
+}
+
 // The marker under the group column is a caption too large for Qt's glyph cache, drawn into a
 // picture the first time it is shown: every group's marker is drawn while the screen stands
 // waiting, so no buzz, not even a group's first, waits for one.
