@@ -1,5 +1,6 @@
 #include "gui/art.h"
 
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
@@ -383,6 +384,42 @@ void paintArt(QPainter& p, const QRectF& r, std::string_view name, const QString
   p.restore();
 }
 
+namespace {
+
+// What a face's kept picture depends on.
+struct FaceLook {
+  QByteArray name;
+  int state;
+  QFont font;
+  QSize size;
+  qreal ratio;
+  QString caption;
+  bool operator==(const FaceLook&) const = default;
+};
+size_t qHash(const FaceLook& k, size_t seed = 0) {
+  return qHashMulti(seed, k.name, k.state, k.font, k.size.width(), k.size.height(), k.ratio, k.caption);
+}
+
+// The name a face's picture is kept under, spelled out once per look: formatting it (the font's
+// description, the sizes as digits) on every paint cost more than copying the kept picture.
+const QString& keptName(const FaceLook& look) {
+  static QHash<FaceLook, QString> names;
+  auto it = names.constFind(look);
+  if (it != names.constEnd()) return *it;
+  if (names.size() >= 4096) names.clear();  // captions counted or typed: start again
+  const QString name = QStringLiteral("art|%1|%2|%3|%4x%5@%6|")
+                           .arg(QString::fromUtf8(look.name))
+                           .arg(look.state)
+                           .arg(look.font.families().join(QLatin1Char(',')) + QLatin1Char('|') + look.font.toString())
+                           .arg(look.size.width())
+                           .arg(look.size.height())
+                           .arg(look.ratio) +
+                       look.caption;
+  return *names.insert(look, name);
+}
+
+}  // namespace
+
 void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString& caption, const QFont& font,
              ArtState state, const QRegion& exposed) {
   const QRect whole = r.toRect();
@@ -395,14 +432,8 @@ void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString&
   }();
   (void)sized;
   const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QString key = QStringLiteral("art|%1|%2|%3|%4x%5@%6|")
-                          .arg(QString::fromUtf8(name.data(), qsizetype(name.size())))
-                          .arg(int(state))
-                          .arg(font.families().join(QLatin1Char(',')) + QLatin1Char('|') + font.toString())
-                          .arg(whole.width())
-                          .arg(whole.height())
-                          .arg(ratio) +
-                      caption;
+  const QString key = keptName(
+      FaceLook{QByteArray(name.data(), qsizetype(name.size())), int(state), font, whole.size(), ratio, caption});
   QPixmap face;
   if (!QPixmapCache::find(key, &face)) {
     face = QPixmap(whole.size() * ratio);

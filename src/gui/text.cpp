@@ -127,17 +127,25 @@ struct LaidOut {
   qreal widest = 0;
 };
 
+// What a caption's layout depends on. Compared and hashed as it is: a key spelled out as text
+// (the font's description, the width as digits) cost more per paint than the drawing it saved.
+struct LayoutKey {
+  QString text;
+  QFont font;
+  qreal width;
+  bool wrap;
+  int horizontal, dpi;
+  bool operator==(const LayoutKey&) const = default;
+};
+size_t qHash(const LayoutKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.font, k.width, k.wrap, k.horizontal, k.dpi);
+}
+
 const LaidOut& laidOut(const QString& text, const QFont& font, QPaintDevice* device, qreal width, bool wrap,
                        Qt::Alignment horizontal) {
-  static QHash<QString, std::shared_ptr<LaidOut>> cache;
+  static QHash<LayoutKey, std::shared_ptr<LaidOut>> cache;
   const int dpi = device ? device->logicalDpiY() : 0;
-  QString key = text;
-  key += QChar(0);
-  key += font.families().join(QLatin1Char(','));
-  key += QLatin1Char('|');
-  key += font.toString();
-  key +=
-      QStringLiteral("|%1|%2|%3|%4").arg(width).arg(int(wrap)).arg(int(horizontal & Qt::AlignHorizontal_Mask)).arg(dpi);
+  const LayoutKey key{text, font, width, wrap, int(horizontal & Qt::AlignHorizontal_Mask), dpi};
   auto it = cache.constFind(key);
   if (it != cache.constEnd()) return **it;
   // A show has a few hundred captions; a cache that outgrows that is of texts typed or counted
@@ -153,12 +161,11 @@ const LaidOut& laidOut(const QString& text, const QFont& font, QPaintDevice* dev
 }  // namespace
 
 LineMetrics lineMetrics(const QFont& font) {
-  static QHash<QString, LineMetrics> cache;
-  const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char('|') + font.toString();
-  auto it = cache.constFind(key);
+  static QHash<QFont, LineMetrics> cache;
+  auto it = cache.constFind(font);
   if (it != cache.constEnd()) return *it;
   LineMetrics m = measure(font);
-  cache.insert(key, m);
+  cache.insert(font, m);
   return m;
 }
 
