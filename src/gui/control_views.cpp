@@ -129,17 +129,23 @@ class CaptionLabel : public QLabel {
   QPixmap picture(const QString& caption) {
     const qreal ratio = devicePixelRatioF();
     const QRect area = contentsRect();
-    const QString key = QStringLiteral("caption|%1|%2|%3,%4,%5x%6@%7|%8|%9|")
-                            .arg(font().families().join(QLatin1Char(',')) + QLatin1Char('|') + font().toString())
-                            .arg(colour().rgba())
-                            .arg(area.x())
-                            .arg(area.y())
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(int(alignment()))
-                            .arg(int(wrap)) +
-                        caption;
+    // The part of the picture's name that does not depend on the caption, spelled out again only
+    // when the label's look changes (formatting it is more than a paint of a kept picture costs).
+    const Look look{font(), colour().rgba(), area, size(), ratio, int(alignment()), wrap};
+    if (look != look_) {
+      look_ = look;
+      keyPrefix_ = QStringLiteral("caption|%1|%2|%3,%4,%5x%6@%7|%8|%9|")
+                       .arg(font().families().join(QLatin1Char(',')) + QLatin1Char('|') + font().toString())
+                       .arg(colour().rgba())
+                       .arg(area.x())
+                       .arg(area.y())
+                       .arg(width())
+                       .arg(height())
+                       .arg(ratio)
+                       .arg(int(alignment()))
+                       .arg(int(wrap));
+    }
+    const QString key = keyPrefix_ + caption;
     QPixmap kept;
     if (QPixmapCache::find(key, &kept)) return kept;
     kept = QPixmap(size() * ratio);
@@ -178,6 +184,19 @@ class CaptionLabel : public QLabel {
   }
 
  private:
+  struct Look {
+    QFont font;
+    QRgb colour = 0;
+    QRect area;
+    QSize size;
+    qreal ratio = 0;
+    int alignment = 0;
+    bool wrap = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look look_;
+  QString keyPrefix_;
+
   QColor colour() const {
     return palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
   }
@@ -285,15 +304,27 @@ class LineBoxView : public ControlView {
     Shown now{c_.text(), c_.caret, c_.passwordChar};
     if (!shown_ || *shown_ != now) {
       shown_ = std::move(now);
-      ShownText t = shownText(c_, false);
-      if (edit_->text() != t.text) edit_->setText(t.text);
-      if (edit_->cursorPosition() != t.caret) edit_->setCursorPosition(t.caret);
+      // A box wholly covered by what lies in front of it (a buzzer screen's capture boxes behind
+      // its score frame, whose text changes with every key) takes its text after the frame:
+      // laying out a text nobody sees would only delay what the hall does see.
+      if (edit_->isVisible() && edit_->visibleRegion().isEmpty()) {
+        if (!textPosted_) postAfterFrame(&guard_, [this] { showText(); });
+        textPosted_ = true;
+      } else {
+        showText();
+      }
     }
     Qt::Alignment a = horizontal(c_.align) | Qt::AlignVCenter;
     if (edit_->alignment() != a) edit_->setAlignment(a);
   }
 
  private:
+  void showText() {
+    textPosted_ = false;
+    ShownText t = shownText(c_, false);
+    if (edit_->text() != t.text) edit_->setText(t.text);
+    if (edit_->cursorPosition() != t.caret) edit_->setCursorPosition(t.caret);
+  }
   struct Shown {
     std::string text;
     std::size_t caret;
@@ -302,6 +333,8 @@ class LineBoxView : public ControlView {
   };
   QLineEdit* edit_;
   std::optional<Shown> shown_;
+  bool textPosted_ = false;
+  QObject guard_;  // ends a posted text with the view
 };
 
 // Replaces only the part of the text that differs from what the document holds (`held`), so that

@@ -60,9 +60,15 @@ class MovieBox : public QWidget {
     p.setFont(f);
     p.setPen(QColor(0x70, 0x7A, 0x8A));
     QRect r = rect().adjusted(6, 4, -6, -4);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignBottom,
-               QFontMetrics(f).elidedText(caption, Qt::ElideMiddle, std::max(0, r.width())));
+    // Shortened once per caption and width: the panel repaints whenever what lies over it does.
+    if (elidedFor_ != std::pair(caption, r.width())) {
+      elidedFor_ = {caption, r.width()};
+      elided_ = QFontMetrics(f).elidedText(caption, Qt::ElideMiddle, std::max(0, r.width()));
+    }
+    p.drawText(r, Qt::AlignLeft | Qt::AlignBottom, elided_);
   }
+  std::pair<QString, int> elidedFor_;
+  QString elided_;
   void resizeEvent(QResizeEvent*) override {
     if (player) player->setGeometry(rect());
     placeKept();
