@@ -621,10 +621,14 @@ class FrameView : public ControlView {
   bool setsAside() const override { return !holdsWhatMustBeHidden(c_); }
   void updateContent() override {
     bool changed = applyFont();
-    QString t = displayText(c_.text());
-    QColor back = colourOf(c_.back), fore = colourOf(c_.fore);
-    if (changed || t != panel_->title || back != panel_->back || fore != panel_->fore) {
+    if (!caption_ || *caption_ != c_.text()) {
+      caption_ = c_.text();
+      QString t = displayText(c_.text());
+      changed = changed || t != panel_->title;
       panel_->title = t;
+    }
+    QColor back = colourOf(c_.back), fore = colourOf(c_.fore);
+    if (changed || back != panel_->back || fore != panel_->fore) {
       panel_->back = back;
       // A frame fills all of itself: told so, Qt paints nothing that lies behind it (the stage,
       // the controls under it) when what lies in it changes.
@@ -636,6 +640,7 @@ class FrameView : public ControlView {
 
  private:
   FramePanel* panel_;
+  std::optional<std::string> caption_;
 };
 
 // ---- image and picture box ---------------------------------------------------------------------
@@ -894,6 +899,9 @@ void ControlView::update() {
         geometry_ = r;
         w_->setGeometry(r);
         if (w_->isHidden()) w_->setVisible(true);
+        // Its font, colours and text applied out of sight: showing it later (a group's buttons on
+        // its first buzz) is then only a move into place.
+        updateContent();
       } else {
         w_->setVisible(false);
       }

@@ -119,11 +119,15 @@ class MovieView : public ControlView {
 
   void updateContent() override {
     schedule();
-    QString caption;
-    if (!c_.movie().empty()) {
-      caption = QFileInfo(qs(c_.movie())).fileName();
-      if (c_.playing()) caption = QStringLiteral("\u25B6 ") + caption;
+    if (captionFor_ != std::pair(c_.movie(), c_.playing())) {
+      captionFor_ = {c_.movie(), c_.playing()};
+      caption_.clear();
+      if (!c_.movie().empty()) {
+        caption_ = QFileInfo(qs(c_.movie())).fileName();
+        if (c_.playing()) caption_ = QStringLiteral("\u25B6 ") + caption_;
+      }
     }
+    const QString& caption = caption_;
     const bool awaited = !c_.movie().empty() && start() != failed_;
     if (caption != box_->caption || awaited != box_->awaited) {
       box_->caption = caption;
@@ -556,6 +560,8 @@ class MovieView : public ControlView {
   }
 
   MovieBox* box_;
+  std::pair<std::string, bool> captionFor_{"\x01", false};  // the movie and play state captioned
+  QString caption_;
   MoviePlayer* player_ = nullptr;
   LoadedAs loadedAs_;
   // Pages kept with the control's other movies, newest first.

@@ -123,8 +123,11 @@ void ScreenWindow::pull() {
 
 void ScreenWindow::pullWindow() {
   rt::Screen& s = *screen_;
-  QString title = qs(s.caption);
-  if (windowTitle() != title) setWindowTitle(title);
+  if (!caption_ || *caption_ != s.caption) {
+    caption_ = s.caption;
+    QString title = qs(s.caption);
+    if (windowTitle() != title) setWindowTitle(title);
+  }
   QColor back = colourOf(s.back);
   if (picturePath_ != s.picture) {
     picturePath_ = s.picture;
@@ -186,11 +189,14 @@ void ScreenWindow::pullMenus() {
     const rt::MenuItem& m = *b.item;
     const bool separator = m.caption == "-";
     if (b.action->isSeparator() != separator) b.action->setSeparator(separator);
-    QString text = menuText(m);
-    if (b.menu) {
-      if (b.menu->title() != text) b.menu->setTitle(text);
-    } else if (b.action->text() != text) {
-      b.action->setText(text);
+    if (!b.caption || *b.caption != m.caption) {
+      b.caption = m.caption;
+      QString text = menuText(m);
+      if (b.menu) {
+        if (b.menu->title() != text) b.menu->setTitle(text);
+      } else if (b.action->text() != text) {
+        b.action->setText(text);
+      }
     }
     if (b.action->isVisible() != m.visible) b.action->setVisible(m.visible);
     if (b.action->isEnabled() != m.enabled) b.action->setEnabled(m.enabled);
@@ -230,14 +236,14 @@ void ScreenWindow::addMenu(QWidget* into, rt::MenuItem& item) {
       static_cast<QMenu*>(into)->addMenu(menu);
     // Dropping the menu down is the item's own event.
     QObject::connect(menu, &QMenu::aboutToShow, this, [this, ip] { gui_.dropDown(*this, ip); });
-    menus_.push_back({ip, menu->menuAction(), menu});
+    menus_.push_back({ip, menu->menuAction(), menu, std::nullopt});
     for (auto& sub : item.items) addMenu(menu, *sub);
     return;
   }
   auto* action = new QAction(menuText(item), into);
   into->addAction(action);
   QObject::connect(action, &QAction::triggered, this, [this, ip] { gui_.chooseMenu(*this, ip); });
-  menus_.push_back({ip, action, nullptr});
+  menus_.push_back({ip, action, nullptr, std::nullopt});
 }
 
 // ---- window ------------------------------------------------------------------------------------

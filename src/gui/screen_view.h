@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,13 +91,15 @@ class ScreenWindow : public QWidget {
 
   struct MenuBinding {
     rt::MenuItem* item;
-    QAction* action;  // the item's action (for a drop-down: its menu's action)
-    QMenu* menu;      // the drop-down of an item with sub-items
+    QAction* action;                     // the item's action (for a drop-down: its menu's action)
+    QMenu* menu;                         // the drop-down of an item with sub-items
+    std::optional<std::string> caption;  // as last applied
   };
   std::vector<MenuBinding> menus_;
   std::vector<std::pair<const rt::MenuItem*, std::size_t>> menuShape_;
 
   std::string picturePath_ = "\x01";
+  std::optional<std::string> caption_;  // the window's title as last applied
   QSize appliedSize_;
   const rt::Control* focus_ = nullptr;
   bool focusKnown_ = false;
