@@ -239,9 +239,11 @@ class LabelView : public ControlView {
   // A label that knows the captions it may be given draws their pictures ahead (once per look).
   void settled() override {
     if (c_.expectedTexts.empty() || !label_->keepsPictures()) return;
-    Ahead now{c_.expectedTexts, label_->font(), label_->palette(), label_->size(), label_->isEnabled()};
-    if (ahead_ && *ahead_ == now) return;
-    ahead_ = now;
+    if (ahead_ && ahead_->texts == c_.expectedTexts && ahead_->font == label_->font() &&
+        ahead_->palette == label_->palette() && ahead_->size == label_->size() &&
+        ahead_->enabled == label_->isEnabled())
+      return;
+    ahead_ = Ahead{c_.expectedTexts, label_->font(), label_->palette(), label_->size(), label_->isEnabled()};
     QStringList captions;
     for (const std::string& t : c_.expectedTexts) captions << displayText(t);
     label_->drawAhead(captions);
@@ -249,25 +251,40 @@ class LabelView : public ControlView {
 
   QSize fittedSize(const QSize& designed) const override {
     if (!c_.autoSize) return designed;
+    // Measured once per caption, font, border and width: every sync asks again.
+    const int width = c_.wordWrap ? designed.width() : 0;
+    if (fit_ && fit_->first.text == c_.text() && fit_->first.font == label_->font() &&
+        fit_->first.border == c_.border && fit_->first.wrap == c_.wordWrap && fit_->first.width == width)
+      return fit_->second;
     const int extra = c_.border ? 2 : 0;
     const QString text = displayText(c_.text());
     const QFont& font = label_->font();
+    QSize fitted;
     if (c_.wordWrap) {
       QSizeF need = captionSize(text, font, std::max(1, designed.width() - extra), true);
-      return QSize(designed.width(), int(std::ceil(need.height())) + extra);
+      fitted = QSize(designed.width(), int(std::ceil(need.height())) + extra);
+    } else {
+      QSizeF need = captionSize(text, font, 0, false);
+      fitted = QSize(int(std::ceil(need.width())) + extra, int(std::ceil(need.height())) + extra);
     }
-    QSizeF need = captionSize(text, font, 0, false);
-    return QSize(int(std::ceil(need.width())) + extra, int(std::ceil(need.height())) + extra);
+    fit_ = {Fit{c_.text(), font, c_.border, c_.wordWrap, width}, fitted};
+    return fitted;
   }
 
  private:
+  struct Fit {
+    std::string text;
+    QFont font;
+    bool border, wrap;
+    int width;
+  };
+  mutable std::optional<std::pair<Fit, QSize>> fit_;
   struct Ahead {
     std::vector<std::string> texts;
     QFont font;
     QPalette palette;
     QSize size;
     bool enabled;
-    bool operator==(const Ahead&) const = default;
   };
   CaptionLabel* label_;
   std::optional<std::string> caption_;
