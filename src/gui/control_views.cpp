@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -300,11 +301,28 @@ void makeDisplayOnly(QWidget* w) {
   w->setAcceptDrops(false);
 }
 
+// Before a key reaches the focused line box, Qt asks it whether it takes the key (so that no
+// shortcut has it): the box matches the key against every standard key sequence first, a good part
+// of what a buzz's key costs Qt. A plain character is answered here as the box would answer it.
+class PlainKeysTaken : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers m = k->modifiers();
+    if ((m != Qt::NoModifier && m != Qt::ShiftModifier && m != Qt::KeypadModifier) || k->key() >= Qt::Key_Escape)
+      return false;
+    k->accept();
+    return true;
+  }
+};
+
 class LineBoxView : public ControlView {
  public:
   LineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     edit_ = new QLineEdit(parent);
     makeDisplayOnly(edit_);
+    edit_->installEventFilter(&keysTaken_);
     edit_->setDragEnabled(false);
     setWidget(edit_);
   }
@@ -352,6 +370,7 @@ class LineBoxView : public ControlView {
   std::optional<Shown> shown_;
   bool textPosted_ = false;
   QObject guard_;  // ends a posted text with the view
+  PlainKeysTaken keysTaken_;
 };
 
 // Replaces only the part of the text that differs from what the document holds (`held`), so that
