@@ -1,6 +1,7 @@
 #include "runtime/app.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace rt {
@@ -18,6 +19,13 @@ struct DepthGuard {
 
 App::App(Services services, std::string programDir)
     : services_(std::move(services)), programDir_(std::move(programDir)) {
+  // Every path below the program directory is made from it, and a movie is served only from below
+  // it: a directory named relative to where the program was started (quizhost myshow) is made
+  // absolute, or no file below it would be found as lying below it.
+  std::error_code failed;
+  if (!programDir_.empty())
+    if (auto absolute = std::filesystem::absolute(programDir_, failed); !failed)
+      programDir_ = absolute.lexically_normal().string();
   while (programDir_.size() > 1 && programDir_.back() == '/') programDir_.pop_back();
 }
 

@@ -1,6 +1,8 @@
 // The screen runtime's contract: change handlers, keys, timers, screen life, stacking, menus.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "runtime/app.h"
 #include "support/memory_store.h"
 
@@ -47,6 +49,16 @@ Menu m2 in=m caption="关闭" disabled
 };
 
 }  // namespace
+
+// The program started with a folder relative to where it was started: every path made below it is
+// absolute (a movie's file is checked to lie below the program directory, which a relative
+// directory never matched: every movie of the show stayed a quiet panel).
+TEST(ProgramDir, ARelativeFolderIsTakenAbsolute) {
+  App app(Services{}, "shows/./final/");
+  const std::filesystem::path here = std::filesystem::current_path();
+  EXPECT_EQ(app.programDir(), (here / "shows/final").string());
+  EXPECT_EQ(app.path("x.swf"), (here / "shows/final/x.swf").string());
+}
 
 TEST(Values, Conversions) {
   struct Case {
