@@ -969,6 +969,15 @@ void ControlView::update() {
   settled();
 }
 
+bool ControlView::updateAhead() {
+  if (ahead_ && ahead_->text == c_.text() && ahead_->fore == c_.fore && ahead_->back == c_.back &&
+      ahead_->visible == c_.visible && ahead_->enabled == c_.enabled)
+    return false;
+  ahead_ = Look{c_.text(), c_.fore, c_.back, c_.visible, c_.enabled};
+  update();
+  return inSight(w_);
+}
+
 void ControlView::applyColours(QPalette::ColorRole foreRole, QPalette::ColorRole backRole) {
   std::pair<rt::Colour, rt::Colour> now{c_.fore, c_.back};
   if (colours_ && *colours_ == now) return;

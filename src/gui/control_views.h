@@ -26,6 +26,9 @@ class ControlView {
 
   // Pulls the control's state into the widget; cheap when nothing changed.
   void update();
+  // For a control drawn first: pulls its state when what it shows (caption, colours, whether it
+  // is shown or enabled) changed since the last call; true when it did and the widget is in sight.
+  bool updateAhead();
   // Forgets what was applied (after the widget moved to another container).
   void invalidate();
   // The control whose widget this one lies in, as last applied.
@@ -78,6 +81,13 @@ class ControlView {
   std::optional<bool> visible_, enabled_;
   std::optional<std::pair<rt::Colour, rt::Colour>> colours_;
   std::optional<rt::Font> font_;
+  struct Look {
+    std::string text;
+    rt::Colour fore, back;
+    bool visible, enabled;
+    bool operator==(const Look&) const = default;
+  };
+  std::optional<Look> ahead_;
 };
 
 // Whether a control's widget is in sight: shown, and neither it nor a container it lies in set

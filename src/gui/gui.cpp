@@ -86,6 +86,7 @@ QWidget* Gui::widget(std::string_view screen, std::string_view control) const {
 
 void Gui::sync() {
   if (syncing_) return;
+  if (app_.generation() != seen_ && !app_.ended()) drawFirst();
   // Pulling state runs no runtime code, so one pass is normally enough.
   for (int pass = 0; pass < 4 && app_.generation() != seen_; ++pass) syncOnce();
 }
@@ -94,6 +95,17 @@ void Gui::discard(ScreenWindow* w) {
   w->markDead();
   w->hide();
   w->deleteLater();  // it may be the sender of the event being handled
+}
+
+// What the hall watches for is on the display before the rest of the screens are brought up to
+// date (and before any movie the event started takes its player).
+void Gui::drawFirst() {
+  syncing_ = true;
+  for (auto& [name, w] : windows_) {
+    rt::Screen* s = app_.find(name);
+    if (s && s == w->screen() && s->shown()) w->drawFirst();
+  }
+  syncing_ = false;
 }
 
 void Gui::syncOnce() {

@@ -74,6 +74,7 @@ class Gui final : public QObject {
  private:
   void runClockTo(int64_t t);
   void syncOnce();
+  void drawFirst();
   void discard(ScreenWindow* w);
   ScreenWindow* ours(QObject* o) const;
   bool handleMouse(ScreenWindow& w, QWidget* target, QEvent* e);

@@ -121,6 +121,16 @@ void ScreenWindow::pull() {
   fitSize();
 }
 
+void ScreenWindow::drawFirst() {
+  if (!screen_ || isHidden()) return;
+  QWidget* changed = nullptr;
+  for (auto& v : views_)
+    if (v->control().drawnFirst && v->updateAhead()) changed = v->widget();
+  // One paint and flush, now, for every one of them that changed (each marked itself for
+  // repainting): the rest of the screen is painted after the event, as usual.
+  if (changed) changed->repaint();
+}
+
 void ScreenWindow::pullWindow() {
   rt::Screen& s = *screen_;
   if (!caption_ || *caption_ != s.caption) {

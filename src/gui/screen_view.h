@@ -53,6 +53,8 @@ class ScreenWindow : public QWidget {
 
   // Pulls the whole state of the screen: caption, colours, controls, menus.
   void pull();
+  // Draws the changes of the controls drawn first at once, ahead of the rest of the screen.
+  void drawFirst();
   // First show: the start position when `place`, else at its design size where it is.
   void present(bool place);
   // Gives Qt focus to the control that has the runtime's focus, when that changed.

@@ -99,6 +99,9 @@ class Control {
   // Captions the program may give the control later (a round's group markers): the display
   // draws them ahead, so that showing one costs no more than showing it again.
   std::vector<std::string> expectedTexts;
+  // A control the hall watches for an event's outcome (the group that buzzed lights up): the
+  // display draws its change at once, before it brings the rest of the screen up to date.
+  bool drawnFirst = false;
 
   // Scroll bars (vertical): range and value; setting a different value runs onChange. Min is the
   // top end and may be larger than Max; the value stays between the two.

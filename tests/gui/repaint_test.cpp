@@ -15,6 +15,7 @@
 #include "gui/gui.h"
 #include "gui/screen_view.h"
 #include "harness.h"
+#include "rounds/round_screen.h"
 #include "show.h"
 
 using guitest::Program;
@@ -43,17 +44,23 @@ class PaintLog : public QObject {
     flushPaints();
     return painted_;
   }
+  // In the order painted, with no pending event carried out first.
+  const std::vector<std::string>& soFar() const { return order_; }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint && o->isWidgetType())
-      if (gui::ControlView* v = window_->viewOf(static_cast<QWidget*>(o))) painted_.insert(v->control().name());
+      if (gui::ControlView* v = window_->viewOf(static_cast<QWidget*>(o))) {
+        painted_.insert(v->control().name());
+        order_.push_back(v->control().name());
+      }
     return false;
   }
 
  private:
   gui::ScreenWindow* window_;
   std::set<std::string> painted_;
+  std::vector<std::string> order_;
 };
 
 const char* kPanel = R"(
@@ -91,6 +98,13 @@ TEST(Repaint, EveryKindOfViewRepaintsOnlyOnAChange) {
     p.clickAt("panel", Program::centreOf(p.widget("panel", "B1"), w->stage()));
     EXPECT_EQ(log.painted(), (std::set<std::string>{"B1", "Plain"}));  // pressed, and renamed
   }
+}
+
+// A buzzer screen's 重新抢答 (re-arm) in its menu bar.
+QAction* rearmAction(gui::ScreenWindow* w) {
+  for (QAction* a : w->findChild<QMenuBar*>()->actions())
+    if (a->text() == QStringLiteral("重新抢答")) return a;
+  return nullptr;
 }
 
 // What a control shows, as far as a view draws it.
@@ -139,6 +153,36 @@ TEST(Repaint, ABuzzRepaintsTheControlsItChangedAndNoOtherGroup) {
     EXPECT_FALSE(painted.count(behind)) << behind << " repainted behind the score frame";
 }
 
+// The group that buzzed lights up inside the key's own event, before the rest of the buzz (the
+// marker, the score, the clock) is drawn after it: the hall sees first who answers.
+TEST(Repaint, TheGroupThatBuzzedIsDrawnFirst) {
+  auto label = [](int g) { return rounds::RoundScreen::labelName(g); };
+  Show show("qida1");
+  gui::ScreenWindow* w = show.g.window("qida1");
+  ASSERT_TRUE(w);
+  w->show();
+  QAction* rearm = rearmAction(w);
+  ASSERT_TRUE(rearm);
+  // Group 3 buzzes, then (re-armed) group 2: its label turns red, the one red before turns blue.
+  for (const char* key : {"3", "2"}) {
+    rearm->trigger();
+    flushPaints();
+    const rt::Screen& screen = *show.app.find("qida1");
+    std::set<std::string> recoloured;
+    std::map<std::string, rt::Colour> before;
+    for (int g = 1; g <= 12; ++g) before[label(g)] = screen.ctl(label(g)).fore;
+    PaintLog log(w);
+    Program::type(w, QString::fromLatin1(key));
+    const std::vector<std::string> inTheKeysEvent = log.soFar();
+    const std::set<std::string> all = log.painted();
+    for (int g = 1; g <= 12; ++g)
+      if (screen.ctl(label(g)).fore != before[label(g)]) recoloured.insert(label(g));
+    ASSERT_TRUE(recoloured.count(std::string("La") + key)) << key;
+    EXPECT_EQ(std::set<std::string>(inTheKeysEvent.begin(), inTheKeysEvent.end()), recoloured) << key;
+    EXPECT_TRUE(all.count("qq3") && all.count("qq4")) << key << ": the marker and the score follow";
+  }
+}
+
 // Showing a hidden widget makes Qt ask the X server where the pointer is (a round trip, before
 // the frame): a buzz, once the screen has shown its widgets, shows none again, also not the cue
 // players it starts hidden.
@@ -147,9 +191,7 @@ TEST(Repaint, ABuzzShowsNoHiddenWidget) {
   gui::ScreenWindow* w = show.g.window("qida1");
   ASSERT_TRUE(w);
   w->show();
-  QAction* rearm = nullptr;
-  for (QAction* a : w->findChild<QMenuBar*>()->actions())
-    if (a->text() == QStringLiteral("重新抢答")) rearm = a;
+  QAction* rearm = rearmAction(w);
   ASSERT_TRUE(rearm);
   // A first buzz and its cue, heard out and re-armed.
   Program::type(w, QStringLiteral("1"));
@@ -188,9 +230,7 @@ TEST(Repaint, EveryGroupsMarkerIsDrawnBeforeItsFirstBuzz) {
   QElapsedTimer waiting;
   waiting.start();
   while (waiting.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  QAction* rearm = nullptr;
-  for (QAction* a : w->findChild<QMenuBar*>()->actions())
-    if (a->text() == QStringLiteral("重新抢答")) rearm = a;
+  QAction* rearm = rearmAction(w);
   ASSERT_TRUE(rearm);
   const int drawnBefore = gui::bigCaptionsDrawn();
   const QString keys = QStringLiteral("1234567890-=");

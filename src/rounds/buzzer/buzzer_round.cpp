@@ -69,6 +69,8 @@ void BuzzerRoundScreen::load() {
   std::vector<std::string> marks;
   for (int g = 1; g <= 12; ++g) marks.push_back(data::groupMarker(g));
   ctl("qq3").expectedTexts = std::move(marks);
+  // The group that buzzed lights up on the display before the rest of its buzz is drawn.
+  for (int g = 1; g <= 12; ++g) label(g).drawnFirst = true;
   // The cue players do not start on load: the handlers only start them.
   ctl("ShockwaveFlash1").setMovie(app().path(kAnswerCue));
   ctl("ShockwaveFlash3").setMovie(app().path(kQuestionCue));
