@@ -74,6 +74,9 @@ Button Go at=2700,6000,1200,450 caption="行"
 
 // Long enough for a fresh page on a machine whose every core is busy.
 constexpr int kDrawWithinMs = 60000;
+// A movie's first start in a test takes a fresh page: about 4 s when every core is busy, more on
+// a machine busier still.
+constexpr int kFirstStartMs = 10000;
 
 void spin(int ms) {
   QDeadlineTimer d(ms);
@@ -256,7 +259,7 @@ TEST(MoviePlayer, AMovieHiddenAndShownAgainKeepsItsPageAndPlaysOn) {
   Film f(dir);
   f.write("loop.swf", slowBlueRed());
   f.press("Start");
-  EXPECT_TRUE(f.shows("Show", kBlue, 3000));
+  EXPECT_TRUE(f.shows("Show", kBlue, kFirstStartMs));
   QWebEngineView* page = f.pageOf("Show");
   ASSERT_TRUE(page);
   f.press("Zoom");
@@ -279,7 +282,7 @@ TEST(MoviePlayer, TwoMoviesStartInOneClick) {
   f.press("Both");
   // Watched together: waiting for one first could let the other's first colour pass unseen.
   bool green = false, blue = false;
-  for (QDeadlineTimer d(5000); !(green && blue) && !d.hasExpired(); spin(50)) {
+  for (QDeadlineTimer d(kFirstStartMs); !(green && blue) && !d.hasExpired(); spin(50)) {
     green = green || f.colourOf("Show") == QColor(kGreen);
     blue = blue || f.colourOf("Once") == QColor(kBlue);
   }
@@ -294,9 +297,9 @@ TEST(MoviePlayer, AControlSwitchedBackToAMovieShowsItsFirstFrameAtOnce) {
   f.other = f.movie;
   f.write("long.swf", longBlueThenRed());
   f.press("Start");
-  EXPECT_TRUE(f.shows("Show", kBlue, 3000));
+  EXPECT_TRUE(f.shows("Show", kBlue, kFirstStartMs));
   f.press("Both");  // Show switches to the other movie
-  EXPECT_TRUE(f.shows("Show", kGreen, 5000));
+  EXPECT_TRUE(f.shows("Show", kGreen, kFirstStartMs));
   // The first movie's page waits beneath with its first frame drawn.
   spin(2000);
   EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
@@ -318,7 +321,7 @@ TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
   Film f(dir);
   f.write("twice.swf", longBlueThenRed());
   f.press("Again");
-  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
+  EXPECT_TRUE(f.shows("Once", kBlue, kFirstStartMs));
   EXPECT_TRUE(f.shows("Once", kRed, 8000));
   // On its last frame it stays: a looping movie would be blue again within a second.
   EXPECT_TRUE(f.keeps("Once", kRed, 1500));
