@@ -100,12 +100,18 @@ TEST(Repaint, EveryKindOfViewRepaintsOnlyOnAChange) {
   }
 }
 
-// A buzzer screen's 重新抢答 (re-arm) in its menu bar.
-QAction* rearmAction(gui::ScreenWindow* w) {
-  for (QAction* a : w->findChild<QMenuBar*>()->actions())
-    if (a->text() == QStringLiteral("重新抢答")) return a;
-  return nullptr;
-}
+// qida1 in its window, shown, and its menu bar's 重新抢答 (re-arm).
+struct BuzzerScreen {
+  Show show{"qida1"};
+  gui::ScreenWindow* window = show.g.window("qida1");
+  QAction* rearm = nullptr;
+  BuzzerScreen() {
+    if (!window) return;
+    window->show();
+    for (QAction* a : window->findChild<QMenuBar*>()->actions())
+      if (a->text() == QStringLiteral("重新抢答")) rearm = a;
+  }
+};
 
 // What a control shows, as far as a view draws it.
 std::string looks(const rt::Control& c) {
@@ -157,12 +163,11 @@ TEST(Repaint, ABuzzRepaintsTheControlsItChangedAndNoOtherGroup) {
 // marker, the score, the clock) is drawn after it: the hall sees first who answers.
 TEST(Repaint, TheGroupThatBuzzedIsDrawnFirst) {
   auto label = [](int g) { return rounds::RoundScreen::labelName(g); };
-  Show show("qida1");
-  gui::ScreenWindow* w = show.g.window("qida1");
-  ASSERT_TRUE(w);
-  w->show();
-  QAction* rearm = rearmAction(w);
-  ASSERT_TRUE(rearm);
+  BuzzerScreen b;
+  ASSERT_TRUE(b.window && b.rearm);
+  Show& show = b.show;
+  gui::ScreenWindow* w = b.window;
+  QAction* rearm = b.rearm;
   // Group 3 buzzes, then (re-armed) group 2: its label turns red, the one red before turns blue.
   for (const char* key : {"3", "2"}) {
     rearm->trigger();
@@ -187,12 +192,11 @@ TEST(Repaint, TheGroupThatBuzzedIsDrawnFirst) {
 // the frame): a buzz, once the screen has shown its widgets, shows none again, also not the cue
 // players it starts hidden.
 TEST(Repaint, ABuzzShowsNoHiddenWidget) {
-  Show show("qida1");
-  gui::ScreenWindow* w = show.g.window("qida1");
-  ASSERT_TRUE(w);
-  w->show();
-  QAction* rearm = rearmAction(w);
-  ASSERT_TRUE(rearm);
+  BuzzerScreen b;
+  ASSERT_TRUE(b.window && b.rearm);
+  Show& show = b.show;
+  gui::ScreenWindow* w = b.window;
+  QAction* rearm = b.rearm;
   // A first buzz and its cue, heard out and re-armed.
   Program::type(w, QStringLiteral("1"));
   flushPaints();
@@ -222,16 +226,15 @@ TEST(Repaint, ABuzzShowsNoHiddenWidget) {
 // picture the first time it is shown: every group's marker is drawn while the screen stands
 // waiting, so no buzz, not even a group's first, waits for one.
 TEST(Repaint, EveryGroupsMarkerIsDrawnBeforeItsFirstBuzz) {
-  Show show("qida1");
-  gui::ScreenWindow* w = show.g.window("qida1");
-  ASSERT_TRUE(w);
-  w->show();
+  BuzzerScreen b;
+  ASSERT_TRUE(b.window && b.rearm);
+  Show& show = b.show;
+  gui::ScreenWindow* w = b.window;
+  QAction* rearm = b.rearm;
   // The screen stands waiting a moment, its event loop running, before the first buzz.
   QElapsedTimer waiting;
   waiting.start();
   while (waiting.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  QAction* rearm = rearmAction(w);
-  ASSERT_TRUE(rearm);
   const int drawnBefore = gui::bigCaptionsDrawn();
   const QString keys = QStringLiteral("1234567890-=");
   for (int g = 1; g <= 12; ++g) {
