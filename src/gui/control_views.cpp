@@ -970,10 +970,10 @@ void ControlView::update() {
 }
 
 bool ControlView::updateAhead() {
-  if (ahead_ && ahead_->text == c_.text() && ahead_->fore == c_.fore && ahead_->back == c_.back &&
-      ahead_->visible == c_.visible && ahead_->enabled == c_.enabled)
+  if (firstLook_ && firstLook_->text == c_.text() && firstLook_->fore == c_.fore && firstLook_->back == c_.back &&
+      firstLook_->visible == c_.visible && firstLook_->enabled == c_.enabled)
     return false;
-  ahead_ = Look{c_.text(), c_.fore, c_.back, c_.visible, c_.enabled};
+  firstLook_ = Look{c_.text(), c_.fore, c_.back, c_.visible, c_.enabled};
   update();
   return inSight(w_);
 }

@@ -87,7 +87,7 @@ class ControlView {
     bool visible, enabled;
     bool operator==(const Look&) const = default;
   };
-  std::optional<Look> ahead_;
+  std::optional<Look> firstLook_;  // as last drawn first
 };
 
 // Whether a control's widget is in sight: shown, and neither it nor a container it lies in set
