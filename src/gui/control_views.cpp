@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -390,12 +392,70 @@ void replaceDifference(QTextDocument* doc, const QString& held, const QString& n
   cur.insertText(now.mid(pre, newLen - pre - suf));
 }
 
+// A scroll bar's look as Qt's own paint takes it (the option is filled by a protected member).
+struct BarOption : QScrollBar {
+  static QStyleOptionSlider of(const QScrollBar& bar) {
+    QStyleOptionSlider opt;
+    (bar.*(&BarOption::initStyleOption))(&opt);
+    return opt;
+  }
+};
+
+// Qt's raster engine hands a fill or a line of 96 spans or more (a line of a translucent pen is a
+// span per pixel) to its thread pool in parts and waits for them. The style fills a scroll bar's
+// groove with a gradient and draws translucent edge lines along the whole bar, so a box shown with
+// a bar (a question on every tile click) held its frame until pool threads woke, or until a busy
+// pool (movie files being checked) had room. Drawn in tiles of at most 32 by 32 pixels, each into
+// a picture of its own (the style sets clips of its own, so a clip would not hold it to the tile)
+// and copied into place, every fill and line stays on the GUI thread. While the mouse is over the
+// bar or a button is held, the bar's hovered or pressed part (which Qt keeps to itself) shows: Qt
+// draws it then.
+class TiledBarPaint : public QObject {
+ public:
+  explicit TiledBarPaint(QScrollBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != bar_ || e->type() != QEvent::Paint) return false;
+    if (bar_->underMouse() || QGuiApplication::mouseButtons() != Qt::NoButton) return false;
+    QStyleOptionSlider opt = BarOption::of(*bar_);
+    opt.subControls = QStyle::SC_All;
+    opt.activeSubControls = QStyle::SC_None;
+    const qreal ratio = bar_->devicePixelRatioF();
+    const int side = std::max(1, int(kTilePixels / ratio));
+    QPainter p(bar_);
+    for (const QRect& part : static_cast<QPaintEvent*>(e)->region())
+      for (int top = part.top(); top <= part.bottom(); top += side)
+        for (int left = part.left(); left <= part.right(); left += side) {
+          const QRect tile(left, top, std::min(side, part.right() + 1 - left), std::min(side, part.bottom() + 1 - top));
+          QImage picture(tile.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+          picture.setDevicePixelRatio(ratio);
+          picture.fill(Qt::transparent);
+          QPainter tp(&picture);
+          tp.translate(-tile.topLeft());
+          bar_->style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &tp, bar_);
+          tp.end();
+          // Clipped to the tile alone, the copy is a plain blit whatever the exposed region.
+          p.setClipRect(tile);
+          p.drawImage(tile.topLeft(), picture);
+        }
+    return true;
+  }
+
+ private:
+  static constexpr int kTilePixels = 32;
+  QScrollBar* bar_;
+};
+
 // A multi-line box's text area. Where it scrolls to is decided when the runtime changes the box
 // and carried out once the area is shown at its size: a scroll made before that would be measured
 // against the wrong width.
 class TextArea : public QPlainTextEdit {
  public:
-  explicit TextArea(QWidget* parent) : QPlainTextEdit(parent) {}
+  explicit TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    new TiledBarPaint(verticalScrollBar());
+    new TiledBarPaint(horizontalScrollBar());
+  }
   enum class Reveal { None, Top, Caret };
   Reveal pending = Reveal::None;
 
@@ -758,6 +818,7 @@ class ScrollBarView : public ControlView {
   ScrollBarView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
     bar_ = new QScrollBar(Qt::Vertical, parent);
     bar_->setFocusPolicy(Qt::NoFocus);
+    new TiledBarPaint(bar_);
     setWidget(bar_);
     QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this](int v) {
       if (!applying_) window_.gui().scrolled(window_, c_, v);

@@ -2,9 +2,13 @@
 // keeps the text and the caret, and the view follows the caret while the box has the focus.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTextBlock>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include "harness.h"
@@ -110,6 +114,118 @@ TEST(TextBoxScroll, TheViewScrollsWithoutTouchingTheTextAndFollowsTheCaretWhileT
   Program::key(e, Qt::Key_Backspace);
   EXPECT_EQ(memo.text(), lines(40));
   EXPECT_TRUE(caretInSight());
+}
+
+// Qt's thread pool with its one thread held by a task for `holdMs`: a paint that hands fills to
+// the pool waits until the task lets go.
+class PoolHeld {
+ public:
+  explicit PoolHeld(int holdMs) : pool_(QThreadPool::globalInstance()), threads_(pool_->maxThreadCount()) {
+    pool_->waitForDone();
+    pool_->setMaxThreadCount(1);
+    QSemaphore started;
+    pool_->start([this, &started, holdMs] {
+      started.release();
+      letGo_.tryAcquire(1, holdMs);
+    });
+    started.acquire();
+  }
+  ~PoolHeld() {
+    letGo_.release();
+    pool_->waitForDone();
+    pool_->setMaxThreadCount(threads_);
+  }
+
+ private:
+  QThreadPool* pool_;
+  int threads_;
+  QSemaphore letGo_;
+};
+
+// A bar as Qt draws it: one of its own beside it, set alike.
+QImage qtsOwn(QScrollBar* bar) {
+  QScrollBar twin(bar->orientation(), bar->parentWidget());
+  twin.setGeometry(bar->geometry());
+  twin.setRange(bar->minimum(), bar->maximum());
+  twin.setPageStep(bar->pageStep());
+  twin.setSingleStep(bar->singleStep());
+  twin.setValue(bar->value());
+  twin.setInvertedAppearance(bar->invertedAppearance());
+  twin.setEnabled(bar->isEnabled());
+  return twin.grab().toImage();
+}
+
+int difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 255;
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      worst = std::max(
+          {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  return worst;
+}
+
+const char* kTallBars = R"(
+Form size=6000,5000 back=&HFFFFFF
+TextBox Memo at=0,0,2250,4200 multiline scroll=v
+TextBox Both at=2400,0,2250,4200 multiline scroll=both
+ScrollBar S1 at=5000,0,255,4200 min=0 max=100 small=1 large=10 value=30
+Button Off at=0,4400,1500,450 caption="停用"
+)";
+
+// A bar is drawn on the GUI thread alone (shown with a question, it must not wait for Qt's
+// thread pool, which movie files being checked may hold), and looks as Qt draws it as it scrolls.
+TEST(TextBoxScroll, ABarIsDrawnAsQtDrawsItWithoutWaitingForQtsThreadPool) {
+  Program p;
+  p.screen("main", kTallBars, [](rt::Screen& s) {
+    s.ctl("Off").onClick = [&s] {
+      s.ctl("Memo").enabled = false;
+      s.ctl("S1").enabled = false;
+    };
+  });
+  rt::Screen& s = p.show("main");
+  p.run([&] {
+    s.ctl("Memo").setText(lines(60));
+    s.ctl("Both").setText(lines(60) + std::string(40, 'x'));
+  });
+  QWidget* stage = p.window("main")->stage();
+  QScrollBar* memo = box(p, "Memo")->verticalScrollBar();
+  QScrollBar* bars[] = {memo, box(p, "Both")->verticalScrollBar(), box(p, "Both")->horizontalScrollBar(),
+                        qobject_cast<QScrollBar*>(p.widget("main", "S1"))};
+  ASSERT_GE(memo->height(), 200);
+  ASSERT_NE(bars[3], nullptr);
+
+  auto check = [&](const char* when) {
+    for (QScrollBar* bar : bars) {
+      QImage drawn;
+      QElapsedTimer t;
+      {
+        PoolHeld held(2000);
+        t.start();
+        drawn = bar->grab().toImage();
+      }
+      EXPECT_LT(t.elapsed(), 1000) << when << ": a bar " << bar->height() << " high waited for the pool";
+      EXPECT_LE(difference(drawn, qtsOwn(bar)), 8) << when << ": a bar " << bar->height() << " high";
+    }
+  };
+  check("shown");
+  p.clickAt("main", memo->mapTo(stage, QPoint(memo->width() / 2, memo->height() * 3 / 4)));  // a page down
+  ASSERT_GT(memo->value(), 0);
+  check("scrolled");
+  p.clickAt("main", Program::centreOf(p.widget("main", "Off"), stage));
+  ASSERT_FALSE(memo->isEnabled());
+  check("disabled");
+
+  // The probe itself: Qt's own paint of a bar this tall does wait for the pool.
+  QElapsedTimer t;
+  {
+    PoolHeld held(1200);
+    t.start();
+    qtsOwn(memo);
+  }
+  EXPECT_GE(t.elapsed(), 1000) << "Qt no longer hands a tall bar's fills to its pool: the probe above sees nothing";
 }
 
 }  // namespace
