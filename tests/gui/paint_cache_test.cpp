@@ -22,19 +22,6 @@ QImage drawn(QSize size, const std::function<void(QPainter&)>& draw) {
   return img;
 }
 
-// Largest difference of any channel of any pixel.
-int difference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 255;
-  int worst = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      worst = std::max(
-          {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-    }
-  return worst;
-}
-
 TEST(PaintCache, AKeptFaceIsTheFaceAskedFor) {
   guitest::qapp();
   const QFont font = gui::fontOf(rt::Font{"宋体", 12});
@@ -56,7 +43,8 @@ TEST(PaintCache, AKeptFaceIsTheFaceAskedFor) {
       const QSize canvas = c.size + QSize(14, 10);
       const QImage fresh = drawn(canvas, [&](QPainter& p) { gui::paintArt(p, at, c.name, caption, font, c.state); });
       const QImage kept = drawn(canvas, [&](QPainter& p) { gui::drawArt(p, at, c.name, caption, font, c.state); });
-      EXPECT_LE(difference(fresh, kept), 2) << c.name << " " << c.caption << " " << int(c.state) << " round " << round;
+      EXPECT_LE(guitest::pictureDifference(fresh, kept), 2)
+          << c.name << " " << c.caption << " " << int(c.state) << " round " << round;
     }
 }
 

@@ -155,18 +155,6 @@ QImage qtsOwn(QScrollBar* bar) {
   return twin.grab().toImage();
 }
 
-int difference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 255;
-  int worst = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      worst = std::max(
-          {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-    }
-  return worst;
-}
-
 const char* kTallBars = R"(
 Form size=6000,5000 back=&HFFFFFF
 TextBox Memo at=0,0,2250,4200 multiline scroll=v
@@ -207,7 +195,7 @@ TEST(TextBoxScroll, ABarIsDrawnAsQtDrawsItWithoutWaitingForQtsThreadPool) {
         drawn = bar->grab().toImage();
       }
       EXPECT_LT(t.elapsed(), 1000) << when << ": a bar " << bar->height() << " high waited for the pool";
-      EXPECT_LE(difference(drawn, qtsOwn(bar)), 8) << when << ": a bar " << bar->height() << " high";
+      EXPECT_LE(guitest::pictureDifference(drawn, qtsOwn(bar)), 8) << when << ": a bar " << bar->height() << " high";
     }
   };
   check("shown");
