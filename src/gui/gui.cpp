@@ -36,10 +36,12 @@ Gui::Gui(rt::App& app, Options options) : app_(app), options_(options) {
     };
   }
   if (options_.realTimeClock) startClock();
+  app_.onDrawNow = [this](rt::Screen& s, const std::vector<const rt::Control*>& controls) { drawNow(s, controls); };
 }
 
 Gui::~Gui() {
   clock_.stop();
+  app_.onDrawNow = nullptr;
   if (qApp) qApp->removeEventFilter(this);
   std::set<ScreenWindow*> all = all_;
   windows_.clear();
@@ -105,6 +107,16 @@ void Gui::drawFirst() {
     rt::Screen* s = app_.find(name);
     if (s && s == w->screen() && s->shown()) w->drawFirst();
   }
+  syncing_ = false;
+}
+
+// Inside a handler: the runtime's state is mid-event, so only these controls' views are touched.
+void Gui::drawNow(rt::Screen& s, const std::vector<const rt::Control*>& controls) {
+  if (syncing_) return;
+  ScreenWindow* w = window(s.name());
+  if (!w || w->screen() != &s) return;
+  syncing_ = true;
+  w->drawNow(controls);
   syncing_ = false;
 }
 

@@ -75,6 +75,7 @@ class Gui final : public QObject {
   void runClockTo(int64_t t);
   void syncOnce();
   void drawFirst();
+  void drawNow(rt::Screen& s, const std::vector<const rt::Control*>& controls);
   void discard(ScreenWindow* w);
   ScreenWindow* ours(QObject* o) const;
   bool handleMouse(ScreenWindow& w, QWidget* target, QEvent* e);

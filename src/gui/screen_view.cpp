@@ -131,6 +131,14 @@ void ScreenWindow::drawFirst() {
   if (changed) changed->repaint();
 }
 
+void ScreenWindow::drawNow(const std::vector<const rt::Control*>& controls) {
+  if (!screen_ || isHidden()) return;
+  QWidget* changed = nullptr;
+  for (const rt::Control* c : controls)
+    if (ControlView* v = c ? view(c->name()) : nullptr; v && v->updateAhead()) changed = v->widget();
+  if (changed) changed->repaint();  // as drawFirst: one paint and flush for all of them
+}
+
 void ScreenWindow::pullWindow() {
   rt::Screen& s = *screen_;
   if (!caption_ || *caption_ != s.caption) {

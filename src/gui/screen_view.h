@@ -55,6 +55,8 @@ class ScreenWindow : public QWidget {
   void pull();
   // Draws the changes of the controls drawn first at once, ahead of the rest of the screen.
   void drawFirst();
+  // Draws the changes of these controls at once, ahead of the rest of the screen.
+  void drawNow(const std::vector<const rt::Control*>& controls);
   // First show: the start position when `place`, else at its design size where it is.
   void present(bool place);
   // Gives Qt focus to the control that has the runtime's focus, when that changed.

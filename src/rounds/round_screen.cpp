@@ -501,6 +501,9 @@ bool RoundScreen::judge(int g, double delta) {
   // Value of the box as it stands (a typed score not stored yet counts), rounded half to even and
   // saturated to the 16-bit score range, so the stored score is always a whole number text.
   box(g).setText(rt::numberToText(rt::judgedScore(box(g).text(), delta)));
+  // The hall sees the new score (its box and the mirrors its change wrote) before it is stored:
+  // the durable write waits for the disk, a few milliseconds and at times far longer.
+  app().drawNow(*this, {&box(g), &ctl("qq4"), &ctl("Text8"), &ctl("Text9")});
   commitScores();
   return true;
 }

@@ -193,6 +193,10 @@ void App::loadPicture(Control& c, const std::string& path) const {
   c.picture = fileExists(path) ? path : std::string();
 }
 
+void App::drawNow(Screen& s, const std::vector<const Control*>& controls) {
+  if (onDrawNow && s.shown()) onDrawNow(s, controls);
+}
+
 void App::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
   if (services_.messageBox) services_.messageBox(title, text, icon);
 }

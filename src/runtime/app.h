@@ -96,6 +96,12 @@ class App {
   // When set, an exception thrown by a handler is reported here and the program goes on (the
   // GUI sets it, so a live show never stops on a fault); tests leave it unset and see the throw.
   std::function<void(const std::string&)> onHandlerError;
+  // Puts what these controls of a shown screen now show on the display at once, inside the
+  // handler, ahead of the rest of the event's changes: for what the hall waits for when a slow
+  // step follows in the same handler (a score's durable write). The GUI sets onDrawNow; without
+  // it (tests of the runtime alone) nothing happens.
+  void drawNow(Screen& s, const std::vector<const Control*>& controls);
+  std::function<void(Screen&, const std::vector<const Control*>&)> onDrawNow;
 
   // Changes of unloaded screens whose write failed: retried once a second until stored (or until
   // a data source stores the same fields), and shown by every data source that reads their record.

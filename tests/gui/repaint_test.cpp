@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "data/paths.h"
@@ -185,6 +186,47 @@ TEST(Repaint, TheGroupThatBuzzedIsDrawnFirst) {
     ASSERT_TRUE(recoloured.count(std::string("La") + key)) << key;
     EXPECT_EQ(std::set<std::string>(inTheKeysEvent.begin(), inTheKeysEvent.end()), recoloured) << key;
     EXPECT_TRUE(all.count("qq3") && all.count("qq4")) << key << ": the marker and the score follow";
+  }
+}
+
+// A judged score is stored durably, and that write may wait on the disk: the new score, in the
+// group's box and the large score under the column, is on the display before the write starts;
+// the rest of the judgement (the overlay, the question put away) follows after it.
+TEST(Repaint, AJudgedScoreIsDrawnBeforeItIsStored) {
+  for (const char* screenName : {"bida1", "qida1"}) {
+    Show show(screenName);
+    gui::ScreenWindow* w = show.g.window(screenName);
+    ASSERT_TRUE(w);
+    w->show();
+    flushPaints();
+    const rt::Screen& screen = *show.app.find(screenName);
+    const int g = 2;
+    const std::string box = rounds::RoundScreen::boxName(g);
+    if (std::string(screenName) == "qida1")
+      Program::type(w, QStringLiteral("2"));  // group 2 buzzes: its 正确 is shown
+    else
+      ASSERT_TRUE(show.clickOn(screenName, rounds::RoundScreen::labelName(g)));  // the operator picks group 2
+    flushPaints();
+    const std::string before = screen.ctl(box).text();
+
+    PaintLog log(w);
+    std::optional<std::vector<std::string>> paintedBeforeWrite;
+    show.stores.beforeWrite = [&] {
+      if (!paintedBeforeWrite) paintedBeforeWrite = log.soFar();
+    };
+    ASSERT_TRUE(show.clickOn(screenName, rounds::RoundScreen::correctName(g))) << screenName;
+    show.stores.beforeWrite = nullptr;
+    flushPaints();
+
+    ASSERT_NE(screen.ctl(box).text(), before) << screenName;
+    ASSERT_TRUE(paintedBeforeWrite) << screenName << ": the score was not stored";
+    auto drawn = [&](const std::string& name) {
+      return std::find(paintedBeforeWrite->begin(), paintedBeforeWrite->end(), name) != paintedBeforeWrite->end();
+    };
+    EXPECT_TRUE(drawn(box)) << screenName << ": the group's score was drawn after it was stored";
+    EXPECT_TRUE(drawn("qq4")) << screenName << ": the large score was drawn after it was stored";
+    EXPECT_FALSE(drawn("sh8")) << screenName << ": the overlay came before the score was stored";
+    EXPECT_TRUE(log.painted().count("sh8")) << screenName << ": the overlay follows";
   }
 }
 

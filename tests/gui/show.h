@@ -17,6 +17,34 @@
 
 namespace guitest {
 
+// The program's stores, with a look at every write just before it is made.
+class WatchedStores : public rt::StoreFactory {
+ public:
+  std::function<void()> beforeWrite;
+  std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) override {
+    std::unique_ptr<rt::TableStore> store = sqlite_.open(dbPath, table, err);
+    return store ? std::make_unique<Watched>(*this, std::move(store)) : nullptr;
+  }
+
+ private:
+  struct Watched : rt::TableStore {
+    Watched(WatchedStores& owner, std::unique_ptr<rt::TableStore> store) : owner(owner), store(std::move(store)) {}
+    bool refresh(std::string& err) override { return store->refresh(err); }
+    std::size_t rowCount() const override { return store->rowCount(); }
+    bool read(std::size_t row, rt::Record& out, std::string& err) override { return store->read(row, out, err); }
+    bool write(std::size_t row, const rt::Record& changes, std::string& err) override {
+      if (owner.beforeWrite) owner.beforeWrite();
+      return store->write(row, changes, err);
+    }
+    bool column(const std::string& field, std::vector<std::string>& out, std::string& err) override {
+      return store->column(field, out, err);
+    }
+    WatchedStores& owner;
+    std::unique_ptr<rt::TableStore> store;
+  };
+  platform::SqliteStoreFactory sqlite_;
+};
+
 // The program as it starts (content, sample pictures, every screen) with one screen shown through
 // real widgets.
 struct Show {
@@ -52,7 +80,7 @@ struct Show {
 
   QApplication& qt = guitest::qapp();
   TempDir dir;
-  platform::SqliteStoreFactory stores;
+  WatchedStores stores;
   rt::App app{services(), dir.path()};
   gui::Gui g{app};
 };
