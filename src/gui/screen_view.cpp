@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "gui/art.h"
 #include "gui/control_views.h"
@@ -122,21 +123,21 @@ void ScreenWindow::pull() {
 }
 
 void ScreenWindow::drawFirst() {
-  if (!screen_ || isHidden()) return;
-  QWidget* changed = nullptr;
-  for (auto& v : views_)
-    if (v->control().drawnFirst && v->updateAhead()) changed = v->widget();
-  // One paint and flush, now, for every one of them that changed (each marked itself for
-  // repainting): the rest of the screen is painted after the event, as usual.
-  if (changed) changed->repaint();
+  drawAhead([](const rt::Control& c) { return c.drawnFirst; });
 }
 
 void ScreenWindow::drawNow(const std::vector<const rt::Control*>& controls) {
+  drawAhead([&](const rt::Control& c) { return std::find(controls.begin(), controls.end(), &c) != controls.end(); });
+}
+
+void ScreenWindow::drawAhead(const std::function<bool(const rt::Control&)>& picked) {
   if (!screen_ || isHidden()) return;
   QWidget* changed = nullptr;
-  for (const rt::Control* c : controls)
-    if (ControlView* v = c ? view(c->name()) : nullptr; v && v->updateAhead()) changed = v->widget();
-  if (changed) changed->repaint();  // as drawFirst: one paint and flush for all of them
+  for (auto& v : views_)
+    if (picked(v->control()) && v->updateAhead()) changed = v->widget();
+  // One paint and flush, now, for every one of them that changed (each marked itself for
+  // repainting): the rest of the screen is painted after the event, as usual.
+  if (changed) changed->repaint();
 }
 
 void ScreenWindow::pullWindow() {

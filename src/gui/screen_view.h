@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ class ScreenWindow : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // Brings the picked controls' views up to date where what they show changed, and paints and
+  // flushes those at once.
+  void drawAhead(const std::function<bool(const rt::Control&)>& picked);
   void addViews();
   void restack();
   void pullWindow();
