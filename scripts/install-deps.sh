@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 pkgs=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
+  qt6-base-dev libxcb1-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   qt6-webengine-dev libqt6webenginecore6-bin
   libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev libmpg123-dev
   # movies' sound played by the program itself through the sound server

@@ -1,8 +1,12 @@
 #include "gui/after_frame.h"
 
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <cstdlib>
 
 namespace gui {
 
@@ -40,6 +44,13 @@ void postAfterFrame(QObject* context, std::function<void()> work) {
   if (!runner) runner = new AfterFrameRunner(QCoreApplication::instance());
   // Below Qt::LowEventPriority, the priority of a window's repaint request.
   QCoreApplication::postEvent(runner, new AfterFrameEvent(context, std::move(work)), Qt::LowEventPriority - 1);
+}
+
+void waitForDisplay() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return;
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace gui

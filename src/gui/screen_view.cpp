@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "gui/after_frame.h"
 #include "gui/art.h"
 #include "gui/control_views.h"
 #include "gui/gui.h"
@@ -137,7 +138,9 @@ void ScreenWindow::drawAhead(const std::function<bool(const rt::Control&)>& pick
     if (picked(v->control()) && v->updateAhead()) changed = v->widget();
   // One paint and flush, now, for every one of them that changed (each marked itself for
   // repainting): the rest of the screen is painted after the event, as usual.
-  if (changed) changed->repaint();
+  if (!changed) return;
+  changed->repaint();
+  waitForDisplay();
 }
 
 void ScreenWindow::pullWindow() {
