@@ -11,8 +11,8 @@ namespace gui {
 // that frame is drawn, this runs after it is drawn and sent to the display.
 void postAfterFrame(QObject* context, std::function<void()> work);
 
-// Returns once the display server has taken everything sent to it so far (one round trip; nothing
-// off X11). After a picture the hall waits for: the server, woken on the GUI thread's own core,
+// Returns once the display server has taken everything sent to it so far (one round trip; does
+// nothing off X11). After a picture the hall waits for: the server, woken on the GUI thread's own core,
 // would otherwise wait there until the event's remaining work is done.
 void waitForDisplay();
 

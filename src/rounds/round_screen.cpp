@@ -502,7 +502,7 @@ bool RoundScreen::judge(int g, double delta) {
   // saturated to the 16-bit score range, so the stored score is always a whole number text.
   box(g).setText(rt::numberToText(rt::judgedScore(box(g).text(), delta)));
   // The hall sees the new score (its box and the mirrors its change wrote) before it is stored:
-  // the durable write waits for the disk, a few milliseconds and at times far longer.
+  // the durable write waits for the disk, 1-2 ms and longer while the disk is busy.
   app().drawNow(*this, {&box(g), &ctl("qq4"), &ctl("Text8"), &ctl("Text9")});
   commitScores();
   return true;
