@@ -661,16 +661,28 @@ class ButtonView : public ControlView {
     button_->art = artFace;
     button_->graphical = c_.graphical;
     button_->back = back;
-    if (c_.graphical && !art && picturePath_ != c_.picture) {
-      picturePath_ = c_.picture;
-      button_->picture = filePicture(c_.picture);
-      button_->greyed = QPixmap();
-      repaint = true;
-    }
+    if (takePicture()) repaint = true;
     if (repaint) button_->update();
   }
+  // A picture given while the button is set aside (a round gives its answer tiles theirs once the
+  // screen is up) is read now rather than inside the click that shows the button.
+  void hidden() override { takePicture(); }
 
  private:
+  // Reads the control's picture file if it changed; true if it did.
+  bool takePicture() {
+    if (!c_.graphical || isArt(c_.picture) || picturePath_ == c_.picture) return false;
+    picturePath_ = c_.picture;
+    button_->picture = filePicture(c_.picture);
+    button_->greyed = QPixmap();
+    // The greyed look a disabled button shows (a used tile) is made after the frame, not in the
+    // paint of the click that uses the tile.
+    postAfterFrame(button_, [b = button_] {
+      if (b->greyed.isNull() && !b->picture.isNull()) b->greyed = greyedPicture(b->picture);
+    });
+    return true;
+  }
+
   FaceButton* button_;
   std::optional<std::string> caption_;
   std::string picturePath_;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <cstdio>
 
 #include "data/schema.h"
 #include "gui/gui.h"
@@ -90,6 +91,24 @@ TEST(UsedTiles, AnAnsweredQuestionsTileIsGreyed) {
     EXPECT_GT(colourfulness(unused), 80);  // the tile picture, in colour
     EXPECT_LT(colourfulness(used), 16);    // the same picture, grey
   }
+}
+
+TEST(UsedTiles, AnAnswerTilesPictureIsReadBeforeTheClickThatShowsIt) {
+  // The round gives the answer tiles their picture once the screen is up, while they are set
+  // aside. Reading it then keeps the file read out of the click; a picture file gone by the time
+  // of the click shows which of the two read it.
+  auto answerLook = [](bool removeFile) {
+    Show show("bida1");
+    const std::string file = show.dir.path() + "/动画录像图片存放处/片头背景动画/答案按钮/1.jpg";
+    EXPECT_TRUE(platform::fileExists(file));
+    if (removeFile) std::remove(file.c_str());
+    EXPECT_TRUE(show.clickOn("bida1", "Command1"));
+    show.g.sync();
+    return show.look("bida1", "Command13");
+  };
+  QImage withFile = answerLook(false), fileGone = answerLook(true);
+  ASSERT_FALSE(withFile.isNull());
+  EXPECT_TRUE(fileGone == withFile);
 }
 
 TEST(SummaryGrid, EveryEntryStandsInsideACellOfTheGrid) {
