@@ -13,7 +13,6 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +27,7 @@
 
 #include "gui/after_frame.h"
 #include "gui/art.h"
+#include "gui/caches.h"
 #include "gui/gui.h"
 #include "gui/look.h"
 #include "gui/movie_view.h"
@@ -150,7 +150,7 @@ class CaptionLabel : public QLabel {
     }
     const QString key = keyPrefix_ + caption;
     QPixmap kept;
-    if (QPixmapCache::find(key, &kept)) return kept;
+    if (caches::findPicture(key, &kept)) return kept;
     kept = QPixmap(size() * ratio);
     kept.setDevicePixelRatio(ratio);
     kept.fill(Qt::transparent);
@@ -158,7 +158,7 @@ class CaptionLabel : public QLabel {
     cp.setPen(colour());
     drawCaptionText(cp, QRectF(area), caption, font(), alignment(), wrap, VAlign::Top);
     cp.end();
-    QPixmapCache::insert(key, kept);
+    caches::keepPicture(key, kept);
     ++bigCaptionsDrawn_;
     return kept;
   }

@@ -1,9 +1,10 @@
 #include "gui/look.h"
 
 #include <QFileInfo>
-#include <QPixmapCache>
 #include <array>
 #include <cmath>
+
+#include "gui/caches.h"
 
 namespace gui {
 
@@ -154,17 +155,12 @@ QPixmap filePicture(const std::string& path) {
   QString p = qs(path);
   QFileInfo fi(p);
   if (!fi.isFile()) return {};
-  static const bool sized = [] {
-    QPixmapCache::setCacheLimit(64 * 1024);  // KiB: a show's tiles and backgrounds
-    return true;
-  }();
-  (void)sized;
   QString key = QStringLiteral("qh:") + fi.absoluteFilePath() + QLatin1Char(':') +
                 QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') + QString::number(fi.size());
   QPixmap pm;
-  if (QPixmapCache::find(key, &pm)) return pm;
+  if (caches::findPicture(key, &pm)) return pm;
   if (!pm.load(p)) return {};
-  QPixmapCache::insert(key, pm);
+  caches::keepPicture(key, pm);
   return pm;
 }
 

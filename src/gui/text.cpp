@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gui/caches.h"
 #include "gui/look.h"
 
 namespace gui {
@@ -143,30 +144,23 @@ size_t qHash(const LayoutKey& k, size_t seed = 0) {
 
 const LaidOut& laidOut(const QString& text, const QFont& font, QPaintDevice* device, qreal width, bool wrap,
                        Qt::Alignment horizontal) {
-  static QHash<LayoutKey, std::shared_ptr<LaidOut>> cache;
+  static caches::Table<LayoutKey, std::shared_ptr<LaidOut>, caches::kCaptionLayouts> cache;
   const int dpi = device ? device->logicalDpiY() : 0;
   const LayoutKey key{text, font, width, wrap, int(horizontal & Qt::AlignHorizontal_Mask), dpi};
-  auto it = cache.constFind(key);
-  if (it != cache.constEnd()) return **it;
-  // A show has a few hundred captions; a cache that outgrows that is of texts typed or counted
-  // down, and starts again.
-  if (cache.size() >= 2048) cache.clear();
+  if (const std::shared_ptr<LaidOut>* kept = cache.find(key)) return **kept;
   auto made = std::make_shared<LaidOut>();
   made->layout.setText(layoutText(text));
   made->layout.setFont(device ? QFont(font, device) : font);
   made->lines = layOut(made->layout, font, width, wrap, horizontal, &made->widest);
-  return **cache.insert(key, std::move(made));
+  return *cache.keep(key, std::move(made));
 }
 
 }  // namespace
 
 LineMetrics lineMetrics(const QFont& font) {
-  static QHash<QFont, LineMetrics> cache;
-  auto it = cache.constFind(font);
-  if (it != cache.constEnd()) return *it;
-  LineMetrics m = measure(font);
-  cache.insert(font, m);
-  return m;
+  static caches::Table<QFont, LineMetrics, caches::kLineMetrics> cache;
+  if (const LineMetrics* kept = cache.find(font)) return *kept;
+  return cache.keep(font, measure(font));
 }
 
 void drawCaptionText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, Qt::Alignment horizontal,
