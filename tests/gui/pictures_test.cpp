@@ -1,5 +1,6 @@
 // What the hall and the operator see of the program's pictures: the host's start lights as they
-// count down, the tiles of the questions already used, the settings summary's grid.
+// count down, the tiles of the questions already used, an answer tile's picture replaced during
+// the show, the settings summary's grid.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
