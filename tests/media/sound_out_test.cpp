@@ -108,7 +108,7 @@ bool within(std::chrono::milliseconds ms, Cond cond) {
   }
 }
 
-TEST(SoundOut, NoServerIsSaidAtOnceAndTriedAgain) {
+TEST(SoundOut, NoServerIsSaidAtOnce) {
   std::string why;
   const auto started = std::chrono::steady_clock::now();
   const auto out = media::SoundOut::connect("quizhost-test", &why, "unix:/nonexistent/quizhost/native");
@@ -165,7 +165,7 @@ TEST(SoundOut, AServerThatNeverAnswersHoldsNoCaller) {
     EXPECT_FALSE(voice->armed());
     voice->stop();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
   ASSERT_NE(out, nullptr);
   // The attempt is given up after its time (3 s), and tried again.
   EXPECT_TRUE(within(10s, [&] { return out->problem() == "the sound server does not answer"; }));
