@@ -53,9 +53,11 @@ constexpr std::size_t kLoopRequestBytes = kLoopAheadBytes / 10;
 // Frames rendered at a time.
 constexpr std::size_t kChunkFrames = 8192;
 // A server that is not there (or went away, or does not answer) is tried again after the first
-// wait, each wait twice the one before, up to the last.
+// wait, each wait twice the one before, up to the last: a server started again is found within a
+// second, so that a cue started in the meantime is still heard (a hidden cue is given up half a
+// second after its length).
 constexpr int kFirstRetryMs = 100;
-constexpr int kLastRetryMs = 2000;
+constexpr int kLastRetryMs = 1000;
 
 // The client library's lock, held while the program's thread touches the connection or a stream
 // (its callbacks run on the connection's thread with the lock held).

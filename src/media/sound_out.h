@@ -62,7 +62,7 @@ class SoundOut {
   // connection's thread. server as PULSE_SERVER would name it, empty for the usual one
   // (PULSE_SERVER, then the user's daemon); a daemon is never started. An attempt the server does
   // not answer within timeoutMs is given up. A server that is not there, goes away or does not
-  // answer is tried again, after 0.1 s at first and at most every 2 s. Null, with why, only when
+  // answer is tried again, after 0.1 s at first and at most every second. Null, with why, only when
   // the client library cannot start.
   static std::unique_ptr<SoundOut> connect(const std::string& appName, std::string* why, const std::string& server = {},
                                            int timeoutMs = 3000);
