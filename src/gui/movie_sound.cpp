@@ -19,7 +19,7 @@ const std::unique_ptr<media::SoundOut>& output() {
   static const std::unique_ptr<media::SoundOut> out = []() -> std::unique_ptr<media::SoundOut> {
     if (qEnvironmentVariableIntValue("QUIZHOST_PLAYER_SOUND") == 1) return nullptr;
     std::string why;
-    std::unique_ptr<media::SoundOut> o = media::SoundOut::connect("quizhost", &why);
+    std::unique_ptr<media::SoundOut> o = media::SoundOut::open("quizhost", &why);
     if (!o) sayNoServer(why);
     return o;
   }();

@@ -86,6 +86,7 @@ struct SoundOut::Impl {
   enum class Timer { Off, Attempt, Deadline } timerIs = Timer::Off;
   int retryMs = kFirstRetryMs;
   bool timedOut = false, ended = false;
+  int ends = 0;  // attempts failed and connections ended
   std::atomic<bool> up{false}, found{false};
   std::string why;
   std::vector<Voice::Impl*> voices;
@@ -139,6 +140,7 @@ struct SoundOut::Impl {
   // The attempt failed or the connection ended: voices are silent until the next one is up.
   void end(std::string reason) {
     ended = true;
+    ++ends;
     up = false;
     why = std::move(reason);
     for (Voice::Impl* v : voices) voiceLost(v);
@@ -338,8 +340,8 @@ void SoundOut::Impl::voiceMoved(Voice::Impl* v) { v->moveTo(); }
 SoundOut::SoundOut(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SoundOut::~SoundOut() = default;
 
-std::unique_ptr<SoundOut> SoundOut::connect(const std::string& appName, std::string* why, const std::string& server,
-                                            int timeoutMs) {
+std::unique_ptr<SoundOut> SoundOut::open(const std::string& appName, std::string* why, const std::string& server,
+                                         int timeoutMs) {
   auto impl = std::make_shared<Impl>();
   impl->appName = appName;
   impl->server = server;
@@ -355,6 +357,18 @@ std::unique_ptr<SoundOut> SoundOut::connect(const std::string& appName, std::str
   Lock lock(impl->loop);
   impl->restartTimer(Impl::Timer::Attempt, 0);
   return std::unique_ptr<SoundOut>(new SoundOut(std::move(impl)));
+}
+
+std::unique_ptr<SoundOut> SoundOut::connect(const std::string& appName, std::string* why, const std::string& server,
+                                            int timeoutMs) {
+  std::unique_ptr<SoundOut> out = open(appName, why, server, timeoutMs);
+  if (!out) return nullptr;
+  Impl& i = *out->impl_;
+  Lock lock(i.loop);
+  while (!i.up && i.ends == 0) pa_threaded_mainloop_wait(i.loop);
+  if (i.up) return out;
+  if (why) *why = i.why;
+  return nullptr;
 }
 
 bool SoundOut::ok() const { return impl_->up; }

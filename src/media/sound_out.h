@@ -64,6 +64,10 @@ class SoundOut {
   // not answer within timeoutMs is given up. A server that is not there, goes away or does not
   // answer is tried again, after 0.1 s at first and at most every second. Null, with why, only when
   // the client library cannot start.
+  static std::unique_ptr<SoundOut> open(const std::string& appName, std::string* why = nullptr,
+                                        const std::string& server = {}, int timeoutMs = 3000);
+  // As open, then waits (up to timeoutMs) for the first attempt: null, with why, when it found no
+  // server. Not for the GUI thread.
   static std::unique_ptr<SoundOut> connect(const std::string& appName, std::string* why, const std::string& server = {},
                                            int timeoutMs = 3000);
   ~SoundOut();
@@ -71,7 +75,7 @@ class SoundOut {
   SoundOut& operator=(const SoundOut&) = delete;
   // Whether the connection is up.
   bool ok() const;
-  // Whether a connection has been up since connect (it may be down now, being made again).
+  // Whether a connection has been up since it was opened (it may be down now, being made again).
   bool found() const;
   // Why the last attempt failed or the last connection ended; empty while none has.
   std::string problem() const;

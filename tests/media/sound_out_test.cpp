@@ -111,9 +111,12 @@ bool within(std::chrono::milliseconds ms, Cond cond) {
 TEST(SoundOut, NoServerIsSaidAtOnce) {
   std::string why;
   const auto started = std::chrono::steady_clock::now();
-  const auto out = media::SoundOut::connect("quizhost-test", &why, "unix:/nonexistent/quizhost/native");
+  EXPECT_EQ(media::SoundOut::connect("quizhost-test", &why, "unix:/nonexistent/quizhost/native"), nullptr);
+  EXPECT_FALSE(why.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  // Opened, the output is there at once and says so soon, trying again.
+  const auto out = media::SoundOut::open("quizhost-test", &why, "unix:/nonexistent/quizhost/native");
   ASSERT_NE(out, nullptr) << why;
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms);
   EXPECT_TRUE(within(2s, [&] { return !out->problem().empty(); }));
   EXPECT_FALSE(out->ok());
   EXPECT_FALSE(out->found());
@@ -155,7 +158,7 @@ TEST(SoundOut, AServerThatNeverAnswersHoldsNoCaller) {
   SilentServer silent;
   ASSERT_TRUE(silent.ok());
   const auto started = std::chrono::steady_clock::now();
-  const auto out = media::SoundOut::connect("quizhost-test", nullptr, silent.server());
+  const auto out = media::SoundOut::open("quizhost-test", nullptr, silent.server());
   // What the GUI thread asks of the output returns at once while the server keeps it waiting.
   std::unique_ptr<media::Voice> voice;
   if (out) {
@@ -466,7 +469,7 @@ TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
 TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
   NullSink sink;
   std::string why;
-  const auto out = media::SoundOut::connect("quizhost-test", &why, sink.server());
+  const auto out = media::SoundOut::open("quizhost-test", &why, sink.server());
   ASSERT_NE(out, nullptr) << why;
   ASSERT_TRUE(within(10s, [&] { return !out->problem().empty(); }));
   EXPECT_FALSE(out->found());
