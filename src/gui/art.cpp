@@ -4,13 +4,13 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 
+#include "gui/caches.h"
 #include "gui/look.h"
 #include "gui/text.h"
 
@@ -402,11 +402,9 @@ size_t qHash(const FaceLook& k, size_t seed = 0) {
 
 // The name a face's picture is kept under, spelled out once per look: formatting it (the font's
 // description, the sizes as digits) on every paint cost more than copying the kept picture.
-const QString& keptName(const FaceLook& look) {
-  static QHash<FaceLook, QString> names;
-  auto it = names.constFind(look);
-  if (it != names.constEnd()) return *it;
-  if (names.size() >= 4096) names.clear();  // captions counted or typed: start again
+QString keptName(const FaceLook& look) {
+  static caches::Table<FaceLook, QString, caches::kFaceNames> names;
+  if (const QString* kept = names.find(look)) return *kept;
   const QString name = QStringLiteral("art|%1|%2|%3|%4x%5@%6|")
                            .arg(QString::fromUtf8(look.name))
                            .arg(look.state)
@@ -415,7 +413,7 @@ const QString& keptName(const FaceLook& look) {
                            .arg(look.size.height())
                            .arg(look.ratio) +
                        look.caption;
-  return *names.insert(look, name);
+  return names.keep(look, name);
 }
 
 }  // namespace
@@ -425,24 +423,18 @@ void drawArt(QPainter& p, const QRectF& r, std::string_view name, const QString&
   const QRect whole = r.toRect();
   const bool plain = p.deviceTransform().type() <= QTransform::TxTranslate && QRectF(whole) == r;
   if (!plain || whole.isEmpty()) return paintArt(p, r, name, caption, font, state);
-  // The stage's backdrop alone is a few MB: room for it and a few screens of faces.
-  static const bool sized = [] {
-    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 48 * 1024));
-    return true;
-  }();
-  (void)sized;
   const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   const QString key = keptName(
       FaceLook{QByteArray(name.data(), qsizetype(name.size())), int(state), font, whole.size(), ratio, caption});
   QPixmap face;
-  if (!QPixmapCache::find(key, &face)) {
+  if (!caches::findPicture(key, &face)) {
     face = QPixmap(whole.size() * ratio);
     face.setDevicePixelRatio(ratio);
     face.fill(Qt::transparent);
     QPainter fp(&face);
     paintArt(fp, QRectF(QPointF(0, 0), QSizeF(whole.size())), name, caption, font, state);
     fp.end();
-    QPixmapCache::insert(key, face);
+    caches::keepPicture(key, face);
   }
   // A tall panel under two small changed labels: copying all of it costs more than their paint.
   const QRegion parts = exposed.isEmpty() ? QRegion(whole) : exposed & whole;

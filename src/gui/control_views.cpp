@@ -13,7 +13,6 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +27,7 @@
 
 #include "gui/after_frame.h"
 #include "gui/art.h"
+#include "gui/caches.h"
 #include "gui/gui.h"
 #include "gui/look.h"
 #include "gui/movie_view.h"
@@ -151,7 +151,7 @@ class CaptionLabel : public QLabel {
     }
     const QString key = keyPrefix_ + caption;
     QPixmap kept;
-    if (QPixmapCache::find(key, &kept)) return kept;
+    if (caches::findPicture(key, &kept)) return kept;
     kept = QPixmap(size() * ratio);
     kept.setDevicePixelRatio(ratio);
     kept.fill(Qt::transparent);
@@ -159,7 +159,7 @@ class CaptionLabel : public QLabel {
     cp.setPen(colour());
     drawCaptionText(cp, QRectF(area), caption, font(), alignment(), wrap, VAlign::Top);
     cp.end();
-    QPixmapCache::insert(key, kept);
+    caches::keepPicture(key, kept);
     ++bigCaptionsDrawn_;
     return kept;
   }
@@ -670,10 +670,13 @@ class ButtonView : public ControlView {
   void hidden() override { takePicture(); }
 
  private:
-  // Reads the control's picture file if it changed; true if it did.
+  // Reads the control's picture file when another one, or the same one again, was loaded into
+  // the control since the last read; true if it was.
   bool takePicture() {
-    if (!c_.graphical || isArt(c_.picture) || picturePath_ == c_.picture) return false;
+    if (!c_.graphical || isArt(c_.picture) || (picturePath_ == c_.picture && pictureLoads_ == c_.pictureLoads))
+      return false;
     picturePath_ = c_.picture;
+    pictureLoads_ = c_.pictureLoads;
     button_->picture = filePicture(c_.picture);
     button_->greyed = QPixmap();
     // The greyed look a disabled button shows (a used tile) is made after the frame, not in the
@@ -687,6 +690,7 @@ class ButtonView : public ControlView {
   FaceButton* button_;
   std::optional<std::string> caption_;
   std::string picturePath_;
+  int pictureLoads_ = 0;
 };
 
 // ---- frame -------------------------------------------------------------------------------------
@@ -793,8 +797,10 @@ class PictureView : public ControlView {
   bool setsAside() const override { return !holdsWhatMustBeHidden(c_); }
   void updateContent() override {
     bool changed = applyFont();
-    if (picturePath_ != c_.picture) {
+    // Read again at every load of a picture into the control, the same file included.
+    if (picturePath_ != c_.picture || pictureLoads_ != c_.pictureLoads) {
       picturePath_ = c_.picture;
+      pictureLoads_ = c_.pictureLoads;
       panel_->art = isArt(c_.picture) ? std::string(artName(c_.picture)) : std::string();
       panel_->picture = panel_->art.empty() ? filePicture(c_.picture) : QPixmap();
       changed = true;
@@ -822,6 +828,7 @@ class PictureView : public ControlView {
  private:
   PicturePanel* panel_;
   std::string picturePath_ = "\x01";  // nothing applied yet
+  int pictureLoads_ = 0;
 };
 
 // ---- scroll bar --------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "gui/look.h"
 
-#include <QFileInfo>
-#include <QPixmapCache>
+#include <sys/stat.h>
+
 #include <array>
 #include <cmath>
+
+#include "gui/caches.h"
 
 namespace gui {
 
@@ -151,20 +153,28 @@ std::string_view artName(std::string_view path) { return isArt(path) ? path.subs
 
 QPixmap filePicture(const std::string& path) {
   if (path.empty() || isArt(path)) return {};
-  QString p = qs(path);
-  QFileInfo fi(p);
-  if (!fi.isFile()) return {};
-  static const bool sized = [] {
-    QPixmapCache::setCacheLimit(64 * 1024);  // KiB: a show's tiles and backgrounds
-    return true;
-  }();
-  (void)sized;
-  QString key = QStringLiteral("qh:") + fi.absoluteFilePath() + QLatin1Char(':') +
-                QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':') + QString::number(fi.size());
+  // The file as it is now: a picture is kept under the file's identity (device and inode, size,
+  // modification and change times to the nanosecond), so one written over or replaced (even by
+  // a copy of the same size keeping the old time) is read again, and one unchanged is not.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const QString key = QStringLiteral("file|%1:%2|%3|%4.%5|%6.%7")
+                          .arg(quint64(st.st_dev))
+                          .arg(quint64(st.st_ino))
+                          .arg(qint64(st.st_size))
+                          .arg(qint64(st.st_mtim.tv_sec))
+                          .arg(qint64(st.st_mtim.tv_nsec))
+                          .arg(qint64(st.st_ctim.tv_sec))
+                          .arg(qint64(st.st_ctim.tv_nsec));
   QPixmap pm;
-  if (QPixmapCache::find(key, &pm)) return pm;
-  if (!pm.load(p)) return {};
-  QPixmapCache::insert(key, pm);
+  if (caches::findPicture(key, &pm)) return pm;
+  // Read through QImage: QPixmap::load keeps what it read in Qt's pixmap cache under the file's
+  // path, size and modification time in whole seconds, and would give a file replaced within the
+  // same second (same size) as it was before.
+  const QImage read(qs(path));
+  if (read.isNull()) return {};
+  pm = QPixmap::fromImage(read);
+  caches::keepPicture(key, pm);
   return pm;
 }
 

@@ -41,8 +41,8 @@ QRect pixelRect(double left, double top, double width, double height);
 bool isArt(std::string_view path);
 std::string_view artName(std::string_view path);
 
-// A picture file (cached by path and modification time); a null pixmap when the path is empty,
-// the file is missing or it does not decode.
+// A picture file as it is now (kept while the file is unchanged: caches.h, look.cpp); a null
+// pixmap when the path is empty, the file is missing or it does not decode.
 QPixmap filePicture(const std::string& path);
 
 // Text of a runtime string for display: CR LF becomes one line break.

@@ -34,9 +34,10 @@ MovieFileCheck checkMovieFile(const QString& file, bool once) {
     return m;
   }
   const media::Swf& swf = *r.swf;
-  std::optional<media::Bytes> stopping = media::swfStoppingAtEnd(swf);
-  m.stopsAtEnd = stopping.has_value();
-  m.served = byteArrayOf(once && stopping ? *stopping : bytes);
+  // The stopping copy is made only when it is served: a long movie is not copied for nothing.
+  m.stopsAtEnd = media::swfCanStopAtEnd(swf);
+  const std::optional<media::Bytes> stopping = once ? media::swfStoppingAtEnd(swf) : std::nullopt;
+  m.served = byteArrayOf(stopping ? *stopping : bytes);
   m.soundingMs = media::swfSoundingMs(swf);
   if (swf.stageColour) m.stageColour = QColor(QRgb(*swf.stageColour));
   m.frames = swf.frames;

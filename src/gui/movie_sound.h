@@ -1,5 +1,6 @@
 // The program's own sound output for movies (media/sound_out.h): one connection to the sound
-// server for the whole program, made when the first movie needs it.
+// server for the whole program, made on its own thread and made again whenever the server goes
+// away or was not there yet.
 #pragma once
 
 namespace media {
@@ -8,8 +9,14 @@ class SoundOut;
 
 namespace gui {
 
-// The sound output, or null when there is none (no sound server, or QUIZHOST_PLAYER_SOUND=1):
-// movies then keep their own sound, played by the Flash player. Said once on stderr.
+// Starts connecting (at once, off the GUI thread), so that the server is found before the first
+// movie needs it. movieSoundOut() does the same on its first call.
+void openMovieSound();
+
+// The sound output, or null while there is none: no server found yet (said once on stderr), or
+// QUIZHOST_PLAYER_SOUND=1. Movies then keep their own sound, played by the Flash player. Once a
+// server has been found the output is given also while its connection is being made again: the
+// voices move to the new connection as it comes up.
 media::SoundOut* movieSoundOut();
 
 }  // namespace gui

@@ -168,6 +168,7 @@ class MovieView : public ControlView {
     applied_ = {start(), c_.playing(), c_.visible};
     const Start s = start();
     if (soundFor_ != s.movie && s != failed_) switchVoice(s.movie);
+    if (s != failed_) takeFoundSound(s);
     if (c_.movie().empty() || s == failed_) {
       check_.cancel();
       checking_ = {};
@@ -255,6 +256,18 @@ class MovieView : public ControlView {
     voice_ = out->voice(m.track, loop);
   }
 
+  // A movie checked while no sound server had been found keeps the player's sound; once one is
+  // found its sound is the program's: a voice of its track, and its page loaded again muted (not
+  // while the page plays this start).
+  void takeFoundSound(const Start& s) {
+    if (ownSound(s) || !checked_ || checkedFor_.movie != s.movie || !checked_->problem.isEmpty() ||
+        checked_->soundKind == media::SoundKind::Player || (player_ && held_ == Held::Started && loaded_ == s) ||
+        !movieSoundOut())
+      return;
+    takeSound(s.movie, *checked_);
+    if (player_ && heldMovie_ == s.movie && !loadedAs_.muted) release();
+  }
+
   // The voice follows the control as the page does: a start sounds from the track's start, a shown
   // movie that stops holds where it is, a hidden one that stops (or was heard out) is armed again.
   void followVoice(const Start& s) {
@@ -296,7 +309,7 @@ class MovieView : public ControlView {
     dropVoice();
     const auto k = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie; });
     if (k == kept_.end()) return;
-    if (!k->voice->lost() && k->loops == (c_.loop && k->track->loopFrames > 0)) {
+    if (k->loops == (c_.loop && k->track->loopFrames > 0)) {
       voice_ = std::move(k->voice);
       voiceTrack_ = k->track;
       voiceLoops_ = k->loops;
@@ -463,7 +476,7 @@ class MovieView : public ControlView {
   bool takeKept(const Start& s, const MovieFileCheck& m) {
     auto k = std::find_if(keptPages_.begin(), keptPages_.end(), [&](const KeptPage& k) { return k.movie == s.movie; });
     if (k == keptPages_.end()) return false;
-    if (k->as.loop != c_.loop || k->player->worn()) {
+    if (k->as.loop != c_.loop || k->as.muted != ownSound(s) || k->player->worn()) {
       dropKept(k->player);
       return false;
     }

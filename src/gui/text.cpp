@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
+#include "gui/caches.h"
 #include "gui/look.h"
 
 namespace gui {
@@ -93,38 +95,88 @@ void useMarkerFace(QTextLayout& layout, const QFont& font) {
   if (!ranges.isEmpty()) layout.setFormats(ranges);
 }
 
-// Lays the lines out from y = 0, one line height apart; returns the number of lines and the
-// widest line's natural width.
-int layOut(QTextLayout& layout, const QFont& font, qreal width, bool wrap, Qt::Alignment horizontal, qreal* widest) {
+// Rows of a laid-out line that hold ink, from its baseline (negative: above it): the first and
+// the last, whichever face each glyph comes from and however it is thickened or smoothed. A row
+// counts when a pixel in it is covered by an eighth or more.
+std::pair<int, int> inkRowsOf(const QTextLine& line, const QFont& font) {
+  QFontMetrics fm(font);
+  const int pad = std::max(4, fm.height());
+  const int baseline = pad + int(std::ceil(line.ascent()));
+  QImage img(int(std::ceil(line.naturalTextWidth())) + 2 * pad, baseline + int(std::ceil(line.descent())) + pad,
+             QImage::Format_Alpha8);
+  img.fill(0);
+  {
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    // The line's baseline on the picture's row `baseline`, as it lies on whole rows when drawn.
+    line.draw(&p, QPointF(pad - line.naturalTextRect().x(), baseline - line.ascent() - line.y()));
+  }
+  int first = 0, last = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    const uchar* row = img.constScanLine(y);
+    if (!std::any_of(row, row + img.width(), [](uchar a) { return a >= 32; })) continue;
+    if (last < first) first = y;
+    last = y;
+  }
+  if (last < first) return {0, -1};
+  return {first - baseline, last - baseline};
+}
+
+// A caption's lines as laid out: how many, the widest one's natural width, and how far apart.
+struct Lines {
+  int count = 0;
+  qreal widest = 0;
+  int pitch = 0;   // from one line's top to the next one's
+  int height = 0;  // from the first line's top to the last one's bottom
+};
+
+// Lays the lines out from y = 0, one line height apart; where one line's ink would come within a
+// row of the next one's (a stand-in's characters reach further below their baseline than the
+// one the line height is measured by, and brackets further up), every line of the caption moves
+// further apart, evenly, so that a row free of ink lies between each two lines.
+Lines layOut(QTextLayout& layout, const QFont& font, qreal width, bool wrap, Qt::Alignment horizontal) {
   const LineMetrics m = lineMetrics(font);
   useMarkerFace(layout, font);
   QTextOption opt(horizontal & Qt::AlignHorizontal_Mask);
   opt.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
   layout.setTextOption(opt);
   layout.setCacheEnabled(true);
-  int n = 0;
-  qreal w = 0;
+  Lines out;
+  out.pitch = m.height;
+  // The line's own ascent may be a fallback face's: the baseline is the caption font's.
+  auto place = [&](QTextLine line, int n) {
+    line.setPosition(QPointF(0, qreal(n) * out.pitch + m.baseline - line.ascent()));
+  };
   layout.beginLayout();
   for (;;) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(std::max<qreal>(1, width));
-    // The line's own ascent may be a fallback face's: the baseline is the caption font's.
-    line.setPosition(QPointF(0, qreal(n) * m.height + m.baseline - line.ascent()));
-    w = std::max(w, line.naturalTextWidth());
-    ++n;
+    place(line, out.count);
+    out.widest = std::max(out.widest, line.naturalTextWidth());
+    ++out.count;
   }
   layout.endLayout();
-  if (widest) *widest = w;
-  return n;
+  if (out.count > 1) {
+    std::optional<int> lastAbove;  // the last ink row of the line above, from its baseline
+    for (int n = 0; n < out.count; ++n) {
+      const auto [first, last] = inkRowsOf(layout.lineAt(n), font);
+      if (last < first) continue;  // an empty line: the ink above stays the one to keep clear of
+      if (lastAbove) out.pitch = std::max(out.pitch, *lastAbove - first + 2);
+      lastAbove = last;
+    }
+    if (out.pitch != m.height)
+      for (int n = 0; n < out.count; ++n) place(layout.lineAt(n), n);
+  }
+  out.height = out.count > 0 ? (out.count - 1) * out.pitch + m.height : m.height;
+  return out;
 }
 
 // A caption laid out once, drawn again on every repaint of its widget: shaping the text is most
 // of what drawing a caption costs, and a widget mostly repaints with the same caption.
 struct LaidOut {
   QTextLayout layout;
-  int lines = 0;
-  qreal widest = 0;
+  Lines lines;
 };
 
 // What a caption's layout depends on. Compared and hashed as it is: a key spelled out as text
@@ -143,30 +195,23 @@ size_t qHash(const LayoutKey& k, size_t seed = 0) {
 
 const LaidOut& laidOut(const QString& text, const QFont& font, QPaintDevice* device, qreal width, bool wrap,
                        Qt::Alignment horizontal) {
-  static QHash<LayoutKey, std::shared_ptr<LaidOut>> cache;
+  static caches::Table<LayoutKey, std::shared_ptr<LaidOut>, caches::kCaptionLayouts> cache;
   const int dpi = device ? device->logicalDpiY() : 0;
   const LayoutKey key{text, font, width, wrap, int(horizontal & Qt::AlignHorizontal_Mask), dpi};
-  auto it = cache.constFind(key);
-  if (it != cache.constEnd()) return **it;
-  // A show has a few hundred captions; a cache that outgrows that is of texts typed or counted
-  // down, and starts again.
-  if (cache.size() >= 2048) cache.clear();
+  if (const std::shared_ptr<LaidOut>* kept = cache.find(key)) return **kept;
   auto made = std::make_shared<LaidOut>();
   made->layout.setText(layoutText(text));
   made->layout.setFont(device ? QFont(font, device) : font);
-  made->lines = layOut(made->layout, font, width, wrap, horizontal, &made->widest);
-  return **cache.insert(key, std::move(made));
+  made->lines = layOut(made->layout, font, width, wrap, horizontal);
+  return *cache.keep(key, std::move(made));
 }
 
 }  // namespace
 
 LineMetrics lineMetrics(const QFont& font) {
-  static QHash<QFont, LineMetrics> cache;
-  auto it = cache.constFind(font);
-  if (it != cache.constEnd()) return *it;
-  LineMetrics m = measure(font);
-  cache.insert(font, m);
-  return m;
+  static caches::Table<QFont, LineMetrics, caches::kLineMetrics> cache;
+  if (const LineMetrics* kept = cache.find(font)) return *kept;
+  return cache.keep(font, measure(font));
 }
 
 void drawCaptionText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, Qt::Alignment horizontal,
@@ -174,14 +219,14 @@ void drawCaptionText(QPainter& p, const QRectF& r, const QString& text, const QF
   if (text.isEmpty()) return;
   const LaidOut& l = laidOut(text, font, p.device(), r.width(), wrap, horizontal);
   qreal top = r.top();
-  if (vertical == VAlign::Centre) top += std::floor((r.height() - qreal(l.lines) * lineMetrics(font).height) / 2);
+  if (vertical == VAlign::Centre) top += std::floor((r.height() - l.lines.height) / 2);
   l.layout.draw(&p, QPointF(r.left(), top));
 }
 
 QSizeF captionSize(const QString& text, const QFont& font, qreal width, bool wrap) {
   if (text.isEmpty()) return QSizeF(0, lineMetrics(font).height);
   const LaidOut& l = laidOut(text, font, nullptr, wrap ? width : 1e6, wrap, Qt::AlignLeft);
-  return QSizeF(l.widest, qreal(l.lines) * lineMetrics(font).height);
+  return QSizeF(l.lines.widest, l.lines.height);
 }
 
 }  // namespace gui

@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <vector>
 
@@ -51,6 +52,12 @@ constexpr std::size_t kLoopAheadBytes = kTrackRate * kFrameBytes;  // 1 s
 constexpr std::size_t kLoopRequestBytes = kLoopAheadBytes / 10;
 // Frames rendered at a time.
 constexpr std::size_t kChunkFrames = 8192;
+// A server that is not there (or went away, or does not answer) is tried again after the first
+// wait, each wait twice the one before, up to the last: a server started again is found within a
+// second, so that a cue started in the meantime is still heard (a hidden cue is given up half a
+// second after its length).
+constexpr int kFirstRetryMs = 100;
+constexpr int kLastRetryMs = 1000;
 
 // The client library's lock, held while the program's thread touches the connection or a stream
 // (its callbacks run on the connection's thread with the lock held).
@@ -69,17 +76,115 @@ class Lock {
 
 struct SoundOut::Impl {
   pa_threaded_mainloop* loop = nullptr;
+  std::string appName, server;
+  int answerMs = 0;
+  // The connection, or the attempt under way or waiting for its turn; made on the connection's
+  // thread only.
   pa_context* context = nullptr;
-  bool timedOut = false;
+  // The next attempt, or the deadline of the one under way.
+  pa_time_event* timer = nullptr;
+  enum class Timer { Off, Attempt, Deadline } timerIs = Timer::Off;
+  int retryMs = kFirstRetryMs;
+  bool timedOut = false, ended = false;
+  int ends = 0;  // attempts failed and connections ended
+  std::atomic<bool> up{false}, found{false};
+  std::string why;
+  std::vector<Voice::Impl*> voices;
 
   ~Impl() {
-    if (loop) pa_threaded_mainloop_stop(loop);
-    if (context) {
-      pa_context_disconnect(context);
-      pa_context_unref(context);
-    }
-    if (loop) pa_threaded_mainloop_free(loop);
+    if (!loop) return;
+    pa_threaded_mainloop_stop(loop);
+    if (timer) pa_threaded_mainloop_get_api(loop)->time_free(timer);
+    retire();
+    pa_threaded_mainloop_free(loop);
   }
+
+  // The rest of this runs on the connection's thread (or with its lock held).
+
+  void retire() {
+    if (!context) return;
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    context = nullptr;
+  }
+
+  void restartTimer(Timer what, int ms) {
+    timerIs = what;
+    pa_context_rttime_restart(context, timer, pa_rtclock_now() + pa_usec_t(ms) * PA_USEC_PER_MSEC);
+  }
+
+  // A fresh context, its connection made when the timer says.
+  bool prepare() {
+    retire();
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, appName.c_str());
+    context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), appName.c_str(), props);
+    pa_proplist_free(props);
+    if (!context) return false;
+    pa_context_set_state_callback(context, &Impl::stateChanged, this);
+    return true;
+  }
+
+  void attempt() {
+    timedOut = ended = false;
+    pa_context* c = context;
+    if (pa_context_connect(c, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      if (!ended) end(pa_strerror(pa_context_errno(c)));
+      return;
+    }
+    // A server that takes the connection and never answers is given up after answerMs.
+    if (!ended) restartTimer(Timer::Deadline, answerMs);
+  }
+
+  // The attempt failed or the connection ended: voices are silent until the next one is up.
+  void end(std::string reason) {
+    ended = true;
+    ++ends;
+    up = false;
+    why = std::move(reason);
+    for (Voice::Impl* v : voices) voiceLost(v);
+    const int wait = retryMs;
+    retryMs = std::min(retryMs * 2, kLastRetryMs);
+    restartTimer(Timer::Attempt, wait);
+    pa_threaded_mainloop_signal(loop, 0);
+  }
+
+  void ready() {
+    timerIs = Timer::Off;
+    pa_context_rttime_restart(context, timer, PA_USEC_INVALID);
+    retryMs = kFirstRetryMs;
+    up = found = true;
+    why.clear();
+    for (Voice::Impl* v : voices) voiceMoved(v);
+    pa_threaded_mainloop_signal(loop, 0);
+  }
+
+  static void stateChanged(pa_context* c, void* self) {
+    auto* i = static_cast<Impl*>(self);
+    if (c != i->context || i->ended) return;
+    const pa_context_state_t state = pa_context_get_state(c);
+    if (state == PA_CONTEXT_READY) return i->ready();
+    if (PA_CONTEXT_IS_GOOD(state)) return;
+    i->end(i->timedOut ? std::string("the sound server does not answer")
+                       : std::string(pa_strerror(pa_context_errno(c))));
+  }
+
+  static void timerFired(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* i = static_cast<Impl*>(self);
+    const Timer what = i->timerIs;
+    i->timerIs = Timer::Off;
+    if (what == Timer::Attempt) {
+      if (i->prepare()) i->attempt();
+    } else if (what == Timer::Deadline && !i->ended) {
+      i->timedOut = true;
+      pa_context_disconnect(i->context);  // ends the attempt (its state callback says so)
+      if (!i->ended) i->end("the sound server does not answer");
+    }
+  }
+
+  static void voiceLost(Voice::Impl* v);
+  static void voiceMoved(Voice::Impl* v);
 };
 
 struct Voice::Impl {
@@ -92,15 +197,51 @@ struct Voice::Impl {
   bool sounding = false;   // asked to play
   bool uncorked = false;   // playing in the server
   bool started = false;    // played since it was last armed
+  bool reached = false;    // uncorked since it was last armed (the start was heard)
   std::vector<std::int16_t> buffer;
 
   ~Impl() {
-    if (!stream) return;
     Lock lock(out->loop);
+    drop();
+    std::erase(out->voices, this);
+  }
+
+  // A stream of the connection, corked, its track's start handed over as soon as it is up.
+  void open() {
+    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
+    stream = pa_stream_new(out->context, "movie", &format, nullptr);
+    if (!stream) return;
+    pa_buffer_attr attr;
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = std::uint32_t(ahead);
+    // Played the moment it is uncorked, whatever is buffered by then.
+    attr.prebuf = 0;
+    attr.minreq = loop ? std::uint32_t(kLoopRequestBytes) : std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(-1);
+    pa_stream_set_state_callback(stream, &Impl::stateChanged, this);
+    pa_stream_set_write_callback(stream, &Impl::wanted, this);
+    pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_START_CORKED, nullptr, nullptr);
+  }
+
+  void drop() {
+    if (!stream) return;
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_write_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
+    stream = nullptr;
+  }
+
+  // On a new connection: armed again from the track's start. A loop that was playing plays on,
+  // and a start asked for while there was no stream is heard once the start is handed over; a
+  // start that was heard, and cut as the server went away, is not played again.
+  void moveTo() {
+    drop();
+    next = 0;
+    uncorked = false;
+    if (!(sounding && (loop || !reached))) sounding = started = false;
+    reached = false;
+    open();
   }
 
   bool up() const { return stream && pa_stream_get_state(stream) == PA_STREAM_READY; }
@@ -116,9 +257,8 @@ struct Voice::Impl {
   void startIfReady() {
     if (!sounding || uncorked || !handedOver()) return;
     cork(false);
-    uncorked = true;
+    uncorked = reached = true;
   }
-
   // Hands up to bytes of the track, from `next` on, to the server.
   void feed(std::size_t bytes) {
     for (std::size_t frames = bytes / kFrameBytes; frames > 0;) {
@@ -165,7 +305,7 @@ void Voice::stop() {
   Lock lock(v.out->loop);
   v.sounding = v.uncorked = false;
   if (!v.started) return;  // still armed from its start
-  v.started = false;
+  v.started = v.reached = false;
   if (!v.up()) {
     v.next = 0;
     return;
@@ -190,57 +330,54 @@ bool Voice::lost() const {
   return !v.stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(v.stream));
 }
 
+void SoundOut::Impl::voiceLost(Voice::Impl* v) {
+  v->drop();
+  v->uncorked = false;
+}
+
+void SoundOut::Impl::voiceMoved(Voice::Impl* v) { v->moveTo(); }
+
 SoundOut::SoundOut(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SoundOut::~SoundOut() = default;
 
-std::unique_ptr<SoundOut> SoundOut::connect(const std::string& appName, std::string* why, const std::string& server,
-                                            int timeoutMs) {
-  auto say = [why](const std::string& text) {
-    if (why) *why = text;
-    return nullptr;
-  };
+std::unique_ptr<SoundOut> SoundOut::open(const std::string& appName, std::string* why, const std::string& server,
+                                         int timeoutMs) {
   auto impl = std::make_shared<Impl>();
+  impl->appName = appName;
+  impl->server = server;
+  impl->answerMs = timeoutMs;
   impl->loop = pa_threaded_mainloop_new();
-  if (!impl->loop) return say("the sound client could not start");
-  pa_proplist* props = pa_proplist_new();
-  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, appName.c_str());
-  impl->context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(impl->loop), appName.c_str(), props);
-  pa_proplist_free(props);
-  if (!impl->context) return say("the sound client could not start");
-  pa_context_set_state_callback(
-      impl->context,
-      [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
-      impl->loop);
-  if (pa_threaded_mainloop_start(impl->loop) < 0) return say("the sound client could not start");
-  Lock lock(impl->loop);
-  if (pa_context_connect(impl->context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-    return say(pa_strerror(pa_context_errno(impl->context)));
-  // A server that takes the connection and never answers is given up after timeoutMs.
-  pa_time_event* deadline = pa_context_rttime_new(
-      impl->context, pa_rtclock_now() + pa_usec_t(timeoutMs) * PA_USEC_PER_MSEC,
-      [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-        auto* i = static_cast<Impl*>(self);
-        i->timedOut = true;
-        pa_threaded_mainloop_signal(i->loop, 0);
-      },
-      impl.get());
-  for (;;) {
-    const pa_context_state_t state = pa_context_get_state(impl->context);
-    if (state == PA_CONTEXT_READY) break;
-    if (!PA_CONTEXT_IS_GOOD(state) || impl->timedOut) {
-      if (deadline) pa_threaded_mainloop_get_api(impl->loop)->time_free(deadline);
-      return say(impl->timedOut ? std::string("the sound server does not answer")
-                                : std::string(pa_strerror(pa_context_errno(impl->context))));
-    }
-    pa_threaded_mainloop_wait(impl->loop);
+  if (!impl->loop || !impl->prepare() ||
+      !(impl->timer = pa_context_rttime_new(impl->context, PA_USEC_INVALID, &Impl::timerFired, impl.get())) ||
+      pa_threaded_mainloop_start(impl->loop) < 0) {
+    if (why) *why = "the sound client could not start";
+    return nullptr;
   }
-  if (deadline) pa_threaded_mainloop_get_api(impl->loop)->time_free(deadline);
+  // The first attempt at once, on the connection's thread.
+  Lock lock(impl->loop);
+  impl->restartTimer(Impl::Timer::Attempt, 0);
   return std::unique_ptr<SoundOut>(new SoundOut(std::move(impl)));
 }
 
-bool SoundOut::ok() const {
+std::unique_ptr<SoundOut> SoundOut::connect(const std::string& appName, std::string* why, const std::string& server,
+                                            int timeoutMs) {
+  std::unique_ptr<SoundOut> out = open(appName, why, server, timeoutMs);
+  if (!out) return nullptr;
+  Impl& i = *out->impl_;
+  Lock lock(i.loop);
+  while (!i.up && i.ends == 0) pa_threaded_mainloop_wait(i.loop);
+  if (i.up) return out;
+  if (why) *why = i.why;
+  return nullptr;
+}
+
+bool SoundOut::ok() const { return impl_->up; }
+
+bool SoundOut::found() const { return impl_->found; }
+
+std::string SoundOut::problem() const {
   Lock lock(impl_->loop);
-  return pa_context_get_state(impl_->context) == PA_CONTEXT_READY;
+  return impl_->why;
 }
 
 std::unique_ptr<Voice> SoundOut::voice(std::shared_ptr<const SoundTrack> track, bool loop) {
@@ -252,20 +389,9 @@ std::unique_ptr<Voice> SoundOut::voice(std::shared_ptr<const SoundTrack> track, 
   v->ahead = v->loop ? kLoopAheadBytes : std::clamp<std::size_t>(bytes, 4096, kOnceAheadBytes);
   v->track = std::move(track);
   Lock lock(impl_->loop);
-  const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
-  v->stream = pa_stream_new(impl_->context, "movie", &format, nullptr);
-  if (v->stream) {
-    pa_buffer_attr attr;
-    attr.maxlength = std::uint32_t(-1);
-    attr.tlength = std::uint32_t(v->ahead);
-    // Played the moment it is uncorked, whatever is buffered by then.
-    attr.prebuf = 0;
-    attr.minreq = v->loop ? std::uint32_t(kLoopRequestBytes) : std::uint32_t(-1);
-    attr.fragsize = std::uint32_t(-1);
-    pa_stream_set_state_callback(v->stream, &Voice::Impl::stateChanged, v.get());
-    pa_stream_set_write_callback(v->stream, &Voice::Impl::wanted, v.get());
-    pa_stream_connect_playback(v->stream, nullptr, &attr, PA_STREAM_START_CORKED, nullptr, nullptr);
-  }
+  impl_->voices.push_back(v.get());
+  // Without a connection the stream is made once one is up.
+  if (impl_->up) v->open();
   return std::unique_ptr<Voice>(new Voice(std::move(v)));
 }
 

@@ -3,9 +3,11 @@
 // start, so a start is only an uncork: the sound begins within a few milliseconds of the click,
 // and a busy GUI thread, a busy player page or a starved process cannot cut it. Plain C++: no Qt.
 //
-// One connection runs its own thread (the client library's threaded main loop); each movie
-// control with a track has a Voice of it, one stream of the server. A Voice is driven from one
-// thread (the GUI's); its stream is fed from the connection's thread.
+// One connection runs its own thread (the client library's threaded main loop): it is made there,
+// never on the caller's thread, and made again by itself when the server goes away or was not
+// there yet. Each movie control with a track has a Voice of it, one stream of the server, which
+// moves to the new connection when the server comes back. A Voice is driven from one thread (the
+// GUI's); its stream is fed from the connection's thread.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +45,8 @@ class Voice {
   // Whether the stream is up with the track's start handed to the server (a start is then heard
   // at once).
   bool armed() const;
-  // Whether the server has taken the stream away (its connection ended): the voice is silent.
+  // Whether the voice has no stream now (the connection is down): it is silent until the
+  // connection is back, when it is armed again on the new one.
   bool lost() const;
 
  private:
@@ -55,9 +58,16 @@ class Voice {
 
 class SoundOut {
  public:
-  // Connects to the sound server: server as PULSE_SERVER would name it, empty for the usual one
-  // (PULSE_SERVER, then the user's daemon). Never starts a daemon. Waits up to timeoutMs for the
-  // server. Null, with why, when there is none.
+  // Starts connecting to the sound server and returns at once: the connection is made on the
+  // connection's thread. server as PULSE_SERVER would name it, empty for the usual one
+  // (PULSE_SERVER, then the user's daemon); a daemon is never started. An attempt the server does
+  // not answer within timeoutMs is given up. A server that is not there, goes away or does not
+  // answer is tried again, after 0.1 s at first and at most every second. Null, with why, only when
+  // the client library cannot start.
+  static std::unique_ptr<SoundOut> open(const std::string& appName, std::string* why = nullptr,
+                                        const std::string& server = {}, int timeoutMs = 3000);
+  // As open, then waits (up to timeoutMs) for the first attempt: null, with why, when it found no
+  // server. Not for the GUI thread.
   static std::unique_ptr<SoundOut> connect(const std::string& appName, std::string* why, const std::string& server = {},
                                            int timeoutMs = 3000);
   ~SoundOut();
@@ -65,6 +75,10 @@ class SoundOut {
   SoundOut& operator=(const SoundOut&) = delete;
   // Whether the connection is up.
   bool ok() const;
+  // Whether a connection has been up since it was opened (it may be down now, being made again).
+  bool found() const;
+  // Why the last attempt failed or the last connection ended; empty while none has.
+  std::string problem() const;
   // A voice of the track, armed. loop: it starts over every loopFrames (a track without
   // loopFrames plays once). The track may be empty (a voice that sounds nothing).
   std::unique_ptr<Voice> voice(std::shared_ptr<const SoundTrack> track, bool loop);

@@ -176,23 +176,35 @@ FileRead readFileUpTo(const std::string& path, std::size_t limit) {
   return {std::move(b), {}};
 }
 
-std::optional<Bytes> swfStoppingAtEnd(const Swf& swf) {
+namespace {
+
+// Where the main timeline's last ShowFrame starts, when a stop action can be added before it.
+std::optional<std::size_t> lastShowFrame(const Swf& swf) {
   if (swf.actionScript3) return std::nullopt;  // ActionScript 3 movies ignore such actions
-  std::optional<std::size_t> lastShowFrame;
+  std::optional<std::size_t> last;
   eachTag(swf, [&](int code, std::size_t start, std::size_t, std::size_t) {
-    if (code == 1) lastShowFrame = start;
+    if (code == 1) last = start;
     return true;
   });
-  if (!lastShowFrame) return std::nullopt;
+  return last;
+}
+
+}  // namespace
+
+bool swfCanStopAtEnd(const Swf& swf) { return lastShowFrame(swf).has_value(); }
+
+std::optional<Bytes> swfStoppingAtEnd(const Swf& swf) {
+  const std::optional<std::size_t> last = lastShowFrame(swf);
+  if (!last) return std::nullopt;
   // DoAction { Stop; End } right before the last frame is shown.
   static const std::uint8_t stop[] = {0x02, 0x03, 0x07, 0x00};
   const std::uint32_t total = std::uint32_t(swf.body.size() + sizeof stop + 8);
   Bytes out = {'F', 'W', 'S', std::uint8_t(swf.version)};
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(total >> (8 * i)));
   out.reserve(total);
-  out.insert(out.end(), swf.body.begin(), swf.body.begin() + std::ptrdiff_t(*lastShowFrame));
+  out.insert(out.end(), swf.body.begin(), swf.body.begin() + std::ptrdiff_t(*last));
   out.insert(out.end(), std::begin(stop), std::end(stop));
-  out.insert(out.end(), swf.body.begin() + std::ptrdiff_t(*lastShowFrame), swf.body.end());
+  out.insert(out.end(), swf.body.begin() + std::ptrdiff_t(*last), swf.body.end());
   return out;
 }
 

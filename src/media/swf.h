@@ -93,6 +93,8 @@ FileRead readFileUpTo(const std::string& path, std::size_t limit = kMaxMovieByte
 // there instead of looping; nullopt when that cannot be done (no ShowFrame, an ActionScript 3
 // movie, which ignores such actions). The result is an uncompressed SWF.
 std::optional<Bytes> swfStoppingAtEnd(const Swf& swf);
+// Whether swfStoppingAtEnd gives a movie, told without making it.
+bool swfCanStopAtEnd(const Swf& swf);
 
 // How long a movie played once can be heard at most: its timeline or its longest sound, capped at
 // kMaxPlayMs; nullopt when that cannot be told (0 fps, ActionScript 3, a sound started with loops

@@ -190,27 +190,37 @@ struct Pcm {
   double rate = kTrackRate;
   int channels = 1;
   std::vector<std::int16_t> samples;
+  // The most decoded, in seconds: longer than any track, or than the part of it that is heard.
+  double seconds = kMaxTrackSeconds + 1;
   // Decoding stopped at the cap, so the sound may go on beyond these samples.
   bool cut = false;
   std::size_t frames() const { return samples.size() / std::size_t(channels); }
+  // The cap in sample frames, at the sound's rate.
+  std::size_t cap() const { return std::size_t(rate * seconds); }
 };
 
-// The most of a sound decoded: longer than any track, at its own rate.
-std::size_t decodeCap(double rate) { return std::size_t(rate * (kMaxTrackSeconds + 1)); }
+// The samples uncompressed data of `bytes` bytes holds, up to out's cap.
+std::size_t rawSamples(const Format& f, std::size_t bytes, const Pcm& out) {
+  const std::size_t frames = bytes / (f.sixteen ? 2 : 1) / std::size_t(f.channels);
+  return std::min(frames, out.cap()) * std::size_t(f.channels);
+}
 
 // Uncompressed samples: 8-bit unsigned or 16-bit little-endian signed (format 0 is the writer's
 // byte order, little-endian on every machine that writes these movies). A partial sample at the
-// end is left out.
+// end is left out. Appended to what out holds (a stream's blocks, one after another): room grows
+// by at least half again, never by one block's samples only, which would copy all the samples
+// before it for every block.
 void decodeRaw(ByteView d, const Format& f, Pcm& out) {
   const std::size_t bytes = f.sixteen ? 2 : 1;
   std::size_t n = d.size() / bytes / std::size_t(f.channels);
-  const std::size_t room = decodeCap(f.rate) - std::min(decodeCap(f.rate), out.frames());
+  const std::size_t room = out.cap() - std::min(out.cap(), out.frames());
   if (n > room) n = room, out.cut = true;
   n *= std::size_t(f.channels);
-  out.samples.reserve(out.samples.size() + n);
+  std::vector<std::int16_t>& v = out.samples;
+  if (v.size() + n > v.capacity()) v.reserve(std::max(v.size() + n, v.capacity() + v.capacity() / 2));
   for (std::size_t i = 0; i < n; ++i)
-    out.samples.push_back(f.sixteen ? std::int16_t(std::uint16_t(d[2 * i] | d[2 * i + 1] << 8))
-                                    : std::int16_t((int(d[i]) - 128) * 256));
+    v.push_back(f.sixteen ? std::int16_t(std::uint16_t(d[2 * i] | d[2 * i + 1] << 8))
+                          : std::int16_t((int(d[i]) - 128) * 256));
 }
 
 // ADPCM as movies store it: a 2-bit code size (2-5 bits a sample), then packets of 4096 sample
@@ -218,7 +228,7 @@ void decodeRaw(ByteView d, const Format& f, Pcm& out) {
 // channel, interleaved. Each code adds or takes off a share of the step (its magnitude bits from
 // the highest count the step, half of it, a quarter..., and the next smaller share is always
 // added), and moves the step index by the code size's table. False when the data holds no
-// packet.
+// packet (and none was wanted: a sound already decoded up to the cap is not damaged).
 bool decodeAdpcm(ByteView d, const Format& f, Pcm& out) {
   static const int steps[89] = {
       7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
@@ -238,7 +248,7 @@ bool decodeAdpcm(ByteView d, const Format& f, Pcm& out) {
   const int* move = moves[bits - 2];
   const unsigned sign = 1u << (bits - 1);
   const std::size_t ch = std::size_t(f.channels);
-  const std::size_t cap = decodeCap(f.rate);
+  const std::size_t cap = out.cap();
   int sample[2] = {0, 0}, index[2] = {0, 0};
   bool any = false;
   while (b.left() >= 22 * ch) {
@@ -266,7 +276,7 @@ bool decodeAdpcm(ByteView d, const Format& f, Pcm& out) {
       }
     }
   }
-  return any;
+  return any || out.cut;
 }
 
 // MP3 frames decoded by libmpg123: all of a sound's data fed at once (a stream's blocks one after
@@ -327,7 +337,7 @@ class Mp3 {
         if (out.samples.empty() && mpg123_info(h_, &info) == MPG123_OK && info.bitrate > 0) {
           const double seconds = double(fed_) * 8 / (info.bitrate * 1000.0) * 1.05;
           if (seconds > 10)
-            out.samples.reserve(std::min(decodeCap(out.rate), std::size_t(seconds * out.rate)) * std::size_t(channels));
+            out.samples.reserve(std::min(out.cap(), std::size_t(seconds * out.rate)) * std::size_t(channels));
         }
         continue;
       }
@@ -337,7 +347,7 @@ class Mp3 {
         const std::size_t skipped = std::min(skip * std::size_t(channels), got);
         skip -= skipped / std::size_t(channels);
         out.samples.insert(out.samples.end(), buf.begin() + std::ptrdiff_t(skipped), buf.begin() + std::ptrdiff_t(got));
-        if (out.frames() >= decodeCap(out.rate)) {
+        if (out.frames() >= out.cap()) {
           out.cut = true;
           break;
         }
@@ -536,15 +546,27 @@ class Timeline {
   bool withinBudget(const Pcm& p);
   void startSound(std::size_t frame, ByteView d);
   void startStream(ByteView d);
+  bool decodeStream(Pcm& stream);
+  void mixVoices(std::size_t frames, std::vector<std::int16_t>& out) const;
 
   const Swf& swf_;
   Outcome o_;
   std::map<unsigned, Sound> sounds_;
   std::vector<Voice> voices_;
-  // The stream sound: its format and blocks, from the frame of the first.
+  // The voices of each sound that may still sound: a SyncStop or SyncNoMultiple start looks at
+  // its sound's own voices, not at every voice of the timeline.
+  struct Instances {
+    std::vector<std::size_t> live;  // indexes into voices_, none stopped by a SyncStop yet
+    std::size_t lastEnd = 0;        // where the last of all its voices ends
+  };
+  std::map<unsigned, Instances> instances_;
+  // The stream sound: its format, the frame of its first block, and where its blocks lie in the
+  // body (data offsets of the first and the last block heard, their data's length in all). The
+  // blocks are read again from the body when decoded: a movie of millions of tiny blocks costs
+  // no memory for each of them.
   std::optional<Format> streamFormat_;
   std::optional<std::size_t> streamFrame_;
-  std::vector<ByteView> blocks_;
+  std::size_t streamFirst_ = 0, streamLast_ = 0, streamBytes_ = 0;
   std::size_t decodedSamples_ = 0;
 };
 
@@ -587,14 +609,20 @@ void Timeline::startSound(std::size_t frame, ByteView d) {
   const std::size_t at = frameStart(frame);
   auto it = sounds_.find(id);
   if (it == sounds_.end()) return;  // no such sound defined yet: the player starts nothing
-  // Instances of the sound still sounding at this frame.
-  auto playing = [&](const Voice& v) { return int(id) == v.id && v.start <= at && at < v.end(); };
+  // The timeline only moves on: every voice started so far starts at or before this frame, and
+  // one that has ended by now (or was stopped) never sounds again.
+  Instances& sound = instances_[id];
   if (info->syncStop) {
-    for (Voice& v : voices_)
-      if (playing(v)) v.frames = at - v.start;
+    // Instances of the sound still sounding at this frame stop here.
+    for (std::size_t i : sound.live) {
+      Voice& v = voices_[i];
+      if (v.end() > at) v.frames = at - v.start;
+    }
+    sound.live.clear();
+    sound.lastEnd = std::min(sound.lastEnd, at);
     return;
   }
-  if (info->noMultiple && std::any_of(voices_.begin(), voices_.end(), playing)) return;
+  if (info->noMultiple && sound.lastEnd > at) return;  // an instance still sounds
   if (voices_.size() >= kMaxVoices) return o_.fail("too many sounds started");
   const Pcm* pcm = decoded(it->second);
   if (!pcm) return;
@@ -613,6 +641,8 @@ void Timeline::startSound(std::size_t frame, ByteView d) {
     return o_.fail("a sound looped for longer than " + std::to_string(kMaxTrackSeconds) + " s");
   v.frames = v.length * info->loops;
   v.envelope = info->envelope;
+  sound.lastEnd = std::max(sound.lastEnd, v.end());
+  sound.live.push_back(voices_.size());
   voices_.push_back(std::move(v));
 }
 
@@ -624,6 +654,56 @@ void Timeline::startStream(ByteView d) {
   if (!r.ok) return o_.fail("a damaged stream sound");
   if (streamFormat_) return o_.fail("more than one stream sound");
   streamFormat_ = f;
+}
+
+// The stream sound's blocks decoded one after another into stream (room for uncompressed samples
+// made once, from their data's length); false with the reason in o_.
+bool Timeline::decodeStream(Pcm& stream) {
+  const Format& f = *streamFormat_;
+  const ByteView body(swf_.body);
+  // Calls each(data) for every block heard, in order, until it returns false.
+  auto eachBlock = [&](auto&& each) {
+    eachTagData(body, swf_.tags, [&](int code, ByteView d) {
+      const std::size_t at = std::size_t(d.data() - body.data());
+      if (code == kSoundStreamBlock && at >= streamFirst_ && !each(d)) return false;
+      return at < streamLast_;
+    });
+  };
+  if (f.codec == 2) {
+    // MP3 blocks: a sample count and a seek position, then frames that continue the last block's.
+    // Played from the first frame, as the player plays it (the head's latency is not skipped).
+    Mp3 mp3;
+    bool fed = true;
+    eachBlock([&](ByteView b) {
+      Reader r{b};
+      r.skip(4);
+      return fed = mp3.feed(r.rest());
+    });
+    if (fed && mp3.decode(stream, 0)) return true;
+    o_.fail("damaged MP3 stream data");
+    return false;
+  }
+  stream.rate = f.rate;
+  if (f.codec == 0 || f.codec == 3) stream.samples.reserve(rawSamples(f, streamBytes_, stream));
+  bool decoded = true;
+  eachBlock([&](ByteView b) { return (decoded = decode(b, f, stream, o_)) && !stream.cut; });
+  return decoded;
+}
+
+// Every voice mixed into `frames` of the track, a block at a time: the sums stay in a small
+// buffer, then are clipped into the track.
+void Timeline::mixVoices(std::size_t frames, std::vector<std::int16_t>& out) const {
+  out.resize(2 * frames);
+  constexpr std::size_t kBlock = 4096;
+  std::vector<std::int32_t> mix(2 * std::min(kBlock, frames));
+  for (std::size_t from = 0; from < frames; from += kBlock) {
+    const std::size_t to = std::min(frames, from + kBlock);
+    std::fill(mix.begin(), mix.end(), 0);
+    for (const Voice& v : voices_)
+      if (v.start < to && v.end() > from) mixVoice(v, from, to, mix.data());
+    for (std::size_t i = 0; i < 2 * (to - from); ++i)
+      out[2 * from + i] = std::int16_t(std::clamp(mix[i], -32768, 32767));
+  }
 }
 
 MovieSound Timeline::render() {
@@ -696,8 +776,9 @@ MovieSound Timeline::render() {
         break;
       case kSoundStreamBlock:
         if (playing && streamFormat_) {
-          if (!streamFrame_) streamFrame_ = frame;
-          blocks_.push_back(d);
+          if (!streamFrame_) streamFrame_ = frame, streamFirst_ = std::size_t(d.data() - body.data());
+          streamLast_ = std::size_t(d.data() - body.data());
+          streamBytes_ += d.size();
         }
         break;
       default:
@@ -711,28 +792,17 @@ MovieSound Timeline::render() {
 
   // The stream sound: its blocks one after another from its first frame, to the timeline's end.
   Pcm stream;
-  if (streamFrame_ && streamFormat_->codec == 2) {
-    // MP3 blocks: a sample count and a seek position, then frames that continue the last block's.
-    // Played from the first frame, as the player plays it (the head's latency is not skipped).
-    Mp3 mp3;
-    for (ByteView b : blocks_) {
-      Reader r{b};
-      r.skip(4);
-      if (!mp3.feed(r.rest())) return player("damaged MP3 stream data");
-    }
-    if (!mp3.decode(stream, 0)) return player("damaged MP3 stream data");
-  } else if (streamFrame_) {
-    for (ByteView b : blocks_)
-      if (!decode(b, *streamFormat_, stream, o_)) return player(o_.why);
-  }
   if (streamFrame_) {
-    if (!withinBudget(stream)) return player(o_.why);
     const std::size_t endFrame = stopFrame ? *stopFrame + 1 : totalFrames;
     Voice v;
-    v.pcm = &stream;
     v.start = frameStart(*streamFrame_);
-    v.length = trackFrames(stream);
     const std::size_t end = frameStart(endFrame);
+    // Decoded as far as it is heard before the timeline's end, and a tenth of a second beyond, so
+    // that a stream cut there is told from one that ends there.
+    stream.seconds = std::min(stream.seconds, double(end > v.start ? end - v.start : 0) / kTrackRate + 0.1);
+    if (!decodeStream(stream) || !withinBudget(stream)) return player(o_.why);
+    v.pcm = &stream;
+    v.length = trackFrames(stream);
     v.frames = std::min(v.length, end > v.start ? end - v.start : 0);
     if (stream.cut && v.frames == v.length) return player("a stream sound longer than the track");
     voices_.push_back(std::move(v));
@@ -749,18 +819,16 @@ MovieSound Timeline::render() {
   if (voiced > kMixBudget) return player("too many sounds at once");
   if (frames == 0) return result;
 
-  // Mixed a block at a time: the sums stay in a small buffer, then are clipped into the track.
   auto track = std::make_shared<SoundTrack>();
-  track->samples.resize(2 * frames);
-  constexpr std::size_t kBlock = 4096;
-  std::vector<std::int32_t> mix(2 * std::min(kBlock, frames));
-  for (std::size_t from = 0; from < frames; from += kBlock) {
-    const std::size_t to = std::min(frames, from + kBlock);
-    std::fill(mix.begin(), mix.end(), 0);
-    for (const Voice& v : voices_)
-      if (v.start < to && v.end() > from) mixVoice(v, from, to, mix.data());
-    for (std::size_t i = 0; i < 2 * (to - from); ++i)
-      track->samples[2 * from + i] = std::int16_t(std::clamp(mix[i], -32768, 32767));
+  // A stream sound heard alone that is already as the track is (44.1 kHz stereo from the first
+  // frame, without loops or envelope) becomes the track as it is: no second copy of a long sound.
+  const auto sounding = [](const Voice& v) { return v.frames > 0; };
+  if (streamFrame_ && std::count_if(voices_.begin(), voices_.end(), sounding) == 1 && sounding(voices_.back()) &&
+      voices_.back().start == 0 && stream.channels == 2 && stream.rate == kTrackRate) {
+    track->samples = std::move(stream.samples);
+    track->samples.resize(2 * frames);
+  } else {
+    mixVoices(frames, track->samples);
   }
   // A one-frame timeline stays on its frame; a longer one starts over after its last.
   if (!stopFrame && totalFrames > 1) track->loopFrames = frameStart(totalFrames);

@@ -191,6 +191,7 @@ bool App::fileExists(const std::string& path) const {
 
 void App::loadPicture(Control& c, const std::string& path) const {
   c.picture = fileExists(path) ? path : std::string();
+  ++c.pictureLoads;
 }
 
 void App::drawNow(Screen& s, const std::vector<const Control*>& controls) {

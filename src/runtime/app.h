@@ -72,7 +72,8 @@ class App {
   // Program directory plus a fixed path written with '\' ("\动画录像图片存放处\...").
   std::string path(std::string_view fixedPath) const;
   bool fileExists(const std::string& path) const;
-  // Loads a picture into a control: the path when the file exists, else empty.
+  // Loads a picture into a control: the path when the file exists, else empty. Every load counts
+  // (Control::pictureLoads), the same path again included: the file is read as it is now.
   void loadPicture(Control& c, const std::string& path) const;
   void messageBox(const std::string& title, const std::string& text, MessageIcon icon);
 

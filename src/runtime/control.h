@@ -87,6 +87,9 @@ class Control {
   std::string passwordChar;  // text boxes: shown instead of each character
   bool imeDisabled = false;
   std::string picture;  // path of the loaded picture; empty = none
+  // How many times a picture file was loaded into the control (App::loadPicture): the display
+  // reads the file again at each load, so a file replaced since shows at the next one.
+  int pictureLoads = 0;
   std::string tag;
 
   // Caption of labels, buttons and frames; text of text boxes. Setting it to a different value

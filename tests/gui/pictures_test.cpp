@@ -1,8 +1,14 @@
 // What the hall and the operator see of the program's pictures: the host's start lights as they
-// count down, the tiles of the questions already used, the settings summary's grid.
+// count down, the tiles of the questions already used, an answer tile's picture replaced during
+// the show, the settings summary's grid.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <cstdio>
 
@@ -109,6 +115,80 @@ TEST(UsedTiles, AnAnswerTilesPictureIsReadBeforeTheClickThatShowsIt) {
   QImage withFile = answerLook(false), fileGone = answerLook(true);
   ASSERT_FALSE(withFile.isNull());
   EXPECT_TRUE(fileGone == withFile);
+}
+
+// A tile picture of the sample's size in one colour, as the bytes of a JPEG file; padded after its
+// end (where readers stop) to `bytes` when that is more.
+QByteArray flatTile(QColor colour, qsizetype bytes = 0) {
+  QImage img(93, 45, QImage::Format_RGB32);
+  img.fill(colour);
+  QByteArray data;
+  QBuffer out(&data);
+  out.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(img.save(&out, "JPG", 92));
+  if (data.size() < bytes) data.append(bytes - data.size(), '\0');
+  return data;
+}
+
+void writeFile(const std::string& path, const QByteArray& data) {
+  QFile f(QString::fromStdString(path));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(data), data.size());
+}
+
+TEST(AnswerTiles, AReplacedPictureShowsAfterTheNextStylePass) {
+  // The operator replaces the answer tiles' picture during the show and chooses a tile style:
+  // every answer tile shown after that shows the new picture, however the file was replaced.
+  enum class Replaced { WrittenOver, SameSizeAndTimeMovedOver };
+  const struct {
+    const char* screen;
+    Replaced how;
+  } cases[] = {{"bida1", Replaced::WrittenOver}, {"qida1", Replaced::SameSizeAndTimeMovedOver}};
+  const std::string answerPicture = "/动画录像图片存放处/片头背景动画/答案按钮/1.jpg";
+  const QColor green(0x10, 0xC0, 0x30);
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    // What the answer tile looks like after a question's click, with the show as it is.
+    auto answerTile = [&](Show& show) {
+      EXPECT_TRUE(show.clickOn(c.screen, "Command1"));
+      show.g.sync();
+      return show.look(c.screen, "Command13");
+    };
+    // The look expected: a show that started with the new picture.
+    QByteArray newPicture;
+    Show fresh(c.screen, [&](Show& s) {
+      const std::string file = s.dir.path() + answerPicture;
+      newPicture = flatTile(green, QFileInfo(QString::fromStdString(file)).size());
+      writeFile(file, newPicture);
+    });
+    const QImage expected = answerTile(fresh);
+    ASSERT_FALSE(expected.isNull());
+
+    Show show(c.screen);
+    const std::string file = show.dir.path() + answerPicture;
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_EQ(newPicture.size(), before.st_size);
+    if (c.how == Replaced::WrittenOver) {
+      writeFile(file, newPicture);
+    } else {
+      // A copy that keeps the old file's time (as cp -p does), renamed over it.
+      const std::string copy = file + ".new";
+      writeFile(copy, newPicture);
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+      ASSERT_EQ(std::rename(copy.c_str(), file.c_str()), 0);
+    }
+    rt::Screen& s = *show.app.find(c.screen);
+    show.g.window(c.screen)->menuAction(s.menuNamed("按钮风格2"))->trigger();  // 管理 > 按钮风格选择
+    show.g.advance(200);                                                       // the style pass
+    const QImage shown = answerTile(show);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(guitest::pictureDifference(shown, expected), 0);
+    const QRgb middle = shown.pixel(shown.rect().center());  // green, where the sample is red and gold
+    EXPECT_GT(qGreen(middle), qRed(middle) + 100);
+  }
 }
 
 TEST(SummaryGrid, EveryEntryStandsInsideACellOfTheGrid) {

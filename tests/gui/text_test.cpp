@@ -6,6 +6,7 @@
 
 #include "gui/look.h"
 #include "harness.h"
+#include "show.h"
 
 using guitest::Program;
 
@@ -87,6 +88,65 @@ Label L at=0,0,5175,1215 font=宋体,12,bold fore=&H0 back=&HFFFFFF wrap caption
       if (qGray(img.pixel(x, y)) < 100) right = std::max(right, x - r.left());
   EXPECT_GT(right, 280);
   EXPECT_LT(right, 310);
+}
+
+// The bands of rows holding ink in r (ink: a pixel the caption's colour covers by a fifth or
+// more over the background), as [first, last] rows from r's top.
+std::vector<std::pair<int, int>> inkBands(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& ink) {
+  std::vector<std::pair<int, int>> bands;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    bool any = false;
+    for (int x = r.left(); x <= r.right() && !any; ++x) any = ink(img.pixel(x, y));
+    if (!any) continue;
+    if (!bands.empty() && bands.back().second == y - r.top() - 1)
+      bands.back().second = y - r.top();
+    else
+      bands.push_back({y - r.top(), y - r.top()});
+  }
+  return bands;
+}
+
+TEST(Captions, TheLinesOfAWrappedLabelNeverTouch) {
+  // Lines full of the characters that reach furthest up and down in each face: between one
+  // line's ink and the next a row stays free, so every line is a band of its own.
+  Program p;
+  const char* form = R"(
+Form size=9000,6000 back=&HFFFFFF
+Label Hei at=0,0,4335,1575 font=黑体,10.5 fore=&H0 back=&HFFFFFF wrap caption="（2）键盘上的1、2、3、4、5、6、7、8、9、0、-、=键可以代替第1至第12组的抢答器；本系统自带的抢答器设置好后，也可以与其他厂家的抢答器配合使用。"
+Label Song at=4500,0,4335,1575 font=宋体,12,bold fore=&H0 back=&HFFFFFF wrap caption="（键盘器）【题目】《答案》（键盘器）【题目】《答案》（键盘器）【题目】《答案》（键盘器）【题目】"
+Label Kai at=0,1800,4335,1575 font=楷体_GB2312,14.25,bold fore=&H0 back=&HFFFFFF wrap caption="第1组（抢答器）第2组（抢答器）第3组（抢答器）第4组（抢答器）"
+Label Arial at=4500,1800,4335,1575 font=Arial,12 fore=&H0 back=&HFFFFFF wrap caption="Jump quickly: the judge's gavel, bright flags and (quite) hefty prizes"
+)";
+  p.screen("main", form);
+  p.show("main");
+  const QImage img = gui::renderScreen(p.gui, "main");
+  ASSERT_FALSE(img.isNull());
+  // A band taller than a line and a half is two lines run together.
+  const struct {
+    const char* label;
+    int em;  // the font's size in pixels
+  } cases[] = {{"Hei", 14}, {"Song", 16}, {"Kai", 19}, {"Arial", 16}};
+  for (const auto& c : cases) {
+    const QRect r = p.widget("main", c.label)->geometry();
+    const auto bands = inkBands(img, r, [](QRgb px) { return qGray(px) < 204; });
+    EXPECT_GE(bands.size(), 2u) << c.label;
+    for (const auto& [first, last] : bands) EXPECT_LE(last + 1 - first, c.em * 3 / 2) << c.label << " " << first;
+  }
+}
+
+TEST(Captions, TheConsolesSecondNoteReadsAsFourSeparateLines) {
+  guitest::Show show("zhujm");
+  QWidget* note = show.g.widget("zhujm", "Label8");
+  ASSERT_TRUE(gui::inSight(note));
+  const QImage img = gui::renderScreen(show.g, "zhujm");
+  ASSERT_FALSE(img.isNull());
+  QRect r(note->mapTo(show.g.window("zhujm"), QPoint(0, 0)), note->size());
+  // The emblem's gold ring reaches into the note's left edge: only the note's own columns count.
+  QWidget* emblem = show.g.widget("zhujm", "Image1");
+  r.setLeft(std::max(r.left(), emblem->mapTo(show.g.window("zhujm"), QPoint(emblem->width(), 0)).x()));
+  // Yellow on the panel's dark red: the green channel is the caption's alone.
+  const auto bands = inkBands(img, r, [](QRgb px) { return qGreen(px) >= 51; });
+  EXPECT_EQ(bands.size(), 4u);
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // The program's own sound output: the mixing of a track's passes on its own, then voices played
-// into a sound server of this test's own (a PulseAudio daemon with one null sink, no sound card),
-// whose monitor is recorded and read back. Skipped when pulseaudio is not installed.
+// into sound servers of this test's own (PulseAudio daemons with one null sink, no sound card),
+// whose monitors are recorded and read back; a server killed and started again, one that comes
+// after the output, and one that takes the connection and never answers. The server tests are
+// skipped when pulseaudio is not installed.
 #include "media/sound_out.h"
 
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -80,121 +85,7 @@ TEST(SoundTrackRendering, AHostileLoopMixesABoundedNumberOfPasses) {
   for (std::int16_t v : heard) EXPECT_EQ(v, media::kMaxPasses);
 }
 
-TEST(SoundOut, NoServerIsSaidAtOnce) {
-  std::string why;
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(media::SoundOut::connect("quizhost-test", &why, "unix:/nonexistent/quizhost/native"), nullptr);
-  EXPECT_FALSE(why.empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-}
-
-// ---- with a sound server ----------------------------------------------------------------------
-
 constexpr int kRate = 44100;
-constexpr int kBlock = kRate / 100;  // the recording is read in 10 ms blocks
-
-// A sound server of the test's own: a PulseAudio daemon whose only sink is a null sink.
-class NullSink {
- public:
-  NullSink() {
-    if (access("/usr/bin/pulseaudio", X_OK) != 0) return;
-    const std::string run = dir_.file("run"), pulse = run + "/pulse";
-    mkdir(run.c_str(), 0700);
-    mkdir(pulse.c_str(), 0700);
-    TempDir::writeBytes(dir_.file("show.pa"),
-                        "load-module module-native-protocol-unix auth-anonymous=1\n"
-                        "load-module module-null-sink sink_name=show rate=48000\n"
-                        "set-default-sink show\n");
-    server_ = "unix:" + pulse + "/native";
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-      setenv("PULSE_RUNTIME_PATH", pulse.c_str(), 1);
-      setenv("HOME", dir_.path().c_str(), 1);
-      const std::string config = dir_.file("show.pa"), log = "--log-target=file:" + dir_.file("pulse.log");
-      execl("/usr/bin/pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n", "-F",
-            config.c_str(), log.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Up once it takes a connection.
-    for (int i = 0; i < 200 && !out_; ++i) {
-      std::this_thread::sleep_for(100ms);
-      out_ = media::SoundOut::connect("quizhost-test", nullptr, server_);
-    }
-  }
-  ~NullSink() {
-    out_.reset();
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  media::SoundOut* out() const { return out_.get(); }
-  const std::string& server() const { return server_; }
-
- private:
-  TempDir dir_;
-  std::string server_;
-  pid_t pid_ = -1;
-  std::unique_ptr<media::SoundOut> out_;
-};
-
-// Records the null sink's monitor (mono, 44.1 kHz) until destroyed; loud() then tells, per 10 ms
-// block, whether something sounded.
-class Recorder {
- public:
-  explicit Recorder(const std::string& server) {
-    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
-    pa_buffer_attr attr{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), kBlock * 2};
-    rec_ = pa_simple_new(server.c_str(), "quizhost-test", PA_STREAM_RECORD, "show.monitor", "recorder", &format,
-                         nullptr, &attr, nullptr);
-    if (rec_)
-      thread_ = std::thread([this] {
-        std::vector<std::int16_t> block(kBlock);
-        while (!done_ && pa_simple_read(rec_, block.data(), block.size() * 2, nullptr) == 0) {
-          double sum = 0;
-          for (std::int16_t s : block) sum += double(s) * s;
-          loud_.push_back(std::sqrt(sum / kBlock) > 1000);
-          ++blocks_;
-        }
-      });
-  }
-  ~Recorder() { stop(); }
-  // Whether the recording runs: an idle null sink may take a second or two to pass on its sound.
-  bool ok() const {
-    for (auto end = std::chrono::steady_clock::now() + 10s; rec_ && std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(10ms))
-      if (blocks_ > 20) return true;
-    return false;
-  }
-  // Stops and gives the lengths of what sounded, in seconds, in order.
-  std::vector<double> stop() {
-    if (rec_) {
-      done_ = true;
-      thread_.join();
-      pa_simple_free(rec_);
-      rec_ = nullptr;
-    }
-    std::vector<double> segments;
-    int run = 0;
-    for (std::size_t i = 0; i <= loud_.size(); ++i) {
-      if (i < loud_.size() && loud_[i]) {
-        ++run;
-      } else if (run > 0) {
-        segments.push_back(run / 100.0);
-        run = 0;
-      }
-    }
-    return segments;
-  }
-
- private:
-  pa_simple* rec_ = nullptr;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
-  std::atomic<int> blocks_{0};
-  std::vector<bool> loud_;
-};
 
 // A tone of `seconds`, starting over every `every` seconds when looped (0: never).
 std::shared_ptr<const SoundTrack> tone(double seconds, double every = 0) {
@@ -208,32 +99,259 @@ std::shared_ptr<const SoundTrack> tone(double seconds, double every = 0) {
   return t;
 }
 
+// Polls cond every 10 ms until it holds or the time is up.
+template <class Cond>
+bool within(std::chrono::milliseconds ms, Cond cond) {
+  for (auto end = std::chrono::steady_clock::now() + ms;; std::this_thread::sleep_for(10ms)) {
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+}
+
+TEST(SoundOut, NoServerIsSaidAtOnce) {
+  std::string why;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(media::SoundOut::connect("quizhost-test", &why, "unix:/nonexistent/quizhost/native"), nullptr);
+  EXPECT_FALSE(why.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  // Opened, the output is there at once and says so soon, trying again.
+  const auto out = media::SoundOut::open("quizhost-test", &why, "unix:/nonexistent/quizhost/native");
+  ASSERT_NE(out, nullptr) << why;
+  EXPECT_TRUE(within(2s, [&] { return !out->problem().empty(); }));
+  EXPECT_FALSE(out->ok());
+  EXPECT_FALSE(out->found());
+}
+
+// A server that takes every connection and never answers: a listening socket whose connections
+// are kept open, unread.
+class SilentServer {
+ public:
+  SilentServer() : path_(dir_.file("native")), fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path_.c_str());
+    ok_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd_, 16) == 0;
+    if (ok_)
+      thread_ = std::thread([this] {
+        std::vector<int> taken;
+        for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0;) taken.push_back(c);
+        for (int c : taken) close(c);
+      });
+  }
+  ~SilentServer() {
+    if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return ok_; }
+  std::string server() const { return "unix:" + path_; }
+
+ private:
+  TempDir dir_;
+  std::string path_;
+  int fd_;
+  bool ok_ = false;
+  std::thread thread_;
+};
+
+TEST(SoundOut, AServerThatNeverAnswersHoldsNoCaller) {
+  SilentServer silent;
+  ASSERT_TRUE(silent.ok());
+  const auto started = std::chrono::steady_clock::now();
+  const auto out = media::SoundOut::open("quizhost-test", nullptr, silent.server());
+  // What the GUI thread asks of the output returns at once while the server keeps it waiting.
+  std::unique_ptr<media::Voice> voice;
+  if (out) {
+    voice = out->voice(tone(0.2), false);
+    voice->play();
+    EXPECT_FALSE(out->ok());
+    EXPECT_FALSE(voice->armed());
+    voice->stop();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  ASSERT_NE(out, nullptr);
+  // The attempt is given up after its time (3 s), and tried again.
+  EXPECT_TRUE(within(10s, [&] { return out->problem() == "the sound server does not answer"; }));
+  EXPECT_FALSE(out->ok());
+}
+
+// ---- with a sound server ----------------------------------------------------------------------
+
+constexpr int kBlock = kRate / 100;  // the recording is read in 10 ms blocks
+
+bool havePulseaudio() { return access("/usr/bin/pulseaudio", X_OK) == 0; }
+
+// A sound server of the test's own: a PulseAudio daemon whose only sink is a null sink, at a socket
+// of its own folder. Killed, it can be started again at the same socket.
+class NullSink {
+ public:
+  NullSink() {
+    const std::string run = dir_.file("run"), pulse = run + "/pulse";
+    mkdir(run.c_str(), 0700);
+    mkdir(pulse.c_str(), 0700);
+    TempDir::writeBytes(dir_.file("show.pa"),
+                        "load-module module-native-protocol-unix auth-anonymous=1\n"
+                        "load-module module-null-sink sink_name=show rate=48000\n"
+                        "set-default-sink show\n");
+    server_ = "unix:" + pulse + "/native";
+  }
+  ~NullSink() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Starts the daemon; true once it takes a stream.
+  bool start() {
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string run = dir_.file("run");
+      setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+      setenv("PULSE_RUNTIME_PATH", (run + "/pulse").c_str(), 1);
+      setenv("HOME", dir_.path().c_str(), 1);
+      const std::string config = dir_.file("show.pa"), log = "--log-target=file:" + dir_.file("pulse.log");
+      execl("/usr/bin/pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n", "-F",
+            config.c_str(), log.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return within(20s, [this] {
+      const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
+      pa_simple* s = pa_simple_new(server_.c_str(), "quizhost-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format,
+                                   nullptr, nullptr, nullptr);
+      if (s) pa_simple_free(s);
+      return s != nullptr;
+    });
+  }
+  // As a crash ends it: no goodbye to its clients.
+  void kill9() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  const std::string& server() const { return server_; }
+
+ private:
+  TempDir dir_;
+  std::string server_;
+  pid_t pid_ = -1;
+};
+
+// Records the null sink's monitor (mono, 44.1 kHz) until stopped, telling per 10 ms block whether
+// something sounded.
+class Recorder {
+ public:
+  explicit Recorder(const std::string& server) {
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
+    pa_buffer_attr attr{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), kBlock * 2};
+    rec_ = pa_simple_new(server.c_str(), "quizhost-test", PA_STREAM_RECORD, "show.monitor", "recorder", &format,
+                         nullptr, &attr, nullptr);
+    if (rec_)
+      thread_ = std::thread([this] {
+        std::vector<std::int16_t> block(kBlock);
+        while (!done_ && pa_simple_read(rec_, block.data(), block.size() * 2, nullptr) == 0) {
+          double sum = 0;
+          for (std::int16_t s : block) sum += double(s) * s;
+          std::lock_guard<std::mutex> lock(mutex_);
+          loud_.push_back(std::sqrt(sum / kBlock) > 1000);
+        }
+      });
+  }
+  ~Recorder() { stop(); }
+  // Whether the recording runs: an idle null sink may take a second or two to pass on its sound.
+  bool ok() const {
+    return rec_ && within(10s, [this] { return seconds() > 0.2; });
+  }
+  // The seconds recorded so far.
+  double seconds() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return loud_.size() / 100.0;
+  }
+  // The lengths of what has sounded and ended, in seconds, in order.
+  std::vector<double> heard() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return segments(false);
+  }
+  // Waits (generously) until n sounds have ended.
+  std::vector<double> waitForSounds(std::size_t n) const {
+    within(20s, [&] { return heard().size() >= n; });
+    return heard();
+  }
+  // Waits until `more` seconds more have been recorded.
+  void recordOn(double more) const {
+    const double until = seconds() + more;
+    within(20s, [&] { return seconds() >= until; });
+  }
+  // Stops, and gives the lengths of what sounded, in seconds, in order.
+  std::vector<double> stop() {
+    if (rec_) {
+      done_ = true;
+      thread_.join();
+      pa_simple_free(rec_);
+      rec_ = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return segments(true);
+  }
+
+ private:
+  std::vector<double> segments(bool withLast) const {
+    std::vector<double> out;
+    int run = 0;
+    for (bool loud : loud_) {
+      if (loud) {
+        ++run;
+      } else if (run > 0) {
+        out.push_back(run / 100.0);
+        run = 0;
+      }
+    }
+    if (withLast && run > 0) out.push_back(run / 100.0);
+    return out;
+  }
+
+  pa_simple* rec_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  mutable std::mutex mutex_;
+  std::vector<bool> loud_;
+};
+
 bool armedWithin(const media::Voice& v, std::chrono::milliseconds ms) {
-  for (auto end = std::chrono::steady_clock::now() + ms; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(10ms))
-    if (v.armed()) return true;
-  return false;
+  return within(ms, [&v] { return v.armed(); });
+}
+
+// An output of the server, once it is up.
+std::unique_ptr<media::SoundOut> outputOf(const std::string& server) {
+  std::unique_ptr<media::SoundOut> out = media::SoundOut::connect("quizhost-test", nullptr, server);
+  if (out && !within(10s, [&] { return out->ok(); })) out.reset();
+  return out;
 }
 
 // One sound server for these tests.
 class SoundOutWithServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (access("/usr/bin/pulseaudio", X_OK) == 0) sink_ = new NullSink;
+    if (!havePulseaudio()) return;
+    sink_ = new NullSink;
+    if (sink_->start()) out_ = outputOf(sink_->server()).release();
   }
   static void TearDownTestSuite() {
+    delete out_;
+    out_ = nullptr;
     delete sink_;
     sink_ = nullptr;
   }
   void SetUp() override {
     if (!sink_) GTEST_SKIP() << "pulseaudio is not installed";
-    ASSERT_NE(sink_->out(), nullptr) << "the test's own sound server did not start";
+    ASSERT_NE(out_, nullptr) << "the test's own sound server did not start";
   }
-  static media::SoundOut* out() { return sink_->out(); }
+  static media::SoundOut* out() { return out_; }
   static const std::string& server() { return sink_->server(); }
   static NullSink* sink_;
+  static media::SoundOut* out_;
 };
 NullSink* SoundOutWithServer::sink_ = nullptr;
+media::SoundOut* SoundOutWithServer::out_ = nullptr;
 
 TEST_F(SoundOutWithServer, ACueSoundsWholeAndAgainAfterAStop) {
   auto voice = out()->voice(tone(0.4), false);
@@ -241,12 +359,12 @@ TEST_F(SoundOutWithServer, ACueSoundsWholeAndAgainAfterAStop) {
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
   voice->play();
-  std::this_thread::sleep_for(800ms);
+  ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
   // Heard out: armed again from its start, and played again.
   voice->stop();
   ASSERT_TRUE(armedWithin(*voice, 10s));
   voice->play();
-  std::this_thread::sleep_for(800ms);
+  rec.waitForSounds(2);
   const std::vector<double> heard = rec.stop();
   ASSERT_EQ(heard.size(), 2u);
   for (double s : heard) EXPECT_NEAR(s, 0.4, 0.03);
@@ -259,21 +377,25 @@ TEST_F(SoundOutWithServer, AStopSilencesWhatTheServerHoldsAndAPausePlaysOnLater)
   ASSERT_TRUE(armedWithin(*cue, 10s));
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
+  const double before = rec.seconds();
   cue->play();
-  std::this_thread::sleep_for(500ms);
+  // Stopped once it has sounded a while (the recording has moved on half a second).
+  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > before + 0.5; }));
   cue->stop();
-  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
+  ASSERT_TRUE(armedWithin(*cue, 10s));
   cue->play();
-  std::this_thread::sleep_for(2500ms);
-  // Paused and played on: the rest of a 1 s tone.
+  ASSERT_EQ(rec.waitForSounds(2).size(), 2u);
+  // Paused once it has sounded a while, and played on: the rest of a 1 s tone.
   auto paused = out()->voice(tone(1), false);
   ASSERT_TRUE(armedWithin(*paused, 10s));
+  const double third = rec.seconds();
   paused->play();
-  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > third + 0.4; }));
   paused->pause();
-  std::this_thread::sleep_for(600ms);
+  ASSERT_EQ(rec.waitForSounds(3).size(), 3u);
   paused->play();
-  std::this_thread::sleep_for(1500ms);
+  rec.waitForSounds(4);
   const std::vector<double> heard = rec.stop();
   ASSERT_EQ(heard.size(), 4u);
   EXPECT_LT(heard[0], 1.5);  // cut by the stop
@@ -287,18 +409,75 @@ TEST_F(SoundOutWithServer, ALoopStartsOverUntilStopped) {
   ASSERT_TRUE(armedWithin(*loop, 10s));
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
-  const auto started = std::chrono::steady_clock::now();
   loop->play();
-  std::this_thread::sleep_for(1500ms);
+  rec.waitForSounds(3);
   loop->stop();
-  const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::this_thread::sleep_for(1000ms);
+  // Nothing more after the stop (the pass under way may be cut), for a second of recording.
+  const std::size_t passes = rec.heard().size();
+  rec.recordOn(1.0);
   const std::vector<double> heard = rec.stop();
-  // One pass per 0.4 s while it played (the last may be cut by the stop), none after.
-  const auto passes = std::size_t(std::ceil(played / 0.4));
   ASSERT_GE(heard.size(), 3u);
   EXPECT_LE(heard.size(), passes + 1);
-  for (std::size_t i = 0; i + 1 < heard.size(); ++i) EXPECT_NEAR(heard[i], 0.2, 0.03) << "pass " << i;
+  for (std::size_t i = 0; i < passes; ++i) EXPECT_NEAR(heard[i], 0.2, 0.03) << "pass " << i;
+}
+
+// ---- a server that goes away, or comes late ------------------------------------------------------
+
+class SoundOutServerLife : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!havePulseaudio()) GTEST_SKIP() << "pulseaudio is not installed";
+  }
+  // A cue of the voice, played, is heard whole on the server.
+  static void heardWhole(media::Voice& voice, const std::string& server, const char* what) {
+    ASSERT_TRUE(armedWithin(voice, 10s)) << what;
+    Recorder rec(server);
+    ASSERT_TRUE(rec.ok()) << what;
+    voice.play();
+    rec.waitForSounds(1);
+    const std::vector<double> heard = rec.stop();
+    ASSERT_EQ(heard.size(), 1u) << what;
+    EXPECT_NEAR(heard[0], 0.3, 0.03) << what;
+  }
+};
+
+TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
+  NullSink sink;
+  ASSERT_TRUE(sink.start());
+  const auto out = outputOf(sink.server());
+  ASSERT_NE(out, nullptr);
+  auto played = out->voice(tone(0.3), false);
+  auto armed = out->voice(tone(0.3), false);
+  heardWhole(*played, sink.server(), "before the server went away");
+  ASSERT_TRUE(armedWithin(*armed, 10s));
+
+  sink.kill9();
+  ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
+  EXPECT_TRUE(armed->lost());
+  // Made while the server is away: armed once it is back.
+  auto made = out->voice(tone(0.3), false);
+  played->stop();
+  ASSERT_TRUE(sink.start());
+
+  ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server again";
+  EXPECT_FALSE(armed->lost());
+  heardWhole(*armed, sink.server(), "a voice armed before the server went away");
+  heardWhole(*played, sink.server(), "a voice played before the server went away");
+  heardWhole(*made, sink.server(), "a voice made while the server was away");
+}
+
+TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
+  NullSink sink;
+  std::string why;
+  const auto out = media::SoundOut::open("quizhost-test", &why, sink.server());
+  ASSERT_NE(out, nullptr) << why;
+  ASSERT_TRUE(within(10s, [&] { return !out->problem().empty(); }));
+  EXPECT_FALSE(out->found());
+  auto cue = out->voice(tone(0.3), false);
+  ASSERT_TRUE(sink.start());
+  ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server";
+  EXPECT_TRUE(out->found());
+  heardWhole(*cue, sink.server(), "a voice made before the server came");
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include "media/swf_sound.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <numbers>
 
+#include "allocation_budget.h"
 #include "support/swf_writer.h"
 
 namespace {
@@ -502,6 +504,99 @@ TEST(MovieSound, DistrustsCountsAndLengthsInDamagedOrHostileMovies) {
   EXPECT_EQ(soundOf(movie(kStage, 12, {second + startSound(1, kIn | kOut, u32(500) + u32(100))})).kind,
             SoundKind::Silent);
   EXPECT_EQ(trackOf(movie(kStage, 12, {second + startSound(1, kOut, u32(0xffffffffu))}))->frames(), std::size_t(kRate));
+}
+
+// The sound of a movie read whole, with what rendering it asked of operator new (beyond `limit`
+// the request is refused and the sound is the player's) and the processor time it took on this
+// thread (not the time it waited for a busy machine).
+struct Costed {
+  media::MovieSound sound;
+  std::size_t allocated = 0;
+  bool overBudget = false;
+  double cpuSeconds = 0;
+};
+Costed costOf(const std::string& file, std::size_t limit) {
+  const media::SwfRead r = media::readSwf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+  EXPECT_TRUE(r) << r.problem;
+  if (!r) return {};
+  auto cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+  };
+  Costed c;
+  const double from = cpu();
+  {
+    AllocationBudget budget(limit);
+    c.sound = media::movieSound(*r.swf);
+    c.allocated = budget.total();
+    c.overBudget = budget.exceeded();
+  }
+  c.cpuSeconds = cpu() - from;
+  return c;
+}
+
+TEST(MovieSound, ReadsALongUncompressedStreamOnceOver) {
+  // Two minutes of 16-bit stereo at 44.1 kHz, a block a frame at 12 frames a second (a 20 MB
+  // movie): the track, for about what the track itself holds. Room made for one block at a time
+  // copies all the samples before it for every block (gigabytes in all).
+  const std::size_t frames = 120 * std::size_t(kRate), trackBytes = 4 * frames;
+  const Costed c = costOf(rawStereoStream(120, 12, 440), 2 * trackBytes);
+  ASSERT_EQ(c.sound.kind, SoundKind::Track) << c.sound.why;
+  EXPECT_LE(c.allocated, trackBytes + trackBytes / 8);
+  const media::SoundTrack& t = *c.sound.track;
+  ASSERT_EQ(t.frames(), frames);
+  const Heard l = heard(t, 0), r = heard(t, 1);
+  EXPECT_EQ(l.onset, 0u);
+  EXPECT_EQ(l.end, frames);
+  EXPECT_NEAR(l.hz, 440, 1);
+  EXPECT_NEAR(r.hz, 880, 1);
+  EXPECT_NEAR(l.peak, 12000, 10);
+  EXPECT_NEAR(r.peak, 6000, 10);
+  // The last block's samples are the sine's, where it ends.
+  const double phase = 2 * std::numbers::pi * 440 * double(frames - 1) / kRate;
+  EXPECT_NEAR(t.samples[2 * (frames - 1)], 12000 * std::cos(phase), 1);
+}
+
+TEST(MovieSound, CostsWhatItsSoundCostsWhateverItsTagsCount) {
+  // Files of tiny tags (a few kB compressed): a stream in millions of blocks (heard for its one
+  // frame), or 4,096 sounds under way and then millions of starts that start nothing. Each costs
+  // its sound, which is small: never memory for each block (a refused request ends the rendering
+  // at once), nor a look at every sound for each start (seconds of work).
+  constexpr std::size_t blocks = std::size_t(8) << 20, starts = 3'000'000;
+  constexpr std::size_t frame = kRate / 12;
+  struct Case {
+    const char* what;
+    std::string file;
+    SoundKind kind;
+    std::size_t frames;
+    double hz;
+    const char* why;
+  } cases[] = {
+      {"a stereo sample a block", tinyStreamBlocks(format(kLittle, kHz44, false, true), "\x80\x80", blocks),
+       SoundKind::Track, frame, 0, ""},
+      {"empty blocks", tinyStreamBlocks(format(kLittle, kHz44, true, true), "", blocks), SoundKind::Silent, 0, 0, ""},
+      {"an ADPCM sample a block", tinyStreamBlocks(format(kAdpcm, kHz44, true, false), std::string(3, '\0'), blocks),
+       SoundKind::Track, frame, 0, ""},
+      {"a byte of MP3 a block", tinyStreamBlocks(format(kMp3, kHz44, true, true), std::string(5, '\0'), blocks),
+       SoundKind::Player, 0, 0, "damaged MP3"},
+      {"SyncStops", startsAfterManySounds(kSyncStop, starts), SoundKind::Track, 2205, 600, ""},
+      {"SyncNoMultiples", startsAfterManySounds(kNoMultiple, starts), SoundKind::Track, 2205, 600, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Costed s = costOf(c.file, std::size_t(4) << 20);
+    EXPECT_FALSE(s.overBudget) << s.allocated;
+    EXPECT_LT(s.cpuSeconds, 2.0);
+    EXPECT_EQ(s.sound.kind, c.kind) << s.sound.why;
+    EXPECT_NE(s.sound.why.find(c.why), std::string::npos) << s.sound.why;
+    EXPECT_EQ(bool(s.sound.track), c.kind == SoundKind::Track);
+    if (!s.sound.track || c.kind != SoundKind::Track) continue;
+    EXPECT_EQ(s.sound.track->frames(), c.frames);
+    if (c.hz > 0) {
+      EXPECT_NEAR(heard(*s.sound.track).hz, c.hz, 3);
+    }
+  }
 }
 
 }  // namespace

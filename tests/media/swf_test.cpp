@@ -181,6 +181,11 @@ TEST(Swf, StopsAtTheLastFrameOfPlainAndCompressedMovies) {
   as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
   EXPECT_FALSE(media::swfStoppingAtEnd(*media::readSwf(view(as3)).swf));
   EXPECT_FALSE(media::swfStoppingAtEnd(*media::readSwf(view(movie(kRed, 2, {}))).swf));
+  // Told without making the copy, alike.
+  for (const std::string& file : {plain, as3, movie(kRed, 2, {})}) {
+    const media::Swf swf = *media::readSwf(view(file)).swf;
+    EXPECT_EQ(media::swfCanStopAtEnd(swf), media::swfStoppingAtEnd(swf).has_value());
+  }
 }
 
 TEST(Swf, TellsHowLongAMoviePlayedOnceSounds) {

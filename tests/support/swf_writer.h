@@ -66,10 +66,16 @@ inline std::string stageRectangle(unsigned colour, int id = 1) {
 // A movie: its stage colour, frames per second, and the tags of each frame (each ends with a
 // ShowFrame).
 inline std::string movie(unsigned stage, int fps, const std::vector<std::string>& frames) {
-  std::string body = rect(kW, kH) + u16(fps << 8) + u16(int(frames.size())) + tag(9, rgb(stage));
-  for (const std::string& f : frames) body += f + tag(1, "");
-  body += tag(0, "");
-  return "FWS" + std::string(1, char(8)) + u32(unsigned(body.size() + 8)) + body;
+  const std::string head = rect(kW, kH) + u16(fps << 8) + u16(int(frames.size())) + tag(9, rgb(stage));
+  const std::string showFrame = tag(1, ""), end = tag(0, "");
+  std::size_t size = 8 + head.size() + end.size();
+  for (const std::string& f : frames) size += f.size() + showFrame.size();
+  // Written once into its room: the hostile movies of the tests are tens of MB.
+  std::string out = "FWS" + std::string(1, char(8)) + u32(unsigned(size));
+  out.reserve(size);
+  out += head;
+  for (const std::string& f : frames) out += f, out += showFrame;
+  return out += end;
 }
 
 // One colour, one frame: the header, SetBackgroundColor, ShowFrame, End.
@@ -147,6 +153,65 @@ inline std::string defineSound(int id, int format, unsigned count, const std::st
 // StartSound: the sound's id, the sound info's flags and the fields they announce, in order.
 inline std::string startSound(int id, int flags = 0, const std::string& fields = "") {
   return tag(15, u16(id) + std::string(1, char(flags)) + fields);
+}
+
+// SoundStreamHead: the format the player would like (the stream's own), the stream's format
+// byte (as defineSound's) and its samples a frame.
+inline std::string streamHead(int format, int samplesPerFrame) {
+  return tag(18, std::string(1, char(format & 0x0f)) + std::string(1, char(format)) + u16(samplesPerFrame));
+}
+
+// An ordinary movie's stream sound: `seconds` of 16-bit stereo PCM at 44.1 kHz, a block on each
+// frame at `fps` (44100 / fps samples each): `hz` on the left, twice that at half the level on
+// the right.
+inline std::string rawStereoStream(double seconds, int fps, double hz) {
+  constexpr int rate = 44100;
+  const int perFrame = rate / fps;
+  std::vector<std::string> frames(std::size_t(std::lround(seconds * fps)));
+  std::size_t t = 0;
+  for (std::string& f : frames) {
+    std::string pcm;
+    pcm.reserve(4 * std::size_t(perFrame));
+    for (int i = 0; i < perFrame; ++i, ++t) {
+      const double phase = 2 * std::numbers::pi * hz * double(t) / rate;
+      pcm += u16(int(std::lround(12000 * std::cos(phase))) & 0xffff);
+      pcm += u16(int(std::lround(6000 * std::cos(2 * phase))) & 0xffff);
+    }
+    f = tag(19, pcm);
+  }
+  frames[0] = streamHead(0x3f, perFrame) + frames[0];
+  return movie(0x000000, fps, frames);
+}
+
+// A one-frame movie whose stream sound comes in as many blocks of `block` as `bytes` hold
+// (hostile: a few kB once compressed, millions of tags once read).
+inline std::string tinyStreamBlocks(int format, const std::string& block, std::size_t bytes) {
+  const std::string one = tag(19, block);
+  std::string frame = streamHead(format, 1);
+  frame.reserve(bytes);
+  while (frame.size() + one.size() <= bytes) frame += one;
+  std::vector<std::string> frames;
+  frames.push_back(std::move(frame));
+  return movie(0x000000, 12, frames);
+}
+
+// A one-frame movie that starts sound 2 (ten silent samples) 4095 times and then sound 1 (600 Hz
+// for 0.05 s), so that 4096 sounds are under way, and then gives `count` more starts with `flags`
+// (SyncStop of sound 2, or SyncNoMultiple of sound 1: neither starts anything more).
+inline std::string startsAfterManySounds(int flags, std::size_t count) {
+  constexpr int rate = 44100, n = rate / 20;
+  std::string tone, silence(20, '\0');
+  for (int i = 0; i < n; ++i)
+    tone += u16(int(std::lround(12000 * std::cos(2 * std::numbers::pi * 600 * i / rate))) & 0xffff);
+  std::string frame = defineSound(1, 0x3e, n, tone) + defineSound(2, 0x3e, 10, silence);
+  const std::string start2 = startSound(2), event = startSound(flags & 0x20 ? 2 : 1, flags);
+  frame.reserve(frame.size() + 4096 * start2.size() + count * event.size());
+  for (int i = 0; i < 4095; ++i) frame += start2;
+  frame += startSound(1);
+  for (std::size_t i = 0; i < count; ++i) frame += event;
+  std::vector<std::string> frames;
+  frames.push_back(std::move(frame));
+  return movie(0x000000, 12, frames);
 }
 
 // A test tone: a rectangle of one colour over the whole stage that sounds a sine of `hz` for

@@ -1,0 +1,52 @@
+// Every cache the display keeps of what it draws, in one place: its limit and how it makes room.
+//
+// Pictures (picture files, the faces of the built-in art, captions too large for Qt's glyph
+// cache) share Qt's pixmap cache under one budget: when it is full, the pictures least recently
+// used leave first (Qt's own rule). Nothing else in the program sets that budget.
+//
+// Tables of small things that cost more to work out again than to keep (the name a face's picture
+// is kept under, a caption's layout, a font's line metrics) hold up to their own limit; a full
+// table starts again empty, and what the screens show comes back at its next paint. A show's own
+// captions and fonts stay well below the limits: only texts typed or counted down fill a table.
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+#include <utility>
+
+namespace gui::caches {
+
+// Qt's pixmap cache, in KiB: a show's tile pictures and backgrounds, the stage's backdrop (a few
+// MB alone) and a few screens of faces and large captions.
+inline constexpr int kPicturesKiB = 64 * 1024;
+// Tables, in entries.
+inline constexpr qsizetype kFaceNames = 4096;       // faces' picture names (art.cpp)
+inline constexpr qsizetype kCaptionLayouts = 2048;  // captions laid out (text.cpp); a show has a few hundred
+inline constexpr qsizetype kLineMetrics = 1024;     // fonts measured (text.cpp); a show uses a few dozen
+
+// A picture kept under `key`; false when there is none (never kept, or made room for since).
+bool findPicture(const QString& key, QPixmap* out);
+// Keeps a picture under `key`, within kPicturesKiB.
+void keepPicture(const QString& key, const QPixmap& picture);
+
+// A table of up to `Limit` entries that starts again empty when it is full.
+template <class Key, class Value, qsizetype Limit>
+class Table {
+ public:
+  // The value kept for the key, or null. Valid until the next keep().
+  const Value* find(const Key& key) const {
+    auto it = entries_.constFind(key);
+    return it == entries_.constEnd() ? nullptr : &*it;
+  }
+  // Keeps the value for the key and returns it as kept. Valid until the next keep().
+  const Value& keep(const Key& key, Value value) {
+    if (entries_.size() >= Limit) entries_.clear();
+    return *entries_.insert(key, std::move(value));
+  }
+
+ private:
+  QHash<Key, Value> entries_;
+};
+
+}  // namespace gui::caches
