@@ -196,7 +196,7 @@ TEST_F(RuntimeFixture, OnlyAControlTheOperatorCanSeeHoldsTheFocus) {
   struct Case {
     const char* moved;
     double left, top;
-    bool inSight;
+    bool seen;
   } cases[] = {
       {"A", 0, -500, false},    // above its frame, where a round parks a row
       {"A", 0, -200, true},     // its lower third inside the frame
@@ -220,14 +220,14 @@ TEST_F(RuntimeFixture, OnlyAControlTheOperatorCanSeeHoldsTheFocus) {
     clicks = 0;
     sc.ctl(c.moved).move(c.left, c.top);
     a.typeText(held.kind() == Kind::TextBox ? "z" : " ");
-    EXPECT_EQ(sc.keyTarget() == &held, c.inSight);
-    EXPECT_EQ(held.text() == "1z" || clicks == 1, c.inSight) << "a key reached it";
+    EXPECT_EQ(sc.keyTarget() == &held, c.seen);
+    EXPECT_EQ(held.text() == "1z" || clicks == 1, c.seen) << "a key reached it";
     std::set<std::string> reached;
     for (int i = 0; i < 8; ++i) {
       a.typeChar(i < 4 ? key::Tab : key::BackTab);
       if (sc.focus()) reached.insert(sc.focus()->name());
     }
-    EXPECT_EQ(reached.count(held.name()) == 1, c.inSight) << "Tab";
+    EXPECT_EQ(reached.count(held.name()) == 1, c.seen) << "Tab";
   }
 }
 
