@@ -187,7 +187,7 @@ class Driver {
     if (!w) return false;
     if (s.verb == "click") {
       QWidget* c = g_.widget(w->screenName(), s.arg);
-      if (!gui::inSight(c)) return false;
+      if (!gui::showsInWindow(c)) return false;
       // What lies in front at that point takes the click, as it would the operator's.
       const QPoint at = c->rect().center();
       QWidget* top = c->window()->childAt(c->mapTo(c->window(), at));

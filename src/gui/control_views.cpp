@@ -32,6 +32,7 @@
 #include "gui/look.h"
 #include "gui/movie_view.h"
 #include "gui/screen_view.h"
+#include "gui/set_aside.h"
 #include "gui/text.h"
 
 namespace gui {
@@ -987,19 +988,16 @@ void ControlView::invalidate() {
   font_.reset();
 }
 
-namespace {
-
-// Beyond the container's top left corner, at the widget's own size.
-QRect outOfSight(const QSize& size) { return QRect(QPoint(-size.width() - 32, -size.height() - 32), size); }
-
-}  // namespace
-
 int bigCaptionsDrawn() { return bigCaptionsDrawn_; }
 
-bool inSight(const QWidget* w) {
+bool showsInWindow(const QWidget* w) {
   if (!w || !w->isVisible()) return false;
-  for (; w && !w->isWindow(); w = w->parentWidget())
-    if (w->geometry().right() < 0 && w->geometry().bottom() < 0) return false;
+  QRect r = w->rect();
+  for (; !w->isWindow(); w = w->parentWidget()) {
+    r.translate(w->pos());
+    r &= w->parentWidget()->rect();
+    if (r.isEmpty()) return false;
+  }
   return true;
 }
 
@@ -1009,9 +1007,8 @@ void ControlView::update() {
     if (!visible_ || *visible_) {
       visible_ = false;
       if (setsAside()) {
-        // Out of sight, it takes no clicks and paints nothing; shown once (free while the window
-        // itself is not yet shown), it never needs showing again.
-        const QRect r = outOfSight(w_->size());
+        // Shown once (free while the window itself is not yet shown), it never needs showing again.
+        const QRect r = setAsidePlace(w_->size());
         geometry_ = r;
         w_->setGeometry(r);
         if (w_->isHidden()) w_->setVisible(true);
@@ -1035,8 +1032,8 @@ void ControlView::update() {
   if (!boxFirst) updateContent();
   QRect r = pixelRect(c_.left, c_.top, c_.width, c_.height);
   r.setSize(fittedSize(r.size()));
-  // Running hidden: beyond its container's corner, at its own size (a movie resized redraws).
-  if (!c_.visible) r = outOfSight(r.size());
+  // Running hidden: set aside at its own size (a movie resized redraws).
+  if (!c_.visible) r = setAsidePlace(r.size());
   if (!geometry_ || *geometry_ != r) {
     geometry_ = r;
     w_->setGeometry(r);
@@ -1055,7 +1052,7 @@ bool ControlView::updateAhead() {
     return false;
   firstLook_ = Look{c_.text(), c_.fore, c_.back, c_.visible, c_.enabled};
   update();
-  return inSight(w_);
+  return showsInWindow(w_);
 }
 
 void ControlView::applyColours(QPalette::ColorRole foreRole, QPalette::ColorRole backRole) {

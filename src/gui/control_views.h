@@ -27,7 +27,8 @@ class ControlView {
   // Pulls the control's state into the widget; cheap when nothing changed.
   void update();
   // For a control drawn first: pulls its state when what it shows (caption, colours, whether it
-  // is shown or enabled) changed since the last call; true when it did and the widget is in sight.
+  // is shown or enabled) changed since the last call; true when it did and the widget shows in its
+  // window.
   bool updateAhead();
   // Forgets what was applied (after the widget moved to another container).
   void invalidate();
@@ -50,14 +51,13 @@ class ControlView {
 
  protected:
   void setWidget(QWidget* w);
-  // Content (text, colours, pictures...): only called while the control is visible or runs hidden.
+  // Content (text, colours, pictures...): called while the control is visible, runs hidden, or is
+  // set aside (then once, as it is hidden, so that its next showing is only a move).
   virtual void updateContent() = 0;
-  // Whether the hidden control still runs (a movie that is heard): its widget stays shown, small
-  // and out of sight, and its content is kept up to date.
+  // Whether the hidden control still runs (a movie that is heard): its widget stays shown and is
+  // set aside (set_aside.h), and its content is kept up to date.
   virtual bool runsHidden() const { return false; }
-  // Whether a hidden control's widget is set aside out of sight rather than hidden: a widget
-  // shown again in a window the mouse is over costs a round trip to the display server (Qt asks
-  // where the pointer is, for the enter and leave events), several in every buzz. For the
+  // Whether a hidden control's widget is set aside (set_aside.h) rather than hidden. For the
   // widgets that take no keyboard focus (a hidden one must give it up) and play nothing.
   virtual bool setsAside() const { return false; }
   // The control is hidden and does not run.
@@ -90,9 +90,10 @@ class ControlView {
   std::optional<Look> firstLook_;  // as last drawn first
 };
 
-// Whether a control's widget is in sight: shown, and neither it nor a container it lies in set
-// aside beyond its container's top left corner (where hidden controls' widgets are kept).
-bool inSight(const QWidget* w);
+// Whether the operator can see a control's widget, whatever lies in front of it: it is shown and
+// part of it lies inside every widget holding it, and so inside its window. A widget set aside
+// (set_aside.h), parked beyond its frame's edge or moved off the window shows nothing there.
+bool showsInWindow(const QWidget* w);
 
 // How many captions too big for Qt's glyph cache labels have drawn into pictures so far (each is
 // drawn once per look and kept).

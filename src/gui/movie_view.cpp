@@ -15,6 +15,7 @@
 #include "gui/movie_player.h"
 #include "gui/movie_sound.h"
 #include "gui/screen_view.h"
+#include "gui/set_aside.h"
 #include "media/sound_out.h"
 
 namespace gui {
@@ -80,7 +81,7 @@ class MovieBox : public QWidget {
   // page shown, or out of sight while none is (the quiet panel must not show them).
   std::vector<QWidget*> kept;
   void placeKept() {
-    const QRect r = player ? rect() : QRect(QPoint(-width() - 32, -height() - 32), size());
+    const QRect r = player ? rect() : setAsidePlace(size());
     for (QWidget* k : kept) k->setGeometry(r);
   }
 };

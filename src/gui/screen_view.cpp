@@ -324,12 +324,15 @@ void ScreenWindow::present(bool place) {
 
 void ScreenWindow::syncFocus() {
   if (!screen_) return;
-  const rt::Control* f = screen_->focus();
-  if (focusKnown_ && f == focus_) return;
-  focusKnown_ = true;
-  focus_ = f;
+  // Qt's focus (the caret, the input method) goes where the runtime sends the keys, and only to a
+  // widget the operator can see.
+  const rt::Control* f = screen_->keyTarget();
   QWidget* target = nullptr;
   if (f && std::size_t(f->designIndex()) < views_.size()) target = views_[f->designIndex()]->focusTarget();
+  if (target && !showsInWindow(target)) target = nullptr;
+  if (focusKnown_ && target == focus_) return;
+  focusKnown_ = true;
+  focus_ = target;
   if (target) {
     target->setFocus(Qt::OtherFocusReason);
   } else if (QWidget* cur = focusWidget()) {

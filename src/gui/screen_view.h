@@ -60,7 +60,8 @@ class ScreenWindow : public QWidget {
   void drawNow(const std::vector<const rt::Control*>& controls);
   // First show: the start position when `place`, else at its design size where it is.
   void present(bool place);
-  // Gives Qt focus to the control that has the runtime's focus, when that changed.
+  // Gives Qt's focus to the widget of the control that takes the runtime's keys, when that changed;
+  // to none while that control (or its widget) is out of the operator's sight.
   void syncFocus();
 
   // The control a widget (or a widget inside it) shows; null for the stage and the menu bar.
@@ -109,7 +110,7 @@ class ScreenWindow : public QWidget {
   std::string picturePath_ = "\x01";
   std::optional<std::string> caption_;  // the window's title as last applied
   QSize appliedSize_;
-  const rt::Control* focus_ = nullptr;
+  const QWidget* focus_ = nullptr;  // the widget given Qt's focus last
   bool focusKnown_ = false;
   bool placed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "runtime/control.h"
 
+#include <algorithm>
+
 #include "runtime/datasource.h"
 #include "runtime/screen.h"
 #include "runtime/values.h"
@@ -64,6 +66,19 @@ bool Control::reallyVisible() const {
   for (const Control* c = this; c; c = c->parent)
     if (!c->visible) return false;
   return true;
+}
+
+bool Control::showsOnScreen() const {
+  if (!reallyVisible()) return false;
+  // The control's area, cut down by each frame holding it, then by the client area.
+  double l = screenLeft(), t = screenTop(), r = l + width, b = t + height;
+  for (const Control* c = parent; c; c = c->parent) {
+    const double cl = c->screenLeft(), ct = c->screenTop();
+    l = std::max(l, cl), t = std::max(t, ct), r = std::min(r, cl + c->width), b = std::min(b, ct + c->height);
+  }
+  l = std::max(l, 0.0), t = std::max(t, 0.0);
+  r = std::min(r, screen_.clientWidth), b = std::min(b, screen_.clientHeight);
+  return l < r && t < b;
 }
 
 bool Control::reallyEnabled() const {

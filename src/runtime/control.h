@@ -146,6 +146,10 @@ class Control {
 
   // Shown only if it and every container up to the screen are visible.
   bool reallyVisible() const;
+  // Whether the operator can see it: it is shown, and part of it lies inside every frame holding
+  // it and inside the screen's client area (whatever lies in front). A row parked above its frame
+  // or a tile moved off the screen is shown but out of sight.
+  bool showsOnScreen() const;
   bool reallyEnabled() const;
   // Place on the screen in twips (container offsets added).
   double screenLeft() const;

@@ -120,14 +120,16 @@ bool takesFocus(Kind kind) {
          kind == Kind::ScrollBar;
 }
 
+bool canHoldFocus(const Control& c) { return takesFocus(c.kind()) && c.reallyEnabled() && c.showsOnScreen(); }
+
 void Screen::moveFocus(bool forward) {
   const int n = static_cast<int>(controls_.size());
-  if (n == 0 || (focus_ && !focus_->tabStop && focus_->reallyVisible() && focus_->reallyEnabled())) return;
+  if (n == 0 || (focus_ && !focus_->tabStop && canHoldFocus(*focus_))) return;
   int at = focus_ ? focus_->designIndex() : (forward ? -1 : n);
   for (int step = 1; step <= n; ++step) {
     int i = ((forward ? at + step : at - step) % n + n) % n;
     Control& c = *controls_[i];
-    if (takesFocus(c.kind()) && c.tabStop && c.reallyVisible() && c.reallyEnabled()) {
+    if (c.tabStop && canHoldFocus(c)) {
       setFocus(c);
       return;
     }
@@ -142,8 +144,8 @@ void Screen::typeChar(char32_t c) {
     return;
   }
   if (c == key::Left || c == key::Right || c == key::Home || c == key::End) {
-    Control* f = focus_;
-    if (!f || f->kind() != Kind::TextBox || !f->reallyVisible() || !f->reallyEnabled()) return;
+    Control* f = keyTarget();
+    if (!f || f->kind() != Kind::TextBox) return;
     const std::size_t n = charCount(f->text());
     std::size_t& caret = f->caret;
     caret = std::min(caret, n);
@@ -157,8 +159,7 @@ void Screen::typeChar(char32_t c) {
     onKeyPreview(c);
     if (c == 0) return;
   }
-  Control* f = focus_;
-  if (f && !(f->reallyVisible() && f->reallyEnabled())) f = nullptr;
+  Control* f = keyTarget();
   if (c == '\r' && (!f || f->kind() != Kind::TextBox || !f->multiLine)) {
     if (f && f->kind() == Kind::Button) {
       app_.click(*f);

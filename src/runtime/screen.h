@@ -40,6 +40,9 @@ constexpr char32_t Left = 0xF702, Right = 0xF703, Home = 0xF729, End = 0xF72B;
 // Whether a control of this kind takes the keyboard focus (by a click or by Tab); labels, frames,
 // pictures and players never do.
 bool takesFocus(Kind kind);
+// Whether the control can hold the keyboard focus now: it takes the focus, is enabled and the
+// operator can see it (Control::showsOnScreen). Only such a control is reached by Tab or gets keys.
+bool canHoldFocus(const Control& c);
 
 class Screen {
  public:
@@ -94,7 +97,12 @@ class Screen {
   // Key preview: sees every typed character first; may change it or swallow it (set to 0).
   std::function<void(char32_t&)> onKeyPreview;
   std::string defaultButton, cancelButton;
+  // The control given the focus last (by a click, Tab or the screen's code). It takes keys only
+  // while it can hold the focus (canHoldFocus): a control hidden or moved out of sight keeps the
+  // focus but no key reaches it.
   Control* focus() const { return focus_; }
+  // The control that the keys go to now: the focused one while it can hold the focus, else null.
+  Control* keyTarget() const { return focus_ && canHoldFocus(*focus_) ? focus_ : nullptr; }
   void setFocus(Control& c);
   void clearFocus() { focus_ = nullptr; }
   // Routes one typed character: preview, focused box's filter, max length, insertion.
@@ -103,8 +111,8 @@ class Screen {
   // type nothing.
   void typeChar(char32_t c);
   // Tab and Shift+Tab: the focus goes to the next (previous) control in the tab order, the design
-  // order, that is shown, enabled, takes the focus and is a tab stop, coming round at the end. A
-  // focused control that is no tab stop keeps the focus.
+  // order, that can hold the focus and is a tab stop, coming round at the end. A focused control
+  // that is no tab stop keeps the focus while it can hold it.
   void moveFocus(bool forward);
 
   // The control that receives a click at a point of the screen (twips): the front-most visible

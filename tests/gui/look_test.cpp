@@ -190,15 +190,15 @@ TEST(ScreenLook, HiddenControlsAndTheirContentsAreNotShown) {
   Program p;
   p.screen("main", kMain);
   rt::Screen& s = p.show("main");
-  EXPECT_TRUE(gui::inSight(p.widget("main", "Over")));
+  EXPECT_TRUE(gui::showsInWindow(p.widget("main", "Over")));
   p.run([&] {
     s.ctl("Over").visible = false;
     s.ctl("Frame1").visible = false;
   });
-  EXPECT_FALSE(gui::inSight(p.widget("main", "Over")));
-  EXPECT_FALSE(gui::inSight(p.widget("main", "L1")));  // lies in the hidden frame
+  EXPECT_FALSE(gui::showsInWindow(p.widget("main", "Over")));
+  EXPECT_FALSE(gui::showsInWindow(p.widget("main", "L1")));  // lies in the hidden frame
   p.run([&] { s.ctl("Over").visible = true; });
-  EXPECT_TRUE(gui::inSight(p.widget("main", "Over")));
+  EXPECT_TRUE(gui::showsInWindow(p.widget("main", "Over")));
 }
 
 // A hidden button takes no click where it stood; a text box in a hidden frame is hidden outright
@@ -225,14 +225,14 @@ Label L2 in=F2 at=200,400,1500,300 caption="乙"
   p.clickAt("main", b1);
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(p.widget("main", "T1")->isVisible());
-  EXPECT_FALSE(gui::inSight(p.widget("main", "L2")));
+  EXPECT_FALSE(gui::showsInWindow(p.widget("main", "L2")));
   p.run([&] {
     for (const char* c : {"B1", "F1", "F2"}) s.ctl(c).visible = true;
   });
   p.clickAt("main", b1);
   EXPECT_EQ(clicks, 1);
-  EXPECT_TRUE(gui::inSight(p.widget("main", "T1")));
-  EXPECT_TRUE(gui::inSight(p.widget("main", "L2")));
+  EXPECT_TRUE(gui::showsInWindow(p.widget("main", "T1")));
+  EXPECT_TRUE(gui::showsInWindow(p.widget("main", "L2")));
   EXPECT_EQ(p.widget("main", "L2")->geometry(), placed);
 }
 

@@ -134,7 +134,7 @@ TEST(Repaint, ABuzzRepaintsTheControlsItChangedAndNoOtherGroup) {
     std::map<std::string, std::pair<QRect, std::string>> m;
     for (auto& c : screen.controls()) {
       QWidget* wd = show.g.widget("qida1", c->name());
-      QRect r = gui::inSight(wd) ? QRect(wd->mapTo(w, QPoint(0, 0)), wd->size()) : QRect();
+      QRect r = gui::showsInWindow(wd) ? QRect(wd->mapTo(w, QPoint(0, 0)), wd->size()) : QRect();
       m[c->name()] = {r, looks(*c)};
     }
     return m;

@@ -68,11 +68,11 @@ struct Show {
   }
   QImage look(const std::string& screen, const std::string& control) {
     QWidget* w = g.widget(screen, control);
-    return gui::inSight(w) ? w->grab().toImage() : QImage();
+    return gui::showsInWindow(w) ? w->grab().toImage() : QImage();
   }
   bool clickOn(const std::string& screen, const std::string& control) {
     QWidget* w = g.widget(screen, control);
-    if (!gui::inSight(w)) return false;
+    if (!gui::showsInWindow(w)) return false;
     Program::mouse(w, QEvent::MouseButtonPress, w->rect().center());
     Program::mouse(w, QEvent::MouseButtonRelease, w->rect().center());
     return true;

@@ -22,7 +22,7 @@ namespace {
 bool clickWidget(gui::Gui& g, const std::string& screen, const std::string& control) {
   gui::ScreenWindow* w = g.window(screen);
   QWidget* c = g.widget(screen, control);
-  if (!w || !gui::inSight(c)) return false;
+  if (!w || !gui::showsInWindow(c)) return false;
   const QPoint at = c->mapTo(w->stage(), c->rect().center());
   QWidget* target = w->stage()->childAt(at);
   if (!target || (target != c && !c->isAncestorOf(target))) return false;

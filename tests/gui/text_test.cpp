@@ -137,7 +137,7 @@ Label Arial at=4500,1800,4335,1575 font=Arial,12 fore=&H0 back=&HFFFFFF wrap cap
 TEST(Captions, TheConsolesSecondNoteReadsAsFourSeparateLines) {
   guitest::Show show("zhujm");
   QWidget* note = show.g.widget("zhujm", "Label8");
-  ASSERT_TRUE(gui::inSight(note));
+  ASSERT_TRUE(gui::showsInWindow(note));
   const QImage img = gui::renderScreen(show.g, "zhujm");
   ASSERT_FALSE(img.isNull());
   QRect r(note->mapTo(show.g.window("zhujm"), QPoint(0, 0)), note->size());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "runtime/app.h"
 #include "support/memory_store.h"
@@ -186,6 +187,48 @@ TEST_F(RuntimeFixture, TabMovesTheFocusAndCaretKeysTheCaretTypingNothing) {
   EXPECT_EQ(after(key::Tab), "K");
   EXPECT_EQ(after(key::Tab), "K");
   EXPECT_EQ(after(key::BackTab), "K");
+}
+
+// A control moved where the operator cannot see it (a row parked above its frame, a tile moved off
+// the screen) is shown but out of sight: Tab passes it by, and when it had the focus before it was
+// moved, no key reaches it. A control partly in sight is in sight.
+TEST_F(RuntimeFixture, OnlyAControlTheOperatorCanSeeHoldsTheFocus) {
+  struct Case {
+    const char* moved;
+    double left, top;
+    bool seen;
+  } cases[] = {
+      {"A", 0, -500, false},    // above its frame, where a round parks a row
+      {"A", 0, -200, true},     // its lower third inside the frame
+      {"A", 3200, 0, false},    // beyond its frame's right edge, though on the screen
+      {"F1", 0, -5000, false},  // its frame off the screen
+      {"K", 0, -5000, false},   // off the screen, where a round parks a tile
+      {"K", 6100, 500, false},  // beyond the client area's right edge
+      {"K", 5500, 500, true},   // partly inside it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.moved) + " at " + std::to_string(c.left) + "," + std::to_string(c.top));
+    Services services;
+    services.stores = &stores;
+    App a(services, "/prog");
+    a.registerScreen("s", [](App& app) { return std::make_unique<TestScreen>(app, "s"); });
+    Screen& sc = a.show("s");
+    Control& held = c.moved[0] == 'K' ? sc.ctl("K") : sc.ctl("A");
+    int clicks = 0;
+    sc.ctl("K").onClick = [&] { ++clicks; };
+    ASSERT_TRUE(a.click(held));  // the focus is there before the move
+    clicks = 0;
+    sc.ctl(c.moved).move(c.left, c.top);
+    a.typeText(held.kind() == Kind::TextBox ? "z" : " ");
+    EXPECT_EQ(sc.keyTarget() == &held, c.seen);
+    EXPECT_EQ(held.text() == "1z" || clicks == 1, c.seen) << "a key reached it";
+    std::set<std::string> reached;
+    for (int i = 0; i < 8; ++i) {
+      a.typeChar(i < 4 ? key::Tab : key::BackTab);
+      if (sc.focus()) reached.insert(sc.focus()->name());
+    }
+    EXPECT_EQ(reached.count(held.name()) == 1, c.seen) << "Tab";
+  }
 }
 
 TEST_F(RuntimeFixture, TimersOnTheVirtualClock) {
