@@ -11,6 +11,8 @@ much of the screen shows each tone movie's stage colour (the table of `quizhost-
 
 Needs python3-xlib and python3-numpy (Debian). Every 4th pixel of every 4th row is compared, so a
 PIXELS count is in units of 16 pixels; a movie counts as in sight from 200 of them (3,200 pixels).
+A picture that is black all over (99% of it: what Xvfb shows where no window is, as between two
+screens' windows) counts as "desktop" in sight.
 """
 import signal
 import sys
@@ -50,6 +52,8 @@ def record(table, out, fps):
             values, counts = np.unique(px, return_counts=True)
             hit = dict(zip(values.tolist(), counts.tolist()))
             seen = [f'{n}:{hit[int(c)]}' for n, c in zip(names, wanted) if hit.get(int(c), 0)]
+            if hit.get(0, 0) >= 0.99 * px.size:
+                seen.append(f'desktop:{hit[0]}')
             f.write(f'{t:.6f} ' + ' '.join(seen) + '\n')
             nxt += period
             time.sleep(max(0.0, nxt - time.time()))

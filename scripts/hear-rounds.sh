@@ -6,7 +6,7 @@
 # "# check: LABEL:TONE:MIN_S-MAX_S" lines are judged against the timeline (quizhost-tones read
 # --check: the tone's first sound after the last event named LABEL, and its length).
 #
-#   scripts/hear-rounds.sh OUTDIR [ROUND...]     (default: bida1 qida1 sudati)
+#   scripts/hear-rounds.sh OUTDIR [ROUND...]     (default: bida1 qida1 sudati fexian1)
 #
 # Runs on the display in DISPLAY (e.g. Xvfb :21), or offscreen without one. Writes per round
 # OUTDIR/ROUND.wav, .events, .log and .timeline (the tone reader's output); with a display also
@@ -21,7 +21,7 @@ tones=$root/build/tools/quizhost-tones
 out=${1:?usage: hear-rounds.sh OUTDIR [ROUND...]}
 shift
 rounds=("$@")
-[ ${#rounds[@]} -gt 0 ] || rounds=(bida1 qida1 sudati)
+[ ${#rounds[@]} -gt 0 ] || rounds=(bida1 qida1 sudati fexian1)
 source "$here/null-sink.sh"
 py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3
@@ -36,17 +36,18 @@ cleanup() {
 trap cleanup EXIT
 qh_sink_start "$work"
 
-declare -A seconds=([bida1]="个人必答题时间=15" [qida1]="抢答题时间=15" [sudati]="速答题时间=12")
+# Each round's clock settings, FIELD=SECONDS separated by spaces.
+declare -A seconds=([bida1]="个人必答题时间=15" [qida1]="抢答题时间=15" [sudati]="速答题时间=12"
+  [fexian1]="风险10分时间=15 风险20分时间=15")
 for round in "${rounds[@]}"; do
   prog=$work/$round
   mkdir -p "$prog"
   "$tones" fill "$prog" "$out/tones.txt"
   # A first start writes the databases; then the round's clock is set short.
   echo quit | "$drive" "$prog" - --events /dev/null 2>/dev/null
-  if [ -n "${seconds[$round]:-}" ]; then
-    sqlite3 "$prog/动画录像图片存放处/题库/cj.mdb" \
-      "UPDATE shzh SET \"${seconds[$round]%%=*}\" = '${seconds[$round]#*=}'"
-  fi
+  for setting in ${seconds[$round]:-}; do
+    sqlite3 "$prog/动画录像图片存放处/题库/cj.mdb" "UPDATE shzh SET \"${setting%%=*}\" = '${setting#*=}'"
+  done
   rm -f "$out/$round.events"
   qh_record_start "$tones" "$out/$round.wav"
   frames_pid=

@@ -6,12 +6,20 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QWindow>
+#include <algorithm>
 
+#include "gui/after_frame.h"
 #include "gui/control_views.h"
 #include "gui/look.h"
 #include "gui/screen_view.h"
 
 namespace gui {
+
+namespace {
+// How long a window that left the display waits for the one replacing it to be painted.
+constexpr int kArrivalLimitMs = 500;
+}  // namespace
 
 Gui::Gui(rt::App& app, Options options) : app_(app), options_(options) {
   qApp->installEventFilter(this);
@@ -36,6 +44,9 @@ Gui::Gui(rt::App& app, Options options) : app_(app), options_(options) {
     };
   }
   if (options_.realTimeClock) startClock();
+  arrivalLimit_.setSingleShot(true);
+  arrivalLimit_.setInterval(kArrivalLimitMs);
+  QObject::connect(&arrivalLimit_, &QTimer::timeout, this, [this] { finishSwitch(); });
   app_.onDrawNow = [this](rt::Screen& s, const std::vector<const rt::Control*>& controls) { drawNow(s, controls); };
 }
 
@@ -95,8 +106,13 @@ void Gui::sync() {
 
 void Gui::discard(ScreenWindow* w) {
   w->markDead();
-  w->hide();
-  w->deleteLater();  // it may be the sender of the event being handled
+  arriving_.erase(w);
+  if (w->isHidden()) {
+    w->deleteLater();  // it may be the sender of the event being handled
+    if (auto l = std::find(leaving_.begin(), leaving_.end(), w); l != leaving_.end()) leaving_.erase(l);
+  } else {
+    takeOff(w);
+  }
 }
 
 // What the hall watches for is on the display before the rest of the screens are brought up to
@@ -133,13 +149,18 @@ void Gui::syncOnce() {
   }
   if (app_.ended()) {
     for (auto& [name, w] : windows_) w->hide();
+    finishSwitch();
     syncing_ = false;
     return;
   }
   for (rt::Screen* s : app_.loaded()) {
     auto it = windows_.find(s->name());
     if (!s->shown()) {
-      if (it != windows_.end() && !it->second->isHidden()) it->second->hide();
+      if (it == windows_.end()) continue;
+      // A hidden screen's window follows it too: its timers run on, and a player it stops (its
+      // warning, as the clock stops) must stop, heard or not.
+      it->second->pull();
+      if (!it->second->isHidden()) takeOff(it->second);
       continue;
     }
     ScreenWindow* w;
@@ -151,7 +172,12 @@ void Gui::syncOnce() {
       w = it->second;
       w->pull();
     }
-    if (w->isHidden()) w->present(options_.placeWindows);
+    // Shown again before it went: it stays.
+    if (auto l = std::find(leaving_.begin(), leaving_.end(), w); l != leaving_.end()) leaving_.erase(l);
+    if (w->isHidden()) {
+      arriving_.insert(w);
+      w->present(options_.placeWindows);
+    }
   }
   std::vector<std::string> order;
   for (rt::Screen* s : app_.shownFrontToBack()) order.push_back(s->name());
@@ -164,11 +190,45 @@ void Gui::syncOnce() {
   }
   for (auto& [name, w] : windows_)
     if (!w->isHidden()) w->syncFocus();
+  if (arriving_.empty()) {
+    finishSwitch();
+  } else if (!leaving_.empty() && !arrivalLimit_.isActive()) {
+    arrivalLimit_.start();
+  }
   syncing_ = false;
+}
+
+void Gui::takeOff(ScreenWindow* w) {
+  if (std::find(leaving_.begin(), leaving_.end(), w) == leaving_.end()) leaving_.push_back(w);
+}
+
+// The window's first expose has been painted and flushed (Qt paints an exposed window inside the
+// expose event): once the display server has it, the windows it replaces can go.
+void Gui::arrived(ScreenWindow* w) {
+  if (!arriving_.erase(w) || !arriving_.empty()) return;
+  if (!leaving_.empty()) waitForDisplay();
+  finishSwitch();
+}
+
+void Gui::finishSwitch() {
+  arrivalLimit_.stop();
+  arriving_.clear();
+  std::vector<ScreenWindow*> leaving;
+  leaving.swap(leaving_);
+  for (ScreenWindow* w : leaving) {
+    if (w->dead()) {
+      w->hide();
+      w->deleteLater();  // it may be the sender of the event being handled
+    } else if (!w->screen()->shown()) {
+      w->hide();
+    }
+  }
 }
 
 void Gui::forget(ScreenWindow* w) {
   all_.erase(w);
+  arriving_.erase(w);
+  if (auto l = std::find(leaving_.begin(), leaving_.end(), w); l != leaving_.end()) leaving_.erase(l);
   for (auto it = windows_.begin(); it != windows_.end(); ++it)
     if (it->second == w) {
       windows_.erase(it);
@@ -234,6 +294,15 @@ ScreenWindow* Gui::ours(QObject* o) const {
 }
 
 bool Gui::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Expose && !arriving_.empty()) {
+    for (ScreenWindow* w : arriving_)
+      if (w->windowHandle() == watched && w->windowHandle()->isExposed()) {
+        // The paint follows inside this expose; what waits for it runs after that frame.
+        postAfterFrame(this, [this, w] { arrived(w); });
+        break;
+      }
+    return false;
+  }
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -248,7 +317,8 @@ bool Gui::eventFilter(QObject* watched, QEvent* e) {
   if (!target) return false;
   ScreenWindow* w = ours(target->window());
   if (!w) return false;
-  if (w->dead()) return true;  // a window on its way out takes no more input
+  // A window on its way out (its screen unloaded or hidden) takes no more input.
+  if (w->dead() || !w->screen()->shown()) return true;
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod) return handleKey(*w, e);
   return handleMouse(*w, target, e);
 }

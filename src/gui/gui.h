@@ -77,6 +77,12 @@ class Gui final : public QObject {
   void drawFirst();
   void drawNow(rt::Screen& s, const std::vector<const rt::Control*>& controls);
   void discard(ScreenWindow* w);
+  // A window whose screen left the display (hidden or unloaded) goes once every window that came
+  // up in its place has been painted and taken by the display server, so that the display never
+  // shows what lies behind both: at once when none is on its way.
+  void takeOff(ScreenWindow* w);
+  void arrived(ScreenWindow* w);
+  void finishSwitch();
   ScreenWindow* ours(QObject* o) const;
   bool handleMouse(ScreenWindow& w, QWidget* target, QEvent* e);
   bool handleKey(ScreenWindow& w, QEvent* e);
@@ -86,7 +92,10 @@ class Gui final : public QObject {
   rt::App& app_;
   Options options_;
   std::map<std::string, ScreenWindow*, std::less<>> windows_;
-  std::set<ScreenWindow*> all_;  // every window not yet destroyed, dead ones included
+  std::set<ScreenWindow*> all_;         // every window not yet destroyed, dead ones included
+  std::set<ScreenWindow*> arriving_;    // presented, not yet painted on the display
+  std::vector<ScreenWindow*> leaving_;  // to be hidden once no window is arriving
+  QTimer arrivalLimit_;                 // a window that never reports its first paint holds nothing up for long
   uint64_t seen_ = ~uint64_t(0);
   bool syncing_ = false;
   std::vector<std::string> order_;

@@ -39,6 +39,8 @@ class MovieBox : public QWidget {
   // Over the player's view until the movie's first frame has reached it (a view shows white
   // before the engine's first picture): the movie's stage colour.
   QWidget* cover;
+  // What the view last told its player: to play its movie (movieViewPlays).
+  bool plays = false;
 
   void coverWith(QColor colour) {
     QPalette pal = cover->palette();
@@ -167,6 +169,7 @@ class MovieView : public ControlView {
     posted_ = false;
     applied_ = {start(), c_.playing(), c_.visible};
     const Start s = start();
+    box_->plays = c_.playing() && !c_.movie().empty();
     if (soundFor_ != s.movie && s != failed_) switchVoice(s.movie);
     if (s != failed_) takeFoundSound(s);
     if (c_.movie().empty() || s == failed_) {
@@ -626,6 +629,11 @@ class MovieView : public ControlView {
 };
 
 }  // namespace
+
+bool movieViewPlays(const QWidget* w) {
+  const auto* box = dynamic_cast<const MovieBox*>(w);
+  return box && box->plays;
+}
 
 std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c, QWidget* parent) {
   return std::make_unique<MovieView>(window, c, parent);

@@ -10,4 +10,8 @@ namespace gui {
 
 std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c, QWidget* parent);
 
+// Whether the movie view whose widget this is last told its player to play (a start that reached
+// it, not yet followed by a stop), whether or not the movie could be played.
+bool movieViewPlays(const QWidget* w);
+
 }  // namespace gui

@@ -452,8 +452,12 @@ void RoundScreen::timeUp() {
 void RoundScreen::tenSecondWarning() {
   rt::Control& display = ctl("Label1");
   place(display, 500, 200);
-  if (display.text() == "00:10") startMovie(ctl("sf1"), kWarningCue);
+  if (display.text() != "00:10") return;
+  app().warningStarting(*this);
+  startMovie(ctl("sf1"), kWarningCue);
 }
+
+void RoundScreen::anotherWarningStarting() { ctl("sf1").stop(); }
 
 void RoundScreen::secondsKey(char32_t& c) {
   if (c == 0x7f) return;  // Delete edits without typing a character

@@ -160,6 +160,8 @@ class RoundScreen : public rt::Screen {
   // read before the operator can judge from a stale box.
   void showingAgain() override;
   void anotherScreenShowing() override;
+  // Another screen's warning takes over: this one's stops (its clock, if it runs, goes on).
+  void anotherWarningStarting() override;
 
   // The screen's own units (the design's Form scale) to twips for a control lying on the screen.
   void placeTop(rt::Control& c, double top) const;

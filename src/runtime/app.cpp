@@ -96,6 +96,11 @@ void App::hide(const std::string& name) {
   ++generation_;
 }
 
+void App::warningStarting(Screen& s) {
+  for (Screen* other : loaded())
+    if (other != &s) other->anotherWarningStarting();
+}
+
 void App::unload(const std::string& name) {
   auto it = std::find_if(loaded_.begin(), loaded_.end(), [&](auto& p) { return p->name() == name; });
   if (it == loaded_.end()) return;

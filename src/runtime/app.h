@@ -45,6 +45,9 @@ class App {
   // Shows modeless (loading first if needed) and brings to the front.
   Screen& show(const std::string& name, const std::string& owner = "");
   void hide(const std::string& name);
+  // A screen's warning cue starts: every other loaded screen runs anotherWarningStarting() first,
+  // so the hall never hears two warnings at once (a hidden screen's clock runs on with its own).
+  void warningStarting(Screen& s);
   // Unloading a screen that is not loaded does nothing.
   void unload(const std::string& name);
   bool isLoaded(std::string_view name) const;

@@ -132,6 +132,9 @@ class Screen {
   // records): a screen stores here what the next one must not read stale, nor find written over
   // its own judgement later (a score typed into a box, waiting for the next save tick).
   virtual void anotherScreenShowing() {}
+  // Runs on every other loaded screen when a screen's warning cue starts (App::warningStarting):
+  // a screen silences its own warning there.
+  virtual void anotherWarningStarting() {}
   // The title-bar close: returns false to keep the screen (default: unload it).
   virtual bool closeRequested() { return true; }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 
 #include "gui/control_views.h"
@@ -237,17 +238,18 @@ TEST(Windows, ScreensThatGoLoseTheirWindows) {
            });
   p.screen("b", "Form size=3000,3000\nLabel L at=0,0,1500,600 caption=b");
   p.show("a");
-  QWidget* aw = p.window("a");
+  QPointer<QWidget> aw = p.window("a");
   p.clickAt("a", QPoint(10, 10));
   EXPECT_EQ(p.window("a"), nullptr);
-  EXPECT_FALSE(aw->isVisible());
   ASSERT_NE(p.window("b"), nullptr);
   EXPECT_TRUE(p.window("b")->isVisible());
+  // The last window goes once the next one is on the display.
+  EXPECT_TRUE(guitest::waitUntil([&] { return !aw || !aw->isVisible(); }));
 
   p.show("a");
   p.clickAt("a", QPoint(10, 70));  // hidden, not unloaded: the window stays for its return
   ASSERT_NE(p.window("a"), nullptr);
-  EXPECT_FALSE(p.window("a")->isVisible());
+  EXPECT_TRUE(guitest::waitUntil([&] { return !p.window("a")->isVisible(); }));
   p.show("a");
   EXPECT_TRUE(p.window("a")->isVisible());
 }

@@ -311,6 +311,8 @@ void ExtraRoundScreen::timeUp() {
   showOverlay(kTimeUpOverlay);
   if (rt::Timer* t = roleTimer(extraRoundCapture().loadRearmTimer)) t->setEnabled(true);
   if (rt::Timer* t = roleTimer(config().timers.clock)) t->setEnabled(false);
+  // The looping warning ends with its clock: nothing on screen could stop it afterwards.
+  ctl("sf1").stop();
   rt::Control& display = ctl("Label1");
   display.setText(config().clock.timeUp);
   display.visible = false;
