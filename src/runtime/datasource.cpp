@@ -212,6 +212,12 @@ bool DataSource::moveTo(long row) {
     for (auto& [field, value] : current_) columns_.insert(field);
   }
   lastError_.clear();
+  // What is kept unsaved for this record is what the record holds for the program: each box is
+  // filled once with it, never first with the stale stored value and then again (each change would
+  // run the box's handlers, at every save second, as if the value had just changed).
+  if (const Record* kept = unsaved_ && haveRecord_ ? unsaved_->find(databaseName, table_, pos_) : nullptr)
+    for (auto& [field, value] : *kept)
+      if (!changedHere(field, keep)) current_[field] = value;
   readIntoControls(keep);
   showUnsaved();
   return true;
@@ -268,9 +274,7 @@ void DataSource::showUnsaved() {
   if (!kept) return;
   for (auto& [field, value] : *kept) {
     // A field changed here since is newer than what the unloaded screen left: it stays.
-    bool changedHere = false;
-    for (Control* c : dirty_) changedHere = changedHere || c->field == field;
-    if (changedHere || directChanges_.count(field)) continue;
+    if (changedHere(field, dirty_)) continue;
     current_[field] = value;
     for (Control* c : bound_) {
       if (c->field != field) continue;
@@ -279,6 +283,11 @@ void DataSource::showUnsaved() {
       filling_ = nullptr;
     }
   }
+}
+
+bool DataSource::changedHere(const std::string& field, const std::set<Control*>& changed) const {
+  if (directChanges_.count(field)) return true;
+  return std::any_of(changed.begin(), changed.end(), [&](const Control* c) { return c->field == field; });
 }
 
 UnsavedChange DataSource::pendingChanges() const {

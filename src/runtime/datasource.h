@@ -143,6 +143,8 @@ class DataSource {
   bool moveTo(long row);
   bool reopen();
   void readIntoControls(const std::set<Control*>& keep);
+  // Whether this source changed the field itself (one of `changed`, or set directly).
+  bool changedHere(const std::string& field, const std::set<Control*>& changed) const;
   void setError(const std::string& e);
 
   StoreFactory& factory_;
