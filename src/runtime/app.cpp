@@ -155,16 +155,37 @@ void App::endProgram() {
   if (onEnded) onEnded();
 }
 
+std::vector<UnsavedChange> App::unstored() const {
+  std::vector<UnsavedChange> all = unsaved_.all();
+  // A change a loaded screen tried to store and could not (a judged score, the database locked
+  // or gone) waits in its data source until the next save second: it is kept too, so that a
+  // crash meanwhile loses none of it. It is newer than what an unloaded screen left for its record.
+  for (const auto& s : loaded_)
+    for (const auto& d : s->data_) {
+      if (!d || !d->failed() || !d->hasPending() || d->databaseName.empty()) continue;
+      UnsavedChange mine = d->pendingChanges();
+      auto same = std::find_if(all.begin(), all.end(), [&](const UnsavedChange& c) {
+        return c.database == mine.database && c.table == mine.table && c.row == mine.row;
+      });
+      if (same == all.end())
+        all.push_back(std::move(mine));
+      else
+        for (auto& [field, value] : mine.fields) same->fields[field] = value;
+    }
+  return all;
+}
+
 bool App::syncJournal(bool force) {
   if (!services_.keepUnsaved) return false;
-  if (unsaved_.revision() == journalled_) {
+  std::vector<UnsavedChange> now = unstored();
+  if (now == journalled_) {
     if (journalKept_) return true;
     // A journal that could not be written is tried again once a second, not at every event.
     if (!force && clock_.now() - lastJournalTry_ < 1000) return false;
   }
   lastJournalTry_ = clock_.now();
-  journalKept_ = services_.keepUnsaved(unsaved_.all());
-  if (journalKept_) journalled_ = unsaved_.revision();
+  journalKept_ = services_.keepUnsaved(now);
+  journalled_ = std::move(now);
   return journalKept_;
 }
 

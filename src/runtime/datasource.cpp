@@ -26,7 +26,6 @@ std::string UnsavedChanges::problem(const UnsavedChange& change) const {
 
 void UnsavedChanges::keep(const UnsavedChange& change) {
   if (change.fields.empty()) return;
-  ++revision_;
   if (UnsavedChange* kept = recordIn(changes_, change.database, change.table, change.row)) {
     for (auto& [field, value] : change.fields) kept->fields[field] = value;
   } else {
@@ -43,7 +42,7 @@ void UnsavedChanges::stored(const std::string& database, const std::string& tabl
                             const Record& fields) {
   UnsavedChange* kept = recordIn(changes_, database, table, row);
   if (!kept) return;
-  for (auto& [field, value] : fields) revision_ += kept->fields.erase(field);
+  for (auto& [field, value] : fields) kept->fields.erase(field);
   if (kept->fields.empty()) std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
 }
 
@@ -73,7 +72,7 @@ void UnsavedChanges::retry(StoreFactory& stores) {
       problem = err;
       continue;
     }
-    for (auto& [field, value] : storable) revision_ += c.fields.erase(field);
+    for (auto& [field, value] : storable) c.fields.erase(field);
     problem = missing.empty() ? std::string() : "表 " + c.table + " 没有字段 " + missing;
   }
   std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });

@@ -47,6 +47,7 @@ struct UnsavedChange {
   std::string database, table;
   std::size_t row = 0;
   Record fields;
+  bool operator==(const UnsavedChange&) const = default;
 };
 
 class UnsavedChanges {
@@ -62,15 +63,12 @@ class UnsavedChanges {
   // Writes each through its own connection; what is stored is dropped. A field the record lacks
   // stays (named in `problem`) and does not hold back the other fields of its record.
   void retry(StoreFactory& stores);
-  // Counts every change of what is kept (the journal is rewritten when it moves).
-  uint64_t revision() const { return revision_; }
   // Why the last attempt did not store this record's changes ("" before any attempt).
   std::string problem(const UnsavedChange& change) const;
 
  private:
   std::vector<UnsavedChange> changes_;
   std::map<std::string, std::string> problems_;  // by keyOf(database, table, row)
-  uint64_t revision_ = 0;
 };
 
 class DataSource {

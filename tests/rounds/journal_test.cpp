@@ -1,13 +1,21 @@
 // What the last run could not store, across starts: the journal beside each database, read and
 // stored by the program's own start, damaged journals and databases, a field the score table
 // lacks, and another program holding the database's lock while the show runs.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "data/paths.h"
 #include "platform/unsaved_journal.h"
@@ -32,6 +40,26 @@ std::string readAll(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Waits until `done` holds, looking again whenever a file in the folder is written; false when it
+// has not come within the seconds given.
+bool whenWritten(const std::string& folder, const std::function<bool()>& done, int seconds) {
+  const int fd = inotify_init1(IN_CLOEXEC);
+  inotify_add_watch(fd, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool ok = done();
+  while (!ok && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) > 0) {
+      char buf[4096];
+      [[maybe_unused]] ssize_t n = read(fd, buf, sizeof buf);
+    }
+    ok = done();
+  }
+  close(fd);
+  return ok;
 }
 
 std::string journalOf(Harness& h) { return platform::journalPath(h.dbPath(Db::Contest)); }
@@ -259,3 +287,37 @@ TEST_F(Journal, ALockedDatabaseDoesNotStallTheShow) {
   EXPECT_EQ(h.app().unsavedCount(), 0u);
   EXPECT_EQ(h.field(Db::Contest, "shzh", "比赛名称"), "决赛");
 }
+
+// Scores judged while another program holds the database's lock survive a kill -9 of the real
+// program: each is in the journal once its judgement's event is over, and the next start stores
+// all three.
+TEST(JournalCrash, ScoresJudgedUnderALockSurviveAKill) {
+  Harness h;
+  for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
+  WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
+  ASSERT_TRUE(lock.held());
+  const std::string script = h.dir() + "/steps", events = h.dir() + "/events";
+  std::ofstream(script) << "show bida1\nwait 5000\n"
+                           "click La2\nclick jjf2\nclick La3\nclick jjf3\nclick La4\nclick jjf4\n"
+                           "mark judged\nwait 600000\n";
+  std::vector<std::string> args = {QH_DRIVE, h.dir(), script, "--events", events};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, QH_DRIVE, nullptr, nullptr, argv.data(), environ), 0);
+  const bool judged = whenWritten(
+      h.dir(), [&] { return readAll(events).find(" mark judged") != std::string::npos; }, 120);
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(judged) << readAll(events);
+  ASSERT_TRUE(WIFSIGNALED(status)) << readAll(events);
+  EXPECT_EQ(readAll(events).find("did nothing"), std::string::npos) << readAll(events);
+  lock.release();
+  h.restart();
+  for (int g : {2, 3, 4}) EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(g)), "110") << g;
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+}
+
