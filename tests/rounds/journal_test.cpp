@@ -321,3 +321,42 @@ TEST(JournalCrash, ScoresJudgedUnderALockSurviveAKill) {
   EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
 }
 
+// The database moved away (another database moved over it), removed, or overwritten with text
+// while a round is open: the round says so on its problem line, the judged score is kept in the
+// journal at once, and it is listed at the exit and stored by the next start, or stored at the
+// exit into the database that now lies at the path.
+TEST(DatabaseGone, AScoreJudgedAfterTheFileWentIsToldAndKept) {
+  enum Way { AnotherMovedOverIt, Removed, OverwrittenWithText };
+  for (Way way : {AnotherMovedOverIt, Removed, OverwrittenWithText}) {
+    SCOPED_TRACE(way);
+    Harness h;
+    for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
+    const std::string cj = h.dbPath(Db::Contest), other = h.dir() + "/other.db";
+    std::filesystem::copy_file(cj, other);
+    h.open("bida1");
+    h.advance(5000);
+    if (way == AnotherMovedOverIt) std::filesystem::rename(other, cj);
+    if (way == Removed) std::filesystem::remove(cj);
+    if (way == OverwrittenWithText) std::ofstream(cj, std::ios::trunc) << "这不是数据库\n";
+    ASSERT_TRUE(h.click("bida1", "La3"));
+    ASSERT_TRUE(h.click("bida1", "jjf3"));
+    EXPECT_EQ(h.ctl("bida1", "tt3").text(), "110");
+    const rt::Control& problem = h.ctl("bida1", "lblProblem");
+    EXPECT_TRUE(problem.visible);
+    EXPECT_NE(problem.text().find("成绩无法读取或保存"), std::string::npos) << problem.text();
+    EXPECT_NE(readAll(platform::journalPath(cj)).find("成绩3\t110"), std::string::npos);
+    h.advance(2000);
+    EXPECT_TRUE(problem.visible);
+    exitProgram(h, "bida1");
+    if (way == AnotherMovedOverIt) {
+      EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
+      EXPECT_TRUE(h.messages.empty()) << said(h);
+      continue;
+    }
+    EXPECT_NE(said(h).find("cj.mdb 表 01 成绩3：110"), std::string::npos) << said(h);
+    EXPECT_NE(said(h).find("下次启动时存入"), std::string::npos) << said(h);
+    std::filesystem::copy_file(other, cj, std::filesystem::copy_options::overwrite_existing);
+    h.restart();
+    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
+  }
+}
