@@ -193,10 +193,19 @@ void App::reportUnsaved(bool kept) {
   std::string text = "以下更改未能存入数据库：\n";
   for (const UnsavedChange& c : unsaved_.all()) {
     std::string file = c.database.substr(c.database.find_last_of('/') + 1);
-    for (const auto& [field, value] : c.fields) text += file + " 表 " + c.table + " " + field + "：" + value + "\n";
+    for (const auto& [field, value] : c.fields)
+      text += file + " 表 " + c.table + " " + field + "：" + shownValue(value) + "\n";
   }
   text += kept ? "这些数值已记下，下次启动时存入。" : "这些数值也未能记下：请记下它们，下次启动后重新输入。";
   messageBox("数据未能保存", text, MessageIcon::Warning);
+}
+
+std::string shownValue(const std::string& value) {
+  constexpr std::size_t kShown = 200;
+  if (value.size() <= kShown) return value;
+  std::size_t n = kShown;
+  while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;  // whole characters
+  return value.substr(0, n) + "…（共 " + std::to_string(value.size()) + " 字节）";
 }
 
 std::string App::path(std::string_view fixedPath) const {

@@ -19,6 +19,9 @@ namespace rt {
 
 enum class MessageIcon { Information, Warning, Critical };
 
+// A value as a message lists it: a long one by its start and its size.
+std::string shownValue(const std::string& value);
+
 struct Services {
   StoreFactory* stores = nullptr;
   // Whether a file exists (pictures and movies that are missing leave their control empty).
