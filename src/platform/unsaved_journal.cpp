@@ -291,6 +291,10 @@ Scan scanFile(const std::string& path, const std::string& db, const std::string&
 // and no rewrite reads or copies the damaged ones again.
 bool setAside(const std::string& db) {
   const std::string path = journalPath(db), side = damagedLinesPath(db);
+  struct stat a {};
+  struct stat b {};
+  if (::stat(path.c_str(), &a) == 0 && ::stat(side.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+    return true;  // set aside by a start that ended before it rewrote the journal
   if (stateOf(side) == State::Missing && ::link(path.c_str(), side.c_str()) == 0) {
     syncFolderOf(side);
     return true;

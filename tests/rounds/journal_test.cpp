@@ -453,3 +453,17 @@ TEST(JournalLimits, WhatIsWrittenIsReadAndWhatCannotBeIsToldAtOnce) {
   EXPECT_EQ(h.field(Db::Contest, "01", "成绩9"), "98");
   EXPECT_TRUE(h.messages.empty()) << said(h);
 }
+
+// A start that set the damaged lines aside and ended before it rewrote the journal leaves both
+// names on one file: the next start stores the whole line once and sets nothing aside twice.
+TEST(JournalOfJunk, AnInterruptedSettingAsideIsFinishedOnce) {
+  Harness h;
+  const std::string journal = "junk\n" + line("01", "0", "成绩4", "140");
+  writeJournal(h, journal);
+  const std::string aside = platform::damagedLinesPath(h.dbPath(Db::Contest));
+  std::filesystem::create_hard_link(journalOf(h), aside);
+  h.start();
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "140");
+  EXPECT_EQ(readAll(aside), journal);
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+}
