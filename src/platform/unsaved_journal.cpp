@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/atomic_file.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -204,41 +206,6 @@ std::string lineOf(const rt::UnsavedChange& c, const std::string& field, const s
   return line + "\n";
 }
 
-bool writeAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-void syncFolderOf(const std::string& path) {
-  int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-// Writes a whole file anew: a new file beside it, flushed to disk, renamed over it, and the
-// rename flushed with the folder, so a crash leaves either the old file or the new one.
-bool replaceFile(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".new";
-  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) return false;
-  bool written = writeAll(out, text.data(), text.size()) && ::fsync(out) == 0;
-  written = ::close(out) == 0 && written;
-  std::error_code ec;
-  if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  syncFolderOf(path);
-  return true;
-}
-
 // Whether a journal path exists and can be read as a file.
 enum class State { Missing, Readable, Unreadable };
 State stateOf(const std::string& path) {
@@ -295,10 +262,7 @@ bool setAside(const std::string& db) {
   struct stat b {};
   if (::stat(path.c_str(), &a) == 0 && ::stat(side.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
     return true;  // set aside by a start that ended before it rewrote the journal
-  if (stateOf(side) == State::Missing && ::link(path.c_str(), side.c_str()) == 0) {
-    syncFolderOf(side);
-    return true;
-  }
+  if (stateOf(side) == State::Missing && placeNew(path, side) == Placed::Done) return true;
   int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   int to = ::open(side.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   bool ok = from >= 0 && to >= 0;
