@@ -215,6 +215,11 @@ class SqliteTable : public rt::TableStore {
     return false;
   }
 
+  bool detached() const override {
+    std::string err;
+    return !stillThere(err);
+  }
+
  private:
   // Whether the file at the database's path is still the one this connection has open. Moved
   // away, removed or replaced by another file (another database moved over it, a text saved in

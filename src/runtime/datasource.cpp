@@ -184,7 +184,12 @@ bool DataSource::moveTo(long row) {
   if (!reopen()) return false;
   // Changes made before any record was read (typed while the database was unreadable) are kept
   // through the first read and stored by the next move.
-  if (haveRecord_ && !writePending()) return false;
+  if (haveRecord_ && !writePending()) {
+    // A store whose file has left its path never stores again: what waits here joins the unsaved
+    // changes, retried on whatever file lies at the path (and kept for the next start meanwhile).
+    if (unsaved_ && store_ && store_->detached() && hasPending()) unsaved_->keep(takePending());
+    return false;
+  }
   std::set<Control*> keep;
   for (Control* c : dirty_)
     if (!haveRecord_ || missing_.count(c->field)) keep.insert(c);

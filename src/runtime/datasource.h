@@ -30,6 +30,9 @@ class TableStore {
   // has no such field or cannot be read. A store that can read one field of all rows at once
   // overrides this; the default reads record by record.
   virtual bool column(const std::string& field, std::vector<std::string>& out, std::string& err);
+  // Whether the file this store has open is no longer the one at its path (moved away, removed,
+  // replaced): nothing it writes would be read again.
+  virtual bool detached() const { return false; }
 };
 
 class StoreFactory {

@@ -326,8 +326,8 @@ TEST(JournalCrash, ScoresJudgedUnderALockSurviveAKill) {
 
 // The database moved away (another database moved over it), removed, or overwritten with text
 // while a round is open: the round says so on its problem line, the judged score is kept in the
-// journal at once, and it is listed at the exit and stored by the next start, or stored at the
-// exit into the database that now lies at the path.
+// journal at once and retried as any score kept unsaved: stored into the database that now lies
+// at the path, or listed at the exit and stored by the next start.
 TEST(DatabaseGone, AScoreJudgedAfterTheFileWentIsToldAndKept) {
   enum Way { AnotherMovedOverIt, Removed, OverwrittenWithText };
   for (Way way : {AnotherMovedOverIt, Removed, OverwrittenWithText}) {
@@ -350,12 +350,15 @@ TEST(DatabaseGone, AScoreJudgedAfterTheFileWentIsToldAndKept) {
     EXPECT_NE(readAll(platform::journalPath(cj)).find("成绩3\t110"), std::string::npos);
     h.advance(2000);
     EXPECT_TRUE(problem.visible);
-    exitProgram(h, "bida1");
     if (way == AnotherMovedOverIt) {
+      // Retried like any score kept unsaved: stored into the database now at the path.
       EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
+      exitProgram(h, "bida1");
       EXPECT_TRUE(h.messages.empty()) << said(h);
       continue;
     }
+    EXPECT_NE(readAll(platform::journalPath(cj)).find("成绩3\t110"), std::string::npos);
+    exitProgram(h, "bida1");
     EXPECT_NE(said(h).find("cj.mdb 表 01 成绩3：110"), std::string::npos) << said(h);
     EXPECT_NE(said(h).find("下次启动时存入"), std::string::npos) << said(h);
     std::filesystem::copy_file(other, cj, std::filesystem::copy_options::overwrite_existing);
