@@ -1,5 +1,8 @@
 #include "startup.h"
 
+#include <functional>
+#include <set>
+
 #include "data/paths.h"
 #include "data/schema.h"
 #include "platform/sqlite_store.h"
@@ -24,8 +27,26 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   if (!services.fileExists) services.fileExists = [](const std::string& p) { return platform::fileExists(p); };
   app_ = std::make_unique<rt::App>(std::move(services), programDir);
   journal_ = std::make_shared<platform::UnsavedJournal>(journalledDatabases(*app_));
-  app_->services().keepUnsaved = [journal = journal_](const std::vector<rt::UnsavedChange>& changes) {
-    return journal->keep(changes);
+  // A value too long for the journal is told at once, once: it would be lost in a crash, and
+  // is listed again at the exit.
+  app_->services().keepUnsaved = [journal = journal_, app = app_.get(), told = std::set<std::string>()](
+                                     const std::vector<rt::UnsavedChange>& changes) mutable {
+    const bool kept = journal->keep(changes);
+    std::string text;
+    for (const rt::UnsavedChange& c : journal->refused())
+      for (const auto& [field, value] : c.fields) {
+        const std::string key = c.database + '\n' + c.table + '\n' + std::to_string(c.row) + '\n' + field + '\n' +
+                                std::to_string(std::hash<std::string>{}(value));
+        if (told.insert(key).second)
+          text +=
+              fileName(c.database) + " 表 " + c.table + " " + field + "（" + std::to_string(value.size()) + " 字节）\n";
+      }
+    if (!text.empty())
+      app->messageBox("数据未能保存",
+                      "以下数值未能存入数据库，又太长（超过 " + std::to_string(platform::kMaxJournalLine >> 20) +
+                          " MB），无法记下留待下次启动：\n" + text + "程序仍每秒重试存入；请缩短这些数值后重新输入。",
+                      rt::MessageIcon::Warning);
+    return kept;
   };
   registerAllScreens(*app_);
 }
@@ -47,7 +68,7 @@ bool Program::start() {
     for (const rt::UnsavedChange& c : app.unsavedChanges().all()) {
       const std::string why = app.unsavedChanges().problem(c);
       for (const auto& [field, value] : c.fields) {
-        std::string line = fileName(c.database) + " 表 " + c.table + " " + field + "：" + value;
+        std::string line = fileName(c.database) + " 表 " + c.table + " " + field + "：" + rt::shownValue(value);
         if (!why.empty()) line += "（" + why + "）";
         text += line + "\n";
         problems_.push_back(line);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "data/paths.h"
+#include "platform/atomic_file.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
 
@@ -247,14 +248,16 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
     if (!ok) r.problems.push_back(path + ": cannot create the database: " + db.error());
   }
   if (ok) {
-    if (::link(tmp.c_str(), path.c_str()) == 0) {
-      r.created.push_back(path);
-    } else if (errno == EEXIST) {
-      r.problems.push_back(path + ": appeared while it was being created; left as it is");
-    } else if (!fs::exists(fs::symlink_status(path, ec)) && std::rename(tmp.c_str(), path.c_str()) == 0) {
-      r.created.push_back(path);  // file system without hard links
-    } else {
-      r.problems.push_back(path + ": cannot create the database");
+    switch (platform::placeNew(tmp, path)) {
+      case platform::Placed::Done:
+        r.created.push_back(path);
+        break;
+      case platform::Placed::AlreadyThere:
+        r.problems.push_back(path + ": appeared while it was being created; left as it is");
+        break;
+      case platform::Placed::Failed:
+        r.problems.push_back(path + ": cannot create the database");
+        break;
     }
   }
   fs::remove(tmp, ec);

@@ -1,6 +1,7 @@
 #include "platform/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -60,12 +61,30 @@ class Use {
 
 std::string errOf(sqlite3* db, const std::string& what) { return what + ": " + sqlite3_errmsg(db); }
 
+// Which file a path names now (device and inode); false when there is none.
+bool identify(const std::string& path, dev_t& dev, ino_t& ino) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  dev = st.st_dev;
+  ino = st.st_ino;
+  return true;
+}
+
 class SqliteTable : public rt::TableStore {
  public:
-  SqliteTable(sqlite3* db, std::string table) : db_(db), table_(std::move(table)) {}
+  SqliteTable(sqlite3* db, std::string path, std::string table)
+      : db_(db), path_(std::move(path)), table_(std::move(table)) {}
   ~SqliteTable() override { sqlite3_close_v2(db_); }
 
+  // The file the connection was opened on, as found at its path just before.
+  bool pin(std::string& err) {
+    if (identify(path_, dev_, ino_)) return true;
+    err = "database missing: " + path_;
+    return false;
+  }
+
   bool refresh(std::string& err) override {
+    if (!stillThere(err)) return false;
     sqlite3_stmt* st = rowids_.get(db_, "SELECT rowid FROM " + quoteIdent(table_) + " ORDER BY rowid");
     if (!st) {
       err = errOf(db_, "cannot read table " + table_);
@@ -85,6 +104,7 @@ class SqliteTable : public rt::TableStore {
   std::size_t rowCount() const override { return rows_.size(); }
 
   bool column(const std::string& field, std::vector<std::string>& out, std::string& err) override {
+    if (!stillThere(err)) return false;
     // Only a field the table has: SQLite would read an unknown quoted name as a text constant.
     if (sqlite3_table_column_metadata(db_, nullptr, table_.c_str(), field.c_str(), nullptr, nullptr, nullptr, nullptr,
                                       nullptr) != SQLITE_OK) {
@@ -119,6 +139,7 @@ class SqliteTable : public rt::TableStore {
   }
 
   bool read(std::size_t row, rt::Record& out, std::string& err) override {
+    if (!stillThere(err)) return false;
     if (row >= rows_.size()) {
       err = "no such record";
       return false;
@@ -162,6 +183,7 @@ class SqliteTable : public rt::TableStore {
       first = false;
     }
     sql += " WHERE rowid = ?";
+    if (!stillThere(err)) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
       err = errOf(db_, "cannot store into " + table_);
       return false;
@@ -193,8 +215,33 @@ class SqliteTable : public rt::TableStore {
     return false;
   }
 
+  bool detached() const override {
+    std::string err;
+    return !stillThere(err);
+  }
+
  private:
+  // Whether the file at the database's path is still the one this connection has open. Moved
+  // away, removed or replaced by another file (another database moved over it, a text saved in
+  // its place), what the connection writes would land in a file nobody reads again.
+  bool stillThere(std::string& err) const {
+    dev_t dev{};
+    ino_t ino{};
+    if (!identify(path_, dev, ino)) {
+      err = "数据库文件已被移走或删除：" + path_;
+      return false;
+    }
+    if (dev != dev_ || ino != ino_) {
+      err = "数据库文件已被另一个文件替换：" + path_;
+      return false;
+    }
+    return true;
+  }
+
   sqlite3* db_;
+  std::string path_;
+  dev_t dev_{};
+  ino_t ino_{};
   std::string table_;
   std::vector<sqlite3_int64> rows_;
   Stmt rowids_, record_;
@@ -218,7 +265,9 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
   }
   sqlite3_busy_timeout(db, busyMs_);
   sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  auto t = std::make_unique<SqliteTable>(db, table);
+  auto t = std::make_unique<SqliteTable>(db, dbPath, table);
+  // The file at the path as the connection opened it: each later use checks it is still there.
+  if (!t->pin(err)) return nullptr;
   // Probing the table also rejects files that are not SQLite databases.
   if (!t->refresh(err)) return nullptr;
   return t;

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/atomic_file.h"
+
 namespace platform {
 
 namespace {
@@ -111,32 +113,6 @@ std::string sizeText(std::uintmax_t bytes) {
   else
     std::snprintf(buf, sizeof buf, "%ju KB", (bytes + 1023) / 1024);
   return buf;
-}
-
-// Replaces the file in one step: the bytes go to a temporary file in the same folder, which is
-// synced and then renamed over the target, so a crash never leaves half a file behind.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-  std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "platform/unsaved_journal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "platform/atomic_file.h"
 
 namespace platform {
 
@@ -81,40 +85,64 @@ struct RawLine {
   std::uint64_t offset = 0, length = 0;  // without the line break
   bool terminated = false;
   bool oversized = false;  // longer than kMaxJournalLine: `text` holds only its start
-  std::string text;
+  std::string text;        // a line ending in CR LF without its CR
 };
 
 // Calls `each` for every line, holding at most kMaxJournalLine bytes of one. False on a read error.
 bool scanLines(std::istream& in, const std::function<void(const RawLine&)>& each) {
-  std::vector<char> buf(1 << 16);
+  std::vector<char> buf(1 << 20);
   RawLine line;
   std::uint64_t pos = 0;
   bool open = false;
+  auto take = [&](const char* p, std::size_t n) {
+    line.length += n;
+    const std::size_t room = kMaxJournalLine + 1 - std::min(line.text.size(), kMaxJournalLine + 1);
+    line.text.append(p, std::min(n, room));  // one byte over the limit tells an oversized line
+  };
+  auto finish = [&] {
+    if (line.terminated && !line.text.empty() && line.text.back() == '\r' && line.length <= kMaxJournalLine + 1) {
+      line.text.pop_back();  // written on another system: the CR belongs to the line break
+      --line.length;
+    }
+    line.oversized = line.length > kMaxJournalLine;
+    if (line.oversized) line.text.resize(std::min(line.text.size(), kMaxJournalLine));
+    each(line);
+    open = false;
+  };
   while (in) {
     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
     const std::size_t n = static_cast<std::size_t>(in.gcount());
-    for (std::size_t i = 0; i < n; ++i, ++pos) {
+    std::size_t i = 0;
+    while (i < n) {
       if (!open) {
         line = RawLine{};
-        line.offset = pos;
+        line.offset = pos + i;
         open = true;
       }
-      if (buf[i] == '\n') {
+      const char* nl = static_cast<const char*>(std::memchr(buf.data() + i, '\n', n - i));
+      const std::size_t end = nl ? static_cast<std::size_t>(nl - buf.data()) : n;
+      take(buf.data() + i, end - i);
+      i = end;
+      if (nl) {
         line.terminated = true;
-        each(line);
-        open = false;
-        continue;
+        finish();
+        ++i;
       }
-      ++line.length;
-      if (line.text.size() < kMaxJournalLine)
-        line.text += buf[i];
-      else
-        line.oversized = true;
     }
+    pos += n;
   }
   if (!in.eof()) return false;
-  if (open) each(line);
+  if (open) finish();
   return true;
+}
+
+// A field of a damaged line as the operator is shown it: its start only.
+std::string shown(const std::string& s) {
+  constexpr std::size_t kShown = 24;
+  if (s.size() <= kShown) return s;
+  std::size_t n = kShown;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;  // a whole character
+  return s.substr(0, n) + "…";
 }
 
 struct Parsed {
@@ -141,7 +169,7 @@ Parsed parse(const RawLine& l, const std::string& database) {
       return p;
     }
     if (!parseRow(f[2], row)) {
-      p.why = "记录号“" + unescape(f[2]) + "”不是数字";
+      p.why = "记录号“" + shown(unescape(f[2])) + "”不是数字";
       return p;
     }
     p.change = {database, unescape(f[1]), row, {{unescape(f[3]), unescape(f[4])}}};
@@ -156,7 +184,7 @@ Parsed parse(const RawLine& l, const std::string& database) {
       return p;
     }
     if (!parseRow(f[1], row)) {
-      p.why = "记录号“" + unescape(f[1]) + "”不是数字";
+      p.why = "记录号“" + shown(unescape(f[1])) + "”不是数字";
       return p;
     }
     p.change = {database, unescape(f[0]), row, {{unescape(f[2]), unescape(f[3])}}};
@@ -169,33 +197,13 @@ Parsed parse(const RawLine& l, const std::string& database) {
   return p;
 }
 
+// The line of one field, or "" when it would be longer than the reader takes (escapes counted).
 std::string lineOf(const rt::UnsavedChange& c, const std::string& field, const std::string& value) {
   const std::string body =
       "2\t" + escape(c.table) + "\t" + std::to_string(c.row) + "\t" + escape(field) + "\t" + escape(value);
-  return body + "\t" + checksum(body) + "\n";
-}
-
-bool writeAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
-
-// Copies bytes [offset, offset + length) of one file to another.
-bool copyRange(int from, int to, std::uint64_t offset, std::uint64_t length) {
-  std::vector<char> buf(1 << 16);
-  while (length > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, buf.size()));
-    ssize_t r = ::pread(from, buf.data(), want, static_cast<off_t>(offset));
-    if (r <= 0 || !writeAll(to, buf.data(), static_cast<std::size_t>(r))) return false;
-    offset += static_cast<std::uint64_t>(r);
-    length -= static_cast<std::uint64_t>(r);
-  }
-  return true;
+  std::string line = body + "\t" + checksum(body);
+  if (line.size() > kMaxJournalLine) return {};
+  return line + "\n";
 }
 
 // Whether a journal path exists and can be read as a file.
@@ -209,49 +217,121 @@ State stateOf(const std::string& path) {
   return State::Readable;
 }
 
+std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+// At most this many damaged lines of one file are named, then their count.
+constexpr std::size_t kNamedLines = 5;
+
+// What one file of journal lines holds.
+struct Scan {
+  bool read = false;
+  std::vector<rt::UnsavedChange> changes;
+  std::string wholeLines;  // the whole lines as they lie, when asked for
+  std::size_t damaged = 0;
+  std::vector<std::string> named;  // the first damaged lines and their count, for the operator
+};
+
+Scan scanFile(const std::string& path, const std::string& db, const std::string& fate, bool keepWholeLines) {
+  Scan out;
+  std::ifstream in(path, std::ios::binary);
+  std::size_t number = 0;
+  out.read = in.is_open() && scanLines(in, [&](const RawLine& l) {
+               ++number;
+               if (l.length == 0 && l.terminated) return;
+               Parsed p = parse(l, db);
+               if (p.whole) {
+                 if (keepWholeLines) out.wholeLines += l.text + "\n";
+                 out.changes.push_back(std::move(p.change));
+                 return;
+               }
+               if (++out.damaged <= kNamedLines)
+                 out.named.push_back(path + " 第 " + std::to_string(number) + " 行：" + p.why + "，" + fate);
+             });
+  if (out.damaged > kNamedLines)
+    out.named.push_back(path + "：共 " + std::to_string(out.damaged) + " 行无法读出（上面是前 " +
+                        std::to_string(kNamedLines) + " 行），" + fate);
+  return out;
+}
+
+// The journal as it lies joins the file of damaged lines (a second name for it when there is none
+// yet, else its bytes appended), so that the journal can be rewritten with its whole lines alone
+// and no rewrite reads or copies the damaged ones again.
+bool setAside(const std::string& db) {
+  const std::string path = journalPath(db), side = damagedLinesPath(db);
+  struct stat a {};
+  struct stat b {};
+  if (::stat(path.c_str(), &a) == 0 && ::stat(side.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+    return true;  // set aside by a start that ended before it rewrote the journal
+  if (stateOf(side) == State::Missing && placeNew(path, side) == Placed::Done) return true;
+  int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int to = ::open(side.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  bool ok = from >= 0 && to >= 0;
+  struct stat st {};
+  if (ok && ::fstat(to, &st) == 0 && st.st_size > 0) {
+    char last = '\n';
+    const int side_r = ::open(side.c_str(), O_RDONLY | O_CLOEXEC);
+    if (side_r >= 0) {
+      if (::pread(side_r, &last, 1, st.st_size - 1) != 1) ok = false;
+      ::close(side_r);
+    }
+    if (last != '\n') ok = ok && writeAll(to, "\n", 1);  // the lines before stay lines of their own
+  }
+  std::vector<char> buf(1 << 20);
+  while (ok) {
+    ssize_t r = ::read(from, buf.data(), buf.size());
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    ok = writeAll(to, buf.data(), static_cast<std::size_t>(r));
+  }
+  ok = ok && ::fsync(to) == 0;
+  if (from >= 0) ::close(from);
+  if (to >= 0) ok = ::close(to) == 0 && ok;
+  if (ok) syncFolderOf(side);
+  return ok;
+}
+
 }  // namespace
 
 std::string journalPath(const std::string& database) { return database + ".unsaved"; }
+std::string damagedLinesPath(const std::string& database) { return journalPath(database) + ".bad"; }
 
 UnsavedJournal::UnsavedJournal(std::vector<std::string> databases) : databases_(std::move(databases)) {}
 
 JournalContent UnsavedJournal::adopt() {
   JournalContent out;
   for (const std::string& db : databases_) {
-    const std::string path = journalPath(db);
+    const std::string path = journalPath(db), side = damagedLinesPath(db);
+    // Lines set aside by earlier starts are named again, and never stored.
+    if (stateOf(side) == State::Readable) {
+      Scan kept = scanFile(side, db, "留在文件中", false);
+      out.problems.insert(out.problems.end(), kept.named.begin(), kept.named.end());
+    }
     const State state = stateOf(path);
     if (state == State::Missing) {
       adopted_[db] = true;
       continue;
     }
-    std::ifstream in;
-    if (state == State::Readable) in.open(path, std::ios::binary);
-    std::vector<rt::UnsavedChange> changes;
-    std::vector<std::string> problems;
-    std::size_t number = 0;
-    const bool read = in.is_open() && scanLines(in, [&](const RawLine& l) {
-                        ++number;
-                        if (l.length == 0 && l.terminated) return;
-                        Parsed p = parse(l, db);
-                        if (p.whole)
-                          changes.push_back(std::move(p.change));
-                        else
-                          problems.push_back(path + " 第 " + std::to_string(number) + " 行：" + p.why + "，留在文件中");
-                      });
-    if (!read) {
+    Scan j;
+    if (state == State::Readable) j = scanFile(path, db, "移入 " + fileName(side) + " 保留", false);
+    if (!j.read) {
       // Nothing of it is stored, and it stays where it is for the operator to look at.
       out.problems.push_back(path + "：无法读取，未存入任何数值，文件留在原处");
       continue;
     }
+    if (j.damaged > 0 && !setAside(db)) {
+      out.problems.push_back(path + "：其中损坏的行无法移入 " + fileName(side) + "，未存入任何数值，文件留在原处");
+      continue;
+    }
     adopted_[db] = true;
-    out.changes.insert(out.changes.end(), changes.begin(), changes.end());
-    out.problems.insert(out.problems.end(), problems.begin(), problems.end());
+    out.changes.insert(out.changes.end(), j.changes.begin(), j.changes.end());
+    out.problems.insert(out.problems.end(), j.named.begin(), j.named.end());
   }
   return out;
 }
 
 bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
   bool ok = true;
+  refused_.clear();
   for (const rt::UnsavedChange& c : changes)
     if (std::find(databases_.begin(), databases_.end(), c.database) == databases_.end()) {
       databases_.push_back(c.database);  // a database this journal was not told of keeps its changes too
@@ -259,78 +339,43 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
     }
   for (const std::string& db : databases_) {
     std::string mine;
-    for (const rt::UnsavedChange& c : changes)
-      if (c.database == db)
-        for (const auto& [field, value] : c.fields) mine += lineOf(c, field, value);
+    for (const rt::UnsavedChange& c : changes) {
+      if (c.database != db) continue;
+      for (const auto& [field, value] : c.fields) {
+        const std::string line = lineOf(c, field, value);
+        if (line.empty()) refused_.push_back({db, c.table, c.row, {{field, value}}});
+        mine += line;
+      }
+    }
     const std::string path = journalPath(db);
     const State state = stateOf(path);
     if (state == State::Unreadable) {
       ok = ok && mine.empty();  // never written over: what it holds could not be read
       continue;
     }
-    // What the old file holds and the new one keeps: lines that failed (never stored) and, in a
-    // journal the program has not read, its whole lines.
-    struct Range {
-      std::uint64_t offset, length;
-      bool terminated;
-    };
-    std::vector<Range> older, failed;
-    if (state == State::Readable) {
-      std::ifstream in(path, std::ios::binary);
-      const bool adopted = adopted_[db];
-      const bool read = in.is_open() && scanLines(in, [&](const RawLine& l) {
-                          if (l.length == 0 && l.terminated) return;
-                          const bool whole = parse(l, db).whole;
-                          if (!whole)
-                            failed.push_back({l.offset, l.length, l.terminated});
-                          else if (!adopted)
-                            older.push_back({l.offset, l.length, true});
-                        });
-      if (!read) {
-        ok = ok && mine.empty();
-        continue;
+    // A journal the program has not read keeps its whole lines: read once, its damaged lines set
+    // aside, its whole lines kept from then on.
+    if (!adopted_[db] && !foreign_.count(db)) {
+      if (state == State::Readable) {
+        Scan j = scanFile(path, db, "", true);
+        if (!j.read || (j.damaged > 0 && !setAside(db))) {
+          ok = ok && mine.empty();
+          continue;
+        }
+        foreign_[db] = j.wholeLines;
+      } else {
+        foreign_[db].clear();
       }
     }
+    const std::string text = (adopted_[db] ? std::string() : foreign_[db]) + mine;
     std::error_code ec;
-    if (older.empty() && failed.empty() && mine.empty()) {
+    if (text.empty()) {
       if (state == State::Readable && !fs::remove(path, ec)) ok = false;
       continue;
     }
-    // A line cut short stays last and unterminated, so that it never reads as whole.
-    std::stable_partition(failed.begin(), failed.end(), [](const Range& r) { return r.terminated; });
-    const std::string tmp = path + ".new";
-    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-      ok = false;
-      continue;
-    }
-    int in = state == State::Readable ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    bool written = state != State::Readable || in >= 0;
-    auto copy = [&](const std::vector<Range>& ranges) {
-      for (const Range& r : ranges) {
-        written = written && copyRange(in, out, r.offset, r.length);
-        if (r.terminated) written = written && writeAll(out, "\n", 1);
-      }
-    };
-    copy(older);
-    written = written && writeAll(out, mine.data(), mine.size());
-    copy(failed);
-    written = written && ::fsync(out) == 0;
-    if (in >= 0) ::close(in);
-    written = ::close(out) == 0 && written;
-    if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
-      fs::remove(tmp, ec);
-      ok = false;
-      continue;
-    }
-    // The rename itself reaches the disk with the folder.
-    int dir = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
+    if (!replaceFile(path, text)) ok = false;
   }
-  return ok;
+  return ok && refused_.empty();
 }
 
 }  // namespace platform

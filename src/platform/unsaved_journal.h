@@ -5,11 +5,15 @@
 // changes, and the next start stores what it holds.
 //
 // A line: "2", table, record position, field, value and the CRC-32 of everything before its last
-// tab, separated by tabs (tabs, line breaks and backslashes in a field escaped). A line that does
-// not prove itself whole (cut short, a wrong checksum, a wrong number of fields, a record number
-// that is no number, longer than kMaxJournalLine) is never stored: it stays in the file as it was
-// and is named to the operator. Lines of the older form (table, position, field, value, without a
-// checksum) are still read when they end with a line break.
+// tab, separated by tabs (tabs, line breaks and backslashes in a field escaped); a CR before the
+// line break is no part of it. A line that does not prove itself whole (cut short, a wrong
+// checksum, a wrong number of fields, a record number that is no number, longer than
+// kMaxJournalLine) is never stored: the start that finds it names it to the operator (the first
+// few of a file, then their count) and sets the journal as it was aside into
+// "<database>.unsaved.bad", which every start names again and none stores from; the journal
+// itself is then rewritten with its whole lines alone, so no rewrite reads or copies damaged lines
+// again. Lines of the older form (table, position, field, value, without a checksum) are still
+// read when they end with a line break.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +26,11 @@
 namespace platform {
 
 std::string journalPath(const std::string& database);
+// Where the damaged lines of a database's journal are kept.
+std::string damagedLinesPath(const std::string& database);
 
-// Longer lines are not read into memory (a field of a record is far shorter).
+// The longest line, escapes and checksum counted, line break not: the reader refuses a longer one
+// (without reading it into memory), and the writer writes none.
 inline constexpr std::size_t kMaxJournalLine = 1 << 20;
 
 struct JournalContent {
@@ -43,14 +50,19 @@ class UnsavedJournal {
   // among the changes it is given. A journal this object has not read keeps its whole lines.
   JournalContent adopt();
 
-  // Makes the journals hold these changes (and the lines that failed, as they were); a journal
-  // left with nothing is removed. False when a journal could not be written (or could not be
-  // read, so that writing it would lose what it holds).
+  // Makes the journals hold these changes; a journal left with nothing is removed. False when a
+  // journal could not be written (or could not be read, so that writing it would lose what it
+  // holds), or when a value was too long for a line (refused()).
   bool keep(const std::vector<rt::UnsavedChange>& changes);
+  // The fields the last keep() left out because their line would be longer than kMaxJournalLine.
+  const std::vector<rt::UnsavedChange>& refused() const { return refused_; }
 
  private:
   std::vector<std::string> databases_;
   std::map<std::string, bool> adopted_;
+  // The whole lines of a journal this object has not adopted, read once.
+  std::map<std::string, std::string> foreign_;
+  std::vector<rt::UnsavedChange> refused_;
 };
 
 }  // namespace platform

@@ -160,16 +160,37 @@ void App::endProgram() {
   if (onEnded) onEnded();
 }
 
+std::vector<UnsavedChange> App::unstored() const {
+  std::vector<UnsavedChange> all = unsaved_.all();
+  // A change a loaded screen tried to store and could not (a judged score, the database locked
+  // or gone) waits in its data source until the next save second: it is kept too, so that a
+  // crash meanwhile loses none of it. It is newer than what an unloaded screen left for its record.
+  for (const auto& s : loaded_)
+    for (const auto& d : s->data_) {
+      if (!d || !d->failed() || !d->hasPending() || d->databaseName.empty()) continue;
+      UnsavedChange mine = d->pendingChanges();
+      auto same = std::find_if(all.begin(), all.end(), [&](const UnsavedChange& c) {
+        return c.database == mine.database && c.table == mine.table && c.row == mine.row;
+      });
+      if (same == all.end())
+        all.push_back(std::move(mine));
+      else
+        for (auto& [field, value] : mine.fields) same->fields[field] = value;
+    }
+  return all;
+}
+
 bool App::syncJournal(bool force) {
   if (!services_.keepUnsaved) return false;
-  if (unsaved_.revision() == journalled_) {
+  std::vector<UnsavedChange> now = unstored();
+  if (now == journalled_) {
     if (journalKept_) return true;
     // A journal that could not be written is tried again once a second, not at every event.
     if (!force && clock_.now() - lastJournalTry_ < 1000) return false;
   }
   lastJournalTry_ = clock_.now();
-  journalKept_ = services_.keepUnsaved(unsaved_.all());
-  if (journalKept_) journalled_ = unsaved_.revision();
+  journalKept_ = services_.keepUnsaved(now);
+  journalled_ = std::move(now);
   return journalKept_;
 }
 
@@ -177,10 +198,19 @@ void App::reportUnsaved(bool kept) {
   std::string text = "以下更改未能存入数据库：\n";
   for (const UnsavedChange& c : unsaved_.all()) {
     std::string file = c.database.substr(c.database.find_last_of('/') + 1);
-    for (const auto& [field, value] : c.fields) text += file + " 表 " + c.table + " " + field + "：" + value + "\n";
+    for (const auto& [field, value] : c.fields)
+      text += file + " 表 " + c.table + " " + field + "：" + shownValue(value) + "\n";
   }
   text += kept ? "这些数值已记下，下次启动时存入。" : "这些数值也未能记下：请记下它们，下次启动后重新输入。";
   messageBox("数据未能保存", text, MessageIcon::Warning);
+}
+
+std::string shownValue(const std::string& value) {
+  constexpr std::size_t kShown = 200;
+  if (value.size() <= kShown) return value;
+  std::size_t n = kShown;
+  while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;  // whole characters
+  return value.substr(0, n) + "…（共 " + std::to_string(value.size()) + " 字节）";
 }
 
 std::string App::path(std::string_view fixedPath) const {

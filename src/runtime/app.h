@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@
 namespace rt {
 
 enum class MessageIcon { Information, Warning, Critical };
+
+// A value as a message lists it: a long one by its start and its size.
+std::string shownValue(const std::string& value);
 
 struct Services {
   StoreFactory* stores = nullptr;
@@ -120,6 +124,8 @@ class App {
   void afterEvent();
   void checkLastScreen();
   bool syncJournal(bool force = false);
+  // What the journal holds: the unsaved changes and what loaded screens could not store.
+  std::vector<UnsavedChange> unstored() const;
   void reportUnsaved(bool kept);
 
   Services services_;
@@ -131,7 +137,9 @@ class App {
   std::vector<std::unique_ptr<Screen>> graveyard_;
   UnsavedChanges unsaved_;
   int64_t lastRetry_ = -1000;
-  uint64_t journalled_ = 0;  // the revision of the unsaved changes the journal holds
+  // What the journal was last given (none yet: the first sync writes it, removing what the last
+  // run left once the start has stored it).
+  std::optional<std::vector<UnsavedChange>> journalled_;
   bool journalKept_ = true;
   int64_t lastJournalTry_ = -1000;
   bool ended_ = false;

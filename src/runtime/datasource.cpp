@@ -26,7 +26,6 @@ std::string UnsavedChanges::problem(const UnsavedChange& change) const {
 
 void UnsavedChanges::keep(const UnsavedChange& change) {
   if (change.fields.empty()) return;
-  ++revision_;
   if (UnsavedChange* kept = recordIn(changes_, change.database, change.table, change.row)) {
     for (auto& [field, value] : change.fields) kept->fields[field] = value;
   } else {
@@ -43,7 +42,7 @@ void UnsavedChanges::stored(const std::string& database, const std::string& tabl
                             const Record& fields) {
   UnsavedChange* kept = recordIn(changes_, database, table, row);
   if (!kept) return;
-  for (auto& [field, value] : fields) revision_ += kept->fields.erase(field);
+  for (auto& [field, value] : fields) kept->fields.erase(field);
   if (kept->fields.empty()) std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
 }
 
@@ -73,7 +72,7 @@ void UnsavedChanges::retry(StoreFactory& stores) {
       problem = err;
       continue;
     }
-    for (auto& [field, value] : storable) revision_ += c.fields.erase(field);
+    for (auto& [field, value] : storable) c.fields.erase(field);
     problem = missing.empty() ? std::string() : "表 " + c.table + " 没有字段 " + missing;
   }
   std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
@@ -185,7 +184,12 @@ bool DataSource::moveTo(long row) {
   if (!reopen()) return false;
   // Changes made before any record was read (typed while the database was unreadable) are kept
   // through the first read and stored by the next move.
-  if (haveRecord_ && !writePending()) return false;
+  if (haveRecord_ && !writePending()) {
+    // A store whose file has left its path never stores again: what waits here joins the unsaved
+    // changes, retried on whatever file lies at the path (and kept for the next start meanwhile).
+    if (unsaved_ && store_ && store_->detached() && hasPending()) unsaved_->keep(takePending());
+    return false;
+  }
   std::set<Control*> keep;
   for (Control* c : dirty_)
     if (!haveRecord_ || missing_.count(c->field)) keep.insert(c);
@@ -212,6 +216,12 @@ bool DataSource::moveTo(long row) {
     for (auto& [field, value] : current_) columns_.insert(field);
   }
   lastError_.clear();
+  // What is kept unsaved for this record is what the record holds for the program: each box is
+  // filled once with it, never first with the stale stored value and then again (each change would
+  // run the box's handlers, at every save second, as if the value had just changed).
+  if (const Record* kept = unsaved_ && haveRecord_ ? unsaved_->find(databaseName, table_, pos_) : nullptr)
+    for (auto& [field, value] : *kept)
+      if (!changedHere(field, keep)) current_[field] = value;
   readIntoControls(keep);
   showUnsaved();
   return true;
@@ -268,9 +278,7 @@ void DataSource::showUnsaved() {
   if (!kept) return;
   for (auto& [field, value] : *kept) {
     // A field changed here since is newer than what the unloaded screen left: it stays.
-    bool changedHere = false;
-    for (Control* c : dirty_) changedHere = changedHere || c->field == field;
-    if (changedHere || directChanges_.count(field)) continue;
+    if (changedHere(field, dirty_)) continue;
     current_[field] = value;
     for (Control* c : bound_) {
       if (c->field != field) continue;
@@ -279,6 +287,11 @@ void DataSource::showUnsaved() {
       filling_ = nullptr;
     }
   }
+}
+
+bool DataSource::changedHere(const std::string& field, const std::set<Control*>& changed) const {
+  if (directChanges_.count(field)) return true;
+  return std::any_of(changed.begin(), changed.end(), [&](const Control* c) { return c->field == field; });
 }
 
 UnsavedChange DataSource::pendingChanges() const {

@@ -30,6 +30,9 @@ class TableStore {
   // has no such field or cannot be read. A store that can read one field of all rows at once
   // overrides this; the default reads record by record.
   virtual bool column(const std::string& field, std::vector<std::string>& out, std::string& err);
+  // Whether the file this store has open is no longer the one at its path (moved away, removed,
+  // replaced): nothing it writes would be read again.
+  virtual bool detached() const { return false; }
 };
 
 class StoreFactory {
@@ -47,6 +50,7 @@ struct UnsavedChange {
   std::string database, table;
   std::size_t row = 0;
   Record fields;
+  bool operator==(const UnsavedChange&) const = default;
 };
 
 class UnsavedChanges {
@@ -62,15 +66,12 @@ class UnsavedChanges {
   // Writes each through its own connection; what is stored is dropped. A field the record lacks
   // stays (named in `problem`) and does not hold back the other fields of its record.
   void retry(StoreFactory& stores);
-  // Counts every change of what is kept (the journal is rewritten when it moves).
-  uint64_t revision() const { return revision_; }
   // Why the last attempt did not store this record's changes ("" before any attempt).
   std::string problem(const UnsavedChange& change) const;
 
  private:
   std::vector<UnsavedChange> changes_;
   std::map<std::string, std::string> problems_;  // by keyOf(database, table, row)
-  uint64_t revision_ = 0;
 };
 
 class DataSource {
@@ -143,6 +144,8 @@ class DataSource {
   bool moveTo(long row);
   bool reopen();
   void readIntoControls(const std::set<Control*>& keep);
+  // Whether this source changed the field itself (one of `changed`, or set directly).
+  bool changedHere(const std::string& field, const std::set<Control*>& changed) const;
   void setError(const std::string& e);
 
   StoreFactory& factory_;

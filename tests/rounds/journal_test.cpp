@@ -1,13 +1,21 @@
 // What the last run could not store, across starts: the journal beside each database, read and
 // stored by the program's own start, damaged journals and databases, a field the score table
 // lacks, and another program holding the database's lock while the show runs.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "data/paths.h"
 #include "platform/unsaved_journal.h"
@@ -32,6 +40,26 @@ std::string readAll(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// Waits until `done` holds, looking again whenever a file in the folder is written; false when it
+// has not come within the seconds given.
+bool whenWritten(const std::string& folder, const std::function<bool()>& done, int seconds) {
+  const int fd = inotify_init1(IN_CLOEXEC);
+  inotify_add_watch(fd, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool ok = done();
+  while (!ok && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) > 0) {
+      char buf[4096];
+      [[maybe_unused]] ssize_t n = read(fd, buf, sizeof buf);
+    }
+    ok = done();
+  }
+  close(fd);
+  return ok;
 }
 
 std::string journalOf(Harness& h) { return platform::journalPath(h.dbPath(Db::Contest)); }
@@ -132,13 +160,14 @@ TEST_F(Journal, ABadJournalLineIsNamedAndKeptAndHoldsBackNothingElse) {
   for (const char* named : {"第 2 行：字段数不对", "第 3 行：字段数不对", "第 4 行：校验和不符", "第 5 行：记录号“x”",
                             "第 8 行：行不完整", "成绩99：5（表 01 没有字段 成绩99）"})
     EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
-  // The journal keeps every failed line and the unstorable field, and nothing that was stored.
+  // The journal as it was is set aside with every failed line, the cut one still last and
+  // unterminated; the journal keeps the unstorable field and nothing that was stored.
+  const std::string aside = readAll(platform::damagedLinesPath(h.dbPath(Db::Contest)));
+  EXPECT_EQ(aside, journal);
   const std::string kept = readAll(journalOf(h));
-  for (const std::string& l : {tooFew, tooMany, badSum, rowX}) EXPECT_NE(kept.find(l), std::string::npos) << l;
   EXPECT_NE(kept.find("成绩99\t5"), std::string::npos);
-  EXPECT_TRUE(kept.ends_with(cut.substr(0, cut.find("120") + 1)));
-  EXPECT_EQ(kept.find("成绩7"), std::string::npos);
-  EXPECT_EQ(kept.find("成绩8"), std::string::npos);
+  for (const char* stored : {"成绩7", "成绩8", "成绩6", "成绩5"})
+    EXPECT_EQ(kept.find(stored), std::string::npos) << stored;
 
   h.restart();  // the next start names them again and stores nothing of them
   EXPECT_EQ(score(5), "100");
@@ -162,7 +191,9 @@ TEST_F(Journal, AJournalThatCannotBeReadStays) {
   EXPECT_EQ(score(3), "130");
   EXPECT_EQ(score(2), "100");
   EXPECT_NE(said(h).find("第 1 行：过长"), std::string::npos) << said(h).substr(0, 300);
-  EXPECT_EQ(std::filesystem::file_size(journalOf(h)), line("01", "0", "成绩2", huge).size());
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+  EXPECT_EQ(std::filesystem::file_size(platform::damagedLinesPath(h.dbPath(Db::Contest))),
+            line("01", "0", "成绩2", huge).size() + line("01", "0", "成绩3", "130").size());
 }
 
 // With the contest database damaged the score boxes are empty: a judgement changes nothing and
@@ -258,4 +289,184 @@ TEST_F(Journal, ALockedDatabaseDoesNotStallTheShow) {
   EXPECT_EQ(score(3), "110");
   EXPECT_EQ(h.app().unsavedCount(), 0u);
   EXPECT_EQ(h.field(Db::Contest, "shzh", "比赛名称"), "决赛");
+}
+
+// Scores judged while another program holds the database's lock survive a kill -9 of the real
+// program: each is in the journal once its judgement's event is over, and the next start stores
+// all three.
+TEST(JournalCrash, ScoresJudgedUnderALockSurviveAKill) {
+  Harness h;
+  for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
+  WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
+  ASSERT_TRUE(lock.held());
+  const std::string script = h.dir() + "/steps", events = h.dir() + "/events";
+  std::ofstream(script) << "show bida1\nwait 5000\n"
+                           "click La2\nclick jjf2\nclick La3\nclick jjf3\nclick La4\nclick jjf4\n"
+                           "mark judged\nwait 600000\n";
+  std::vector<std::string> args = {QH_DRIVE, h.dir(), script, "--events", events};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, QH_DRIVE, nullptr, nullptr, argv.data(), environ), 0);
+  const bool judged = whenWritten(
+      h.dir(), [&] { return readAll(events).find(" mark judged") != std::string::npos; }, 120);
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(judged) << readAll(events);
+  ASSERT_TRUE(WIFSIGNALED(status)) << readAll(events);
+  EXPECT_EQ(readAll(events).find("did nothing"), std::string::npos) << readAll(events);
+  lock.release();
+  h.restart();
+  for (int g : {2, 3, 4}) EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(g)), "110") << g;
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+}
+
+// The database moved away (another database moved over it), removed, or overwritten with text
+// while a round is open: the round says so on its problem line, the judged score is kept in the
+// journal at once and retried as any score kept unsaved: stored into the database that now lies
+// at the path, or listed at the exit and stored by the next start.
+TEST(DatabaseGone, AScoreJudgedAfterTheFileWentIsToldAndKept) {
+  enum Way { AnotherMovedOverIt, Removed, OverwrittenWithText };
+  for (Way way : {AnotherMovedOverIt, Removed, OverwrittenWithText}) {
+    SCOPED_TRACE(way);
+    Harness h;
+    for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
+    const std::string cj = h.dbPath(Db::Contest), other = h.dir() + "/other.db";
+    std::filesystem::copy_file(cj, other);
+    h.open("bida1");
+    h.advance(5000);
+    if (way == AnotherMovedOverIt) std::filesystem::rename(other, cj);
+    if (way == Removed) std::filesystem::remove(cj);
+    if (way == OverwrittenWithText) std::ofstream(cj, std::ios::trunc) << "这不是数据库\n";
+    ASSERT_TRUE(h.click("bida1", "La3"));
+    ASSERT_TRUE(h.click("bida1", "jjf3"));
+    EXPECT_EQ(h.ctl("bida1", "tt3").text(), "110");
+    const rt::Control& problem = h.ctl("bida1", "lblProblem");
+    EXPECT_TRUE(problem.visible);
+    EXPECT_NE(problem.text().find("成绩无法读取或保存"), std::string::npos) << problem.text();
+    EXPECT_NE(readAll(platform::journalPath(cj)).find("成绩3\t110"), std::string::npos);
+    h.advance(2000);
+    EXPECT_TRUE(problem.visible);
+    if (way == AnotherMovedOverIt) {
+      // Retried like any score kept unsaved: stored into the database now at the path.
+      EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
+      exitProgram(h, "bida1");
+      EXPECT_TRUE(h.messages.empty()) << said(h);
+      continue;
+    }
+    EXPECT_NE(readAll(platform::journalPath(cj)).find("成绩3\t110"), std::string::npos);
+    exitProgram(h, "bida1");
+    EXPECT_NE(said(h).find("cj.mdb 表 01 成绩3：110"), std::string::npos) << said(h);
+    EXPECT_NE(said(h).find("下次启动时存入"), std::string::npos) << said(h);
+    std::filesystem::copy_file(other, cj, std::filesystem::copy_options::overwrite_existing);
+    h.restart();
+    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
+  }
+}
+
+// A journal of 64 MB of junk lines with one whole line among them: the start stores the whole
+// line within seconds and names the junk by its first lines and its count; a score that waits
+// for the lock afterwards is journalled without reading or copying the junk again, and the next
+// start names the junk again.
+TEST(JournalOfJunk, TheStartAndEveryRewriteStayQuick) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  Harness h;
+  const std::string cj = h.dbPath(Db::Contest);
+  std::size_t lines = 0;
+  {
+    std::ofstream out(platform::journalPath(cj), std::ios::binary);
+    std::string block;
+    for (int i = 0; i < 1000; ++i) block += "junk\tline\tthat\tproves\tnothing\tat\tall " + std::to_string(i) + "\n";
+    out << line("01", "0", "成绩4", "140");
+    while (static_cast<std::size_t>(out.tellp()) < (64u << 20)) {
+      out << block;
+      lines += 1000;
+    }
+  }
+  auto t0 = Clock::now();
+  h.start();
+  const auto started = Clock::now() - t0;
+  EXPECT_LT(ms(started), 10000);
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "140");
+  EXPECT_LT(said(h).size(), 4096u);
+  EXPECT_NE(said(h).find("共 " + std::to_string(lines) + " 行无法读出"), std::string::npos) << said(h);
+
+  h.open("bida1");
+  h.advance(5000);
+  WriteLock lock(cj, WriteLock::Writer);
+  ASSERT_TRUE(h.click("bida1", "La3"));
+  t0 = Clock::now();
+  ASSERT_TRUE(h.click("bida1", "jjf3"));  // waits: the journal is written in this event
+  EXPECT_LT(ms(Clock::now() - t0), 1000);
+  EXPECT_NE(readAll(journalOf(h)).find("成绩3\t110"), std::string::npos);
+  t0 = Clock::now();
+  h.advance(3000);  // three retries and save seconds
+  EXPECT_LT(ms(Clock::now() - t0), 1500);
+  lock.release();
+  h.messages.clear();
+  h.restart();
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩3"), "110");
+  EXPECT_NE(said(h).find("共 " + std::to_string(lines) + " 行无法读出"), std::string::npos) << said(h).substr(0, 500);
+}
+
+// The journal's writer and reader agree on one line length, escapes counted: a value that fits is
+// kept and stored by the next start, one that does not is told at once (and at the exit) instead
+// of being written and refused at the next start. An old-form line ending in CR LF stores its value
+// without the CR.
+TEST(JournalLimits, WhatIsWrittenIsReadAndWhatCannotBeIsToldAtOnce) {
+  const std::size_t room = platform::kMaxJournalLine - 64;
+  const struct {
+    const char* what;
+    std::string value;
+    bool fits;
+  } cases[] = {
+      {"plain, just under", std::string(room, 'x'), true},
+      {"plain, over", std::string(platform::kMaxJournalLine, 'x'), false},
+      {"tabs and backslashes doubled by escaping", std::string(300000, '\t') + std::string(300000, '\\'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    const std::string cj = h.dbPath(Db::Contest);
+    h.start();
+    h.messages.clear();
+    {
+      WriteLock lock(cj, WriteLock::Writer);
+      h.app().unsavedChanges().keep({cj, "shzh", 0, {{"比赛名称", c.value}}});
+      h.advance(1000);
+      EXPECT_EQ(said(h).find("太长") != std::string::npos, !c.fits) << said(h).substr(0, 300);
+      EXPECT_LT(said(h).size(), 4096u);
+    }
+    h.messages.clear();
+    h.restart();  // the program ended without a word (a power cut)
+    EXPECT_EQ(said(h).find("过长"), std::string::npos) << said(h).substr(0, 300);
+    EXPECT_EQ(h.field(Db::Contest, "shzh", "比赛名称") == c.value, c.fits);
+  }
+
+  Harness h;
+  std::string crlf = line("01", "0", "成绩9", "98");
+  crlf.insert(crlf.size() - 1, "\r");
+  writeJournal(h, "01\t0\t成绩8\t999\r\n" + crlf);
+  h.start();
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩8"), "999");
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩9"), "98");
+  EXPECT_TRUE(h.messages.empty()) << said(h);
+}
+
+// A start that set the damaged lines aside and ended before it rewrote the journal leaves both
+// names on one file: the next start stores the whole line once and sets nothing aside twice.
+TEST(JournalOfJunk, AnInterruptedSettingAsideIsFinishedOnce) {
+  Harness h;
+  const std::string journal = "junk\n" + line("01", "0", "成绩4", "140");
+  writeJournal(h, journal);
+  const std::string aside = platform::damagedLinesPath(h.dbPath(Db::Contest));
+  std::filesystem::create_hard_link(journalOf(h), aside);
+  h.start();
+  EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "140");
+  EXPECT_EQ(readAll(aside), journal);
+  EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
 }

@@ -66,3 +66,54 @@ TEST(UnsavedAtExit, WhatCannotBeStoredIsListedAndStoredByTheNextStart) {
     EXPECT_EQ(std::filesystem::exists(h.dbPath(Db::Contest) + ".unsaved"), !journalWritable);
   }
 }
+
+// A score that waits for the lock is shown by the next screens without taking their display: once
+// a screen's start has made group 1 current, the marker and the score beside it stay group 1's
+// through every save second, and a judgement of group 1 shows group 1's new score. On the way from
+// a buzzer round (whose mirror writes the marker) and from a required round (whose mirror writes
+// only the score) alike.
+TEST_F(RoundTest, AWaitingScoreNeverTakesTheDisplayOfTheNextScreens) {
+  h.setField(Db::Contest, "shzh", "程序选择", "1");  // bida1 -> qida1 -> bida2
+  for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  setScore(4, "95");
+  openRound();
+  WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
+  ASSERT_TRUE(lock.held());
+  ASSERT_TRUE(click("La5"));
+  ASSERT_TRUE(click("jjf5"));  // 110, waiting
+  ASSERT_TRUE(menu("顺序>确定"));
+  ASSERT_TRUE(h.shown("qida1"));
+
+  auto expectGroupOneShown = [&](const std::string& screen, const std::string& score) {
+    EXPECT_EQ(h.ctl(screen, "qq3").text(), "①") << screen;
+    EXPECT_EQ(h.ctl(screen, "qq4").text(), score) << screen;
+    EXPECT_EQ(h.ctl(screen, "tt1").text(), score) << screen;
+  };
+  h.advance(7000);  // the intro of qida1 ends with group 1 current
+  ASSERT_TRUE(h.ctl("qida1", "jjf1").visible);
+  expectGroupOneShown("qida1", "100");
+  h.advance(3000);
+  expectGroupOneShown("qida1", "100");
+  ASSERT_TRUE(h.click("qida1", "jjf1"));
+  expectGroupOneShown("qida1", "110");
+  h.advance(2000);
+  expectGroupOneShown("qida1", "110");
+  EXPECT_EQ(h.ctl("qida1", "tt5").text(), "110");
+
+  ASSERT_TRUE(h.click("qida1", "La4"));
+  ASSERT_TRUE(h.click("qida1", "C04"));  // 85, waiting too
+  ASSERT_TRUE(h.menu("qida1", "顺序>确定"));
+  ASSERT_TRUE(h.shown("bida2"));
+  h.advance(10000);
+  expectGroupOneShown("bida2", "110");
+  EXPECT_EQ(h.ctl("bida2", "tt4").text(), "85");
+  ASSERT_TRUE(h.click("bida2", "jjf1"));
+  h.advance(2000);
+  expectGroupOneShown("bida2", "120");
+
+  lock.release();
+  h.advance(1000);
+  EXPECT_EQ(score(1), "120");
+  EXPECT_EQ(score(4), "85");
+  EXPECT_EQ(score(5), "110");
+}
