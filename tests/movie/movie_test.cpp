@@ -30,9 +30,10 @@ using namespace swf;
 
 constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kRed = 0xFF0000;
 
-// The tests watch what the pages draw, movies' sound included: the player's own sound, the same
-// whether or not the machine has a sound server (the program's own sound for movies has tests of
-// its own). Set before anything starts, as the engine's threads read the environment.
+// Movies keep their own sound here, played by the Flash player, whether or not the machine has a
+// sound server: a hidden cue's page then plays as the tests watch it (with the program's own sound
+// a silent cue's page need not run at all); that sound has tests of its own. Set before anything
+// starts, as the engine's threads read the environment.
 const bool kPlayersOwnSound = qputenv("QUIZHOST_PLAYER_SOUND", "1");
 
 // PlaceObject2: character id at depth.
