@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds the program and its tools, and starts the program.
 # Usage: ./run.sh [program-directory]   (default: the executable's folder, build/src)
-# (test.sh builds with warnings as errors; a warning here does not stop the program being built.)
+#
+# It builds in build/ with the flags test.sh uses (warnings as errors), so that either command run
+# after the other finds the build done. A compiler that warns where ours does not stops that build:
+# it is then built again with warnings allowed, so the program still runs (test.sh would fail on it).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target quizhost
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# The program and the tools the README lists; the tests are test.sh's.
+targets=(quizhost quizhost-shot quizhost-drive quizhost-tones quizhost-bench quizhost-movie-figures)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON >/dev/null
+if ! cmake --build build -j"$jobs" --target "${targets[@]}"; then
+  echo "run.sh: the build stopped; building again with warnings allowed" >&2
+  cmake -S . -B build -DQUIZHOST_WERROR=OFF >/dev/null
+  cmake --build build -j"$jobs" --target "${targets[@]}"
+fi
 exec ./build/src/quizhost "$@"

@@ -21,7 +21,13 @@ fail() {
   exit 1
 }
 
+# cmake --install writes the list of what it installed into the build directory: the check puts
+# back what was there (or nothing), so that it leaves no file of its own (root's, when run as root)
+# in the way of the user's own install from that build.
+manifest=$build/install_manifest.txt
+if [ -e "$manifest" ]; then cp -p "$manifest" "$tmp/manifest"; fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
+if [ -e "$tmp/manifest" ]; then mv -f "$tmp/manifest" "$manifest"; else rm -f "$manifest"; fi
 for f in bin/quizhost share/quizhost/ruffle/ruffle.js share/applications/quizhost.desktop \
   share/icons/hicolor/scalable/apps/quizhost.svg share/doc/quizhost/README.md \
   share/doc/quizhost/ruffle/LICENSE_MIT share/doc/quizhost/ruffle/LICENSE_APACHE; do

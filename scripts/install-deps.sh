@@ -12,7 +12,9 @@ pkgs=(
   # movies' sound played by the program itself through the sound server
   libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
+  # the fonts the program asks for by name: DejaVu Sans, WenQuanYi Zen Hei, Noto Sans CJK SC and
+  # the Liberation faces that stand in for Arial, Times New Roman and Courier New
+  fonts-dejavu-core fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
   # the sound check: a sound server of its own with a null sink, and its recorder
   pulseaudio pulseaudio-utils
   # the pictures of scripts/hear-rounds.sh (scripts/frames.py)

@@ -15,6 +15,10 @@
 //   type TEXT             types the characters into the front window (a buzzer, the keyboard)
 //   key NAME              presses Tab, Backtab, Return, Escape, Backspace, Delete, Space or F1..F12
 //   wait MS               lets the program run that many milliseconds
+//   until CONTROL         waits until the front screen's control is in sight, enabled and in front
+//   until front SCREEN    waits until SCREEN is in front (front !SCREEN: until another one is)
+//                         (an until step waits at most a minute; a condition not met by then did
+//                         nothing)
 //   mark LABEL            writes only the event
 //   quit                  ends the drive (also at the end of the script)
 //
@@ -29,6 +33,7 @@
 // QT_QPA_PLATFORM) or with QT_QPA_PLATFORM=offscreen, the offscreen platform is used, sized as the
 // show's display (1024 by 768); its sound still goes to the sound server.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleFactory>
@@ -134,6 +139,10 @@ class Driver {
         return;
       }
       if (s.verb == "quit") break;
+      if (s.verb == "until") {
+        until(s, QDeadlineTimer(kUntilMs));
+        return;
+      }
       if (!run(s)) {
         event("note: did nothing");
         std::cerr << "quizhost-drive: \"" << s.line << "\" did nothing\n";
@@ -146,6 +155,7 @@ class Driver {
   }
 
   void event(const std::string& what) { events_ << wallClock() << " " << what << std::endl; }
+  static constexpr int kUntilMs = 60000;
   // The program's own start (kept changes, then the first screen).
   std::function<bool()> onStart;
 
@@ -156,6 +166,33 @@ class Driver {
     const std::string name = s && app_.isShown(s->name()) ? s->name() : std::string();
     if (name != front_) event("note: front " + (name.empty() ? std::string("none") : name));
     front_ = name;
+  }
+
+  // Whether an until step's condition holds now.
+  bool holds(const std::string& what) {
+    if (what.rfind("front ", 0) == 0) {
+      std::string name = what.substr(6);
+      const bool other = !name.empty() && name[0] == '!';
+      if (other) name = name.substr(1);
+      return other ? front_ != name && !front_.empty() : front_ == name;
+    }
+    gui::ScreenWindow* w = front();
+    QWidget* c = w ? g_.widget(w->screenName(), what) : nullptr;
+    if (!c || !gui::inSight(c) || !c->isEnabled()) return false;
+    // Nothing else in front of its middle, where a click lands.
+    QWidget* top = c->window()->childAt(c->mapTo(c->window(), c->rect().center()));
+    return top == c || c->isAncestorOf(top);
+  }
+  // Checks the condition every 10 ms, and goes on once it holds or the time is up.
+  void until(const Step& s, QDeadlineTimer deadline) {
+    noteFront();
+    if (holds(s.arg)) return next();
+    if (deadline.hasExpired()) {
+      event("note: did nothing");
+      std::cerr << "quizhost-drive: \"" << s.line << "\" did nothing\n";
+      return next();
+    }
+    QTimer::singleShot(10, [this, s, deadline] { until(s, deadline); });
   }
 
   gui::ScreenWindow* front() const {

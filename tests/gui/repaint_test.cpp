@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <map>
@@ -12,6 +12,7 @@
 #include <set>
 
 #include "data/paths.h"
+#include "gui/after_frame.h"
 #include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/screen_view.h"
@@ -273,10 +274,17 @@ TEST(Repaint, EveryGroupsMarkerIsDrawnBeforeItsFirstBuzz) {
   Show& show = b.show;
   gui::ScreenWindow* w = b.window;
   QAction* rearm = b.rearm;
-  // The screen stands waiting a moment, its event loop running, before the first buzz.
-  QElapsedTimer waiting;
-  waiting.start();
-  while (waiting.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // The screen stands waiting, its event loop running, before the first buzz. The marker draws one
+  // caption after each frame; work posted after a frame runs in turn, so once twice as many rounds
+  // of it as there are captions have run here, the marker has had time for all of them.
+  const std::size_t captions = show.app.find("qida1")->ctl("qq3").expectedTexts.size();
+  ASSERT_GT(captions, 0u);
+  for (std::size_t round = 0; round < 2 * captions; ++round) {
+    bool ran = false;
+    gui::postAfterFrame(qApp, [&ran] { ran = true; });
+    for (QDeadlineTimer d(30000); !ran && !d.hasExpired();) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(ran);
+  }
   const int drawnBefore = gui::bigCaptionsDrawn();
   const QString keys = QStringLiteral("1234567890-=");
   for (int g = 1; g <= 12; ++g) {

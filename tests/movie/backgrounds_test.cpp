@@ -106,9 +106,11 @@ TEST(RoundBackgrounds, EachRoundScreensBackgroundShowsItsMovie) {
     EXPECT_EQ(back.movie(), r.app.path(c.movie));
     const std::optional<QColor> colour = RoundWithMovies::colourAt(c.movie);
     ASSERT_TRUE(colour);
-    // Shown once its page's frame has reached the window: allowed a while on a busy machine.
+    // Shown once its page's frame has reached the window: allowed a minute, as a round screen's
+    // pages load one after another in the engine's one renderer, which on a machine whose every
+    // core is busy several times over takes seconds a page.
     RoundWithMovies::Seen seen;
-    for (QDeadlineTimer d(30000); !d.hasExpired(); spin(100)) {
+    for (QDeadlineTimer d(60000); !d.hasExpired(); spin(100)) {
       seen = r.look("bbb", *colour);
       if (seen.open > 0 && mostly(seen) && seen.drawn > 0) break;
     }

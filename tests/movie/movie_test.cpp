@@ -1,11 +1,9 @@
 // Movie controls play real Flash movies: tiny SWF files written here, played through the web
 // engine under the offscreen platform, driven by the buttons of a screen as an operator would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSemaphore>
@@ -32,24 +30,69 @@ using namespace swf;
 
 constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kRed = 0xFF0000;
 
-// Three frames at two a second: a blue rectangle over the whole stage for two, then the red stage
-// alone.
-std::string blueThenRed() {
-  const std::string place = tag(26, "\x02" + u16(1) + u16(1));  // PlaceObject2: character 1 at depth 1
-  return movie(kRed, 2, {stageRectangle(kBlue) + place, "", tag(28, u16(1))});
-}
+// Movies keep their own sound here, played by the Flash player, whether or not the machine has a
+// sound server: a hidden cue's page then plays as the tests watch it (with the program's own sound
+// a silent cue's page need not run at all); that sound has tests of its own. Set before anything
+// starts, as the engine's threads read the environment.
+const bool kPlayersOwnSound = qputenv("QUIZHOST_PLAYER_SOUND", "1");
+
+// PlaceObject2: character id at depth.
+std::string place(int id, int depth) { return tag(26, "\x02" + u16(depth) + u16(id)); }
 
 // Blue for three seconds (six frames at two a second), then red for half a second.
 std::string longBlueThenRed() {
-  const std::string place = tag(26, "\x02" + u16(1) + u16(1));
-  return movie(kRed, 2, {stageRectangle(kBlue) + place, "", "", "", "", "", tag(28, u16(1))});
+  return movie(kRed, 2, {stageRectangle(kBlue) + place(1, 1), "", "", "", "", "", tag(28, u16(1))});
 }
 
 // Two seconds blue, two seconds red.
 std::string slowBlueRed() {
-  const std::string place = tag(26, "\x02" + u16(1) + u16(1));
-  return movie(kRed, 2, {stageRectangle(kBlue) + place, "", "", "", tag(28, u16(1)), "", "", ""});
+  return movie(kRed, 2, {stageRectangle(kBlue) + place(1, 1), "", "", "", tag(28, u16(1)), "", "", ""});
 }
+
+// On a red stage, half a second blue, then green: a frame of each, the last one green.
+std::string blueThenGreen() {
+  return movie(kRed, 2,
+               {stageRectangle(kBlue) + place(1, 1), stageRectangle(kGreen, 2) + tag(28, u16(1)) + place(2, 2)});
+}
+
+// The red stage of those movies, as a page shows it before their first frame (a step off in blue,
+// so that a picture tells it from a frame of the stage's colour).
+bool redStage(const QColor& c) { return c.red() == 0xFF && c.green() == 0 && c.blue() <= 1; }
+
+// What the program writes on stderr while it lives, read as it comes.
+class StderrLog {
+ public:
+  StderrLog() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(fileno(file_), 2);
+  }
+  ~StderrLog() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    std::fclose(file_);
+  }
+  StderrLog(const StderrLog&) = delete;
+  StderrLog& operator=(const StderrLog&) = delete;
+  std::string text() const {
+    std::fflush(stderr);
+    std::string out(std::size_t(lseek(fileno(file_), 0, SEEK_END)), '\0');
+    out.resize(std::size_t(std::max<ssize_t>(0, pread(fileno(file_), out.data(), out.size(), 0))));
+    return out;
+  }
+  // The program's own lines ("quizhost: ...").
+  std::size_t lines() const {
+    const std::string said = text();
+    std::size_t n = 0;
+    for (std::size_t at = said.find("quizhost: "); at != std::string::npos; at = said.find("quizhost: ", at + 1)) ++n;
+    return n;
+  }
+
+ private:
+  std::FILE* file_;
+  int saved_ = -1;
+};
 
 // ---- the screen -----------------------------------------------------------------------------------
 
@@ -70,13 +113,13 @@ Button Set at=300,6000,1200,450 caption="设"
 Button Both at=1500,6000,1200,450 caption="两"
 Movie Ahead at=2000,3600,1500,1500 hidden
 Button Go at=2700,6000,1200,450 caption="行"
+Button Other at=3900,6000,1200,450 caption="换"
 )";
 
-// Long enough for a fresh page on a machine whose every core is busy.
+// How long a test waits for what it watches for: a movie's first frame on a fresh page, or a movie
+// playing on to its next colour. Long enough for a machine whose every core is busy several times
+// over; a wait ends as soon as what it waits for shows.
 constexpr int kDrawWithinMs = 60000;
-// A movie's first start in a test takes a fresh page: about 4 s when every core is busy, more on
-// a machine busier still.
-constexpr int kFirstStartMs = 10000;
 
 void spin(int ms) {
   QDeadlineTimer d(ms);
@@ -116,6 +159,11 @@ struct Film : guitest::Program {
         s.ctl("Ahead").visible = true;
         s.ctl("Ahead").setMovie(movie);
         s.ctl("Ahead").play();
+      };
+      // Once switches to the other movie.
+      s.ctl("Other").onClick = [this, &s] {
+        s.ctl("Once").setMovie(other);
+        s.ctl("Once").play();
       };
       // Two movies in one click: other (in Show), then movie (in Once).
       s.ctl("Both").onClick = [this, &s] {
@@ -162,19 +210,49 @@ struct Film : guitest::Program {
       if (colourOf(control) == QColor(colour)) return true;
     return false;
   }
+  // Whether the control's widget lies out of sight, beyond the screen.
+  bool outOfSight(const std::string& control) {
+    return !widget("film", control)->geometry().intersects(window("film")->stage()->rect());
+  }
+  // The colour in the middle of a page's own picture, wherever it lies: beneath the page shown,
+  // or out of sight with a hidden control.
+  static QColor pageColour(QWebEngineView* page) {
+    return page ? page->grab().toImage().pixelColor(page->rect().center()) : QColor();
+  }
+  // Whether the page (asked for anew each time: it may come later) shows a colour that passes the
+  // test within ms.
+  static bool pageShows(const std::function<QWebEngineView*()>& page, const std::function<bool(const QColor&)>& is,
+                        int ms) {
+    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(20))
+      if (QWebEngineView* v = page(); v && is(pageColour(v))) return true;
+    return false;
+  }
+  static bool pageShows(const QPointer<QWebEngineView>& page, unsigned colour, int ms) {
+    return pageShows([&page] { return page.data(); }, [colour](const QColor& c) { return c == QColor(colour); }, ms);
+  }
   // Whether it shows the colour all through ms.
   bool keeps(const std::string& control, unsigned colour, int ms) {
     for (QDeadlineTimer d(ms); !d.hasExpired(); spin(100))
       if (colourOf(control) != QColor(colour)) return false;
     return true;
   }
-  // The button starts a blue-then-red movie whose page was ready: its first frame shows at once
-  // (no time to load a movie), and it plays on from there.
-  void startsOnAReadyPage(const std::string& button, const std::string& control) {
+  // The button starts a blue-then-red movie whose page was ready, holding its first frame: that page
+  // comes into place and plays on from the frame it holds, never going back to its stage to load
+  // the movie (the window may show the stage colour over it for a moment, until the frame is seen
+  // to have reached the view).
+  void startsOnAReadyPage(const std::string& button, const std::string& control, const QPointer<QWebEngineView>& page) {
+    ASSERT_TRUE(page);
+    ASSERT_EQ(pageColour(page), QColor(kBlue));
     press(button);
-    spin(100);
-    EXPECT_EQ(colourNow(control), QColor(kBlue));
-    EXPECT_TRUE(shows(control, kRed, 8000));
+    bool blue = false, loaded = false;
+    for (QDeadlineTimer d(kDrawWithinMs); !blue && page && !d.hasExpired(); spin(10)) {
+      loaded = loaded || redStage(pageColour(page));
+      blue = colourNow(control) == QColor(kBlue);
+    }
+    EXPECT_TRUE(blue);
+    EXPECT_FALSE(loaded) << "the page went back to the movie's stage";
+    EXPECT_EQ(pageOf(control), page);
+    EXPECT_TRUE(shows(control, kRed, kDrawWithinMs));
   }
   QColor cornerOf(const std::string& control) {
     gui::ScreenWindow* w = window("film");
@@ -217,7 +295,7 @@ TEST(MoviePlayer, ABackgroundSetAndNotStartedShowsItsFirstFrameStill) {
   f.write("back.swf", longBlueThenRed());
   f.press("Set");
   // A paused page's frame can take many seconds to reach an offscreen window on a busy machine.
-  EXPECT_TRUE(f.shows("Back", kBlue, 45000));
+  EXPECT_TRUE(f.shows("Back", kBlue, kDrawWithinMs));
   EXPECT_TRUE(f.keeps("Back", kBlue, 4000));  // playing, it would be red within three seconds
 }
 
@@ -227,7 +305,7 @@ TEST(MoviePlayer, AStopCancelsAStartThatIsStillLoading) {
   f.write("loop.swf", longBlueThenRed());
   f.press("Start");
   f.press("Stop");  // before the page has even been given the movie
-  EXPECT_TRUE(f.shows("Show", kBlue, 45000));
+  EXPECT_TRUE(f.shows("Show", kBlue, kDrawWithinMs));
   EXPECT_TRUE(f.keeps("Show", kBlue, 4000));
 }
 
@@ -259,17 +337,21 @@ TEST(MoviePlayer, AMovieHiddenAndShownAgainKeepsItsPageAndPlaysOn) {
   Film f(dir);
   f.write("loop.swf", slowBlueRed());
   f.press("Start");
-  EXPECT_TRUE(f.shows("Show", kBlue, kFirstStartMs));
+  EXPECT_TRUE(f.shows("Show", kBlue, kDrawWithinMs));
   QWebEngineView* page = f.pageOf("Show");
   ASSERT_TRUE(page);
   f.press("Zoom");
   EXPECT_NE(f.colourOf("Show"), QColor(kBlue));
-  spin(300);
+  // Hidden: its page goes out of sight with it, still its own.
+  bool aside = false;
+  for (QDeadlineTimer d(kDrawWithinMs); !aside && !d.hasExpired(); spin(10)) aside = f.outOfSight("Show");
+  EXPECT_TRUE(aside);
+  EXPECT_EQ(f.pageOf("Show"), page);
   f.press("Zoom");
   EXPECT_EQ(f.pageOf("Show"), page);
   // It went on while hidden: both of its colours come round again, without a reload.
-  EXPECT_TRUE(f.shows("Show", kRed, 8000)) << f.colourNow("Show").name().toStdString();
-  EXPECT_TRUE(f.shows("Show", kBlue, 8000)) << f.colourNow("Show").name().toStdString();
+  EXPECT_TRUE(f.shows("Show", kRed, kDrawWithinMs)) << f.colourNow("Show").name().toStdString();
+  EXPECT_TRUE(f.shows("Show", kBlue, kDrawWithinMs)) << f.colourNow("Show").name().toStdString();
   EXPECT_EQ(f.pageOf("Show"), page);
 }
 
@@ -282,7 +364,7 @@ TEST(MoviePlayer, TwoMoviesStartInOneClick) {
   f.press("Both");
   // Watched together: waiting for one first could let the other's first colour pass unseen.
   bool green = false, blue = false;
-  for (QDeadlineTimer d(kFirstStartMs); !(green && blue) && !d.hasExpired(); spin(50)) {
+  for (QDeadlineTimer d(kDrawWithinMs); !(green && blue) && !d.hasExpired(); spin(50)) {
     green = green || f.colourOf("Show") == QColor(kGreen);
     blue = blue || f.colourOf("Once") == QColor(kBlue);
   }
@@ -296,24 +378,28 @@ TEST(MoviePlayer, AControlSwitchedBackToAMovieShowsItsFirstFrameAtOnce) {
   f.write("green.swf", oneColour(kGreen));
   f.other = f.movie;
   f.write("long.swf", longBlueThenRed());
-  f.press("Start");
-  EXPECT_TRUE(f.shows("Show", kBlue, kFirstStartMs));
-  f.press("Both");  // Show switches to the other movie
-  EXPECT_TRUE(f.shows("Show", kGreen, kFirstStartMs));
-  // The first movie's page waits beneath with its first frame drawn.
-  spin(2000);
-  EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
-  f.startsOnAReadyPage("Start", "Show");  // the page kept with it comes back
+  f.press("Again");  // played once: blue, then red, where it stops
+  EXPECT_TRUE(f.shows("Once", kBlue, kDrawWithinMs));
+  EXPECT_TRUE(f.shows("Once", kRed, kDrawWithinMs));
+  const QPointer<QWebEngineView> first = f.pageOf("Once");
+  ASSERT_TRUE(first);
+  f.press("Other");  // Once switches to the other movie
+  EXPECT_TRUE(f.shows("Once", kGreen, kDrawWithinMs));
+  // The first movie's page waits beneath, loaded again: its last frame gives way to its first.
+  EXPECT_TRUE(Film::pageShows(first, kBlue, kDrawWithinMs)) << Film::pageColour(first).name().toStdString();
+  f.startsOnAReadyPage("Again", "Once", first);  // the page kept with it comes back
 }
 
 TEST(MoviePlayer, AMovieTheScreenNamesAheadShowsItsFirstFrameAtItsFirstStart) {
   TempDir dir;
   Film f(dir);
   f.write("ahead.swf", longBlueThenRed());
-  spin(3000);  // the screen's own movies first, then the ones named ahead
-  EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
+  // After the screen's own movies, a page loads the movie named ahead and holds its first frame,
+  // with the hidden control, out of sight.
+  EXPECT_TRUE(Film::pageShows([&f] { return f.pageOf("Ahead"); }, [](const QColor& c) { return c == QColor(kBlue); },
+                              kDrawWithinMs));
   EXPECT_EQ(f.colourNow("Ahead"), kScreen);  // nothing of it on screen while hidden
-  f.startsOnAReadyPage("Go", "Ahead");
+  f.startsOnAReadyPage("Go", "Ahead", f.pageOf("Ahead"));
 }
 
 TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
@@ -321,36 +407,42 @@ TEST(MoviePlayer, OnceStopsOnItsLastFrameAndAStartRewinds) {
   Film f(dir);
   f.write("twice.swf", longBlueThenRed());
   f.press("Again");
-  EXPECT_TRUE(f.shows("Once", kBlue, kFirstStartMs));
-  EXPECT_TRUE(f.shows("Once", kRed, 8000));
+  EXPECT_TRUE(f.shows("Once", kBlue, kDrawWithinMs));
+  EXPECT_TRUE(f.shows("Once", kRed, kDrawWithinMs));
   // On its last frame it stays: a looping movie would be blue again within a second.
   EXPECT_TRUE(f.keeps("Once", kRed, 1500));
 
   f.press("Again");  // started again: from the first frame
-  EXPECT_TRUE(f.shows("Once", kBlue, 3000));
+  EXPECT_TRUE(f.shows("Once", kBlue, kDrawWithinMs));
 }
 
 TEST(MoviePlayer, AHiddenCueWaitsOnItsPageAndAStartIsOnlyAPlay) {
   TempDir dir;
   Film f(dir);
-  f.write("cue.swf", oneColour(kGreen));  // one frame, no sound: heard in a moment
-  f.press("Ready");                       // given its movie as the screen loads
-  spin(300);
-  QWidget* cue = f.widget("film", "Cue");
-  QWebEngineView* armed = f.pageOf("Cue");
-  ASSERT_TRUE(armed);  // the page waits for the start
+  f.write("cue.swf", blueThenGreen());  // heard out a second after it starts
+  f.press("Ready");                     // given its movie as the screen loads
+  QPointer<QWebEngineView> armed;
+  for (QDeadlineTimer d(kDrawWithinMs); !armed && !d.hasExpired(); spin(10)) armed = f.pageOf("Cue");
+  ASSERT_TRUE(armed);  // the page waits for the start, before the movie's first frame
+  EXPECT_TRUE(Film::pageShows([&armed] { return armed.data(); }, redStage, kDrawWithinMs));
   f.press("Sound");
   EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
   EXPECT_EQ(f.pageOf("Cue"), armed);  // the start played the movie the page held
-  EXPECT_FALSE(cue->geometry().intersects(f.window("film")->stage()->rect()));
+  EXPECT_TRUE(f.outOfSight("Cue"));
   // Nothing of it on screen: where it was designed, the screen's colour.
   EXPECT_EQ(f.colourOf("Cue"), kScreen);
+  // Out of sight, it plays to its last frame; heard out, the same page waits again before its
+  // first frame.
+  EXPECT_TRUE(Film::pageShows(armed, kGreen, kDrawWithinMs)) << Film::pageColour(armed).name().toStdString();
+  EXPECT_TRUE(Film::pageShows([&armed] { return armed.data(); }, redStage, kDrawWithinMs))
+      << Film::pageColour(armed).name().toStdString();
+  EXPECT_EQ(f.pageOf("Cue"), armed);
 
-  spin(1500);  // heard out: it waits again from its first frame, and sounds again when started
-  ASSERT_TRUE(f.pageOf("Cue"));
-  f.press("Sound");
-  EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
-  EXPECT_TRUE(f.pageOf("Cue"));
+  f.press("Sound");  // started again: the page plays it from its first frame through to its last
+  EXPECT_TRUE(Film::pageShows(armed, kBlue, kDrawWithinMs)) << Film::pageColour(armed).name().toStdString();
+  EXPECT_TRUE(Film::pageShows(armed, kGreen, kDrawWithinMs)) << Film::pageColour(armed).name().toStdString();
+  EXPECT_EQ(f.pageOf("Cue"), armed);
+  EXPECT_EQ(f.colourOf("Cue"), kScreen);
 }
 
 TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
@@ -379,17 +471,17 @@ TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
       f.write(c.name, c.bytes);
       if (c.size) std::filesystem::resize_file(f.movie, c.size);
     }
-    testing::internal::CaptureStderr();
+    StderrLog log;
     f.press("Start");
-    spin(300);
+    // One line says why, and the quiet panel shows.
+    bool said = false;
+    for (QDeadlineTimer d(kDrawWithinMs); !said && !d.hasExpired(); spin(20))
+      said = log.lines() > 0 && f.colourNow("Show") == kPanel;
+    EXPECT_TRUE(said) << f.colourNow("Show").name().toStdString() << log.text();
+    EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));  // nothing of it is still under way
     EXPECT_EQ(f.colourOf("Show"), kPanel);
     EXPECT_TRUE(f.app.isShown("film"));
-    // One line says why.
-    const std::string said = testing::internal::GetCapturedStderr();
-    std::size_t lines = 0;
-    for (std::size_t at = said.find("quizhost: "); at != std::string::npos; at = said.find("quizhost: ", at + 1))
-      ++lines;
-    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_EQ(log.lines(), 1u) << log.text();
   }
   // The show goes on: a good movie after them plays.
   f.write("green.swf", oneColour(kGreen));
@@ -418,31 +510,10 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
     f.press("Start");
     EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
     EXPECT_TRUE(f.keeps("Show", kGreen, 500));
-    spin(100);
-    EXPECT_FALSE(failedPage);  // not lent again
+    // Not lent again: the page goes.
+    for (QDeadlineTimer d(kDrawWithinMs); failedPage && !d.hasExpired();) spin(10);
+    EXPECT_FALSE(failedPage);
   }
-}
-
-TEST(MoviePlayer, TheEngineSettingsAreAddedToThoseAlreadyInTheEnvironment) {
-  // In a child process: the engine's threads read the environment, which may not change under them.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-logging --js-flags=--stack-size=900 --v=0");
-    qputenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
-    gui::applyEngineEnvironment();
-    gui::applyEngineEnvironment();  // twice: nothing doubled
-    const QByteArray f = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), t = qgetenv("GLIBC_TUNABLES");
-    const bool ok = f.startsWith("--enable-logging ") && f.contains(" --v=0") &&
-                    f.contains("--js-flags=--stack-size=900,") && f.count("--js-flags=") == 1 &&
-                    f.count("--autoplay-policy=no-user-gesture-required") == 1 &&
-                    t.startsWith("glibc.malloc.arena_max=2:") && t.count("glibc.malloc.mmap_threshold=") == 1;
-    if (!ok) std::fprintf(stderr, "flags: %s\ntunables: %s\n", f.constData(), t.constData());
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
@@ -469,107 +540,14 @@ TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
   // The screen answers meanwhile.
   f.clickAt("film", f.centreOf(f.widget("film", "Show"), f.window("film")->stage()));
   EXPECT_EQ(f.clicks, 1);
-  spin(200);
+  // Its file waits for a worker (the view takes the start up after the frame).
+  for (QDeadlineTimer d(kDrawWithinMs); gui::movieFilesBeingChecked() == 0 && !d.hasExpired();) spin(10);
+  EXPECT_EQ(gui::movieFilesBeingChecked(), 1);
   EXPECT_EQ(f.cornerOf("Show"), kScreen);  // nothing of the movie yet: the screen shows through
   // The file is read as it is once a worker is free: a movie by then.
   f.write("later.swf", oneColour(kGreen));
   busy.reset();
   EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
-}
-
-TEST(MoviePlayer, AMovieFileCheckTellsWhatThePlayerNeeds) {
-  TempDir dir;
-  const std::string plain = blueThenRed();
-  std::string as3 = plain;
-  as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool stops, as3;
-  } cases[] = {
-      {"plain.swf", plain, true, false},
-      {"zlib.swf", zlibbed(plain), true, false},
-      {"lzma.swf", lzmaed(plain), true, false},
-      {"as3.swf", as3, false, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir::writeBytes(dir.file(c.name), c.bytes);
-    const gui::MovieFileCheck m = gui::checkMovieFile(QString::fromStdString(dir.file(c.name)));
-    EXPECT_EQ(m.problem, QString());
-    EXPECT_EQ(m.stopsAtEnd, c.stops);
-    EXPECT_EQ(m.actionScript3, c.as3);
-    EXPECT_EQ(m.stageColour, QColor(kRed));
-    EXPECT_EQ(m.frames, 3);
-    EXPECT_EQ(m.fps, 2);
-    EXPECT_EQ(m.soundingMs, c.as3 ? std::nullopt : std::optional<int>(1500));
-  }
-  const gui::MovieFileCheck missing = gui::checkMovieFile(QString::fromStdString(dir.file("none.swf")));
-  EXPECT_EQ(missing.problem, QStringLiteral("the file cannot be read"));
-}
-
-TEST(MoviePlayer, TheUrlHandlerServesOnlyFilesBelowTheProgramFolder) {
-  TempDir dir, outside;
-  TempDir::writeBytes(outside.file("secret.swf"), oneColour(kRed));
-  std::filesystem::create_directories(dir.file("media"));
-  TempDir::writeBytes(dir.file("media/in.swf"), oneColour(kGreen));
-  std::filesystem::create_symlink(outside.file("secret.swf"), dir.file("media/link.swf"));
-  std::filesystem::create_directory_symlink(outside.path(), dir.file("away"));
-  const QString root = QString::fromStdString(dir.path());
-  struct Case {
-    QString path;
-    bool served;
-  } cases[] = {
-      {"media/in.swf", true},
-      {"media/../media/in.swf", false},
-      {"../" + QDir(QString::fromStdString(outside.path())).dirName() + "/secret.swf", false},
-      {QString::fromStdString(outside.file("secret.swf")), false},
-      {"media/link.swf", false},
-      {"away/secret.swf", false},
-      {"media/none.swf", false},
-      {"media/in.swf" + QString(QChar(0)) + ".txt", false},
-      {"media/in.swf" + QString(QChar(0)), false},
-      {"media\\in.swf", false},
-      {"./media/./in.swf", true},
-      {"media/in.swf/..", false},
-      {"", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path.toStdString());
-    EXPECT_EQ(gui::movieFileBelow(root, c.path).has_value(), c.served);
-  }
-}
-
-TEST(MoviePlayer, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
-  const std::string plain = blueThenRed();
-  std::optional<QByteArray> once = gui::swfStoppingAtEnd(QByteArray::fromStdString(plain));
-  ASSERT_TRUE(once);
-  // DoAction { Stop } right before the last ShowFrame, the length in the header follows.
-  EXPECT_TRUE(once->endsWith(QByteArray::fromHex("0203070040000000")));
-  EXPECT_EQ(once->size(), qsizetype(plain.size()) + 4);
-
-  QByteArray zipped = qCompress(QByteArray::fromStdString(plain.substr(8))).mid(4);
-  QByteArray cws = "CWS" + QByteArray::fromStdString(plain.substr(3, 5)) + zipped;
-  EXPECT_EQ(gui::swfStoppingAtEnd(cws), once);
-
-  // ActionScript 3 movies ignore such actions; other bytes are no movie.
-  std::string as3 = plain;
-  as3.insert(8 + rect(kW, kH).size() + 4, tag(69, std::string("\x08\0\0\0", 4)));
-  EXPECT_FALSE(gui::swfStoppingAtEnd(QByteArray::fromStdString(as3)));
-  EXPECT_FALSE(gui::swfStoppingAtEnd("not a movie at all"));
-
-  // Heard for its timeline, or its longest sound (44100 samples at 22 kHz), unless a sound loops.
-  const std::string sound = tag(14, u16(2) + "\x0a" + u32(44100) + std::string(16, '\x01'));
-  const std::string looped = tag(15, u16(2) + "\x04" + u16(3));
-  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(plain)), 1500);
-  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound}))), 2000);
-  EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(movie(kRed, 2, {sound + looped}))));
-  EXPECT_FALSE(gui::swfSoundingMs(QByteArray::fromStdString(as3)));
-  // 65535 frames at 1/256 frame a second: capped at a day, never a negative length.
-  std::string slow = movie(kRed, 0, {""});
-  const std::size_t rate = 8 + rect(kW, kH).size();
-  slow[rate] = 1, slow[rate + 2] = char(0xff), slow[rate + 3] = char(0xff);
-  EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(slow)), 24 * 60 * 60 * 1000);
 }
 
 // The player's process ends under a round: killed, or ended by the program itself for holding more

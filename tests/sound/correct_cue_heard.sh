@@ -28,13 +28,15 @@ mkdir -p "$prog"
 cat >"$work/script" <<'STEPS'
 show bida1
 # the introduction holds the tiles for five seconds
-wait 6000
+until La3
 click La3
+until Command2
 click Command2
-wait 1000
+until Command14
 click Command14
-wait 1000
+until jjf3
 click jjf3
+# the cue's half second, and time to spare for it to start
 wait 4000
 STEPS
 
@@ -44,7 +46,6 @@ qh_record_start "$tones" "$work/rec.wav"
   tail -20 "$work/drive.log" >&2
   exit 1
 }
-sleep 0.5
 qh_record_stop
 
 # The tone lasts 0.5 s; a cue cut short or heard in pieces fails.

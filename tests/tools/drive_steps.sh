@@ -13,14 +13,15 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/script" <<'STEPS'
 show qida1
 # the introduction holds the tiles for 6.5 seconds
-wait 9000
+until Command3
 click Command3
 type 5
-wait 300
+until Command15
 click Command15
+until jjf5
 click jjf5
 menu 顺序>确定
-wait 300
+until front !qida1
 STEPS
 "$drive" "$work/program" "$work/script" --events "$work/events" 2>"$work/log" || {
   echo "the program failed:" >&2
