@@ -178,7 +178,7 @@ class Driver {
     }
     gui::ScreenWindow* w = front();
     QWidget* c = w ? g_.widget(w->screenName(), what) : nullptr;
-    if (!c || !gui::inSight(c) || !c->isEnabled()) return false;
+    if (!c || !gui::showsInWindow(c) || !c->isEnabled()) return false;
     // Nothing else in front of its middle, where a click lands.
     QWidget* top = c->window()->childAt(c->mapTo(c->window(), c->rect().center()));
     return top == c || c->isAncestorOf(top);
