@@ -47,7 +47,7 @@
 
 #include "gui/control_views.h"
 #include "gui/gui.h"
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"
 #include "platform/sqlite_store.h"

@@ -1,9 +1,15 @@
-// The Flash player behind every movie control: Qt WebEngine pages hosting the Ruffle player.
-//
-// Pages, the player's own files and the movies are served through the program's own URL scheme
-// (quizhost:), never from file: URLs: quizhost://player/... are the host page and the player's
-// files (installed beside the executable), quizhost://movie/<path> a movie below the program
-// directory. Web views are costly, so the players keep a few idle ones loaded and hand them out.
+// The Flash player behind every movie control, as the rest of the program sees it: Qt WebEngine
+// pages hosting the Ruffle player. The movie layer's parts (gui/movie/):
+//   engine      the engine and its renderer process: flags, profile, the renderer's memory watch
+//   scheme      the program's URL scheme (quizhost:) and the sandbox of movie paths
+//   page/       the page a player runs in (HTML and JavaScript, shipped as resources)
+//   web_player  one player page (the MoviePlayer below)
+//   page_pool   where a movie's page is lent and taken back (spares, top-up, retirement)
+//   files       movie files read and checked on the thread pool
+//   view        a movie control's view, with its page (view_page.h) and its voice (voice.h)
+// Pages, the player's own files and the movies are served through the program's own URL scheme,
+// never from file: URLs. Web views are costly, so the pool keeps a few idle ones loaded and hands
+// them out.
 #pragma once
 
 #include <QByteArray>

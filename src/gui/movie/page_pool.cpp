@@ -1,0 +1,168 @@
+#include "gui/movie/page_pool.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "gui/movie/engine.h"
+#include "gui/movie/files.h"
+#include "gui/movie/player.h"
+#include "gui/movie/web_player.h"
+
+namespace gui {
+
+namespace movie {
+
+namespace {
+
+// Spare pages with the player's code compiled, ready for the movies a click starts together (a
+// cue, an overlay and an answer at one judgement).
+constexpr size_t kSpares = 3;
+// How long after a spare is lent the next one starts.
+constexpr int kTopUpAfterMs = 1500;
+
+}  // namespace
+
+PagePool& PagePool::get() {
+  static PagePool* pool = new PagePool;  // as long as the program, as the engine
+  return *pool;
+}
+
+WebPlayer* PagePool::lend() {
+  WebPlayer* p = nullptr;
+  while (!idle_.empty() && !p) {
+    p = idle_.front();
+    idle_.erase(idle_.begin());
+    if (p->retired()) {
+      retire(p);
+      p = nullptr;
+    }
+  }
+  if (!p) p = new WebPlayer;
+  lent_.push_back(p);
+  // Another spare for the next movie, once this one had its turn: a page that starts loads the
+  // player's code on the renderer's one thread, and the movies just started would wait for it.
+  QTimer::singleShot(kTopUpAfterMs, Engine::get().parking(), [this] { topUp(); });
+  return p;
+}
+
+void PagePool::takeBack(WebPlayer* p) {
+  std::erase(lent_, p);
+  p->reset();
+  p->widget()->hide();
+  p->widget()->setParent(Engine::get().parking());
+  if (p->worn() || idle_.size() >= kSpares) return retire(p);
+  if (!p->warmed()) p->warm();  // given back before its first movie: warmed with the blank one
+  idle_.push_back(p);
+}
+
+// Deleted from the event loop: the page may be the one whose callback gave it back.
+void PagePool::retire(WebPlayer* p) {
+  std::erase(idle_, p);
+  p->widget()->hide();
+  retiring_.push_back(p);
+  QWidget* parking = Engine::get().parking();
+  QTimer::singleShot(0, parking, [this, p] {
+    std::erase(retiring_, p);
+    delete p;
+  });
+  QTimer::singleShot(300, parking, [this] { topUp(); });
+}
+
+void PagePool::pageWarmed() {
+  warmed_ = true;
+  topUp();
+}
+
+void PagePool::pagesEnded() {
+  for (WebPlayer* p : std::vector<WebPlayer*>(idle_)) {
+    p->pageEnded(QString());
+    retire(p);
+  }
+  for (WebPlayer* p : lent_) p->pageEnded(QStringLiteral("the player's process ended"));
+}
+
+std::vector<WebPlayer*> PagePool::pages() const {
+  std::vector<WebPlayer*> all = lent_;
+  all.insert(all.end(), idle_.begin(), idle_.end());
+  return all;
+}
+
+void PagePool::end() {
+  ending_ = true;
+  for (WebPlayer* p : idle_) p->end();
+  for (WebPlayer* p : lent_) p->end();
+  for (WebPlayer* p : retiring_) p->end();
+}
+
+void PagePool::topUp() {
+  if (ending_) return;
+  Engine::get().watchRenderer();
+  // The first page alone: it compiles the player's code (14 MB of WebAssembly, seconds on a busy
+  // machine) while it starts the first movie (the splash's); pages started beside it would each
+  // load and compile that code on the renderer's one thread, and the splash would wait for all
+  // of them. Once one page has the player running, the spares start together.
+  auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
+  if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
+    return;
+  while (idle_.size() < kSpares) {
+    auto* p = new WebPlayer;
+    p->warm();
+    idle_.push_back(p);
+    if (!warmed_) break;  // the first page alone
+  }
+}
+
+}  // namespace movie
+
+void warmMoviePlayer(const QString& dir) {
+  if (movie::playerDir().isEmpty()) return;
+  movie::Engine::get().handler().dir = dir;
+  movie::PagePool::get().topUp();
+}
+
+MoviePages moviePages() {
+  MoviePages pages;
+  for (const movie::WebPlayer* p : movie::PagePool::get().pages()) {
+    ++pages.open;
+    if (p->warmed()) ++pages.warmed;
+  }
+  return pages;
+}
+
+bool waitForMovieFrames(int ms) {
+  QDeadlineTimer deadline(ms);
+  // Views start their movies after the frame they are part of: those starts first.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  auto waiting = [] {
+    if (movieFilesBeingChecked() > 0) return true;
+    for (movie::WebPlayer* p : movie::PagePool::get().lent())
+      if (p->waiting()) return true;
+    return false;
+  };
+  while (waiting()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+MoviePlayer* takeMoviePlayer(const QString& dir) {
+  if (movie::playerDir().isEmpty()) {
+    static bool told = false;
+    if (!told)
+      movie::warn(QStringLiteral("the Flash player's files (ruffle/ruffle.js) are missing; movies are not played"));
+    told = true;
+    return nullptr;
+  }
+  movie::Engine::get().handler().dir = dir;
+  return movie::PagePool::get().lend();
+}
+
+void releaseMoviePlayer(MoviePlayer* p) {
+  if (p) movie::PagePool::get().takeBack(static_cast<movie::WebPlayer*>(p));
+}
+
+}  // namespace gui

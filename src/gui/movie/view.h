@@ -1,0 +1,14 @@
+// The view of a movie control: its movie shown and heard through a player page lent by the pool
+// (gui/movie/page_pool.h), or its voice (gui/movie/voice.h); nothing of it painted while the movie
+// is on its way, and a quiet panel with the movie's name only where nothing can be played.
+#pragma once
+
+#include <memory>
+
+#include "gui/control_views.h"
+
+namespace gui {
+
+std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c, QWidget* parent);
+
+}  // namespace gui
