@@ -124,6 +124,7 @@ class MovieView : public ControlView {
   void hidden() override { schedule(); }
 
   void updateContent() override {
+    leaveLastMovie();
     schedule();
     if (captionFor_ != std::pair(c_.movie(), c_.playing())) {
       captionFor_ = {c_.movie(), c_.playing()};
@@ -347,6 +348,19 @@ class MovieView : public ControlView {
     QByteArray served;
   };
 
+  // A shown control given another movie shows nothing of the one its page holds, not even in the
+  // frame the change is drawn in (the page follows only after that frame, and the new movie's file
+  // is checked first): the page goes beneath at once, as it would for the new movie's load, and
+  // the place shows what lies behind, or the stage colour of a page kept with the new movie, until
+  // the new movie's first frame.
+  void leaveLastMovie() {
+    if (!player_ || !c_.visible || heldMovie_.empty() || c_.movie().empty() || c_.movie() == heldMovie_) return;
+    park();
+    const auto k =
+        std::find_if(keptPages_.begin(), keptPages_.end(), [this](const KeptPage& k) { return k.movie == c_.movie(); });
+    if (k != keptPages_.end() && k->as.stage.isValid()) box_->coverWith(k->as.stage);
+  }
+
   // The page shown goes beneath, silent, and waits there with its movie's first frame for the
   // control's next switch back (loaded again once the new movie has had its start). The oldest
   // kept page goes back when there are more than kKeptPages.
@@ -412,7 +426,10 @@ class MovieView : public ControlView {
     heard_ = {};
     soundingMs_ = c_.loop ? std::nullopt : m.soundingMs;
     stage_ = m.stageColour.value_or(QColor());
-    if (!player_->drawn()) box_->coverWith(stage_);
+    if (!player_->drawn())
+      box_->coverWith(stage_);
+    else
+      box_->cover->hide();  // its first frame is in sight
     return true;
   }
 
