@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "gui/movie/engine.h"
 #include "gui/movie/files.h"
@@ -22,6 +23,26 @@ namespace {
 constexpr size_t kSpares = 3;
 // How long after a spare is lent the next one starts.
 constexpr int kTopUpAfterMs = 1500;
+// The budget of kept pages (page_pool.h): the backgrounds of the two risk screens hidden in an end
+// game (five pages), so that a stake switch back shows its movies at once, and the feedback
+// overlay's three pages on the screen shown. A page costs 20-30 MB in the renderer (its player's
+// memory and page state, its movies parsed and drawn); the end game's three risk screens held 28
+// pages at once without a budget.
+constexpr std::size_t kKeptPages = 8;
+// How often the budget is checked besides after each page lent: a screen hidden keeps its pages
+// for at most that long.
+constexpr int kBudgetEveryMs = 1000;
+
+// Where a lent page stands in the order in which kept pages are asked back (page_pool.h): lower
+// goes first; none for a page in use.
+std::optional<int> keptRank(WebPlayer* p) {
+  const PageUse use = p->use ? p->use() : PageUse::InSight;
+  const QWidget* window = p->widget()->window();
+  const bool shown = window && window != Engine::get().parking() && window->isVisible();
+  if (!shown) return use == PageUse::HiddenPlayer ? 0 : use == PageUse::Kept ? 1 : 2;
+  if (use == PageUse::Kept) return 3;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -45,6 +66,11 @@ WebPlayer* PagePool::lend() {
   // Another spare for the next movie, once this one had its turn: a page that starts loads the
   // player's code on the renderer's one thread, and the movies just started would wait for it.
   QTimer::singleShot(kTopUpAfterMs, Engine::get().parking(), [this] { topUp(); });
+  // Once its holder has said what the page is to it: the screen just shown may have hidden another.
+  if (!budgetPosted_) {
+    budgetPosted_ = true;
+    QTimer::singleShot(0, Engine::get().parking(), [this] { keepWithinBudget(); });
+  }
   return p;
 }
 
@@ -53,7 +79,7 @@ void PagePool::takeBack(WebPlayer* p) {
   p->reset();
   p->widget()->hide();
   p->widget()->setParent(Engine::get().parking());
-  if (p->worn() || idle_.size() >= kSpares) return retire(p);
+  if (p->worn() || p->askedBack || idle_.size() >= kSpares) return retire(p);
   if (!p->warmed()) p->warm();  // given back before its first movie: warmed with the blank one
   idle_.push_back(p);
 }
@@ -69,6 +95,32 @@ void PagePool::retire(WebPlayer* p) {
     delete p;
   });
   QTimer::singleShot(300, parking, [this] { topUp(); });
+}
+
+void PagePool::keepWithinBudget() {
+  budgetPosted_ = false;
+  if (ending_) return;
+  for (;;) {
+    // Lent order: among pages of one rank the one lent longest ago goes first.
+    WebPlayer* first = nullptr;
+    int firstRank = 0;
+    std::size_t kept = 0;
+    for (WebPlayer* p : lent_) {
+      if (!p->onAskedBack) continue;
+      const std::optional<int> rank = keptRank(p);
+      if (!rank) continue;
+      ++kept;
+      if (!first || *rank < firstRank) {
+        first = p;
+        firstRank = *rank;
+      }
+    }
+    if (kept <= kKeptPages) return;
+    first->askedBack = true;
+    const auto ask = first->onAskedBack;  // the holder gives the page back, which resets it
+    ask();
+    if (std::find(lent_.begin(), lent_.end(), first) != lent_.end()) first->onAskedBack = nullptr;  // kept it
+  }
 }
 
 void PagePool::pageWarmed() {
@@ -92,6 +144,7 @@ std::vector<WebPlayer*> PagePool::pages() const {
 
 void PagePool::end() {
   ending_ = true;
+  if (budgetCheck_) budgetCheck_->stop();
   for (WebPlayer* p : idle_) p->end();
   for (WebPlayer* p : lent_) p->end();
   for (WebPlayer* p : retiring_) p->end();
@@ -100,6 +153,11 @@ void PagePool::end() {
 void PagePool::topUp() {
   if (ending_) return;
   Engine::get().watchRenderer();
+  if (!budgetCheck_) {
+    budgetCheck_ = new QTimer(Engine::get().parking());
+    QObject::connect(budgetCheck_, &QTimer::timeout, Engine::get().parking(), [this] { keepWithinBudget(); });
+    budgetCheck_->start(kBudgetEveryMs);
+  }
   // The first page alone: it compiles the player's code (14 MB of WebAssembly, seconds on a busy
   // machine) while it starts the first movie (the splash's); pages started beside it would each
   // load and compile that code on the renderer's one thread, and the splash would wait for all

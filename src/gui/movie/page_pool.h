@@ -2,8 +2,24 @@
 // player's 14 MB of code compiled in it), so the pool keeps spare pages with the player running,
 // lends one to a movie control's view (lend), and takes it back when the view is done with it
 // (takeBack): kept as a spare, or closed when it is worn or failed, or when enough spares wait.
+//
+// One budget for kept pages. A lent page is kept, rather than in use, when it waits beneath for a
+// switch back or with a movie the screen names ahead (PageUse::Kept), or when it belongs to a
+// screen that is not shown. At most kKeptPages are kept; beyond that the pool asks the holders to
+// give pages back, in this order:
+//   1. a hidden screen's hidden players (its cues armed, its overlay): not in sight, and armed
+//      again once their screen shows;
+//   2. a hidden screen's kept pages (switch backs, movies ahead): loaded again once it shows;
+//   3. a hidden screen's pages in sight (its backgrounds): a stake switch back then shows their
+//      movies on a spare page, so these wait for last;
+//   4. a shown screen's kept pages, the oldest first.
+// A shown screen's pages in sight and its hidden players always keep theirs: a control hidden and
+// shown again (the zoom) goes on where it was, and a cue's start is only a play.
+// A page asked back is closed, not kept as a spare: a page that hosted movies holds more memory
+// than a fresh one, and the renderer gets it back only when the page closes. New spares follow.
 #pragma once
 
+#include <QTimer>
 #include <vector>
 
 namespace gui::movie {
@@ -29,6 +45,9 @@ class PagePool {
   // The application ends: every page's web page goes (not the views: widgets cannot go this late).
   void end();
 
+  // Asks for pages back while more than kKeptPages are kept (the order above).
+  void keepWithinBudget();
+
   const std::vector<WebPlayer*>& lent() const { return lent_; }
   const std::vector<WebPlayer*>& idle() const { return idle_; }
   // Every page open, lent first.
@@ -38,7 +57,8 @@ class PagePool {
   PagePool() = default;
   void retire(WebPlayer* p);
   std::vector<WebPlayer*> lent_, idle_, retiring_;
-  bool ending_ = false, warmed_ = false;
+  bool ending_ = false, warmed_ = false, budgetPosted_ = false;
+  QTimer* budgetCheck_ = nullptr;
 };
 
 }  // namespace gui::movie

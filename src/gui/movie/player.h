@@ -64,6 +64,13 @@ std::optional<int> swfSoundingMs(const QByteArray& swf);
 // leaves it (a ".." step, an absolute path, a link pointing out) or names no file.
 std::optional<QString> movieFileBelow(const QString& dir, const QString& urlPath);
 
+// What a lent page is to the view that holds it, for the budget of kept pages (page_pool.h).
+enum class PageUse {
+  InSight,       // shows its control's movie
+  HiddenPlayer,  // the page of a hidden control: a cue armed, a movie hidden while it plays
+  Kept,          // waits beneath for a switch back, or with a movie the screen names ahead
+};
+
 // How a movie is loaded into a player page.
 enum class MovieMode {
   Play,   // plays from its first frame
@@ -103,6 +110,10 @@ class MoviePlayer {
   // Called once when the movie last loaded has drawn its first frame (an armed movie: once
   // started). Called from the event loop.
   std::function<void()> onDrawn;
+  // For the budget of kept pages: what the page is to its holder now (unset: in sight), and how the
+  // holder gives it back (releaseMoviePlayer) when the pool asks for it. Asked from the event loop.
+  std::function<PageUse()> use;
+  std::function<void()> onAskedBack;
 };
 
 // A player for the program directory dir, or null (with one line on stderr, once) when the

@@ -1,11 +1,13 @@
 #include "gui/movie/view.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "gui/after_frame.h"
@@ -91,6 +93,23 @@ class MovieBox : public QWidget {
   }
 };
 
+// Tells when a window is shown.
+class ShowWatch : public QObject {
+ public:
+  ShowWatch(QWidget* window, std::function<void()> shown) : shown_(std::move(shown)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
 // A movie control's view. The page it holds follows the control: a movie that plays, plays; a
 // shown movie that does not play shows the frame it holds (its first frame, or where it stopped);
 // a hidden movie that does not play waits armed before its first frame, so that its next start is
@@ -101,7 +120,8 @@ class MovieBox : public QWidget {
 // page then need not run at all. The page's states and their moves: view_page.h.
 class MovieView : public ControlView {
  public:
-  MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+  MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent)
+      : ControlView(w, c), showWatch_(&w, [this] { screenShown(); }) {
     box_ = new MovieBox(parent);
     box_->setFocusPolicy(Qt::NoFocus);
     setWidget(box_);
@@ -167,6 +187,13 @@ class MovieView : public ControlView {
     applied_ = {start(), c_.playing(), c_.visible};
     const Start s = start();
     if (voice_.movie() != s.movie && s != failed_) voice_.switchTo(s.movie, c_.loop);
+    // Its page was asked back while its screen is hidden: the page follows once the screen shows.
+    if (givenBack_ && !window_.isVisible()) {
+      if (const std::optional<int> heardAfter = voice_.follow({s, c_.playing(), c_.visible, heard_, failed_}))
+        quiet_.start(*heardAfter);
+      return;
+    }
+    givenBack_ = false;
     if (c_.movie().empty() || s == failed_) {
       check_.cancel();
       checking_ = {};
@@ -194,6 +221,35 @@ class MovieView : public ControlView {
     }
   }
 
+  // The budget of kept pages (page_pool.h): the pages the view holds say what they are to it, and
+  // are given back when the pool asks. The page shown (or a hidden player's) is taken again, and
+  // the movies ahead loaded again, once the screen shows.
+  void holdShown(MoviePlayer* p) {
+    p->use = [this] { return c_.visible ? PageUse::InSight : PageUse::HiddenPlayer; };
+    p->onAskedBack = [this] {
+      release();
+      givenBack_ = true;
+    };
+  }
+  void holdKept(MoviePlayer* p) {
+    p->use = [] { return PageUse::Kept; };
+    p->onAskedBack = [this, p] {
+      dropKept(p);
+      keptGivenBack_ = true;
+    };
+  }
+  void screenShown() {
+    if (givenBack_) {
+      applied_ = {};
+      schedule();
+    }
+    if (keptGivenBack_ && !c_.moviesAhead.empty()) {
+      aheadTried_.clear();
+      QTimer::singleShot(kAheadAfterMs, &guard_, [this] { prepareAhead(); });
+    }
+    keptGivenBack_ = false;
+  }
+
   // The next of the movies the screen gives this control later, loaded into a page kept beneath
   // (on its first frame), one at a time.
   void prepareAhead() {
@@ -217,6 +273,7 @@ class MovieView : public ControlView {
             box_->kept.push_back(v);
             box_->placeKept();
             p->onFailed = [this, p](const QString&) { dropKept(p); };
+            holdKept(p);
             const QColor stage = m.stageColour.value_or(QColor());
             const LoadedAs as{relative,
                               c_.loop,
@@ -315,6 +372,7 @@ class MovieView : public ControlView {
       return;
     }
     attach();
+    holdShown(player_);
     player_->onFailed = [this](const QString& why) {
       fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
     };
@@ -369,6 +427,7 @@ class MovieView : public ControlView {
     p->setPlaying(false);
     p->onDrawn = nullptr;
     p->onFailed = [this, p](const QString&) { dropKept(p); };
+    holdKept(p);
     for (const KeptPage& k : std::vector<KeptPage>(keptPages_))
       if (k.movie == heldMovie_) dropKept(k.player);
     keptPages_.insert(keptPages_.begin(), KeptPage{heldMovie_, p, loadedAs_, false});
@@ -412,6 +471,7 @@ class MovieView : public ControlView {
     player_->widget()->raise();
     box_->cover->raise();
     player_->reveal();
+    holdShown(player_);
     player_->onFailed = [this](const QString& why) {
       fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
     };
@@ -531,6 +591,10 @@ class MovieView : public ControlView {
   QTimer quiet_;
   // The movie's sound, when the program plays it itself.
   movie::ViewVoice voice_;
+  ShowWatch showWatch_;
+  // Pages asked back for the budget while the screen was hidden: the page shown (or a hidden
+  // player's), kept pages.
+  bool givenBack_ = false, keptGivenBack_ = false;
   QObject guard_;  // posted work ends with the view
   bool playing_ = false, posted_ = false;
 };

@@ -155,6 +155,8 @@ bool WebPlayer::worn() const { return movies_ >= kMoviesPerPage || retired_; }
 void WebPlayer::reset() {
   onFailed = nullptr;
   onDrawn = nullptr;
+  use = nullptr;
+  onAskedBack = nullptr;
   token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
   movie_ = drawn_ = failed_ = framePending_ = false;
   check_.stop();

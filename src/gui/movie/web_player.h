@@ -66,6 +66,11 @@ class WebPlayer final : public MoviePlayer {
   int token_ = 0, movies_ = 0;
   bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
   bool seen_ = false;  // the drawn frame was seen in the view
+
+ public:
+  // Asked back for the budget of kept pages: closed when given back, not kept as a spare (a page
+  // that hosted movies holds more than a fresh one).
+  bool askedBack = false;
 };
 
 }  // namespace gui::movie
