@@ -203,7 +203,7 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
   if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
     if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
     // The page has painted; a view on screen has it once the frame has reached the window.
-    if (!inSight()) return frameShown(false);
+    if (!withinWindow()) return frameShown(false);
     framePending_ = true;
     pendingSince_.start();
     check_.start();
@@ -238,7 +238,7 @@ void WebPlayer::frameShown(bool seen) {
 
 // Whether the view lies (partly) within its window's area: a page drawn out of sight is checked
 // again once revealed.
-bool WebPlayer::inSight() const {
+bool WebPlayer::withinWindow() const {
   const QWidget* top = view_->window();
   return view_->isVisible() && QRect(view_->mapTo(top, QPoint(0, 0)), view_->size()).intersects(top->rect());
 }

@@ -52,7 +52,7 @@ class WebPlayer final : public MoviePlayer {
   void report(const QString& what, int token, const QString& detail);
   void fail(int token, const QString& why);
   void frameShown(bool seen);
-  bool inSight() const;
+  bool withinWindow() const;
   void checkFrame();
 
   QWebEngineView* view_;
