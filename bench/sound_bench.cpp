@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "gui/movie_files.h"
+#include "gui/movie/files.h"
 #include "media/swf_sound.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"

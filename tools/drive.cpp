@@ -52,7 +52,7 @@
 
 #include "gui/control_views.h"
 #include "gui/gui.h"
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "gui/movie_sound.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"

@@ -21,7 +21,7 @@
 
 #include "data/schema.h"
 #include "gui/gui.h"
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"
 #include "platform/sqlite_store.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gui/gui.h"
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "support/harness.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"

@@ -30,7 +30,7 @@
 #include "gui/caches.h"
 #include "gui/gui.h"
 #include "gui/look.h"
-#include "gui/movie_view.h"
+#include "gui/movie/view.h"
 #include "gui/screen_view.h"
 #include "gui/set_aside.h"
 #include "gui/text.h"

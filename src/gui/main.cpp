@@ -12,7 +12,7 @@
 #include "data/program_dir.h"
 #include "gui/art.h"
 #include "gui/gui.h"
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "gui/movie_sound.h"
 #include "gui/sample_art.h"
 #include "platform/textfile.h"

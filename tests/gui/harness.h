@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gui/gui.h"
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "gui/screen_view.h"
 #include "runtime/app.h"
 

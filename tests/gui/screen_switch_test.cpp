@@ -10,7 +10,7 @@
 #include <QWindow>
 
 #include "data/paths.h"
-#include "gui/movie_view.h"
+#include "gui/movie/view.h"
 #include "show.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "../gui/harness.h"
 #include "gui/look.h"
-#include "gui/movie_files.h"
-#include "gui/movie_player.h"
+#include "gui/movie/files.h"
+#include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <QDeadlineTimer>
 
 #include "../gui/harness.h"
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the movie player decides without its web engine: the engine's settings, a movie file's
 // check, the URL handler's sandbox and the changes made to a movie before it is served. These need
 // no engine started, so they run beside the rest of the suite, apart from the movie tests that do.
-#include "gui/movie_files.h"
+#include "gui/movie/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "gui/movie_player.h"
+#include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 

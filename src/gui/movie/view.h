@@ -1,5 +1,6 @@
-// The view of a movie control: the movie playing through the embedded Flash player, or a quiet
-// panel with the movie's name where nothing can be played.
+// The view of a movie control: its movie shown and heard through a player page lent by the pool
+// (gui/movie/page_pool.h), or its voice (gui/movie/voice.h); nothing of it painted while the movie
+// is on its way, and a quiet panel with the movie's name only where nothing can be played.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,8 @@
-#include "gui/movie_files.h"
+#include "gui/movie/files.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "gui/movie/player.h"
 #include "media/swf.h"
 
 namespace gui {
@@ -86,5 +87,25 @@ void MovieFileChecker::cancel() {
 }
 
 int movieFilesBeingChecked() { return checking; }
+
+// Adapters to the Qt-free movie reader (media/swf.h).
+media::ByteView bytesOf(const QByteArray& b) {
+  return {reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size())};
+}
+
+SwfKind swfKind(const QByteArray& head) { return media::swfKind(bytesOf(head)); }
+
+std::optional<QByteArray> swfStoppingAtEnd(const QByteArray& swf) {
+  const media::SwfRead read = media::readSwf(bytesOf(swf));
+  if (!read) return std::nullopt;
+  std::optional<media::Bytes> once = media::swfStoppingAtEnd(*read.swf);
+  if (!once) return std::nullopt;
+  return QByteArray(reinterpret_cast<const char*>(once->data()), qsizetype(once->size()));
+}
+
+std::optional<int> swfSoundingMs(const QByteArray& swf) {
+  const media::SwfRead read = media::readSwf(bytesOf(swf));
+  return read ? media::swfSoundingMs(*read.swf) : std::nullopt;
+}
 
 }  // namespace gui

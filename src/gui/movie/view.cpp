@@ -1,18 +1,23 @@
-#include "gui/movie_view.h"
+#include "gui/movie/view.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "gui/after_frame.h"
 #include "gui/gui.h"
 #include "gui/look.h"
-#include "gui/movie_files.h"
-#include "gui/movie_player.h"
+#include "gui/movie/files.h"
+#include "gui/movie/player.h"
+#include "gui/movie/start.h"
+#include "gui/movie/view_page.h"
+#include "gui/movie/voice.h"
 #include "gui/movie_sound.h"
 #include "gui/screen_view.h"
 #include "gui/set_aside.h"
@@ -22,8 +27,11 @@ namespace gui {
 
 namespace {
 
-// The quiet panel: shown where no movie plays (no movie, a file that cannot be played, no
-// player), with the movie's name and a mark while it is meant to be playing.
+// The box a movie control's place is: it holds the page that shows the movie and the pages kept
+// beneath it. While a movie is on its way it paints nothing (what lies behind shows), and a cover
+// in the movie's stage colour lies over the page until the movie's first frame has reached it.
+// Only where nothing can be played (no movie, a movie that failed, no player) does it paint the
+// quiet panel: dark, with the movie's name and a mark while it is meant to be playing.
 class MovieBox : public QWidget {
  public:
   explicit MovieBox(QWidget* parent) : QWidget(parent), cover(new QWidget(this)) {
@@ -88,17 +96,35 @@ class MovieBox : public QWidget {
   }
 };
 
+// Tells when a window is shown.
+class ShowWatch : public QObject {
+ public:
+  ShowWatch(QWidget* window, std::function<void()> shown) : shown_(std::move(shown)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) shown_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
 // A movie control's view. The page it holds follows the control: a movie that plays, plays; a
 // shown movie that does not play shows the frame it holds (its first frame, or where it stopped);
 // a hidden movie that does not play waits armed before its first frame, so that its next start is
 // only a play (a round's cues are ready before they are needed). Changes reach the page after the
 // frame the runtime's change is drawn in, so a movie never delays what the hall must see first.
-// A movie whose sound is all in its tags is heard through the view's own voice (media/sound_out.h)
-// and its page stays silent: the voice plays, pauses and stops with the control, and a hidden
-// control's page then need not run at all.
+// A movie whose sound is all in its tags is heard through the view's own voice (voice.h) and its
+// page stays silent: the voice plays, pauses and stops with the control, and a hidden control's
+// page then need not run at all. The page's states and their moves: view_page.h.
 class MovieView : public ControlView {
  public:
-  MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+  MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent)
+      : ControlView(w, c), showWatch_(&w, [this] { screenShown(); }) {
     box_ = new MovieBox(parent);
     box_->setFocusPolicy(Qt::NoFocus);
     setWidget(box_);
@@ -121,6 +147,7 @@ class MovieView : public ControlView {
   void hidden() override { schedule(); }
 
   void updateContent() override {
+    leaveLastMovie();
     schedule();
     if (captionFor_ != std::pair(c_.movie(), c_.playing())) {
       captionFor_ = {c_.movie(), c_.playing()};
@@ -140,15 +167,8 @@ class MovieView : public ControlView {
   }
 
  private:
-  // A movie and how many times it was started: a new start plays it again from its first frame.
-  struct Start {
-    std::string movie;
-    int count = -1;
-    bool operator==(const Start&) const = default;
-  };
-  // What the page holds: nothing, a movie armed before its first frame, a movie still on its first
-  // frame, or a movie that was started (playing, or paused where it was).
-  enum class Held { None, Armed, Still, Started };
+  using Start = movie::Start;
+  using Held = movie::Held;
   struct State {
     Start start;
     bool playing = false, visible = false;
@@ -170,8 +190,15 @@ class MovieView : public ControlView {
     applied_ = {start(), c_.playing(), c_.visible};
     const Start s = start();
     box_->plays = c_.playing() && !c_.movie().empty();
-    if (soundFor_ != s.movie && s != failed_) switchVoice(s.movie);
+    if (voice_.movie() != s.movie && s != failed_) voice_.switchTo(s.movie, c_.loop);
     if (s != failed_) takeFoundSound(s);
+    // Its page was asked back while its screen is hidden: the page follows once the screen shows.
+    if (givenBack_ && !window_.isVisible()) {
+      if (const std::optional<int> heardAfter = voice_.follow({s, c_.playing(), c_.visible, heard_, failed_}))
+        quiet_.start(*heardAfter);
+      return;
+    }
+    givenBack_ = false;
     if (c_.movie().empty() || s == failed_) {
       check_.cancel();
       checking_ = {};
@@ -189,13 +216,43 @@ class MovieView : public ControlView {
     } else {
       arm(s);
     }
-    followVoice(s);
+    if (const std::optional<int> heardAfter = voice_.follow({s, c_.playing(), c_.visible, heard_, failed_}))
+      quiet_.start(*heardAfter);
     update();  // the widget shows while a page is held, also for a hidden control
     if (!c_.moviesAhead.empty() && !aheadPosted_) {
       // After the screen's own movies have had their start.
       aheadPosted_ = true;
       QTimer::singleShot(kAheadAfterMs, &guard_, [this] { prepareAhead(); });
     }
+  }
+
+  // The budget of kept pages (page_pool.h): the pages the view holds say what they are to it, and
+  // are given back when the pool asks. The page shown (or a hidden player's) is taken again, and
+  // the movies ahead loaded again, once the screen shows.
+  void holdShown(MoviePlayer* p) {
+    p->use = [this] { return c_.visible ? PageUse::InSight : PageUse::HiddenPlayer; };
+    p->onAskedBack = [this] {
+      release();
+      givenBack_ = true;
+    };
+  }
+  void holdKept(MoviePlayer* p) {
+    p->use = [] { return PageUse::Kept; };
+    p->onAskedBack = [this, p] {
+      dropKept(p);
+      keptGivenBack_ = true;
+    };
+  }
+  void screenShown() {
+    if (givenBack_) {
+      applied_ = {};
+      schedule();
+    }
+    if (keptGivenBack_ && !c_.moviesAhead.empty()) {
+      aheadTried_.clear();
+      QTimer::singleShot(kAheadAfterMs, &guard_, [this] { prepareAhead(); });
+    }
+    keptGivenBack_ = false;
   }
 
   // The next of the movies the screen gives this control later, loaded into a page kept beneath
@@ -221,6 +278,7 @@ class MovieView : public ControlView {
             box_->kept.push_back(v);
             box_->placeKept();
             p->onFailed = [this, p](const QString&) { dropKept(p); };
+            holdKept(p);
             const QColor stage = m.stageColour.value_or(QColor());
             const LoadedAs as{relative,
                               c_.loop,
@@ -240,24 +298,7 @@ class MovieView : public ControlView {
   }
 
   // The movie's sound is the voice's (a track, or no sound at all), not the player's.
-  bool ownSound(const Start& s) const { return ownSound_ && soundFor_ == s.movie; }
-
-  // Once a check of movie has told its sound: a voice of its track (kept when the track is the
-  // same), none when it has no sound, and the player's sound otherwise (or without a sound server).
-  void takeSound(const std::string& movie, const MovieFileCheck& m) {
-    media::SoundOut* out = m.problem.isEmpty() && m.soundKind != media::SoundKind::Player ? movieSoundOut() : nullptr;
-    const bool loop = c_.loop && m.track && m.track->loopFrames > 0;
-    if (out && voice_ && soundFor_ == movie && voiceLoops_ == loop && m.track && voiceTrack_ &&
-        m.track->samples == voiceTrack_->samples && m.track->loopFrames == voiceTrack_->loopFrames)
-      return;
-    dropVoice();
-    soundFor_ = movie;
-    ownSound_ = out != nullptr;
-    if (!out || m.soundKind != media::SoundKind::Track) return;
-    voiceTrack_ = m.track;
-    voiceLoops_ = loop;
-    voice_ = out->voice(m.track, loop);
-  }
+  bool ownSound(const Start& s) const { return voice_.ownSound(s); }
 
   // A movie checked while no sound server had been found keeps the player's sound; once one is
   // found its sound is the program's: a voice of its track, and its page loaded again muted (not
@@ -267,68 +308,8 @@ class MovieView : public ControlView {
         checked_->soundKind == media::SoundKind::Player || (player_ && held_ == Held::Started && loaded_ == s) ||
         !movieSoundOut())
       return;
-    takeSound(s.movie, *checked_);
+    voice_.take(s.movie, *checked_, c_.loop);
     if (player_ && heldMovie_ == s.movie && !loadedAs_.muted) release();
-  }
-
-  // The voice follows the control as the page does: a start sounds from the track's start, a shown
-  // movie that stops holds where it is, a hidden one that stops (or was heard out) is armed again.
-  void followVoice(const Start& s) {
-    if (!voice_) return;
-    if (soundFor_ != s.movie || s == failed_) return dropVoice();
-    const auto to = [this](Voiced state) {
-      if (state == Voiced::Playing) voice_->play();
-      if (state == Voiced::Paused) voice_->pause();
-      if (state == Voiced::Armed) voice_->stop();
-      voiceState_ = state;
-    };
-    if (c_.playing() && !(s == heard_ && !c_.visible)) {
-      if (voiceStart_ != s && voiceState_ != Voiced::Armed) to(Voiced::Armed);  // a new start: from the top
-      if (voiceState_ == Voiced::Playing) return;
-      // A hidden movie played once is heard out after its track, counted from its start (with time
-      // for a stream that is not up yet).
-      if (voiceState_ == Voiced::Armed && !c_.visible && !voiceLoops_)
-        quiet_.start(int(voiceTrack_->frames() * 1000 / media::kTrackRate) + 500);
-      to(Voiced::Playing);
-      voiceStart_ = s;
-    } else if (c_.visible) {
-      if (voiceState_ == Voiced::Playing) to(Voiced::Paused);
-    } else if (voiceState_ != Voiced::Armed && !(voiceState_ == Voiced::Paused && voiceStart_ == s && s != heard_)) {
-      to(Voiced::Armed);  // stopped or heard out; one paused where it was shown keeps its place
-    }
-  }
-
-  // Another movie: the voice of the one before waits armed among the kept ones, and a kept voice
-  // of the new movie is taken back, so that a control that changes movies (the feedback overlay's
-  // correct, wrong and time-up) starts each again at once. The file's check, as it comes, replaces
-  // a voice whose track has changed.
-  void switchVoice(const std::string& movie) {
-    if (voice_) {
-      if (voiceState_ != Voiced::Armed) voice_->stop();
-      std::erase_if(kept_, [this](const Kept& k) { return k.movie == soundFor_; });
-      kept_.insert(kept_.begin(), Kept{soundFor_, voiceTrack_, voiceLoops_, std::move(voice_)});
-      if (kept_.size() > kKeptVoices) kept_.pop_back();
-    }
-    dropVoice();
-    const auto k = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie; });
-    if (k == kept_.end()) return;
-    if (k->loops == (c_.loop && k->track->loopFrames > 0)) {
-      voice_ = std::move(k->voice);
-      voiceTrack_ = k->track;
-      voiceLoops_ = k->loops;
-      soundFor_ = movie;
-      ownSound_ = true;
-    }
-    kept_.erase(k);
-  }
-
-  void dropVoice() {
-    voice_.reset();
-    voiceTrack_.reset();
-    voiceState_ = Voiced::Armed;
-    voiceStart_ = {};
-    soundFor_.clear();
-    ownSound_ = false;
   }
 
   void play(const Start& s) {
@@ -385,7 +366,7 @@ class MovieView : public ControlView {
         checked_ = m;
         checkedFor_ = s;
         checking_ = {};
-        takeSound(s.movie, m);
+        voice_.take(s.movie, m, c_.loop);
         apply();
       });
       return;
@@ -408,6 +389,7 @@ class MovieView : public ControlView {
       return;
     }
     attach();
+    holdShown(player_);
     player_->onFailed = [this](const QString& why) {
       fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
     };
@@ -441,6 +423,19 @@ class MovieView : public ControlView {
     QByteArray served;
   };
 
+  // A shown control given another movie shows nothing of the one its page holds, not even in the
+  // frame the change is drawn in (the page follows only after that frame, and the new movie's file
+  // is checked first): the page goes beneath at once, as it would for the new movie's load, and
+  // the place shows what lies behind, or the stage colour of a page kept with the new movie, until
+  // the new movie's first frame.
+  void leaveLastMovie() {
+    if (!player_ || !c_.visible || heldMovie_.empty() || c_.movie().empty() || c_.movie() == heldMovie_) return;
+    park();
+    const auto k =
+        std::find_if(keptPages_.begin(), keptPages_.end(), [this](const KeptPage& k) { return k.movie == c_.movie(); });
+    if (k != keptPages_.end() && k->as.stage.isValid()) box_->coverWith(k->as.stage);
+  }
+
   // The page shown goes beneath, silent, and waits there with its movie's first frame for the
   // control's next switch back (loaded again once the new movie has had its start). The oldest
   // kept page goes back when there are more than kKeptPages.
@@ -449,6 +444,7 @@ class MovieView : public ControlView {
     p->setPlaying(false);
     p->onDrawn = nullptr;
     p->onFailed = [this, p](const QString&) { dropKept(p); };
+    holdKept(p);
     for (const KeptPage& k : std::vector<KeptPage>(keptPages_))
       if (k.movie == heldMovie_) dropKept(k.player);
     keptPages_.insert(keptPages_.begin(), KeptPage{heldMovie_, p, loadedAs_, false});
@@ -492,6 +488,7 @@ class MovieView : public ControlView {
     player_->widget()->raise();
     box_->cover->raise();
     player_->reveal();
+    holdShown(player_);
     player_->onFailed = [this](const QString& why) {
       fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
     };
@@ -506,7 +503,10 @@ class MovieView : public ControlView {
     heard_ = {};
     soundingMs_ = c_.loop ? std::nullopt : m.soundingMs;
     stage_ = m.stageColour.value_or(QColor());
-    if (!player_->drawn()) box_->coverWith(stage_);
+    if (!player_->drawn())
+      box_->coverWith(stage_);
+    else
+      box_->cover->hide();  // its first frame is in sight
     return true;
   }
 
@@ -529,8 +529,8 @@ class MovieView : public ControlView {
     if (c_.visible) return;
     if (player_ && held_ == Held::Started)
       heard_ = loaded_;
-    else if (voiceState_ == Voiced::Playing)
-      heard_ = voiceStart_;
+    else if (voice_.state() == movie::ViewVoice::State::Playing)
+      heard_ = voice_.start();
     else
       return;
     apply();
@@ -550,7 +550,7 @@ class MovieView : public ControlView {
     std::fprintf(stderr, "quizhost: movie %s: %s\n", s.movie.c_str(), why.toLocal8Bit().constData());
     failed_ = s;
     release();  // pages kept with the control's other movies stay
-    dropVoice();
+    voice_.drop();
     box_->update();
     update();
   }
@@ -606,24 +606,12 @@ class MovieView : public ControlView {
   Start checking_, checkedFor_;
   std::optional<MovieFileCheck> checked_;
   QTimer quiet_;
-  // The voice of the movie's track (soundFor_), while its sound is the program's (ownSound_), and
-  // the start it plays or played.
-  enum class Voiced { Armed, Playing, Paused };
-  std::unique_ptr<media::Voice> voice_;
-  std::shared_ptr<const media::SoundTrack> voiceTrack_;
-  std::string soundFor_;
-  bool ownSound_ = false, voiceLoops_ = false;
-  Voiced voiceState_ = Voiced::Armed;
-  Start voiceStart_;
-  // Voices of the movies the control held before, armed, newest first.
-  struct Kept {
-    std::string movie;
-    std::shared_ptr<const media::SoundTrack> track;
-    bool loops;
-    std::unique_ptr<media::Voice> voice;
-  };
-  static constexpr std::size_t kKeptVoices = 3;
-  std::vector<Kept> kept_;
+  // The movie's sound, when the program plays it itself.
+  movie::ViewVoice voice_;
+  ShowWatch showWatch_;
+  // Pages asked back for the budget while the screen was hidden: the page shown (or a hidden
+  // player's), kept pages.
+  bool givenBack_ = false, keptGivenBack_ = false;
   QObject guard_;  // posted work ends with the view
   bool playing_ = false, posted_ = false;
 };

@@ -1,9 +1,15 @@
-// The Flash player behind every movie control: Qt WebEngine pages hosting the Ruffle player.
-//
-// Pages, the player's own files and the movies are served through the program's own URL scheme
-// (quizhost:), never from file: URLs: quizhost://player/... are the host page and the player's
-// files (installed beside the executable), quizhost://movie/<path> a movie below the program
-// directory. Web views are costly, so the players keep a few idle ones loaded and hand them out.
+// The Flash player behind every movie control, as the rest of the program sees it: Qt WebEngine
+// pages hosting the Ruffle player. The movie layer's parts (gui/movie/):
+//   engine      the engine and its renderer process: flags, profile, the renderer's memory watch
+//   scheme      the program's URL scheme (quizhost:) and the sandbox of movie paths
+//   page/       the page a player runs in (HTML and JavaScript, shipped as resources)
+//   web_player  one player page (the MoviePlayer below)
+//   page_pool   where a movie's page is lent and taken back (spares, top-up, retirement)
+//   files       movie files read and checked on the thread pool
+//   view        a movie control's view, with its page (view_page.h) and its voice (voice.h)
+// Pages, the player's own files and the movies are served through the program's own URL scheme,
+// never from file: URLs. Web views are costly, so the pool keeps a few idle ones loaded and hands
+// them out.
 #pragma once
 
 #include <QByteArray>
@@ -58,6 +64,13 @@ std::optional<int> swfSoundingMs(const QByteArray& swf);
 // leaves it (a ".." step, an absolute path, a link pointing out) or names no file.
 std::optional<QString> movieFileBelow(const QString& dir, const QString& urlPath);
 
+// What a lent page is to the view that holds it, for the budget of kept pages (page_pool.h).
+enum class PageUse {
+  InSight,       // shows its control's movie
+  HiddenPlayer,  // the page of a hidden control: a cue armed, a movie hidden while it plays
+  Kept,          // waits beneath for a switch back, or with a movie the screen names ahead
+};
+
 // How a movie is loaded into a player page.
 enum class MovieMode {
   Play,   // plays from its first frame
@@ -97,6 +110,10 @@ class MoviePlayer {
   // Called once when the movie last loaded has drawn its first frame (an armed movie: once
   // started). Called from the event loop.
   std::function<void()> onDrawn;
+  // For the budget of kept pages: what the page is to its holder now (unset: in sight), and how the
+  // holder gives it back (releaseMoviePlayer) when the pool asks for it. Asked from the event loop.
+  std::function<PageUse()> use;
+  std::function<void()> onAskedBack;
 };
 
 // A player for the program directory dir, or null (with one line on stderr, once) when the

@@ -1,0 +1,202 @@
+#include "gui/movie/engine.h"
+
+#include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlScheme>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "gui/movie/page_pool.h"
+#include "gui/movie/player.h"
+#include "gui/movie/web_player.h"
+
+#ifndef QUIZHOST_PLAYER_DIR
+#define QUIZHOST_PLAYER_DIR ""
+#endif
+#ifndef QUIZHOST_PLAYER_FROM_BIN
+#define QUIZHOST_PLAYER_FROM_BIN "../share/quizhost/ruffle"
+#endif
+#ifndef QUIZHOST_BUILD_DIR
+#define QUIZHOST_BUILD_DIR ""
+#endif
+
+namespace gui {
+
+namespace movie {
+
+namespace {
+
+constexpr int kMallocThreshold = 128 * 1024;
+constexpr const char* kEngineFlags = "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site";
+constexpr const char* kScriptFlags = "--optimize-for-size,--max-old-space-size=512";
+// The most memory (resident, MB) the player's process may hold: a round's movies take a few
+// hundred MB; a damaged or hostile movie can take gigabytes (the player's WebAssembly memory has
+// no limit of its own), and the process is then ended before it takes the machine.
+// QUIZHOST_PLAYER_MEMORY_MB sets another limit.
+constexpr qint64 kRendererLimitMb = 1536;
+
+// Adds ours to the list in the environment variable name (items separated by sep), keeping what
+// is there; nothing when ours is there already.
+void appendEnv(const char* name, const QByteArray& ours, char sep) {
+  const QByteArray there = qgetenv(name);
+  if (there.contains(ours)) return;
+  qputenv(name, there.isEmpty() ? ours : there + sep + ours);
+}
+
+}  // namespace
+
+// The player's files: share/quizhost/ruffle/ found from the executable's folder (the same relative
+// path in the build tree and in an installed tree); tools and tests elsewhere in the build tree
+// use the build's copy.
+QString playerDir() {
+  static const QString dir = [] {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QStringList candidates = {QDir::cleanPath(exeDir + QStringLiteral("/" QUIZHOST_PLAYER_FROM_BIN))};
+    const QString buildDir = QStringLiteral(QUIZHOST_BUILD_DIR);
+    if (!buildDir.isEmpty() && (exeDir == buildDir || exeDir.startsWith(buildDir + QLatin1Char('/'))))
+      candidates.append(QStringLiteral(QUIZHOST_PLAYER_DIR));
+    for (const QString& d : candidates)
+      if (!d.isEmpty() && QFileInfo(d + QStringLiteral("/ruffle.js")).isFile()) return d;
+    return QString();
+  }();
+  return dir;
+}
+
+void warn(const QString& line) { std::fprintf(stderr, "quizhost: %s\n", line.toLocal8Bit().constData()); }
+
+Engine& Engine::get() {
+  static Engine* e = new Engine;  // lives as long as the program: the engine dislikes ending early
+  return *e;
+}
+
+Engine::Engine() : parking_(new QWidget) {
+  profile_ = new QWebEngineProfile;  // off the record
+  // The pages go before the engine ends with the application.
+  qAddPostRoutine([] { get().end(); });
+  profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile_->installUrlSchemeHandler(kScheme, &handler_);
+  profile_->setSpellCheckEnabled(false);
+}
+
+void Engine::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+  if (ending_) return;
+  // Every page reports the same end: one line, one round of replacements.
+  bool said = lastCrash_.isValid() && lastCrash_.elapsed() < 2000;
+  if (!said) {
+    lastCrash_.start();
+    warn(QStringLiteral("the Flash player's process ended (%1, code %2); movies play again on their next start")
+             .arg(status == QWebEnginePage::CrashedTerminationStatus  ? QStringLiteral("crashed")
+                  : status == QWebEnginePage::KilledTerminationStatus ? QStringLiteral("killed")
+                                                                      : QStringLiteral("ended"))
+             .arg(code));
+  }
+  PagePool::get().pagesEnded();
+}
+
+void Engine::watchRenderer() {
+  if (ending_ || memoryWatch_) return;
+  memoryWatch_ = new QTimer(parking_);
+  QObject::connect(memoryWatch_, &QTimer::timeout, parking_, [this] { watchMemory(); });
+  memoryWatch_->start(1000);
+}
+
+// Once a second: a player process over the limit is ended (as a crash is handled: the quiet panel,
+// one line, the movies back on their next start).
+void Engine::watchMemory() {
+  if (ending_) return;
+  bool ok = false;
+  const qint64 limitMb = qEnvironmentVariableIntValue("QUIZHOST_PLAYER_MEMORY_MB", &ok);
+  const qint64 limit = (ok && limitMb > 0 ? limitMb : kRendererLimitMb) * 1024;
+  std::vector<qint64> seen;
+  for (WebPlayer* p : PagePool::get().pages()) {
+    const qint64 pid = p->page() ? p->page()->renderProcessPid() : 0;
+    if (pid <= 0 || std::find(seen.begin(), seen.end(), pid) != seen.end()) continue;
+    seen.push_back(pid);
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (!line.startsWith("VmRSS:")) continue;
+      const qint64 kb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+      if (kb <= limit) break;
+      warn(QStringLiteral("the Flash player's process held %1 MB, over its limit of %2 MB: it is ended")
+               .arg(kb / 1024)
+               .arg(limit / 1024));
+      ::kill(pid_t(pid), SIGKILL);
+      break;
+    }
+  }
+}
+
+void Engine::end() {
+  ending_ = true;
+  if (memoryWatch_) memoryWatch_->stop();
+  // Only the pages: the views are widgets, which may not be deleted this late.
+  PagePool::get().end();
+  delete profile_;
+  profile_ = nullptr;
+}
+
+}  // namespace movie
+
+void applyEngineEnvironment() {
+  // Movies are drawn in software (and so the windows' pictures hold them); sound starts without a click; every page
+  // shares one process; the script engine keeps its heap small (about 50 MB less with a round's movies playing, no
+  // slower start) and bounded, so that one movie's scripts cannot take the machine. Added to whatever the
+  // environment already asks of the engine.
+  movie::appendEnv("QTWEBENGINE_CHROMIUM_FLAGS", movie::kEngineFlags, ' ');
+  // The engine reads one --js-flags: ours join the ones already given.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const qsizetype js = flags.indexOf("--js-flags=");
+  if (js < 0) {
+    flags += QByteArray(" --js-flags=") + movie::kScriptFlags;
+  } else if (!flags.contains(movie::kScriptFlags)) {
+    qsizetype end = flags.indexOf(' ', js);
+    if (end < 0) end = flags.size();
+    flags.insert(end, QByteArray(",") + movie::kScriptFlags);
+  }
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+  // The engine's processes allocate with the C library's malloc. Its default raises the size from
+  // which blocks are mapped on their own each time such a block is freed, so the players' large
+  // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink: a renderer
+  // held 150 MB of it after a round's movies had started. A fixed threshold keeps them mapped
+  // apart and handed back when freed. Set here for this process (the engine's browser side) and
+  // through the environment for the processes the engine starts.
+  mallopt(M_MMAP_THRESHOLD, movie::kMallocThreshold);
+  mallopt(M_TRIM_THRESHOLD, movie::kMallocThreshold);
+  movie::appendEnv("GLIBC_TUNABLES",
+                   QByteArray("glibc.malloc.mmap_threshold=") + QByteArray::number(movie::kMallocThreshold) +
+                       ":glibc.malloc.trim_threshold=" + QByteArray::number(movie::kMallocThreshold),
+                   ':');
+}
+
+void prepareMoviePlayer() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  applyEngineEnvironment();
+  QWebEngineUrlScheme scheme(movie::kScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                  QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(scheme);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The engine's sandbox refuses to run as root.
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  // The engine's report of its start-up settings is for its own developers.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
+}  // namespace gui

@@ -1,0 +1,48 @@
+// The player's settings and its one way out of the page, before the player's code loads.
+//
+// Settings: starts by itself, no splash, no unmute overlay, no context menu, no network and no
+// links, scaled to show all with whatever lies beside the stage visible (no bars), the canvas
+// renderer.
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = {
+  publicPath: "quizhost://player/ruffle/",
+  polyfills: false,
+  autoplay: "on",
+  unmuteOverlay: "hidden",
+  splashScreen: false,
+  preferredRenderer: "canvas",
+  contextMenu: "off",
+  menu: false,
+  allowNetworking: "none",
+  openUrlMode: "deny",
+  allowScriptAccess: false,
+  allowFullscreen: false,
+  upgradeToHttps: false,
+  letterbox: "off",
+  scale: "showAll",
+  quality: "high",
+  warnOnUnsupportedContent: false,
+  showSwfDownload: false,
+  backgroundExecutionMode: "mainThread",
+  logLevel: "error",
+};
+// The engine's fetch() does not reach the program's own scheme; XMLHttpRequest does. The player
+// fetches its code and the movies through this, and nothing else: a movie has no network. The
+// reply is taken as a blob: the engine streams it to the compiler or the player as it is, where an
+// array buffer would be copied twice on the page's own thread (the player's 14 MB of code: about
+// 140 ms on an idle machine, before the compiler could start).
+window.fetch = (input) => new Promise((resolve, reject) => {
+  const url = String(typeof input === "string" || input instanceof URL ? input : input.url);
+  if (!url.startsWith("quizhost:")) return reject(new TypeError("no network: " + url));
+  const x = new XMLHttpRequest();
+  x.open("GET", url);
+  x.responseType = "blob";
+  x.onload = () => {
+    const type = x.getResponseHeader("Content-Type") || "application/octet-stream";
+    const r = new Response(x.response, { status: 200, headers: { "Content-Type": type } });
+    Object.defineProperty(r, "url", { value: url });
+    resolve(r);
+  };
+  x.onerror = () => reject(new TypeError("Failed to fetch " + url));
+  x.send();
+});

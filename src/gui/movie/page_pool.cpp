@@ -1,0 +1,226 @@
+#include "gui/movie/page_pool.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <optional>
+
+#include "gui/movie/engine.h"
+#include "gui/movie/files.h"
+#include "gui/movie/player.h"
+#include "gui/movie/web_player.h"
+
+namespace gui {
+
+namespace movie {
+
+namespace {
+
+// Spare pages with the player's code compiled, ready for the movies a click starts together (a
+// cue, an overlay and an answer at one judgement).
+constexpr size_t kSpares = 3;
+// How long after a spare is lent the next one starts.
+constexpr int kTopUpAfterMs = 1500;
+// The budget of kept pages (page_pool.h): the backgrounds of the two risk screens hidden in an end
+// game (five pages), so that a stake switch back shows its movies at once, and the feedback
+// overlay's three pages on the screen shown. A page costs 20-30 MB in the renderer (its player's
+// memory and page state, its movies parsed and drawn); the end game's three risk screens held 28
+// pages at once without a budget.
+constexpr std::size_t kKeptPages = 8;
+// How often the budget is checked besides after each page lent: a screen hidden keeps its pages
+// for at most that long.
+constexpr int kBudgetEveryMs = 1000;
+
+// Where a lent page stands in the order in which kept pages are asked back (page_pool.h): lower
+// goes first; none for a page in use.
+std::optional<int> keptRank(WebPlayer* p) {
+  const PageUse use = p->use ? p->use() : PageUse::InSight;
+  const QWidget* window = p->widget()->window();
+  const bool shown = window && window != Engine::get().parking() && window->isVisible();
+  if (!shown) return use == PageUse::HiddenPlayer ? 0 : use == PageUse::Kept ? 1 : 2;
+  if (use == PageUse::Kept) return 3;
+  return std::nullopt;
+}
+
+}  // namespace
+
+PagePool& PagePool::get() {
+  static PagePool* pool = new PagePool;  // as long as the program, as the engine
+  return *pool;
+}
+
+WebPlayer* PagePool::lend() {
+  WebPlayer* p = nullptr;
+  while (!idle_.empty() && !p) {
+    p = idle_.front();
+    idle_.erase(idle_.begin());
+    if (p->retired()) {
+      retire(p);
+      p = nullptr;
+    }
+  }
+  if (!p) p = new WebPlayer;
+  lent_.push_back(p);
+  // Another spare for the next movie, once this one had its turn: a page that starts loads the
+  // player's code on the renderer's one thread, and the movies just started would wait for it.
+  QTimer::singleShot(kTopUpAfterMs, Engine::get().parking(), [this] { topUp(); });
+  // Once its holder has said what the page is to it: the screen just shown may have hidden another.
+  if (!budgetPosted_) {
+    budgetPosted_ = true;
+    QTimer::singleShot(0, Engine::get().parking(), [this] { keepWithinBudget(); });
+  }
+  return p;
+}
+
+void PagePool::takeBack(WebPlayer* p) {
+  std::erase(lent_, p);
+  p->reset();
+  p->widget()->hide();
+  p->widget()->setParent(Engine::get().parking());
+  if (p->worn() || p->askedBack || idle_.size() >= kSpares) return retire(p);
+  if (!p->warmed()) p->warm();  // given back before its first movie: warmed with the blank one
+  idle_.push_back(p);
+}
+
+// Deleted from the event loop: the page may be the one whose callback gave it back.
+void PagePool::retire(WebPlayer* p) {
+  std::erase(idle_, p);
+  p->widget()->hide();
+  retiring_.push_back(p);
+  QWidget* parking = Engine::get().parking();
+  QTimer::singleShot(0, parking, [this, p] {
+    std::erase(retiring_, p);
+    delete p;
+  });
+  QTimer::singleShot(300, parking, [this] { topUp(); });
+}
+
+void PagePool::keepWithinBudget() {
+  budgetPosted_ = false;
+  if (ending_) return;
+  for (;;) {
+    // Lent order: among pages of one rank the one lent longest ago goes first.
+    WebPlayer* first = nullptr;
+    int firstRank = 0;
+    std::size_t kept = 0;
+    for (WebPlayer* p : lent_) {
+      if (!p->onAskedBack) continue;
+      const std::optional<int> rank = keptRank(p);
+      if (!rank) continue;
+      ++kept;
+      if (!first || *rank < firstRank) {
+        first = p;
+        firstRank = *rank;
+      }
+    }
+    if (kept <= kKeptPages) return;
+    first->askedBack = true;
+    const auto ask = first->onAskedBack;  // the holder gives the page back, which resets it
+    ask();
+    if (std::find(lent_.begin(), lent_.end(), first) != lent_.end()) first->onAskedBack = nullptr;  // kept it
+  }
+}
+
+void PagePool::pageWarmed() {
+  warmed_ = true;
+  topUp();
+}
+
+void PagePool::pagesEnded() {
+  for (WebPlayer* p : std::vector<WebPlayer*>(idle_)) {
+    p->pageEnded(QString());
+    retire(p);
+  }
+  for (WebPlayer* p : lent_) p->pageEnded(QStringLiteral("the player's process ended"));
+}
+
+std::vector<WebPlayer*> PagePool::pages() const {
+  std::vector<WebPlayer*> all = lent_;
+  all.insert(all.end(), idle_.begin(), idle_.end());
+  return all;
+}
+
+void PagePool::end() {
+  ending_ = true;
+  if (budgetCheck_) budgetCheck_->stop();
+  for (WebPlayer* p : idle_) p->end();
+  for (WebPlayer* p : lent_) p->end();
+  for (WebPlayer* p : retiring_) p->end();
+}
+
+void PagePool::topUp() {
+  if (ending_) return;
+  Engine::get().watchRenderer();
+  if (!budgetCheck_) {
+    budgetCheck_ = new QTimer(Engine::get().parking());
+    QObject::connect(budgetCheck_, &QTimer::timeout, Engine::get().parking(), [this] { keepWithinBudget(); });
+    budgetCheck_->start(kBudgetEveryMs);
+  }
+  // The first page alone: it compiles the player's code (14 MB of WebAssembly, seconds on a busy
+  // machine) while it starts the first movie (the splash's); pages started beside it would each
+  // load and compile that code on the renderer's one thread, and the splash would wait for all
+  // of them. Once one page has the player running, the spares start together.
+  auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
+  if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
+    return;
+  while (idle_.size() < kSpares) {
+    auto* p = new WebPlayer;
+    p->warm();
+    idle_.push_back(p);
+    if (!warmed_) break;  // the first page alone
+  }
+}
+
+}  // namespace movie
+
+void warmMoviePlayer(const QString& dir) {
+  if (movie::playerDir().isEmpty()) return;
+  movie::Engine::get().handler().dir = dir;
+  movie::PagePool::get().topUp();
+}
+
+MoviePages moviePages() {
+  MoviePages pages;
+  for (const movie::WebPlayer* p : movie::PagePool::get().pages()) {
+    ++pages.open;
+    if (p->warmed()) ++pages.warmed;
+  }
+  return pages;
+}
+
+bool waitForMovieFrames(int ms) {
+  QDeadlineTimer deadline(ms);
+  // Views start their movies after the frame they are part of: those starts first.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  auto waiting = [] {
+    if (movieFilesBeingChecked() > 0) return true;
+    for (movie::WebPlayer* p : movie::PagePool::get().lent())
+      if (p->waiting()) return true;
+    return false;
+  };
+  while (waiting()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+MoviePlayer* takeMoviePlayer(const QString& dir) {
+  if (movie::playerDir().isEmpty()) {
+    static bool told = false;
+    if (!told)
+      movie::warn(QStringLiteral("the Flash player's files (ruffle/ruffle.js) are missing; movies are not played"));
+    told = true;
+    return nullptr;
+  }
+  movie::Engine::get().handler().dir = dir;
+  return movie::PagePool::get().lend();
+}
+
+void releaseMoviePlayer(MoviePlayer* p) {
+  if (p) movie::PagePool::get().takeBack(static_cast<movie::WebPlayer*>(p));
+}
+
+}  // namespace gui

@@ -1,0 +1,64 @@
+// Where a movie's page is lent and taken back. Player pages are costly to start (a page, then the
+// player's 14 MB of code compiled in it), so the pool keeps spare pages with the player running,
+// lends one to a movie control's view (lend), and takes it back when the view is done with it
+// (takeBack): kept as a spare, or closed when it is worn or failed, or when enough spares wait.
+//
+// One budget for kept pages. A lent page is kept, rather than in use, when it waits beneath for a
+// switch back or with a movie the screen names ahead (PageUse::Kept), or when it belongs to a
+// screen that is not shown. At most kKeptPages are kept; beyond that the pool asks the holders to
+// give pages back, in this order:
+//   1. a hidden screen's hidden players (its cues armed, its overlay): not in sight, and armed
+//      again once their screen shows;
+//   2. a hidden screen's kept pages (switch backs, movies ahead): loaded again once it shows;
+//   3. a hidden screen's pages in sight (its backgrounds): a stake switch back then shows their
+//      movies on a spare page, so these wait for last;
+//   4. a shown screen's kept pages, the oldest first.
+// A shown screen's pages in sight and its hidden players always keep theirs: a control hidden and
+// shown again (the zoom) goes on where it was, and a cue's start is only a play.
+// A page asked back is closed, not kept as a spare: a page that hosted movies holds more memory
+// than a fresh one, and the renderer gets it back only when the page closes. New spares follow.
+#pragma once
+
+#include <QTimer>
+#include <vector>
+
+namespace gui::movie {
+
+class WebPlayer;
+
+class PagePool {
+ public:
+  static PagePool& get();
+
+  // A page for a movie: a spare one, or a new one when none waits. Another spare starts a while
+  // later.
+  WebPlayer* lend();
+  // A page the view is done with: back among the spares, or closed.
+  void takeBack(WebPlayer* p);
+  // Starts spare pages up to kSpares: the first page alone, the others once it runs the player.
+  void topUp();
+  // A page has the player running: from now on spare pages start together.
+  void pageWarmed();
+  // The renderer ended: the spares are closed (new ones follow, in a new renderer), the lent
+  // pages' movies fail.
+  void pagesEnded();
+  // The application ends: every page's web page goes (not the views: widgets cannot go this late).
+  void end();
+
+  // Asks for pages back while more than kKeptPages are kept (the order above).
+  void keepWithinBudget();
+
+  const std::vector<WebPlayer*>& lent() const { return lent_; }
+  const std::vector<WebPlayer*>& idle() const { return idle_; }
+  // Every page open, lent first.
+  std::vector<WebPlayer*> pages() const;
+
+ private:
+  PagePool() = default;
+  void retire(WebPlayer* p);
+  std::vector<WebPlayer*> lent_, idle_, retiring_;
+  bool ending_ = false, warmed_ = false, budgetPosted_ = false;
+  QTimer* budgetCheck_ = nullptr;
+};
+
+}  // namespace gui::movie

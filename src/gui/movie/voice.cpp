@@ -1,0 +1,90 @@
+#include "gui/movie/voice.h"
+
+#include <algorithm>
+
+#include "gui/movie/files.h"
+#include "gui/movie_sound.h"
+#include "media/sound_out.h"
+
+namespace gui::movie {
+
+ViewVoice::ViewVoice() = default;
+ViewVoice::~ViewVoice() = default;
+
+void ViewVoice::take(const std::string& movie, const MovieFileCheck& m, bool loop) {
+  media::SoundOut* out = m.problem.isEmpty() && m.soundKind != media::SoundKind::Player ? movieSoundOut() : nullptr;
+  const bool loops = loop && m.track && m.track->loopFrames > 0;
+  if (out && voice_ && soundFor_ == movie && loops_ == loops && m.track && track_ &&
+      m.track->samples == track_->samples && m.track->loopFrames == track_->loopFrames)
+    return;
+  drop();
+  soundFor_ = movie;
+  ownSound_ = out != nullptr;
+  if (!out || m.soundKind != media::SoundKind::Track) return;
+  track_ = m.track;
+  loops_ = loops;
+  voice_ = out->voice(m.track, loops);
+}
+
+void ViewVoice::to(State state) {
+  if (state == State::Playing) voice_->play();
+  if (state == State::Paused) voice_->pause();
+  if (state == State::Armed) voice_->stop();
+  state_ = state;
+}
+
+std::optional<int> ViewVoice::follow(const Control& c) {
+  if (!voice_) return std::nullopt;
+  const Start& s = c.start;
+  if (soundFor_ != s.movie || s == c.failed) {
+    drop();
+    return std::nullopt;
+  }
+  std::optional<int> heardAfter;
+  if (c.playing && !(s == c.heard && !c.visible)) {
+    if (start_ != s && state_ != State::Armed) to(State::Armed);  // a new start: from the top
+    if (state_ == State::Playing) return std::nullopt;
+    // A hidden movie played once is heard out after its track, counted from its start (with time
+    // for a stream that is not up yet).
+    if (state_ == State::Armed && !c.visible && !loops_)
+      heardAfter = int(track_->frames() * 1000 / media::kTrackRate) + 500;
+    to(State::Playing);
+    start_ = s;
+  } else if (c.visible) {
+    if (state_ == State::Playing) to(State::Paused);
+  } else if (state_ != State::Armed && !(state_ == State::Paused && start_ == s && s != c.heard)) {
+    to(State::Armed);  // stopped or heard out; one paused where it was shown keeps its place
+  }
+  return heardAfter;
+}
+
+void ViewVoice::switchTo(const std::string& movie, bool loop) {
+  if (voice_) {
+    if (state_ != State::Armed) voice_->stop();
+    std::erase_if(kept_, [this](const Kept& k) { return k.movie == soundFor_; });
+    kept_.insert(kept_.begin(), Kept{soundFor_, track_, loops_, std::move(voice_)});
+    if (kept_.size() > kKeptVoices) kept_.pop_back();
+  }
+  drop();
+  const auto k = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie; });
+  if (k == kept_.end()) return;
+  if (k->loops == (loop && k->track->loopFrames > 0)) {
+    voice_ = std::move(k->voice);
+    track_ = k->track;
+    loops_ = k->loops;
+    soundFor_ = movie;
+    ownSound_ = true;
+  }
+  kept_.erase(k);
+}
+
+void ViewVoice::drop() {
+  voice_.reset();
+  track_.reset();
+  state_ = State::Armed;
+  start_ = {};
+  soundFor_.clear();
+  ownSound_ = false;
+}
+
+}  // namespace gui::movie

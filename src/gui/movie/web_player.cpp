@@ -1,0 +1,267 @@
+#include "gui/movie/web_player.h"
+
+#include <QImage>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+
+#include "gui/movie/engine.h"
+#include "gui/movie/page_pool.h"
+#include "gui/movie/scheme.h"
+
+namespace gui::movie {
+
+namespace {
+
+// Movies a page hosts before it is given back for a fresh one: a page keeps part of every movie's
+// memory until it is closed.
+constexpr int kMoviesPerPage = 24;
+// A page that has not loaded the player by then is taken for hung.
+constexpr int kReadyWithinMs = 20000;
+// A drawn movie whose frame has not reached the view by then is shown as it is.
+constexpr int kFrameWithinMs = 15000;
+
+QString jsString(QString s) {
+  s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+  return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+}  // namespace
+
+// The web page: its console lines "quizhost:<what> <token> ..." are its reports; it navigates
+// nowhere but the program's own scheme and opens no windows.
+class Page : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+  std::function<void(const QString&, int, const QString&)> onReport;
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
+    // QUIZHOST_PLAYER_LOG=1 shows everything the player says.
+    static const bool log = !qEnvironmentVariableIsEmpty("QUIZHOST_PLAYER_LOG");
+    if (log) std::fprintf(stderr, "player: %s\n", message.toLocal8Bit().constData());
+    if (!message.startsWith(QLatin1String("quizhost:")) || !onReport) return;
+    const QString rest = message.mid(9);
+    const QString what = rest.section(QLatin1Char(' '), 0, 0);
+    const int token = rest.section(QLatin1Char(' '), 1, 1).toInt();
+    onReport(what, token, rest.section(QLatin1Char(' '), 2));
+  }
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+    return isMainFrame && url.scheme() == QLatin1String(kScheme);
+  }
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+WebPlayer::WebPlayer() {
+  view_ = new QWebEngineView(Engine::get().parking());
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  view_->setFocusPolicy(Qt::NoFocus);
+  // Clicks and keys belong to the screen, as on any other control: the movie only shows.
+  view_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  view_->setAttribute(Qt::WA_DeleteOnClose, false);
+  page_ = new Page(Engine::get().profile(), view_);
+  QWebEngineSettings* s = page_->settings();
+  s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+  page_->setBackgroundColor(Qt::black);
+  page_->onReport = [this](const QString& what, int token, const QString& detail) { report(what, token, detail); };
+  QObject::connect(page_, &QWebEnginePage::renderProcessTerminated, view_,
+                   [](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                     // Reported by every page at once, from inside the engine: handled afterwards.
+                     QTimer::singleShot(0, Engine::get().parking(),
+                                        [status, code] { Engine::get().rendererEnded(status, code); });
+                   });
+  view_->setPage(page_);
+  check_.setInterval(30);
+  QObject::connect(&check_, &QTimer::timeout, view_, [this] { checkFrame(); });
+  readyBy_.setSingleShot(true);
+  readyBy_.setInterval(kReadyWithinMs);
+  QObject::connect(&readyBy_, &QTimer::timeout, view_, [this] {
+    if (!ready_) pageEnded(QStringLiteral("the player's page did not load"));
+  });
+  readyBy_.start();
+  view_->load(QUrl(QString::fromLatin1(kPageUrl)));
+}
+
+WebPlayer::~WebPlayer() { delete view_; }
+
+void WebPlayer::end() {
+  check_.stop();
+  view_->setPage(nullptr);
+  delete page_;
+  page_ = nullptr;
+}
+
+QWidget* WebPlayer::widget() const { return view_; }
+
+QWebEnginePage* WebPlayer::page() const { return page_; }
+
+void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage, bool muted,
+                     const QByteArray& served) {
+  ++token_;
+  ++movies_;
+  movie_ = true;
+  drawn_ = false;
+  failed_ = false;
+  framePending_ = false;
+  mode_ = mode;
+  // Until its first frame is drawn, the page shows the movie's stage colour off by one step in
+  // blue: the same to the eye, yet told apart from the movie's own frame in the window's picture.
+  stage_ = stage.isValid() ? stage : QColor(Qt::black);
+  stage_.setBlue(stage_.blue() ^ 1);
+  page_->setBackgroundColor(stage_);
+  QUrl url;
+  url.setScheme(QString::fromLatin1(kScheme));
+  url.setHost(QStringLiteral("movie"));
+  url.setPath(QLatin1Char('/') + path);
+  if (!loop) url.setQuery(QStringLiteral("once"));
+  if (!served.isEmpty())
+    Engine::get().handler().offer(QLatin1Char('/') + path + QLatin1Char('?') + url.query(), served);
+  const char* modes[] = {"play", "still", "arm"};
+  pending_ = QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6, %7)")
+                 .arg(token_)
+                 .arg(jsString(url.toString(QUrl::FullyEncoded)))
+                 .arg(QLatin1String(modes[int(mode)]))
+                 .arg(byClock ? QStringLiteral("true") : QStringLiteral("false"))
+                 .arg(stage_.name())
+                 .arg(muted ? QStringLiteral("true") : QStringLiteral("false"))
+                 .arg(stage.isValid() ? QLatin1Char('\'') + stage.name() + QLatin1Char('\'') : QStringLiteral("null"));
+  flush();
+}
+
+void WebPlayer::setPlaying(bool play) {
+  // Not drawn yet: started, it draws as it plays; held, it shows its first frame.
+  if (!drawn_) mode_ = play ? MovieMode::Play : MovieMode::Still;
+  run(play ? QStringLiteral("quizhost.play()") : QStringLiteral("quizhost.hold()"));
+}
+
+void WebPlayer::reveal() {
+  if (!drawn_ || seen_ || retired_) return;
+  drawn_ = false;
+  framePending_ = true;
+  pendingSince_.start();
+  check_.start();
+}
+
+bool WebPlayer::worn() const { return movies_ >= kMoviesPerPage || retired_; }
+
+void WebPlayer::reset() {
+  onFailed = nullptr;
+  onDrawn = nullptr;
+  use = nullptr;
+  onAskedBack = nullptr;
+  token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
+  movie_ = drawn_ = failed_ = framePending_ = false;
+  check_.stop();
+  pending_ = QStringLiteral("quizhost.unload()");
+  flush();
+}
+
+void WebPlayer::run(const QString& js) {
+  pending_ += (pending_.isEmpty() ? QString() : QStringLiteral(";")) + js;
+  flush();
+}
+
+void WebPlayer::warm() {
+  pending_ = QStringLiteral("quizhost.load(-1, '%1', 'play', false, '#000000', false, '#000000')")
+                 .arg(QLatin1String(kBlankMovieUrl));
+  flush();
+}
+
+void WebPlayer::pageEnded(const QString& why) {
+  retired_ = true;
+  if (movie_ && !failed_) fail(token_, why);
+}
+
+void WebPlayer::flush() {
+  if (!ready_ || pending_.isEmpty() || retired_) return;
+  page_->runJavaScript(pending_);
+  pending_.clear();
+}
+
+void WebPlayer::report(const QString& what, int token, const QString& detail) {
+  if (what == QLatin1String("ready")) {
+    ready_ = true;
+    readyBy_.stop();
+    flush();
+    return;
+  }
+  if (what == QLatin1String("warm")) {
+    // The next spare page may start now: it finds the player's code compiled.
+    warm_ = true;
+    QTimer::singleShot(0, Engine::get().parking(), [] { PagePool::get().pageWarmed(); });
+    return;
+  }
+  if (token != token_ || token <= 0) return;
+  if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
+    if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
+    // The page has painted; a view on screen has it once the frame has reached the window.
+    if (!withinWindow()) return frameShown(false);
+    framePending_ = true;
+    pendingSince_.start();
+    check_.start();
+  } else if (what == QLatin1String("failed") && !failed_) {
+    fail(token, detail);
+  }
+}
+
+// The holder hears of it from the event loop, never inside the page's own callback (it may
+// give the page back and so delete it).
+void WebPlayer::fail(int token, const QString& why) {
+  failed_ = true;
+  retired_ = true;
+  QTimer::singleShot(0, view_, [this, token, why] {
+    if (token != token_ || !onFailed) return;
+    auto f = onFailed;  // the holder may reset this player while it is told
+    f(why);
+  });
+}
+
+void WebPlayer::frameShown(bool seen) {
+  framePending_ = false;
+  drawn_ = true;
+  seen_ = seen;
+  const int token = token_;
+  QTimer::singleShot(0, view_, [this, token] {
+    if (token != token_ || !onDrawn) return;
+    auto f = onDrawn;
+    f();
+  });
+}
+
+// Whether the view lies (partly) within its window's area: a page drawn out of sight is checked
+// again once revealed.
+bool WebPlayer::withinWindow() const {
+  const QWidget* top = view_->window();
+  return view_->isVisible() && QRect(view_->mapTo(top, QPoint(0, 0)), view_->size()).intersects(top->rect());
+}
+
+// The view shows the page's frame once it is no longer blank: neither white (a view before the
+// engine's first picture) nor the page's own background (the engine's frames reach the view a
+// little after the page has painted them, seconds on a loaded machine).
+void WebPlayer::checkFrame() {
+  if (!framePending_) return check_.stop();
+  bool blank = pendingSince_.elapsed() < kFrameWithinMs;
+  if (blank) {
+    const QImage shot = view_->grab().toImage();  // as the view draws it (it may be covered)
+    const QRgb before = stage_.rgb(), white = 0xffffffff;
+    const bool whiteStage = (before | 0x1) == white;
+    for (int y = 0; blank && y < shot.height(); y += 7)
+      for (int x = 0; blank && x < shot.width(); x += 7) {
+        const QRgb seen = shot.pixel(x, y);
+        blank = seen == before || (seen == white && !whiteStage);
+      }
+  }
+  if (blank) return;
+  check_.stop();
+  frameShown(true);
+}
+
+}  // namespace gui::movie

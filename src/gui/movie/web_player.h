@@ -1,0 +1,76 @@
+// One player page: a web view running the page (gui/movie/page/) with the Flash player in it,
+// lent by the pool (page_pool.h) to a movie control's view as a MoviePlayer.
+#pragma once
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+
+#include "gui/movie/player.h"
+
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace gui::movie {
+
+class Page;
+
+class WebPlayer final : public MoviePlayer {
+ public:
+  WebPlayer();
+  ~WebPlayer() override;
+  // The application ends: the web page goes, the view stays (a widget cannot go this late).
+  void end();
+
+  QWidget* widget() const override;
+  void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage, bool muted,
+            const QByteArray& served) override;
+  void setPlaying(bool play) override;
+  bool drawn() const override { return drawn_; }
+  void reveal() override;
+  bool worn() const override;
+  // Whether a movie was loaded to be seen that has neither drawn nor failed yet.
+  bool waiting() const { return movie_ && mode_ != MovieMode::Arm && !drawn_ && !failed_ && !retired_; }
+  // Not to be lent again: its movie failed (the player may be left broken), or the page ended.
+  bool retired() const { return retired_; }
+  // Whether the player's code has been compiled and started in this page.
+  bool warmed() const { return warm_; }
+
+  // Taken back: the movie goes, and reports about it are stale.
+  void reset();
+  // Runs the blank movie, so that the player's code is compiled before a real movie needs it.
+  void warm();
+  // The page can no longer play (its process ended, or it never loaded): the movie it holds has
+  // failed, and the page is not lent again.
+  void pageEnded(const QString& why);
+  QWebEnginePage* page() const;
+
+ private:
+  void run(const QString& js);
+  void flush();
+  void report(const QString& what, int token, const QString& detail);
+  void fail(int token, const QString& why);
+  void frameShown(bool seen);
+  bool withinWindow() const;
+  void checkFrame();
+
+  QWebEngineView* view_;
+  Page* page_;
+  QTimer check_, readyBy_;
+  QElapsedTimer pendingSince_;
+  bool framePending_ = false;
+  QString pending_;
+  QColor stage_ = Qt::black;
+  MovieMode mode_ = MovieMode::Play;
+  int token_ = 0, movies_ = 0;
+  bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
+  bool seen_ = false;  // the drawn frame was seen in the view
+
+ public:
+  // Asked back for the budget of kept pages: closed when given back, not kept as a spare (a page
+  // that hosted movies holds more than a fresh one).
+  bool askedBack = false;
+};
+
+}  // namespace gui::movie

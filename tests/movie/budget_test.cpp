@@ -1,0 +1,158 @@
+// One budget for the pages kept by movie controls: a hidden screen's pages go first (its hidden
+// players before its backgrounds), a shown screen's hidden players keep theirs, and a stake switch
+// back finds its background's page where it was.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QWebEngineView>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../gui/harness.h"
+#include "gui/look.h"
+#include "gui/movie/player.h"
+#include "support/swf_writer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kGrey = 0x808080, kStage = 0x202020;
+constexpr int kCues = 10;  // more hidden players than the budget keeps for a hidden screen
+
+// A risk screen's kind of screen: backgrounds that play (Back, Back2, ...), hidden cue players
+// each given its movie (armed on pages of their own), and the stake switch to the other screen.
+std::string design(const char* caption, int backs, int cues) {
+  std::string d = std::string("Form caption=\"") + caption + "\" size=9000,7000 back=&H404040\n" +
+                  "Movie Back at=300,300,4500,3000 loop\n" + "Button Switch at=300,5400,1200,450 caption=\"换\"\n";
+  for (int i = 2; i <= backs; ++i)
+    d += "Movie Back" + std::to_string(i) + " at=" + std::to_string(4800 + 600 * ((i - 2) % 6)) + "," +
+         std::to_string(300 + 600 * ((i - 2) / 6)) + ",495,495 loop\n";
+  for (int i = 1; i <= cues; ++i)
+    d += "Movie Cue" + std::to_string(i) + " at=" + std::to_string(300 + 600 * i) + ",3600,495,495 hidden\n";
+  return d;
+}
+
+struct Stakes : guitest::Program {
+  Stakes(const TempDir& dir, int backs, int cues) : Program(dir.path()), backs(backs), cues(cues) {
+    // The backgrounds draw their colour over a dark stage: their colour is their frame, not the
+    // stage colour shown before it.
+    const std::string place = swf::tag(26, "\x02" + swf::u16(1) + swf::u16(1));
+    TempDir::writeBytes(dir.file("ten.swf"), swf::movie(kStage, 12, {swf::stageRectangle(kGreen) + place}));
+    TempDir::writeBytes(dir.file("twenty.swf"), swf::movie(kStage, 12, {swf::stageRectangle(kBlue) + place}));
+    TempDir::writeBytes(dir.file("cue.swf"), swf::oneColour(kGrey));
+    const auto wire = [&dir, backs, cues](const char* back, const char* other) {
+      return [&dir, back, other, backs, cues](rt::Screen& s) {
+        for (const std::string& name : backNames(backs)) {
+          s.ctl(name).setMovie(dir.file(back));
+          s.ctl(name).play();
+        }
+        for (int i = 1; i <= cues; ++i) s.ctl("Cue" + std::to_string(i)).setMovie(dir.file("cue.swf"));
+        s.ctl("Switch").onClick = [&s, other] {
+          s.app().show(other);
+          s.app().hide(s.name());
+        };
+      };
+    };
+    screen("ten", design("十分", backs, cues), wire("ten.swf", "twenty"));
+    screen("twenty", design("二十分", backs, cues), wire("twenty.swf", "ten"));
+    show("ten");
+  }
+  static std::vector<std::string> backNames(int backs) {
+    std::vector<std::string> names = {"Back"};
+    for (int i = 2; i <= backs; ++i) names.push_back("Back" + std::to_string(i));
+    return names;
+  }
+  void switchFrom(const std::string& screen) {
+    QWidget* stage = window(screen)->stage();
+    clickAt(screen, centreOf(widget(screen, "Switch"), stage));
+  }
+  // The page a movie control holds (null: none).
+  QWebEngineView* pageOf(const std::string& screen, const std::string& control) const {
+    QWidget* box = widget(screen, control);
+    if (!box) return nullptr;
+    for (QObject* o : box->children())
+      if (auto* v = qobject_cast<QWebEngineView*>(o)) return v;
+    return nullptr;
+  }
+  int cuePages(const std::string& screen) const {
+    int n = 0;
+    for (int i = 1; i <= cues; ++i) n += pageOf(screen, "Cue" + std::to_string(i)) != nullptr;
+    return n;
+  }
+  QColor backNow(const std::string& screen, const std::string& back = "Back") {
+    rt::Control& c = app.find(screen)->ctl(back);
+    const QRect place = gui::pixelRect(c.left, c.top, c.width, c.height);
+    gui::ScreenWindow* w = window(screen);
+    return gui::renderScreen(gui, screen).pixelColor(w->stage()->mapTo(w, place.center()));
+  }
+  // Runs the program until the condition holds, or the bound passes.
+  static bool until(const std::function<bool()>& condition, int ms = 120000) {
+    for (QDeadlineTimer d(ms); !d.hasExpired(); QCoreApplication::processEvents(QEventLoop::AllEvents, 20))
+      if (condition()) return true;
+    return condition();
+  }
+  bool allBacksShow(const std::string& screen, unsigned colour) {
+    for (const std::string& name : backNames(backs))
+      if (backNow(screen, name) != QColor(colour)) return false;
+    return true;
+  }
+  const int backs, cues;
+};
+
+TEST(MovieBudget, AHiddenScreensPlayersGoFirstAndItsBackgroundWaitsForTheSwitchBack) {
+  TempDir dir;
+  Stakes s(dir, 1, kCues);
+  ASSERT_TRUE(Stakes::until([&] { return s.cuePages("ten") == kCues && s.backNow("ten") == QColor(kGreen); }));
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  QWebEngineView* tenBack = s.pageOf("ten", "Back");
+  ASSERT_TRUE(tenBack);
+
+  s.switchFrom("ten");
+  ASSERT_TRUE(Stakes::until([&] { return s.cuePages("twenty") == kCues && s.backNow("twenty") == QColor(kBlue); }));
+  // The hidden screen gives back hidden players until the budget holds; its background stays.
+  EXPECT_TRUE(Stakes::until([&] { return s.cuePages("ten") < kCues; }, 30000))
+      << "the hidden screen still holds a page for each of its " << kCues << " hidden cues";
+  EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
+  // The shown screen's hidden players keep theirs, however many.
+  EXPECT_EQ(s.cuePages("twenty"), kCues);
+
+  // The stake switch back: its background's page shows at once, and its cues are armed again.
+  s.switchFrom("twenty");
+  QElapsedTimer shown;
+  shown.start();
+  EXPECT_TRUE(Stakes::until([&] { return s.backNow("ten") == QColor(kGreen); }, 30000));
+  std::printf("the background shown %lld ms after the switch back\n", static_cast<long long>(shown.elapsed()));
+  EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
+  EXPECT_TRUE(Stakes::until([&] { return s.cuePages("ten") == kCues; }));
+}
+
+TEST(MovieBudget, ABackgroundAskedBackShowsItsMovieAgainOnTheSwitchBack) {
+  // More backgrounds than the budget keeps for a hidden screen: some are asked back, and show
+  // their movie again on spare pages when their screen is shown again.
+  constexpr int kBacks = 10;
+  TempDir dir;
+  Stakes s(dir, kBacks, 0);
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(Stakes::until([&] { return s.allBacksShow("ten", kGreen); }));
+  s.switchFrom("ten");
+  ASSERT_TRUE(Stakes::until([&] { return s.allBacksShow("twenty", kBlue); }));
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  const auto pages = [&] {
+    int n = 0;
+    for (const std::string& name : Stakes::backNames(kBacks)) n += s.pageOf("ten", name) != nullptr;
+    return n;
+  };
+  EXPECT_TRUE(Stakes::until([&] { return pages() < kBacks; }, 30000))
+      << "no background of the hidden screen asked back";
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  s.switchFrom("twenty");
+  QElapsedTimer shown;
+  shown.start();
+  EXPECT_TRUE(Stakes::until([&] { return s.allBacksShow("ten", kGreen); }, 30000));
+  std::printf("every background shown %lld ms after the switch back\n", static_cast<long long>(shown.elapsed()));
+}
+
+}  // namespace
