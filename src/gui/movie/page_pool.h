@@ -29,6 +29,10 @@ class PagePool {
   // The application ends: every page's web page goes (not the views: widgets cannot go this late).
   void end();
 
+  // Pages started so far; whether a top-up is due.
+  std::size_t started() const { return started_; }
+  bool topUpDue() const { return due_ > 0; }
+
   const std::vector<WebPlayer*>& lent() const { return lent_; }
   const std::vector<WebPlayer*>& idle() const { return idle_; }
   // Every page open, lent first.
@@ -37,7 +41,11 @@ class PagePool {
  private:
   PagePool() = default;
   void retire(WebPlayer* p);
+  WebPlayer* start();
+  void topUpAfter(int ms);
   std::vector<WebPlayer*> lent_, idle_, retiring_;
+  std::size_t started_ = 0;
+  int due_ = 0;
   bool ending_ = false, warmed_ = false;
 };
 

@@ -11,4 +11,9 @@ namespace gui {
 
 std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c, QWidget* parent);
 
+namespace movie {
+// Views whose movies named ahead are not all loaded yet.
+int moviesAheadToLoad();
+}  // namespace movie
+
 }  // namespace gui
