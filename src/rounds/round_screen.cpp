@@ -192,6 +192,11 @@ void RoundScreen::hideIfPresent(std::string_view name) {
 
 void RoundScreen::placeTop(rt::Control& c, double top) const { c.top = c.parent ? top : top * scaleY; }
 
+void RoundScreen::cuesAhead(std::initializer_list<std::pair<const char*, const char*>> cues) {
+  for (const auto& [name, fixedPath] : cues)
+    if (rt::Control* c = find(name)) c->moviesAhead = {app().path(fixedPath)};
+}
+
 void RoundScreen::startMovie(rt::Control& player, const std::string& fixedPath) {
   player.setMovie(app().path(fixedPath));
   if (!player.playing()) player.play();
@@ -207,6 +212,9 @@ void RoundScreen::load() {
   ctl("ShockwaveFlash1").setMovie(app().path(kAnswerCue));
   ctl("ShockwaveFlash3").setMovie(app().path(kQuestionCue));
   ctl("sh8").moviesAhead = {app().path(kCorrectOverlay), app().path(kWrongOverlay), app().path(kTimeUpOverlay)};
+  // The judging cues get their movies at the first judgement: their pages load with the screen,
+  // so that judgement starts no page while the hall watches.
+  cuesAhead({{"ShockwaveFlash2", kCorrectCue}, {"ShockwaveFlash4", kWrongCue}});
   for (int k = 1; k <= 12; ++k) tile(k).enabled = true;
   // Group 1 is current; its score reaches the display once the record is read.
   correct(1).visible = true;

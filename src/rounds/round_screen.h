@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -254,6 +255,9 @@ class RoundScreen : public rt::Screen {
   void hideIfPresent(std::string_view name);
   // Plays a movie in a player from its beginning.
   void startMovie(rt::Control& player, const std::string& fixedPath);
+  // Names the movie (a fixed path) each cue player of the screen will be started with, so that
+  // its page is loaded ahead with the screen rather than at the cue's first start.
+  void cuesAhead(std::initializer_list<std::pair<const char*, const char*>> cues);
   rt::Timer* roleTimer(const std::string& name) const;
   rt::MenuItem* menuOrNull(const std::string& name) const;
 

@@ -12,6 +12,7 @@
 
 #include "../gui/show.h"
 #include "gui/look.h"
+#include "gui/movie/player.h"
 #include "support/movie_paths.h"
 #include "support/swf_writer.h"
 
@@ -118,6 +119,44 @@ TEST(RoundBackgrounds, EachRoundScreensBackgroundShowsItsMovie) {
     EXPECT_GT(seen.drawn, 0);
     EXPECT_TRUE(mostly(seen)) << "of " << seen.open << " points in sight, " << seen.coloured
                               << " show the movie's colour " << colour->name().toStdString();
+  }
+}
+
+// The movie layer has nothing left to start: every page runs the player, no spare is due, the
+// movies the screen names ahead are loaded.
+bool settled() {
+  const gui::MoviePages p = gui::moviePages();
+  return p.open > 0 && p.warmed == p.open && !p.settling;
+}
+
+// A page that starts loads and compiles the player's code on the renderer's one thread, which every
+// page shares: the looping backdrop stands still meanwhile. A screen loaded and settled starts no
+// page at its first judgement (its cue and its overlay were loaded with the screen), and none
+// after it (no spare lent that must be replaced).
+TEST(RoundBackgrounds, FirstJudgementStartsNoPage) {
+  struct Case {
+    const char* screen;
+    const char* button;   // group 1's 正确 or 错误
+    const char* overlay;  // the feedback overlay's movie it shows
+  } cases[] = {{"bida1", "jjf1", "\\x.swf"}, {"bida1", "C01", "\\k.swf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + c.button);
+    RoundWithMovies r(c.screen);
+    for (QDeadlineTimer d(120000); !d.hasExpired() && !settled();) spin(50);
+    ASSERT_TRUE(settled());
+    const std::size_t before = gui::moviePages().started;
+    ASSERT_TRUE(r.clickOn(c.screen, c.button));
+    const std::optional<QColor> colour = RoundWithMovies::colourAt(c.overlay);
+    ASSERT_TRUE(colour);
+    RoundWithMovies::Seen seen;
+    for (QDeadlineTimer d(60000); !d.hasExpired(); spin(50)) {
+      seen = r.look("sh8", *colour);
+      if (seen.open > 0 && seen.drawn > 0) break;
+    }
+    EXPECT_GT(seen.drawn, 0) << "the overlay is in sight";
+    for (QDeadlineTimer d(60000); !d.hasExpired() && !settled();) spin(50);
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(gui::moviePages().started, before) << "pages started by the judgement";
   }
 }
 

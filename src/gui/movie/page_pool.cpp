@@ -10,6 +10,7 @@
 #include "gui/movie/engine.h"
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
+#include "gui/movie/view.h"
 #include "gui/movie/web_player.h"
 
 namespace gui {
@@ -61,17 +62,30 @@ WebPlayer* PagePool::lend() {
       p = nullptr;
     }
   }
-  if (!p) p = new WebPlayer;
+  if (!p) p = start();
   lent_.push_back(p);
   // Another spare for the next movie, once this one had its turn: a page that starts loads the
   // player's code on the renderer's one thread, and the movies just started would wait for it.
-  QTimer::singleShot(kTopUpAfterMs, Engine::get().parking(), [this] { topUp(); });
+  topUpAfter(kTopUpAfterMs);
   // Once its holder has said what the page is to it: the screen just shown may have hidden another.
   if (!budgetPosted_) {
     budgetPosted_ = true;
     QTimer::singleShot(0, Engine::get().parking(), [this] { keepWithinBudget(); });
   }
   return p;
+}
+
+WebPlayer* PagePool::start() {
+  ++started_;
+  return new WebPlayer;
+}
+
+void PagePool::topUpAfter(int ms) {
+  ++due_;
+  QTimer::singleShot(ms, Engine::get().parking(), [this] {
+    --due_;
+    topUp();
+  });
 }
 
 void PagePool::takeBack(WebPlayer* p) {
@@ -94,7 +108,7 @@ void PagePool::retire(WebPlayer* p) {
     std::erase(retiring_, p);
     delete p;
   });
-  QTimer::singleShot(300, parking, [this] { topUp(); });
+  topUpAfter(300);
 }
 
 void PagePool::keepWithinBudget() {
@@ -166,7 +180,7 @@ void PagePool::topUp() {
   if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
     return;
   while (idle_.size() < kSpares) {
-    auto* p = new WebPlayer;
+    WebPlayer* p = start();
     p->warm();
     idle_.push_back(p);
     if (!warmed_) break;  // the first page alone
@@ -187,6 +201,8 @@ MoviePages moviePages() {
     ++pages.open;
     if (p->warmed()) ++pages.warmed;
   }
+  pages.started = movie::PagePool::get().started();
+  pages.settling = movie::PagePool::get().topUpDue() || movie::moviesAheadToLoad() > 0;
   return pages;
 }
 

@@ -48,6 +48,10 @@ class PagePool {
   // Asks for pages back while more than kKeptPages are kept (the order above).
   void keepWithinBudget();
 
+  // Pages started so far; whether a top-up is due.
+  std::size_t started() const { return started_; }
+  bool topUpDue() const { return due_ > 0; }
+
   const std::vector<WebPlayer*>& lent() const { return lent_; }
   const std::vector<WebPlayer*>& idle() const { return idle_; }
   // Every page open, lent first.
@@ -56,7 +60,11 @@ class PagePool {
  private:
   PagePool() = default;
   void retire(WebPlayer* p);
+  WebPlayer* start();
+  void topUpAfter(int ms);
   std::vector<WebPlayer*> lent_, idle_, retiring_;
+  std::size_t started_ = 0;
+  int due_ = 0;
   bool ending_ = false, warmed_ = false, budgetPosted_ = false;
   QTimer* budgetCheck_ = nullptr;
 };

@@ -36,9 +36,12 @@ void applyEngineEnvironment();
 // movie does not wait for it. Does nothing when the player's files are missing.
 void warmMoviePlayer(const QString& dir);
 
-// The player pages open (spare and lent) and how many of them have the player's code running.
+// The player pages open (spare and lent) and how many of them have the player's code running;
+// how many pages have been started since the program began, and whether pages are still to
+// start or load (a spare's top-up due, movies named ahead not loaded yet).
 struct MoviePages {
-  std::size_t open = 0, warmed = 0;
+  std::size_t open = 0, warmed = 0, started = 0;
+  bool settling = false;
 };
 MoviePages moviePages();
 

@@ -27,6 +27,8 @@ namespace gui {
 
 namespace {
 
+int aheadToLoad = 0;  // views whose movies named ahead are still to load
+
 // The box a movie control's place is: it holds the page that shows the movie and the pages kept
 // beneath it. While a movie is on its way it paints nothing (what lies behind shows), and a cover
 // in the movie's stage colour lies over the page until the movie's first frame has reached it.
@@ -131,7 +133,10 @@ class MovieView : public ControlView {
     quiet_.setSingleShot(true);
     QObject::connect(&quiet_, &QTimer::timeout, &guard_, [this] { heard(); });
   }
-  ~MovieView() override { drop(); }
+  ~MovieView() override {
+    aheadLoading(false);
+    drop();
+  }
 
  protected:
   // A hidden player that plays is still heard, and one that waits for its start keeps its page
@@ -222,6 +227,7 @@ class MovieView : public ControlView {
     if (!c_.moviesAhead.empty() && !aheadPosted_) {
       // After the screen's own movies have had their start.
       aheadPosted_ = true;
+      aheadLoading(true);
       QTimer::singleShot(kAheadAfterMs, &guard_, [this] { prepareAhead(); });
     }
   }
@@ -295,6 +301,11 @@ class MovieView : public ControlView {
       });
       return;
     }
+    aheadLoading(false);
+  }
+  void aheadLoading(bool loading) {
+    if (loading != aheadLoading_) aheadToLoad += loading ? 1 : -1;
+    aheadLoading_ = loading;
   }
 
   // The movie's sound is the voice's (a track, or no sound at all), not the player's.
@@ -377,9 +388,12 @@ class MovieView : public ControlView {
     // switch back (the feedback overlay's correct, wrong and time-up), and a page kept with this
     // movie, on its first frame, comes back into place: its start is then only a play.
     if (player_ && mode != MovieMode::Arm && !heldMovie_.empty() && heldMovie_ != s.movie) park();
-    if (!player_ && mode != MovieMode::Arm && takeKept(s, m)) {
+    // A hidden cue takes its kept page too: on its first frame, out of sight and silent, it is as
+    // ready as an armed one.
+    if (!player_ && takeKept(s, m)) {
       if (mode == MovieMode::Play) return play(s);
-      return hold(s);
+      if (mode == MovieMode::Still) hold(s);
+      return;
     }
     // A page that has hosted many movies goes back for a fresh one.
     if (player_ && player_->worn()) release();
@@ -487,7 +501,7 @@ class MovieView : public ControlView {
     attach();
     player_->widget()->raise();
     box_->cover->raise();
-    player_->reveal();
+    if (c_.visible) player_->reveal();  // a hidden control's frame is never looked for
     holdShown(player_);
     player_->onFailed = [this](const QString& why) {
       fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
@@ -592,7 +606,7 @@ class MovieView : public ControlView {
   static constexpr int kAheadAfterMs = 2000;
   MovieFileChecker ahead_;
   std::vector<std::string> aheadTried_;
-  bool aheadPosted_ = false;
+  bool aheadPosted_ = false, aheadLoading_ = false;
   static constexpr int kRearmAfterMs = 1500;
   std::vector<KeptPage> keptPages_;
   Held held_ = Held::None;
@@ -622,6 +636,8 @@ bool movieViewPlays(const QWidget* w) {
   const auto* box = dynamic_cast<const MovieBox*>(w);
   return box && box->plays;
 }
+
+int movie::moviesAheadToLoad() { return aheadToLoad; }
 
 std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c, QWidget* parent) {
   return std::make_unique<MovieView>(window, c, parent);

@@ -15,4 +15,9 @@ std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c,
 // it, not yet followed by a stop), whether or not the movie could be played.
 bool movieViewPlays(const QWidget* w);
 
+namespace movie {
+// Views whose movies named ahead are not all loaded yet.
+int moviesAheadToLoad();
+}  // namespace movie
+
 }  // namespace gui

@@ -232,6 +232,9 @@ SpeedRoundScreen::SpeedRoundScreen(rt::App& app, const RoundConfig& config) : Ro
 
 void SpeedRoundScreen::load() {
   RoundScreen::load();
+  // Here the clock's tick is the cue that starts, every second; the wrong cue is never given one.
+  cuesAhead({{"ShockwaveFlash2", kTickSound}});
+  ctl("ShockwaveFlash4").moviesAhead.clear();
   ctl("Text3").visible = true;
   for (int k = 1; k <= 12; ++k)
     for (rt::Control* t : {&tile(k), &answerTile(k)}) place(*t, kGridLefts[(k - 1) % 6], kGridTops[(k - 1) / 6]);
