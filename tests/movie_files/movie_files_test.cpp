@@ -1,8 +1,6 @@
 // What the movie player decides without its web engine: the engine's settings, a movie file's
 // check, the URL handler's sandbox and the changes made to a movie before it is served. These need
 // no engine started, so they run beside the rest of the suite, apart from the movie tests that do.
-#include "gui/movie/files.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/movie/files.h"
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
