@@ -8,7 +8,9 @@
 #
 #   scripts/hear-rounds.sh OUTDIR [ROUND...]     (default: bida1 qida1 sudati fexian1)
 #
-# Runs on the display in DISPLAY (e.g. Xvfb :21), or offscreen without one. Writes per round
+# Runs on the display in DISPLAY (e.g. Xvfb :21), or offscreen without one. With QUIZHOST_CPUS set
+# (e.g. 0,1) the program, and the web engine's processes it starts, run on those cores only
+# (taskset), as on a machine with that many cores; the recorders stay outside. Writes per round
 # OUTDIR/ROUND.wav, .events, .log and .timeline (the tone reader's output); with a display also
 # ROUND.frames and ROUND.sight (scripts/frames.py: which movies came into sight how long after each
 # click). After a build; needs pulseaudio, pulseaudio-utils and sqlite3 (the rounds' clock lengths
@@ -17,6 +19,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 drive=$root/build/tools/quizhost-drive
+pin=()
+[ -z "${QUIZHOST_CPUS:-}" ] || pin=(taskset -c "$QUIZHOST_CPUS")
 tones=$root/build/tools/quizhost-tones
 out=${1:?usage: hear-rounds.sh OUTDIR [ROUND...]}
 shift
@@ -56,7 +60,7 @@ for round in "${rounds[@]}"; do
     frames_pid=$!
   fi
   sleep 0.5
-  "$drive" "$prog" "$here/hear/$round.steps" --events "$out/$round.events" >"$out/$round.log" 2>&1 || true
+  "${pin[@]}" "$drive" "$prog" "$here/hear/$round.steps" --events "$out/$round.events" >"$out/$round.log" 2>&1 || true
   sleep 1
   qh_record_stop
   if [ -n "$frames_pid" ]; then

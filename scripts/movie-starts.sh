@@ -10,6 +10,8 @@
 #
 #   DISPLAY=:51 scripts/movie-starts.sh OUTDIR [RUNS]      (RUNS: 5 unless given)
 #
+# With QUIZHOST_CPUS set (e.g. 0,1) the program and its web engine's processes run on those cores
+# only (taskset); the frame sampler stays outside.
 # Writes OUTDIR/events, frames, sight (per event, what came into sight how long after it) and
 # prints the figures. After a build; needs a display (Xvfb 1024x768x24), python3-xlib and
 # python3-numpy. A movie counts as in sight from 3,200 pixels of its colour (frames.py).
@@ -19,6 +21,8 @@ root=$(dirname "$here")
 exe=$root/build/src/quizhost
 drive=$root/build/tools/quizhost-drive
 tones=$root/build/tools/quizhost-tones
+pin=()
+[ -z "${QUIZHOST_CPUS:-}" ] || pin=(taskset -c "$QUIZHOST_CPUS")
 out=${1:?usage: movie-starts.sh OUTDIR [RUNS]}
 runs=${2:-5}
 [ -n "${DISPLAY:-}" ] || { echo "movie-starts.sh: needs a display (DISPLAY)" >&2; exit 2; }
@@ -48,7 +52,7 @@ sleep 1
 stamp() { echo "$(date +%s.%N) $1" >>"$out/events"; }
 for ((i = 1; i <= runs; i++)); do
   stamp "cold $i"
-  QUIZHOST_EXIT_AFTER=15 timeout 60 "$exe" "$prog" >>"$out/cold.log" 2>&1 || true
+  QUIZHOST_EXIT_AFTER=15 timeout 60 "${pin[@]}" "$exe" "$prog" >>"$out/cold.log" 2>&1 || true
   sleep 2
 done
 
@@ -61,7 +65,7 @@ done
   done
   echo quit
 } >"$work/warm.steps"
-timeout 300 "$drive" "$prog" "$work/warm.steps" --events "$out/events" >"$out/warm.log" 2>&1 || true
+timeout 300 "${pin[@]}" "$drive" "$prog" "$work/warm.steps" --events "$out/events" >"$out/warm.log" 2>&1 || true
 sleep 1
 kill "$frames_pid" && wait "$frames_pid" || true
 frames_pid=
