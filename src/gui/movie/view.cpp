@@ -232,6 +232,14 @@ class MovieView : public ControlView {
     }
   }
 
+  // The page's reports reach the view: a failure of the movie loaded, and its first frame drawn.
+  void listenTo(MoviePlayer* p) {
+    p->onFailed = [this](const QString& why) { fail(loaded_, QStringLiteral("the player cannot run it: ") + why); };
+    p->onDrawn = [this] {
+      box_->cover->hide();
+      if (held_ == Held::Started) startQuiet();
+    };
+  }
   // The budget of kept pages (page_pool.h): the pages the view holds say what they are to it, and
   // are given back when the pool asks. The page shown (or a hidden player's) is taken again, and
   // the movies ahead loaded again, once the screen shows.
@@ -404,13 +412,7 @@ class MovieView : public ControlView {
     }
     attach();
     holdShown(player_);
-    player_->onFailed = [this](const QString& why) {
-      fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
-    };
-    player_->onDrawn = [this] {
-      box_->cover->hide();
-      if (held_ == Held::Started) startQuiet();
-    };
+    listenTo(player_);
     loaded_ = s;
     heldMovie_ = s.movie;
     held_ = mode == MovieMode::Play ? Held::Started : mode == MovieMode::Still ? Held::Still : Held::Armed;
@@ -503,13 +505,7 @@ class MovieView : public ControlView {
     box_->cover->raise();
     if (c_.visible) player_->reveal();  // a hidden control's frame is never looked for
     holdShown(player_);
-    player_->onFailed = [this](const QString& why) {
-      fail(loaded_, QStringLiteral("the player cannot run it: ") + why);
-    };
-    player_->onDrawn = [this] {
-      box_->cover->hide();
-      if (held_ == Held::Started) startQuiet();
-    };
+    listenTo(player_);
     heldMovie_ = s.movie;
     held_ = Held::Still;
     loaded_ = s;
