@@ -151,7 +151,8 @@ class Driver {
       QTimer::singleShot(0, [this] { next(); });
       return;
     }
-    QTimer::singleShot(0, [] { QApplication::quit(); });
+    // exit, not quit: quit asks every window to close, and a screen that refuses keeps the drive running.
+    QTimer::singleShot(0, [] { QApplication::exit(0); });
   }
 
   void event(const std::string& what) { events_ << wallClock() << " " << what << std::endl; }

@@ -57,6 +57,10 @@ RoundScreen::RoundScreen(rt::App& app, const RoundConfig& config) : rt::Screen(a
   for (const char* cue :
        {"ShockwaveFlash1", "ShockwaveFlash2", "ShockwaveFlash3", "ShockwaveFlash4", "ShockwaveFlash5"})
     if (rt::Control* c = find(cue)) c->loop = false;
+  // The cues and the clock's warning are heard and never shown.
+  for (const char* cue :
+       {"ShockwaveFlash1", "ShockwaveFlash2", "ShockwaveFlash3", "ShockwaveFlash4", "ShockwaveFlash5", "sf1"})
+    if (rt::Control* c = find(cue)) c->heardOnly = true;
   for (int i = 1; i <= 12; ++i) {
     labels_[i] = &ctl(labelName(i));
     boxes_[i] = &ctl(boxName(i));

@@ -129,6 +129,9 @@ class Control {
   // Movies the screen gives this player later (a feedback overlay's): the view keeps them ready
   // on their first frames, so that their first start is as quick as the next.
   std::vector<std::string> moviesAhead;
+  // A player that is only heard, never shown (a round's effect cues and warning): while the
+  // program makes its movie's sound itself, the movie needs no picture at all.
+  bool heardOnly = false;
 
   // Video player: the file and its state.
   const std::string& url() const { return url_; }

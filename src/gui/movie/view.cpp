@@ -51,6 +51,8 @@ class MovieBox : public QWidget {
   QWidget* cover;
   // What the view last told its player: to play its movie (movieViewPlays).
   bool plays = false;
+  // The movie's voice (movieViewSounds).
+  const movie::ViewVoice* voice = nullptr;
 
   void coverWith(QColor colour) {
     QPalette pal = cover->palette();
@@ -128,12 +130,14 @@ class MovieView : public ControlView {
   MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent)
       : ControlView(w, c), showWatch_(&w, [this] { screenShown(); }) {
     box_ = new MovieBox(parent);
+    box_->voice = &voice_;
     box_->setFocusPolicy(Qt::NoFocus);
     setWidget(box_);
     quiet_.setSingleShot(true);
     QObject::connect(&quiet_, &QTimer::timeout, &guard_, [this] { heard(); });
   }
   ~MovieView() override {
+    box_->voice = nullptr;
     aheadLoading(false);
     drop();
   }
@@ -199,7 +203,8 @@ class MovieView : public ControlView {
     if (s != failed_) takeFoundSound(s);
     // Its page was asked back while its screen is hidden: the page follows once the screen shows.
     if (givenBack_ && !window_.isVisible()) {
-      if (const std::optional<int> heardAfter = voice_.follow({s, c_.playing(), c_.visible, heard_, failed_}))
+      if (const std::optional<int> heardAfter =
+              voice_.follow({s, c_.playing(), c_.visible, heard_, failed_, pictureDue()}))
         quiet_.start(*heardAfter);
       return;
     }
@@ -221,7 +226,8 @@ class MovieView : public ControlView {
     } else {
       arm(s);
     }
-    if (const std::optional<int> heardAfter = voice_.follow({s, c_.playing(), c_.visible, heard_, failed_}))
+    if (const std::optional<int> heardAfter =
+            voice_.follow({s, c_.playing(), c_.visible, heard_, failed_, pictureDue()}))
       quiet_.start(*heardAfter);
     update();  // the widget shows while a page is held, also for a hidden control
     if (!c_.moviesAhead.empty() && !aheadPosted_) {
@@ -238,8 +244,11 @@ class MovieView : public ControlView {
     p->onDrawn = [this] {
       box_->cover->hide();
       if (held_ == Held::Started) startQuiet();
+      voice_.pictureShown();
     };
   }
+  // The movie is in sight and its page has not shown its first frame yet: its voice waits for it.
+  bool pictureDue() const { return c_.visible && window_.isVisible() && !(player_ && player_->drawn()); }
   // The budget of kept pages (page_pool.h): the pages the view holds say what they are to it, and
   // are given back when the pool asks. The page shown (or a hidden player's) is taken again, and
   // the movies ahead loaded again, once the screen shows.
@@ -283,7 +292,10 @@ class MovieView : public ControlView {
       const QString relative = QDir(dir).relativeFilePath(qs(movie));
       if (!movieFileBelow(dir, relative)) continue;
       ahead_.start(qs(movie), !c_.loop, [this, movie, relative, dir](const MovieFileCheck& m) {
-        if (m.problem.isEmpty() && keptPages_.size() < kKeptPages) {
+        // A cue that is only heard needs its voice ready, not a page.
+        if (c_.heardOnly && m.soundKind != media::SoundKind::Player && movieSoundOut())
+          voice_.keepAhead(movie, m, c_.loop);
+        else if (m.problem.isEmpty() && keptPages_.size() < kKeptPages) {
           if (MoviePlayer* p = takeMoviePlayer(dir)) {
             QWidget* v = p->widget();
             v->setParent(box_);
@@ -392,6 +404,9 @@ class MovieView : public ControlView {
     }
     const MovieFileCheck& m = *checked_;
     if (!m.problem.isEmpty()) return fail(s, m.problem);
+    // A cue that is only heard, while the program makes its sound: the voice is all of it, and no
+    // page is taken for it (one it holds already stays).
+    if (mode == MovieMode::Arm && !player_ && c_.heardOnly && ownSound(s)) return;
     // Another movie than the page holds: the page is kept with its movie for the control's next
     // switch back (the feedback overlay's correct, wrong and time-up), and a page kept with this
     // movie, on its first frame, comes back into place: its start is then only a play.
@@ -631,6 +646,11 @@ class MovieView : public ControlView {
 bool movieViewPlays(const QWidget* w) {
   const auto* box = dynamic_cast<const MovieBox*>(w);
   return box && box->plays;
+}
+
+bool movieViewSounds(const QWidget* w) {
+  const auto* box = dynamic_cast<const MovieBox*>(w);
+  return box && box->voice && box->voice->sounds();
 }
 
 int movie::moviesAheadToLoad() { return aheadToLoad; }

@@ -14,6 +14,9 @@ std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c,
 // Whether the movie view whose widget this is last told its player to play (a start that reached
 // it, not yet followed by a stop), whether or not the movie could be played.
 bool movieViewPlays(const QWidget* w);
+// Whether the movie view whose widget this is sounds its movie through the program's own voice
+// right now (not while the voice waits for the movie's first frame).
+bool movieViewSounds(const QWidget* w);
 
 namespace movie {
 // Views whose movies named ahead are not all loaded yet.

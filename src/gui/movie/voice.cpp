@@ -8,7 +8,10 @@
 
 namespace gui::movie {
 
-ViewVoice::ViewVoice() = default;
+ViewVoice::ViewVoice() {
+  pictureWait_.setSingleShot(true);
+  QObject::connect(&pictureWait_, &QTimer::timeout, [this] { pictureShown(); });
+}
 ViewVoice::~ViewVoice() = default;
 
 void ViewVoice::take(const std::string& movie, const MovieFileCheck& m, bool loop) {
@@ -27,10 +30,16 @@ void ViewVoice::take(const std::string& movie, const MovieFileCheck& m, bool loo
 }
 
 void ViewVoice::to(State state) {
+  pictureWait_.stop();
   if (state == State::Playing) voice_->play();
   if (state == State::Paused) voice_->pause();
-  if (state == State::Armed) voice_->stop();
+  if (state == State::Armed && state_ != State::Waiting) voice_->stop();
+  if (state == State::Waiting) pictureWait_.start(kPictureWaitMs);
   state_ = state;
+}
+
+void ViewVoice::pictureShown() {
+  if (voice_ && state_ == State::Waiting) to(State::Playing);
 }
 
 std::optional<int> ViewVoice::follow(const Control& c) {
@@ -44,18 +53,34 @@ std::optional<int> ViewVoice::follow(const Control& c) {
   if (c.playing && !(s == c.heard && !c.visible)) {
     if (start_ != s && state_ != State::Armed) to(State::Armed);  // a new start: from the top
     if (state_ == State::Playing) return std::nullopt;
+    if (state_ == State::Waiting) {
+      if (!c.pictureDue) to(State::Playing);  // hidden, or its page shown meanwhile
+      return std::nullopt;
+    }
     // A hidden movie played once is heard out after its track, counted from its start (with time
     // for a stream that is not up yet).
     if (state_ == State::Armed && !c.visible && !loops_)
       heardAfter = int(track_->frames() * 1000 / media::kTrackRate) + 500;
-    to(State::Playing);
+    to(state_ == State::Armed && c.pictureDue ? State::Waiting : State::Playing);
     start_ = s;
   } else if (c.visible) {
     if (state_ == State::Playing) to(State::Paused);
+    if (state_ == State::Waiting) to(State::Armed);
   } else if (state_ != State::Armed && !(state_ == State::Paused && start_ == s && s != c.heard)) {
     to(State::Armed);  // stopped or heard out; one paused where it was shown keeps its place
   }
   return heardAfter;
+}
+
+void ViewVoice::keepAhead(const std::string& movie, const MovieFileCheck& m, bool loop) {
+  media::SoundOut* out = m.problem.isEmpty() && m.soundKind == media::SoundKind::Track ? movieSoundOut() : nullptr;
+  if (!out || movie == soundFor_ ||
+      std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie; }))
+    return;
+  if (kept_.size() >= kKeptVoices) return;
+  const bool loops = loop && m.track->loopFrames > 0;
+  kept_.push_back(Kept{movie, m.track, loops, out->voice(m.track, loops)});
+  if (kept_.size() > kKeptVoices) kept_.erase(kept_.begin());
 }
 
 void ViewVoice::switchTo(const std::string& movie, bool loop) {
@@ -79,6 +104,7 @@ void ViewVoice::switchTo(const std::string& movie, bool loop) {
 }
 
 void ViewVoice::drop() {
+  pictureWait_.stop();
   voice_.reset();
   track_.reset();
   state_ = State::Armed;

@@ -1,5 +1,6 @@
 #include "gui/movie/web_player.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -42,7 +43,9 @@ class Page : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
     // QUIZHOST_PLAYER_LOG=1 shows everything the player says.
     static const bool log = !qEnvironmentVariableIsEmpty("QUIZHOST_PLAYER_LOG");
-    if (log) std::fprintf(stderr, "player: %s\n", message.toLocal8Bit().constData());
+    if (log)
+      std::fprintf(stderr, "player %.3f: %s\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000,
+                   message.toLocal8Bit().constData());
     if (!message.startsWith(QLatin1String("quizhost:")) || !onReport) return;
     const QString rest = message.mid(9);
     const QString what = rest.section(QLatin1Char(' '), 0, 0);
