@@ -130,7 +130,7 @@ struct Stage : guitest::Program {
 // The movie's voice stays silent while its page loads the movie (the first page of the engine
 // even compiles the player's code first): the first moment it sounds, the movie's first frame is
 // in the window.
-TEST(MovieSound, AMovieInSightIsHeardWithItsFirstFrame) {
+TEST(HeardMovies, AMovieInSightIsHeardWithItsFirstFrame) {
   NEEDS_SOUND_SERVER();
   TempDir dir;
   Stage s(dir);
@@ -141,7 +141,7 @@ TEST(MovieSound, AMovieInSightIsHeardWithItsFirstFrame) {
 
 // A hidden cue player that is only heard takes no page, neither ahead nor when it starts, and is
 // heard at once; a hidden overlay's movie named ahead still waits on a page of its own.
-TEST(MovieSound, ACueThatIsOnlyHeardTakesNoPage) {
+TEST(HeardMovies, ACueThatIsOnlyHeardTakesNoPage) {
   NEEDS_SOUND_SERVER();
   TempDir dir;
   Stage s(dir);
@@ -162,7 +162,7 @@ TEST(MovieSound, ACueThatIsOnlyHeardTakesNoPage) {
 
 // On a round screen, as the operator plays it: the cue players hold no page from the screen's
 // load to a judgement, and the judgement's cue is heard.
-TEST(MovieSound, ARoundsCuePlayersHoldNoPage) {
+TEST(HeardMovies, ARoundsCuePlayersHoldNoPage) {
   NEEDS_SOUND_SERVER();
   guitest::Show show("bida1", [](guitest::Show& sh) {
     for (std::size_t i = 0; i < std::size(swf::kMoviePaths); ++i) {
