@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QWebEngineView>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "gui/look.h"
 #include "gui/movie/player.h"
 #include "gui/movie/view.h"
+#include "gui/movie/voice.h"
 #include "gui/movie_sound.h"
 #include "support/movie_paths.h"
 #include "support/null_sink.h"
@@ -59,6 +61,17 @@ bool firstHeard(const QWidget* view) {
     if (gui::movieViewSounds(view)) return true;
   }
   return false;
+}
+
+// Waits until the movie layer has nothing left to start: every page runs the player, no spare is
+// due, the movies named ahead are loaded.
+bool settled() {
+  auto now = [] {
+    const gui::MoviePages p = gui::moviePages();
+    return p.open > 0 && p.warmed == p.open && !p.settling;
+  };
+  for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && !now();) spin(50);
+  return now();
 }
 
 constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF;
@@ -127,16 +140,24 @@ struct Stage : guitest::Program {
 #define NEEDS_SOUND_SERVER() \
   if (!gui::movieSoundOut()) GTEST_SKIP() << "no sound server (pulseaudio not installed)"
 
-// The movie's voice stays silent while its page loads the movie (the first page of the engine
-// even compiles the player's code first): the first moment it sounds, the movie's first frame is
-// in the window.
+// The movie's voice stays silent while its page loads the movie: the first moment it sounds, the
+// movie's first frame is in the window, unless the voice has waited as long as it may (a machine
+// busy enough to keep the picture from coming, where the movie must still be heard).
 TEST(HeardMovies, AMovieInSightIsHeardWithItsFirstFrame) {
   NEEDS_SOUND_SERVER();
   TempDir dir;
   Stage s(dir);
+  // As in a show, the engine has started behind the splash: its pages run the player.
+  ASSERT_TRUE(settled());
+  QElapsedTimer since;
+  since.start();
   s.press("Start");
   ASSERT_TRUE(firstHeard(s.widget("stage", "Show"))) << "never heard";
-  EXPECT_EQ(s.colourNow("Show"), QColor(kGreen)) << "heard before its first frame was in sight";
+  const qint64 waited = since.elapsed();
+  if (waited < gui::movie::ViewVoice::kPictureWaitMs) {
+    EXPECT_EQ(s.colourNow("Show"), QColor(kGreen))
+        << "heard " << waited << " ms after the click, before its first frame";
+  }
 }
 
 // A hidden cue player that is only heard takes no page, neither ahead nor when it starts, and is
@@ -177,12 +198,6 @@ TEST(HeardMovies, ARoundsCuePlayersHoldNoPage) {
     for (const char* c : cues) n += Stage::pagesIn(show.g.widget("bida1", c));
     return n;
   };
-  // Settled: every page runs the player, no spare is due, the movies named ahead are loaded.
-  auto settled = [] {
-    const gui::MoviePages p = gui::moviePages();
-    return p.open > 0 && p.warmed == p.open && !p.settling;
-  };
-  for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && !settled();) spin(50);
   ASSERT_TRUE(settled());
   EXPECT_EQ(pagesHeld(), 0);
   ASSERT_TRUE(show.clickOn("bida1", "jjf1"));  // group 1 correct: the correct cue sounds
