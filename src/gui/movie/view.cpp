@@ -133,7 +133,8 @@ class ShowWatch : public QObject {
 // frame the runtime's change is drawn in, so a movie never delays what the hall must see first.
 // A movie whose sound is all in its tags is heard through the view's own voice (voice.h) and its
 // page stays silent: the voice plays, pauses and stops with the control, and a hidden control's
-// page then need not run at all. The page's states and their moves: view_page.h.
+// page then need not run at all. The page is a part of its own, with its states and their moves:
+// movie::ViewPage (view_page.h).
 class MovieView : public ControlView {
  public:
   MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent)
@@ -147,7 +148,6 @@ class MovieView : public ControlView {
     quiet_.setSingleShot(true);
     QObject::connect(&quiet_, &QTimer::timeout, &guard_, [this] { heard(); });
   }
-  // The page part goes back first (the last member): its pages and its reports to the view.
   ~MovieView() override { box_->voice = nullptr; }
 
  protected:
@@ -283,7 +283,8 @@ class MovieView : public ControlView {
     if (page_.holdsWithSound(s.movie)) page_.release();
   }
 
-  // The check of the start's file for the page's load, once it is known and has found no problem.
+  // The check of the start's file for the page's load, once it is known and has found no problem;
+  // null while it is under way or when the start failed.
   const MovieFileCheck* checkedFile(const Start& s) {
     const QString dir = qs(window_.gui().app().programDir());
     const QString file = qs(s.movie);
@@ -349,7 +350,8 @@ class MovieView : public ControlView {
   ShowWatch showWatch_;
   QObject guard_;  // posted work ends with the view
   bool posted_ = false;
-  // The page shown, kept pages and movies ahead (view_page.h).
+  // The page shown, kept pages and movies ahead (view_page.h). The last member: it gives its pages
+  // back first, while the box and the quiet timer its reports reach still stand.
   movie::ViewPage page_;
 };
 

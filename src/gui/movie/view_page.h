@@ -62,6 +62,7 @@ class PageBox {
   virtual void keepPage(QWidget* page) = 0;
   virtual void unkeepPage(QWidget* page) = 0;
   virtual void placeKept() = 0;
+  // The cover in the stage colour (invalid: the quiet panel's dark), over the page shown.
   virtual void coverWith(QColor colour) = 0;
   virtual void raiseCover() = 0;
   virtual void hideCover() = 0;
@@ -70,6 +71,8 @@ class PageBox {
   ~PageBox() = default;
 };
 
+// The page part of a movie control's view: the page shown and what it holds (the table above), the
+// pages kept beneath it and those loaded for the movies named ahead, and the budget's asks for them.
 class ViewPage {
  public:
   // What the page asks of its view, and tells it.
@@ -109,6 +112,7 @@ class ViewPage {
   // The page shown goes back; drop: the kept ones too.
   void release();
   void drop();
+  // The control shown has another movie: the page goes beneath at once, before the frame is drawn.
   void leaveLastMovie();
   // The movies the screen names ahead, loaded once the screen's own movies have had their start.
   void loadAhead();
