@@ -1,5 +1,6 @@
 // The page of a movie view: what the page the view shows holds, and what moves it (the functions
-// of the same names in gui/movie/view.cpp, called from apply() once per change of the control).
+// of the same names in ViewPage below, called from the view's apply() once per change of the
+// control; the view, gui/movie/view.cpp, checks the movie's file and keeps its voice).
 //
 //   from              the control / the view                                to
 //   ----------------  ----------------------------------------------------  ----------------------
@@ -22,10 +23,170 @@
 // (prepareAhead) wait the same way.
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/movie/files.h"
+#include "gui/movie/player.h"
+#include "gui/movie/start.h"
+
+class QWidget;
+
+namespace rt {
+class Control;
+}  // namespace rt
+
 namespace gui::movie {
 
 // What the page shown holds: nothing, a movie armed before its first frame, a movie still on its
 // first frame, or a movie that was started (playing, or paused where it was).
 enum class Held { None, Armed, Still, Started };
+
+// Where the page part places its pages: the view's box. The page shown's view lies over the box,
+// the views of kept pages beneath it (out of sight while no page is shown), and a cover in the
+// movie's stage colour over the page shown until the movie's first frame has reached it.
+class PageBox {
+ public:
+  // The widget the pages' views are children of.
+  virtual QWidget* widget() = 0;
+  // The view of the page shown (null: none).
+  virtual void showPage(QWidget* page) = 0;
+  // The view of a kept page, beneath, or no longer.
+  virtual void keepPage(QWidget* page) = 0;
+  virtual void unkeepPage(QWidget* page) = 0;
+  virtual void placeKept() = 0;
+  // The cover in the stage colour (invalid: the quiet panel's dark), over the page shown.
+  virtual void coverWith(QColor colour) = 0;
+  virtual void raiseCover() = 0;
+  virtual void hideCover() = 0;
+
+ protected:
+  ~PageBox() = default;
+};
+
+// The page part of a movie control's view: the page shown and what it holds (the table above), the
+// pages kept beneath it and those loaded for the movies named ahead, and the budget's asks for them.
+class ViewPage {
+ public:
+  // What the page asks of its view, and tells it.
+  struct Host {
+    // The check of the start's file, once it is known and has found no problem; null while it is
+    // under way (the view follows the control again once it is done) or when the start failed.
+    std::function<const MovieFileCheck*(const Start&)> checked;
+    // The movie's sound is the voice's (a track, or no sound at all), not the player's.
+    std::function<bool(const Start&)> ownSound;
+    // A cue that is only heard, named ahead: its voice waits armed, instead of a page.
+    std::function<void(const std::string& movie, const MovieFileCheck&)> voiceAhead;
+    // The movie loaded cannot run; no page can be had at all.
+    std::function<void(const Start&, const QString& why)> failed;
+    std::function<void(const Start&)> noPlayer;
+    // The page shown has drawn its movie's first frame.
+    std::function<void()> drawn;
+    // A start of the page begins: a start heard out before is over.
+    std::function<void()> started;
+    // A hidden movie played once is heard out after ms (the view's quiet timer), or no longer
+    // counted.
+    std::function<void(int ms)> heardAfter;
+    std::function<void()> uncounted;
+    // The pages held changed: a hidden control's widget runs out of sight while it holds one.
+    std::function<void()> changed;
+  };
+
+  // Follows the control c with the pages lent for the program directory dir.
+  ViewPage(const rt::Control& c, QString dir, PageBox& box, Host host);
+  ~ViewPage();
+  ViewPage(const ViewPage&) = delete;
+  ViewPage& operator=(const ViewPage&) = delete;
+
+  // The moves (the table above). heard: the start heard out while hidden.
+  void play(const Start& s);
+  void hold(const Start& s);
+  void arm(const Start& s, const Start& heard);
+  // The page shown goes back; drop: the kept ones too.
+  void release();
+  void drop();
+  // The control shown has another movie: the page goes beneath at once, before the frame is drawn.
+  void leaveLastMovie();
+  // The movies the screen names ahead, loaded once the screen's own movies have had their start.
+  void loadAhead();
+  // The screen shows: movies ahead whose pages were given back are loaded again.
+  void screenShown();
+
+  // A page is held (shown, or kept).
+  bool holdsPages() const { return player_ || !keptPages_.empty(); }
+  // The page shown has drawn its movie's first frame.
+  bool drawn() const { return player_ && player_->drawn(); }
+  // The page shown holds a started movie (the start loaded).
+  bool started() const { return player_ && held_ == Held::Started; }
+  bool startedWith(const Start& s) const { return started() && loaded_ == s; }
+  const Start& loaded() const { return loaded_; }
+  // The page shown holds the movie with the player's own sound.
+  bool holdsWithSound(const std::string& movie) const { return player_ && heldMovie_ == movie && !loadedAs_.muted; }
+  // The page shown (or a hidden player's) was asked back for the budget while the screen was
+  // hidden; taken: it follows again.
+  bool givenBack() const { return givenBack_; }
+  void taken() { givenBack_ = false; }
+
+ private:
+  // How the page's movie was loaded, to load it again on its first frame when it is kept.
+  struct LoadedAs {
+    QString path;
+    bool loop = false, byClock = false;
+    QColor stage;
+    bool muted = false;
+    QByteArray served;
+  };
+  // Pages kept with the control's other movies, newest first.
+  struct KeptPage {
+    std::string movie;
+    MoviePlayer* player;
+    LoadedAs as;
+    bool rearmed;
+  };
+
+  void load(const Start& s, MovieMode mode);
+  void park();
+  void rearm(MoviePlayer* p);
+  bool takeKept(const Start& s, const MovieFileCheck& m);
+  void dropKept(MoviePlayer* p);
+  void attach();
+  void listenTo(MoviePlayer* p);
+  void holdShown(MoviePlayer* p);
+  void holdKept(MoviePlayer* p);
+  void prepareAhead();
+  void aheadLoading(bool loading);
+  void startQuiet();
+
+  const rt::Control& c_;
+  const QString dir_;
+  PageBox& box_;
+  Host host_;
+  MoviePlayer* player_ = nullptr;
+  LoadedAs loadedAs_;
+  static constexpr std::size_t kKeptPages = 3;
+  static constexpr int kAheadAfterMs = 2000;
+  MovieFileChecker ahead_;
+  std::vector<std::string> aheadTried_;
+  bool aheadPosted_ = false, aheadLoading_ = false;
+  static constexpr int kRearmAfterMs = 1500;
+  std::vector<KeptPage> keptPages_;
+  Held held_ = Held::None;
+  std::string heldMovie_;
+  Start loaded_;
+  std::optional<int> soundingMs_;
+  QColor stage_;
+  // Pages asked back for the budget while the screen was hidden: the page shown (or a hidden
+  // player's), kept pages.
+  bool givenBack_ = false, keptGivenBack_ = false;
+  bool playing_ = false;
+  QObject guard_;  // posted work ends with the page
+};
 
 }  // namespace gui::movie
