@@ -88,11 +88,11 @@ awk 'FNR == NR {
     if ($2 != "wait" && $2 != "note:") { step[++s] = $1 + 0; $1 = ""; what[s] = substr($0, 2) }
     next
   }
-  { t[++n] = $1 + 0; m[n] = $2 + 0; if (m[n] > peak) { peak = m[n]; at = n; split("", by); for (i = 5; i <= NF; ++i) { split($i, f, ":"); by[f[1] " " f[2]] = f[3] " MB (" f[4] " its own)" } } }
+  { t[++n] = $1 + 0; m[n] = $2 + 0; if (m[n] > peak) { peak = m[n]; peakAt = n; split("", by); for (i = 5; i <= NF; ++i) { split($i, f, ":"); by[f[1] " " f[2]] = f[3] " MB (" f[4] " its own)" } } }
   END {
     printf "samples %d, peak %.0f MB distinct\n", n, peak
-    for (j = 1; j <= s; ++j) if (step[j] <= t[at]) last = j
-    if (last) printf "  %.1f s after \"%s\"\n", t[at] - step[last], what[last]
+    for (j = 1; j <= s; ++j) if (step[j] <= t[peakAt]) last = j
+    if (last) printf "  %.1f s after \"%s\"\n", t[peakAt] - step[last], what[last]
     for (p in by) printf "  %s: %s\n", p, by[p]
     for (j = 1; j <= k; ++j) {
       best = 0
