@@ -182,8 +182,8 @@ void PagePool::topUp() {
   // Then one spare at a time, the next once this one runs the player (pageWarmed). A page that
   // starts holds the player's code twice for a while (its download, kept by the engine in this
   // process until the renderer lets go of it, and the renderer's copy being read), so spares
-  // started together add that up, and at a stake switch on top of the pages just closed, whose
-  // memory the renderer gets back only seconds later: the end game's peaks.
+  // started together add that up, at a stake switch on top of the pages the screen shown starts
+  // and of those just closed (one at a time, this process peaks about 25 MB lower there).
   if (std::any_of(idle_.begin(), idle_.end(), cold) || idle_.size() >= kSpares) return;
   WebPlayer* p = start();
   p->warm();
