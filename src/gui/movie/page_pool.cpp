@@ -175,19 +175,16 @@ void PagePool::topUp() {
   // The first page alone: it compiles the player's code (14 MB of WebAssembly, seconds on a busy
   // machine) while it starts the first movie (the splash's); pages started beside it would each
   // load and compile that code on the renderer's one thread, and the splash would wait for all
-  // of them.
+  // of them. Once one page has the player running, the spares start together.
   auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
   if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
     return;
-  // Then one spare at a time, the next once this one runs the player (pageWarmed). A page that
-  // starts holds the player's code twice for a while (its download, kept by the engine in this
-  // process until the renderer lets go of it, and the renderer's copy being read), so spares
-  // started together add that up, at a stake switch on top of the pages the screen shown starts
-  // and of those just closed (one at a time, this process peaks about 25 MB lower there).
-  if (std::any_of(idle_.begin(), idle_.end(), cold) || idle_.size() >= kSpares) return;
-  WebPlayer* p = start();
-  p->warm();
-  idle_.push_back(p);
+  while (idle_.size() < kSpares) {
+    WebPlayer* p = start();
+    p->warm();
+    idle_.push_back(p);
+    if (!warmed_) break;  // the first page alone
+  }
 }
 
 }  // namespace movie

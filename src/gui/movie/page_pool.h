@@ -16,8 +16,7 @@
 // A shown screen's pages in sight and its hidden players always keep theirs: a control hidden and
 // shown again (the zoom) goes on where it was, and a cue's start is only a play.
 // A page asked back is closed, not kept as a spare: a page that hosted movies holds more memory
-// than a fresh one, and the renderer gets it back only when the page closes. New spares follow,
-// one at a time.
+// than a fresh one, and the renderer gets it back only when the page closes. New spares follow.
 #pragma once
 
 #include <QTimer>
@@ -36,10 +35,9 @@ class PagePool {
   WebPlayer* lend();
   // A page the view is done with: back among the spares, or closed.
   void takeBack(WebPlayer* p);
-  // Starts a spare page while fewer than kSpares wait: one at a time, each once the page started
-  // before it runs the player (the first page, the splash's, before any spare).
+  // Starts spare pages up to kSpares: the first page alone, the others once it runs the player.
   void topUp();
-  // A page has the player running: the next spare may start.
+  // A page has the player running: from now on spare pages start together.
   void pageWarmed();
   // The renderer ended: the spares are closed (new ones follow, in a new renderer), the lent
   // pages' movies fail.
