@@ -7,9 +7,11 @@
 #
 #   scripts/end-game-memory.sh OUTDIR [ROUNDS]    (default 3 rounds of stake switches)
 #
-# Writes OUTDIR/memory.txt (epoch, distinct MB, RSS sum MB, processes), OUTDIR/events (the steps'
-# times) and prints the peak, the figure at each mark and the slope over the switches after the
-# first round (MB per round). Runs on the display in DISPLAY, or offscreen without one.
+# Writes OUTDIR/memory.txt (epoch, distinct MB, RSS sum MB, processes, then each process as
+# kind:pid:MB:MB of its own:MB anonymous, see tools/memory.cpp), OUTDIR/events (the steps' times)
+# and prints the peak with its split by process and the step it followed, the figure at each mark
+# and the slope over the switches after the first round (MB per round). Runs on the display in
+# DISPLAY, or offscreen without one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -81,10 +83,17 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid" 2>/dev/null || true
 wait "$watch" 2>/dev/null || true
-awk 'FNR == NR { if ($2 == "mark") { mark[++k] = $1 + 0; label[k] = $3 " " $4 } next }
-  { t[++n] = $1 + 0; m[n] = $2 + 0; if (m[n] > peak) peak = m[n] }
+awk 'FNR == NR {
+    if ($2 == "mark") { mark[++k] = $1 + 0; label[k] = $3 " " $4 }
+    if ($2 != "wait" && $2 != "note:") { step[++s] = $1 + 0; $1 = ""; what[s] = substr($0, 2) }
+    next
+  }
+  { t[++n] = $1 + 0; m[n] = $2 + 0; if (m[n] > peak) { peak = m[n]; peakAt = n; split("", by); for (i = 5; i <= NF; ++i) { split($i, f, ":"); by[f[1] " " f[2]] = f[3] " MB (" f[4] " its own)" } } }
   END {
     printf "samples %d, peak %.0f MB distinct\n", n, peak
+    for (j = 1; j <= s; ++j) if (step[j] <= t[peakAt]) last = j
+    if (last) printf "  %.1f s after \"%s\"\n", t[peakAt] - step[last], what[last]
+    for (p in by) printf "  %s: %s\n", p, by[p]
     for (j = 1; j <= k; ++j) {
       best = 0
       for (i = 1; i <= n; ++i) if (t[i] <= mark[j]) best = i

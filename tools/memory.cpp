@@ -4,7 +4,10 @@
 //
 //   quizhost-memory PID [INTERVAL_MS]
 //
-// Prints "distinct_mb rss_sum_mb processes" once, or every INTERVAL_MS until PID ends.
+// Prints "epoch distinct_mb rss_sum_mb processes" once, or every INTERVAL_MS until PID ends,
+// followed on the same line by one field per process, "kind:pid:own:only:anon": the process's
+// kind (the program, the engine's --type, or renderer), the MB of its resident pages, of those no other
+// process of the tree maps, and of its anonymous memory (heap and private mappings).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,22 +19,44 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::vector<int> tree(int root) {
-  std::vector<int> all{root};
+// The process and its descendants, each with the index of its parent (the root: -1).
+std::vector<std::pair<int, int>> tree(int root) {
+  std::vector<std::pair<int, int>> all{{root, -1}};
   for (std::size_t i = 0; i < all.size(); ++i) {
-    std::ifstream tasks("/proc/" + std::to_string(all[i]) + "/task/" + std::to_string(all[i]) + "/children");
-    for (int child; tasks >> child;) all.push_back(child);
+    const std::string pid = std::to_string(all[i].first);
+    std::ifstream tasks("/proc/" + pid + "/task/" + pid + "/children");
+    for (int child; tasks >> child;) all.emplace_back(child, int(i));
   }
   return all;
 }
 
-// Adds the frames of the resident pages of pid; returns its resident kB as the kernel counts it.
-long frames(int pid, std::vector<std::uint64_t>& out) {
-  const std::string dir = "/proc/" + std::to_string(pid);
+// The engine's processes name their kind with --type= on their command line; the program has none.
+// A renderer keeps the command line of the zygote it was forked from.
+std::string kind(int pid, bool root, const std::string& parent) {
+  if (root) return "program";
+  if (parent == "zygote" || parent == "renderer") return "renderer";
+  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string arg;
+  while (std::getline(cmdline, arg, '\0'))
+    if (arg.rfind("--type=", 0) == 0) return arg.substr(7);
+  return "other";
+}
+
+struct Process {
+  int pid = 0;
+  std::string name;
+  std::vector<std::uint64_t> frames;  // sorted, each once
+  long anonKb = 0;
+};
+
+// The frames of the resident pages of pid; returns its resident kB as the kernel counts it.
+long frames(Process& proc) {
+  const std::string dir = "/proc/" + std::to_string(proc.pid);
   std::ifstream smaps(dir + "/smaps");
   const int pagemap = open((dir + "/pagemap").c_str(), O_RDONLY);
   if (!smaps || pagemap < 0) {
@@ -48,6 +73,10 @@ long frames(int pid, std::vector<std::uint64_t>& out) {
       std::sscanf(line.c_str(), "%lx-%lx", &from, &to);
       continue;
     }
+    if (line.rfind("Anonymous:", 0) == 0) {
+      proc.anonKb += std::stol(line.substr(10));
+      continue;
+    }
     if (line.rfind("Rss:", 0) != 0) continue;
     const long kb = std::stol(line.substr(4));
     rssKb += kb;
@@ -56,9 +85,11 @@ long frames(int pid, std::vector<std::uint64_t>& out) {
     entries.resize(n);
     const ssize_t got = pread(pagemap, entries.data(), n * 8, off_t(from / page * 8));
     for (ssize_t i = 0; i < got / 8; ++i)
-      if (entries[i] >> 63) out.push_back(entries[i] & ((1ULL << 55) - 1));
+      if (entries[i] >> 63) proc.frames.push_back(entries[i] & ((1ULL << 55) - 1));
   }
   close(pagemap);
+  std::sort(proc.frames.begin(), proc.frames.end());
+  proc.frames.erase(std::unique(proc.frames.begin(), proc.frames.end()), proc.frames.end());
   return rssKb;
 }
 
@@ -71,17 +102,34 @@ int main(int argc, char** argv) {
   }
   const int root = std::atoi(argv[1]);
   const int every = argc > 2 ? std::atoi(argv[2]) : 0;
+  const double pageMb = double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
   do {
     if (access(("/proc/" + std::to_string(root)).c_str(), F_OK) != 0) break;
-    std::vector<std::uint64_t> all;
     long rss = 0;
-    const std::vector<int> pids = tree(root);
-    for (int pid : pids) rss += frames(pid, all);
+    std::vector<Process> procs;
+    for (const auto& [pid, parent] : tree(root)) {
+      Process proc;
+      proc.pid = pid;
+      proc.name = kind(pid, pid == root, parent >= 0 ? procs[std::size_t(parent)].name : std::string());
+      rss += frames(proc);
+      procs.push_back(std::move(proc));
+    }
+    std::vector<std::uint64_t> all, twice;
+    for (const Process& p : procs) all.insert(all.end(), p.frames.begin(), p.frames.end());
     std::sort(all.begin(), all.end());
+    for (std::size_t i = 1; i < all.size(); ++i)
+      if (all[i] == all[i - 1] && (twice.empty() || twice.back() != all[i])) twice.push_back(all[i]);
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    const double mb = double(all.size()) * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
     const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    std::printf("%.3f %.1f %.1f %zu\n", now, mb, rss / 1024.0, pids.size());
+    std::printf("%.3f %.1f %.1f %zu", now, double(all.size()) * pageMb, rss / 1024.0, procs.size());
+    for (const Process& p : procs) {
+      std::size_t only = 0;
+      for (std::uint64_t f : p.frames)
+        if (!std::binary_search(twice.begin(), twice.end(), f)) ++only;
+      std::printf(" %s:%d:%.1f:%.1f:%.1f", p.name.c_str(), p.pid, double(p.frames.size()) * pageMb,
+                  double(only) * pageMb, p.anonKb / 1024.0);
+    }
+    std::printf("\n");
     std::fflush(stdout);
     if (every > 0) std::this_thread::sleep_for(std::chrono::milliseconds(every));
   } while (every > 0);
