@@ -11,7 +11,7 @@
 # kind:pid:MB:MB of its own:MB anonymous, see tools/memory.cpp), OUTDIR/events (the steps' times)
 # and prints the peak with its split by process and the step it followed, the figure at each mark
 # and the slope over the switches after the first round (MB per round). Runs on the display in
-# DISPLAY, or offscreen without one.
+# DISPLAY, or offscreen without one; needs pulseaudio and pulseaudio-utils for its sound server.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -23,7 +23,21 @@ rounds=${2:-3}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-endgame.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# A sound server of the script's own (a null sink), as a show laptop has one: the program then
+# plays the movies' sound itself, and a cue that is only heard takes no page. With
+# QUIZHOST_NO_SOUND_SERVER=1 none is started (movies keep the player's sound, each cue its page).
+source "$here/null-sink.sh"
+cleanup() {
+  qh_sink_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ "${QUIZHOST_NO_SOUND_SERVER:-}" = 1 ]; then
+  unset PULSE_SERVER
+  export QUIZHOST_PLAYER_SOUND=1
+else
+  qh_sink_start "$work/sound"
+fi
 prog=$work/prog
 mkdir -p "$prog"
 "$tones" fill "$prog" "$work/tones.txt" >/dev/null
