@@ -100,15 +100,6 @@ std::shared_ptr<const SoundTrack> tone(double seconds, double every = 0) {
   return t;
 }
 
-// Polls cond every 10 ms until it holds or the time is up.
-template <class Cond>
-bool within(std::chrono::milliseconds ms, Cond cond) {
-  for (auto end = std::chrono::steady_clock::now() + ms;; std::this_thread::sleep_for(10ms)) {
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-  }
-}
-
 TEST(SoundOut, NoServerIsSaidAtOnce) {
   std::string why;
   const auto started = std::chrono::steady_clock::now();

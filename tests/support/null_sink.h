@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 inline bool havePulseaudio() { return access("/usr/bin/pulseaudio", X_OK) == 0; }
 
@@ -50,15 +51,13 @@ class NullSink {
             config.c_str(), log.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);;
-         std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+    return within(std::chrono::seconds(20), [this] {
       const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
       pa_simple* s = pa_simple_new(server_.c_str(), "quizhost-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format,
                                    nullptr, nullptr, nullptr);
       if (s) pa_simple_free(s);
-      if (s) return true;
-      if (std::chrono::steady_clock::now() >= end) return false;
-    }
+      return s != nullptr;
+    });
   }
   // As a crash ends it: no goodbye to its clients.
   void kill9() {
