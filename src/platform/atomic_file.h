@@ -9,8 +9,9 @@
 namespace platform {
 
 // Writes `bytes` as the whole file: a temporary file beside it, flushed to disk, renamed over the
-// path, and the folder flushed so the rename is on disk too. False (the old file as it was) when
-// any step fails.
+// path, and the folder flushed so the rename is on disk too. A file replaced keeps its
+// permissions; a new one gets 0666 less the umask. False (the old file as it was) when any step
+// fails.
 bool replaceFile(const std::string& path, const std::string& bytes);
 
 enum class Placed { Done, AlreadyThere, Failed };
