@@ -300,15 +300,7 @@ void App::typeChar(char32_t ch, const std::string& screen) {
 }
 
 void App::typeText(std::string_view utf8, const std::string& screen) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    typeChar(cp, screen);
-  }
+  for (char32_t cp : codePointsOf(utf8)) typeChar(cp, screen);
 }
 
 bool App::chooseMenu(MenuItem& item) {

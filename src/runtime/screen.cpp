@@ -184,18 +184,7 @@ void Screen::typeChar(char32_t c) {
   }
   if (f->locked) return;
   // Work on code points so the caret counts characters.
-  std::u32string chars;
-  {
-    const std::string& t = f->text();
-    for (std::size_t i = 0; i < t.size();) {
-      unsigned char b = static_cast<unsigned char>(t[i]);
-      int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-      char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-      for (int k = 1; k < len && i + k < t.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
-      chars.push_back(cp);
-      i += len;
-    }
-  }
+  std::u32string chars = codePointsOf(f->text());
   std::size_t caret = std::min(f->caret, chars.size());
   if (c == '\b') {
     if (caret == 0) return;

@@ -124,6 +124,49 @@ std::string utf8Of(char32_t c) {
   return out;
 }
 
+std::u32string codePointsOf(std::string_view s) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out.push_back(b);
+      ++i;
+      continue;
+    }
+    // Length, the lead byte's bits, and the range of the second byte: narrower after E0 and F0
+    // (no overlong forms), ED (no surrogates) and F4 (nothing above U+10FFFF).
+    int len = 0;
+    char32_t cp = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2, cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3, cp = b & 0x0F;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4, cp = b & 0x07;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      out.push_back(kReplacement);  // a continuation byte, C0, C1 or F5..FF
+      ++i;
+      continue;
+    }
+    int k = 1;
+    for (; k < len && i + k < s.size(); ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    out.push_back(k == len ? cp : kReplacement);
+    i += k;
+  }
+  return out;
+}
+
 void dropLastChar(std::string& s) {
   if (s.empty()) return;
   std::size_t i = s.size() - 1;

@@ -38,6 +38,12 @@ std::size_t charCount(std::string_view utf8);
 // UTF-8 text of one code point.
 std::string utf8Of(char32_t c);
 
+// Code points of a UTF-8 text. What is not well-formed UTF-8 (a stray continuation byte, a
+// sequence cut short, an overlong form, a surrogate, a byte that starts nothing) gives one U+FFFD
+// for the longest part that could have begun a character, and reading goes on after it: no
+// character that follows is swallowed.
+std::u32string codePointsOf(std::string_view utf8);
+
 // Drop the last character (code point) of a UTF-8 text.
 void dropLastChar(std::string& utf8);
 

@@ -93,6 +93,37 @@ TEST(Values, RoundingRangeAndText) {
   EXPECT_EQ(charCount("口令ab"), 4u);
 }
 
+TEST(Values, Utf8Decoding) {
+  const char32_t bad = 0xFFFD;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::u32string points;
+  } cases[] = {
+      {"ASCII", "ab", U"ab"},
+      {"two bytes", "\xC3\xA9", U"\u00E9"},
+      {"three bytes", "\xE5\x8F\xA3\xE4\xBB\xA4", U"口令"},
+      {"four bytes", "\xF0\x9F\x98\x80!", U"\U0001F600!"},
+      {"a stray continuation byte swallows nothing", "\x80pq", {bad, 'p', 'q'}},
+      {"continuation bytes after a whole character", "\xC3\xA9\xA9x", {0xE9, bad, 'x'}},
+      {"cut short by the end", "a\xE5\x8F", {'a', bad}},
+      {"cut short by a new character", "\xE5\x8Fp\xC3", {bad, 'p', bad}},
+      {"overlong two-byte form", "\xC0\xAF", {bad, bad}},
+      {"overlong three-byte form", "\xE0\x80\xAF", {bad, bad, bad}},
+      {"a surrogate", "\xED\xA0\x80", {bad, bad, bad}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {bad, bad, bad, bad}},
+      {"a byte that starts nothing", "\xFFz", {bad, 'z'}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(codePointsOf(c.bytes), c.points) << c.what;
+    if (c.points.find(bad) == std::u32string::npos) {
+      std::string again;
+      for (char32_t cp : c.points) again += utf8Of(cp);
+      EXPECT_EQ(again, c.bytes) << c.what;
+    }
+  }
+}
+
 TEST_F(RuntimeFixture, ChangeHandlersRunOnlyOnRealChangeAndReenter) {
   app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
   Screen& s = app->show("s");
@@ -134,6 +165,12 @@ TEST_F(RuntimeFixture, TypedKeysGoThroughPreviewFilterAndMaxLength) {
   a.locked = true;
   app->typeChar('x');
   EXPECT_EQ(a.text(), "AB");
+  // A byte that starts no character is typed as U+FFFD; what follows it is typed as it is.
+  Control& b = s.ctl("B");
+  b.setText("");
+  ASSERT_TRUE(app->click(b));
+  app->typeText("\x80pq");
+  EXPECT_EQ(b.text(), "\uFFFDpq");
 }
 
 TEST_F(RuntimeFixture, EnterClicksTheDefaultButton) {
