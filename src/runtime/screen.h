@@ -56,7 +56,8 @@ class Screen {
 
   // ---- design --------------------------------------------------------------------------------
   // Reads a design table: one control, timer, data source or menu item per line (the format is in
-  // docs/ARCHITECTURE.md, "Design tables"; the reader is at the end of screen.cpp).
+  // docs/ARCHITECTURE.md, "Design tables"; the reader and its key tables are in
+  // design_table.cpp).
   void design(std::string_view table);
   Control& add(Kind kind, const std::string& name, Control* parent = nullptr);
   Timer& addTimer(const std::string& name, int interval, bool enabled);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "runtime/app.h"
 #include "support/memory_store.h"
@@ -122,6 +123,52 @@ TEST(Values, Utf8Decoding) {
       EXPECT_EQ(again, c.bytes) << c.what;
     }
   }
+}
+
+// A design table that says something the reader cannot take stops the screen being built, and
+// the message names the screen, the line, the item and the key: a mistyped number is no 0.
+TEST_F(RuntimeFixture, AMistypedDesignLineIsRefusedWhereItStands) {
+  struct Case {
+    const char* line;
+    const char* where;  // item and key
+    const char* why;
+  } cases[] = {
+      {"TextBox T at=0,0,10O0,300", "T at: ", "\"10O0\" is not a number"},
+      {"TextBox T at=0,0,,300", "T at: ", "\"\" is not a number"},
+      {"TextBox T at=0,0,300", "T at: ", "needs l,t,w,h"},
+      {"TextBox T maxlen=3x", "T maxlen: ", "\"3x\" is not a number"},
+      {"Label T font=宋体,1O,bold", "T font: ", "\"1O\" is not a number"},
+      {"Label T font=宋体,10,heavy", "T font: ", "\"heavy\" is not one of bold, italic, underline"},
+      {"Label T fore=&HFFGG00", "T fore: ", "\"&HFFGG00\" is not a colour"},
+      {"ScrollBar T value=abc", "T value: ", "\"abc\" is not a number"},
+      {"Label T align=middle", "T align: ", "\"middle\" is not one of left, right, center"},
+      {"Label T colour=&HFF", "T colour: ", "unknown key"},
+      {"Timer T interval=1OO on", "T interval: ", "\"1OO\" is not a number"},
+      {"Form size=6000,4OOO", "Form size: ", "\"4OOO\" is not a number"},
+      {"Form style=round", "Form style: ", "\"round\" is not one of borderless, fixed, tool, sizable"},
+      {"Sprite T at=0,0,1,1", "T ", "unknown kind Sprite"},
+  };
+  for (const Case& c : cases) {
+    Screen s(*app, "typo");
+    try {
+      s.design(std::string("Label Above at=0,0,100,100\n") + c.line);
+      ADD_FAILURE() << c.line << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("typo design line 2: ") + c.where + c.why);
+    }
+  }
+  // The same keys written well are taken.
+  Screen s(*app, "fine");
+  s.design(
+      "Form size=6000,4000 style=fixed\nTextBox T at=0,0,1000.5,300 maxlen=3 fore=&HFF font=宋体,10.5,bold\n"
+      "Timer T1 interval=100 on");
+  EXPECT_DOUBLE_EQ(s.ctl("T").width, 1000.5);
+  EXPECT_EQ(s.ctl("T").maxLength, 3);
+  EXPECT_EQ(s.ctl("T").fore, 0xFFu);
+  EXPECT_DOUBLE_EQ(s.ctl("T").font.size, 10.5);
+  EXPECT_TRUE(s.ctl("T").font.bold);
+  EXPECT_EQ(s.timer("T1").interval(), 100);
+  EXPECT_EQ(s.style, WindowStyle::FixedDialog);
 }
 
 TEST_F(RuntimeFixture, ChangeHandlersRunOnlyOnRealChangeAndReenter) {
