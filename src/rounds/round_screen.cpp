@@ -741,6 +741,17 @@ void RoundScreen::applyEditLock() {
 
 void RoundScreen::openOver(const std::string& screen) { app().show(screen, name()); }
 
+ViewGeometry panelGeometry(Rect normalPanel, Point clockAtNormal, Point clockAtZoomedQuestion) {
+  return {.normalPanel = normalPanel,
+          .zoomPanel = {0, 0, 12673, 14361},
+          .normalText = {1920, 480, 8775, 3885},
+          .zoomText = {1920, 480, 8775, 9995},
+          .questionBackdrop = {0, 0, 12615, 4815},
+          .zoomBackdrop = {0, 0, 12615, 10815},
+          .clockAtNormal = clockAtNormal,
+          .clockAtZoomedQuestion = clockAtZoomedQuestion};
+}
+
 std::vector<GroupLayout> standardGroupLayouts(double pairTop, bool pairsBeyondParked) {
   return {
       {.count = "12", .groups = 12, .labelTop = 330, .labelStep = 450, .boxTop = 240, .boxStep = 447},

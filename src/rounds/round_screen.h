@@ -92,6 +92,12 @@ struct ViewGeometry {
   Point clockAtNormal, clockAtZoomedQuestion;  // screen units
 };
 
+// The geometry of a round screen's question panel: its zoomed place and the text and backdrop
+// places inside it are the same on every round screen that has one; the screen gives where the
+// panel stands in its normal view and where the clock stands beside the normal and the zoomed
+// question.
+ViewGeometry panelGeometry(Rect normalPanel, Point clockAtNormal, Point clockAtZoomedQuestion);
+
 // What the answer clock leaves as its hidden caption.
 struct ClockCaptions {
   std::string timeUp = "59";
@@ -131,7 +137,8 @@ struct RoundConfig {
   std::vector<GroupLayout> groupLayouts;
   double rowParkTop = -500;   // twips inside the group column
   double pairParkTop = -500;  // screen units
-  Point bigBox1, bigBox2;     // twips inside the group column (two-group layout)
+  // Twips inside the group column (two-group layout); the same on every round screen.
+  Point bigBox1{240, 1440}, bigBox2{240, 3480};
   std::vector<TileLayout> tileLayouts;
   double tileParkTop = -5000;  // screen units
   ViewGeometry view;

@@ -262,22 +262,13 @@ RoundConfig makeRound1() {
   // or two groups all twelve pairs move down together: a buzz from a group beyond the count still
   // shows its pair.
   c.groupLayouts = standardGroupLayouts(6800);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   // Tiles in screen units: six in one row at the grid's columns, or eight in two rows of four;
   // twelve keep the load step's grid.
   c.tileLayouts = {
       {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {3300}},
       {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {2230, 4150}},
   };
-  c.view.normalPanel = {0, 7967.514, 12673.1, 6393.93};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 11400};
+  c.view = panelGeometry({0, 7967.514, 12673.1, 6393.93}, {4924.66, 6055}, {12645, 11400});
   c.clock.timeUp = "00:30";
   c.clock.onStop = "00:30";
   c.media.intro = "\\动画录像图片存放处\\片头背景动画\\qida.swf";

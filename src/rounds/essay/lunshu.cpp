@@ -219,8 +219,6 @@ RoundConfig makeEssayRound() {
   c.timers.startGroup = "";
   // Group rows: Tops inside the group column; the judging pairs on the screen (all twips).
   c.groupLayouts = standardGroupLayouts(6800, true);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   // Tiles: six keep their design Lefts; any count but 6, 8 and 12 keeps the design places.
   c.tileLayouts = {
       {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {2300}},
@@ -228,14 +226,7 @@ RoundConfig makeEssayRound() {
       {.count = 12, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {1700, 3150}},
   };
   // The panel's normal view is its design place.
-  c.view.normalPanel = {0, 6000, 12615, 4815};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4680, 4320};
-  c.view.clockAtZoomedQuestion = {11880, 8640};
+  c.view = panelGeometry({0, 6000, 12615, 4815}, {4680, 4320}, {11880, 8640});
   // Time-up comes on the tick that writes "00:00" and leaves it; no stop writes a caption.
   c.clock.timeUp = "00:00";
   c.clock.onStop = std::nullopt;

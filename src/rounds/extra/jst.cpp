@@ -250,20 +250,11 @@ RoundConfig makeExtraRound() {
   // Group rows: Tops inside the group column; with four or two groups all twelve judging pairs
   // move down together (twips: the screen works in twips).
   c.groupLayouts = standardGroupLayouts(6800);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   c.tileLayouts = {};  // the tiles stay in the load step's row whatever the settings say
   c.questionRotation = 5;
   // Leaving a zoom puts the panel back at its design place (12673.1 by 6393.93 is its size in the
   // required rounds' screen units: read as twips its lower part would leave the display).
-  c.view.normalPanel = {0, 6000, 12615, 4815};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4560, 4569};
-  c.view.clockAtZoomedQuestion = {12645, 8620};
+  c.view = panelGeometry({0, 6000, 12615, 4815}, {4560, 4569}, {12645, 8620});
   c.clock.timeUp = "00:30";
   c.clock.onStop = "00:30";
   c.media.intro = "\\动画录像图片存放处\\片头背景动画\\jst.swf";

@@ -215,8 +215,6 @@ RoundConfig makeGroupRound() {
   // Group rows: Tops inside the group column (twips); the judging pairs in screen units. With four
   // or two groups every pair moves below the rows.
   c.groupLayouts = standardGroupLayouts(6800);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   // Tiles in screen units. Six tiles keep the grid's Lefts; twelve (or any other count) keep
   // the whole grid of the load step.
   c.tileLayouts = {
@@ -224,14 +222,7 @@ RoundConfig makeGroupRound() {
       {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {2230, 4150}},
   };
   // The panel's normal view is its design place (0, 6000, 12615, 4815 twips) in screen units.
-  c.view.normalPanel = {0, 7967.514, 12673.1, 6393.93};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 11300};
+  c.view = panelGeometry({0, 7967.514, 12673.1, 6393.93}, {4924.66, 6055}, {12645, 11300});
   c.clock.timeUp = "59";
   c.clock.onStop = "00:59";
   c.clock.nextScreenWritesStop = true;

@@ -222,8 +222,6 @@ RoundConfig makeRound1() {
   c.stakeWrong = 0;
   // Group rows: Tops inside the group column (twips); the judging pairs in screen units.
   c.groupLayouts = standardGroupLayouts(6800, true);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   // Tiles in screen units.
   c.tileLayouts = {
       {.count = 6, .perRow = 6, .columnLefts = {1248, 2998, 4748, 6498, 8248, 9998}, .rowTops = {3300}},
@@ -231,14 +229,7 @@ RoundConfig makeRound1() {
       {.count = 12, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {2230, 4461}},
   };
   // The panel's normal view is its start place (0, 6000, 12615, 4815 twips) in screen units.
-  c.view.normalPanel = {0, 7967.514, 12673.1, 6393.93};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 11300};
+  c.view = panelGeometry({0, 7967.514, 12673.1, 6393.93}, {4924.66, 6055}, {12645, 11300});
   c.media.intro = "\\动画录像图片存放处\\片头背景动画\\gereb.swf";
   c.media.animations = {"\\动画录像图片存放处\\必答题\\第一轮必答动画1.swf",
                         "\\动画录像图片存放处\\必答题\\第一轮必答动画2.swf"};

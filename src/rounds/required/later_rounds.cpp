@@ -23,8 +23,6 @@ RoundConfig requiredRoundBase() {
   // judging pairs move down below the rows (screen units), the unused ones included.
   c.groupLayouts = standardGroupLayouts(6800);
   c.rowParkTop = -500;
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   // Tiles in screen units; the six-tile row keeps the design columns.
   c.tileLayouts = {
       {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {3300}},
@@ -33,14 +31,7 @@ RoundConfig requiredRoundBase() {
   };
   c.tileParkTop = -5000;
   // The question panel in screen units; its normal view is (about) its design place.
-  c.view.normalPanel = {0, 7967.514, 12673.1, 6393.93};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 11300};
+  c.view = panelGeometry({0, 7967.514, 12673.1, 6393.93}, {4924.66, 6055}, {12645, 11300});
   c.media.intro = "\\动画录像图片存放处\\片头背景动画\\gereb.swf";
   c.media.backgroundAtLoad = "\\动画录像图片存放处\\片头背景动画\\bj.swf";
   c.usageText = kRequiredUsageText;

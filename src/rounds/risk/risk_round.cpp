@@ -25,21 +25,12 @@ RiskConfig riskRoundBase(int points) {
   c.timers.startGroup = "";
   // Group rows: Tops inside the group column; the judging pairs on the screen (twips).
   c.groupLayouts = standardGroupLayouts(5000);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   c.tileLayouts = {
       {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {2300}},
       {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {1700, 3150}},
       {.count = 12, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {1700, 3150}},
   };
-  c.view.normalPanel = {0, 6000, 12615, 4815};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12645, 8640};
+  c.view = panelGeometry({0, 6000, 12615, 4815}, {4924.66, 6055}, {12645, 8640});
   c.questionZoomBackdrop = {-1, 0, 12715, 10815};
   c.clockAfterQuestionZoom = {4924.66, 4560};
   c.clock.timeUp = "59";

@@ -230,8 +230,6 @@ RoundConfig makeScenarioCaseRound() {
   c.timers.startGroup = "";
   // Group rows: Tops inside the group column; the judging pairs on the screen (all twips).
   c.groupLayouts = standardGroupLayouts(6800, true);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   // Tiles: any count but 6 and 8 keeps the load grid of the design table.
   c.tileLayouts = {
       {.count = 6, .perRow = 6, .columnLefts = {1326, 3062, 4798, 6534, 8270, 10006}, .rowTops = {3300}},
@@ -240,14 +238,7 @@ RoundConfig makeScenarioCaseRound() {
   // Leaving a zoom, judging and time-up put the panel back at its design place. (The places the
   // required rounds give it, 7722 and 6393.93 high, are in their screen units: read as twips they
   // would put the panel's lower part below the display.)
-  c.view.normalPanel = {0, 6000, 12615, 4815};
-  c.view.zoomPanel = {0, 0, 12673, 14361};
-  c.view.normalText = {1920, 480, 8775, 3885};
-  c.view.zoomText = {1920, 480, 8775, 9995};
-  c.view.questionBackdrop = {0, 0, 12615, 4815};
-  c.view.zoomBackdrop = {0, 0, 12615, 10815};
-  c.view.clockAtNormal = {4924.66, 6055};
-  c.view.clockAtZoomedQuestion = {12605, 11300};
+  c.view = panelGeometry({0, 6000, 12615, 4815}, {4924.66, 6055}, {12605, 11300});
   c.clock.timeUp = "59";
   c.clock.onStop = "03:00";
   c.clock.nextScreenWritesStop = true;

@@ -203,8 +203,6 @@ RoundConfig makeSpeedRound() {
   c.timers.style = "";
   c.timers.backdrop = "";
   c.groupLayouts = standardGroupLayouts(6800, true);
-  c.bigBox1 = {240, 1440};
-  c.bigBox2 = {240, 3480};
   c.tileLayouts = {
       {.count = 6, .perRow = 6, .columnLefts = {}, .rowTops = {3300}},
       {.count = 8, .perRow = 4, .columnLefts = {2098, 4509, 6920, 9331}, .rowTops = {2230, 4150}},
