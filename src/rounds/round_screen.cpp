@@ -679,7 +679,11 @@ void RoundScreen::nextScreen() {
   // Group 1 as the display shows it when the screen is left: its pair the only one, its label red.
   RoundScreen::selectGroup(1, false);
   commitScores();
-  const std::string& programme = ctl("Text4").text();
+  followRoute();
+}
+
+void RoundScreen::followRoute() {
+  const std::string programme = ctl("Text4").text();
   for (const Route& route : cfg_.routes) {
     for (const std::string& p : route.programmes) {
       if (p != programme || !app().knows(route.screen)) continue;

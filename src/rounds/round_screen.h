@@ -241,6 +241,9 @@ class RoundScreen : public rt::Screen {
 
   // ---- menus ----------------------------------------------------------------------------------
   virtual void nextScreen();
+  // "确定"'s routing: opens the screen that RoundConfig::routes gives the programme number in
+  // Text4 and unloads this one; with none, this screen stays and its problem line says why.
+  void followRoute();
   virtual void returnToConsole();
   void roundAnimation(int n);
   void roundVideo(int n);

@@ -404,19 +404,7 @@ void BuzzerRoundScreen::markWrong(int g) {
 
 void BuzzerRoundScreen::nextScreen() {
   commitScores();
-  const std::string programme = ctl("Text4").text();
-  for (const Route& route : config().routes) {
-    for (const std::string& p : route.programmes) {
-      if (p != programme || !app().knows(route.screen)) continue;
-      routeProblem_.clear();
-      app().show(route.screen);
-      app().unload(name());
-      return;
-    }
-  }
-  // No next screen for this programme: the round stays on screen and says why.
-  routeProblem_ = "程序选择“" + programme + "”没有对应的下一轮：请返回主界面，在程序设置中选择 1 至 19 的程序";
-  showProblems();
+  followRoute();
 }
 
 void BuzzerRoundScreen::returnToConsole() {
