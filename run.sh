@@ -7,6 +7,8 @@
 # it is then built again with warnings allowed, so the program still runs (test.sh would fail on it).
 set -euo pipefail
 cd "$(dirname "$0")"
+# Root in a user's tree goes on as that user after the packages (scripts/as-owner.sh).
+source scripts/as-owner.sh
 bash scripts/install-deps.sh
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # The program and the tools the README lists; the tests are test.sh's.

@@ -4,6 +4,8 @@
 # ordinary user.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Root in a user's tree goes on as that user after the packages (scripts/as-owner.sh).
+source scripts/as-owner.sh
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}

@@ -2,15 +2,18 @@
 # Installs a build into a temporary prefix that belongs to an ordinary user (as an install into
 # ~/.local would) and starts the installed program as that user (`nobody` when run as root, which
 # would write anywhere; otherwise the caller), offscreen, with a HOME of its own. The program must
-# keep its content in that user's data folder (both databases), not in its bin/ folder, play the
-# opening movie with the installed player's files, and end by itself (QUIZHOST_EXIT_AFTER) with
-# status 0. A folder given on the command line that cannot be written must be named once and the
-# program must still start and end cleanly.
+# keep its content in that user's data folder (both databases), not in its bin/ folder, and play
+# the opening movie with the installed player's files. The check waits on the movie, not on the
+# clock: as soon as the player reports the movie's first frame drawn, it asks the program to end
+# (SIGTERM, which ends it as the exit dialog does), and the program must end with status 0. A
+# machine so busy that the movie has not drawn within QUIZHOST_CHECK_SECONDS (120 unless set)
+# fails the check. A folder given on the command line that cannot be written must be named once
+# and the program must still start and end cleanly.
 #
 # Usage: scripts/check-install.sh [build-dir]   (default: build)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-seconds=${QUIZHOST_CHECK_SECONDS:-20}
+bound=${QUIZHOST_CHECK_SECONDS:-120}
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quizhost-install.XXXXXX")
 trap '[ -n "${QUIZHOST_CHECK_KEEP:-}" ] || { chmod -R u+w "$tmp"; rm -rf "$tmp"; }' EXIT
@@ -44,18 +47,44 @@ else
 fi
 chmod a-w "$tmp/readonly"
 
-# Starts the installed program in the temporary HOME for $2 seconds; its output goes to $tmp/$1.log.
+# Starts the installed program in the temporary HOME with QUIZHOST_EXIT_AFTER=$2; its output goes
+# to $tmp/$1.log. With a third argument "movie", it is asked to end (SIGTERM) as soon as the
+# opening movie has drawn, checked every 0.2 s. Either way it must end by itself with status 0,
+# within a minute of its own bound; the rest are the program's arguments.
 start() {
-  local log=$1 secs=$2
-  shift 2
-  local status=0
-  (cd "$home" && timeout $((secs + 60)) "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen QUIZHOST_EXIT_AFTER="$secs" QUIZHOST_PLAYER_LOG=1 \
-    "$prefix/bin/quizhost" "$@") >"$tmp/$log.log" 2>&1 || status=$?
+  local log=$1 secs=$2 until=$3
+  shift 3
+  (cd "$home" && exec "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    QT_QPA_PLATFORM=offscreen QUIZHOST_EXIT_AFTER="$secs" QUIZHOST_PLAYER_LOG=1 \
+    "$prefix/bin/quizhost" "$@") >"$tmp/$log.log" 2>&1 &
+  local pid=$! status=0 asked=
+  local hung=$((SECONDS + secs + 60))
+  while running "$pid"; do
+    if [ -z "$asked" ] && [ "$until" = movie ] && played "$tmp/$log.log"; then
+      kill -TERM "$pid" 2>/dev/null || true
+      asked=1
+    fi
+    if [ "$SECONDS" -ge "$hung" ]; then
+      kill -KILL "$pid" 2>/dev/null || true
+      echo "check-install: the installed program did not end within $((secs + 60)) s" >&2
+      break
+    fi
+    sleep 0.2
+  done
+  wait "$pid" || status=$?
   if [ "$status" -ne 0 ]; then
     cat "$tmp/$log.log" >&2
     fail "the installed program did not end cleanly (status $status)"
   fi
+}
+# Whether process $1 still runs (an ended child stays a zombie until waited for).
+running() {
+  local state
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
+}
+# Whether the log $1 shows the opening movie loaded by the installed player and drawn.
+played() {
+  grep -q "Loading SWF file quizhost://movie/" "$1" && grep -Eq "quizhost:drawn [1-9]" "$1"
 }
 
 # The opening movie: the smallest SWF (a black stage, one frame), put where the splash plays it.
@@ -66,20 +95,19 @@ printf 'FWS\x06\x19\x00\x00\x000\n\x00\xa0\x00\x0c\x01\x00C\x02\x00\x00\x00@\x00
   >"$content/片头背景动画/片头.swf"
 [ "$(id -u)" -ne 0 ] || chown -R nobody "$home"
 
-start first "$seconds"
+start first "$bound" movie
 for db in cj.mdb d1.mdb; do
   [ -s "$content/题库/$db" ] || { cat "$tmp/first.log" >&2; fail "no $db in the user's data folder"; }
 done
 [ ! -e "$prefix/bin/动画录像图片存放处" ] || fail "the program wrote into its bin/ folder"
 ! grep -q "cannot" "$tmp/first.log" || { cat "$tmp/first.log" >&2; fail "problems on the first start"; }
-grep -q "Loading SWF file quizhost://movie/" "$tmp/first.log" &&
-  grep -Eq "quizhost:drawn [1-9]" "$tmp/first.log" || {
+played "$tmp/first.log" || {
   cat "$tmp/first.log" >&2
-  fail "the opening movie did not play"
+  fail "the opening movie did not play within $bound s"
 }
 
 # A folder given on the command line that cannot be written: said, and the program still ends cleanly.
-start unwritable 3 "$tmp/readonly"
+start unwritable 3 clock "$tmp/readonly"
 [ "$(grep -c "program directory $tmp/readonly cannot be written" "$tmp/unwritable.log")" -eq 1 ] || {
   cat "$tmp/unwritable.log" >&2
   fail "an unwritable program directory was not named once"

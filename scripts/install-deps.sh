@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping what is already there, and
 # the Flash player pinned in package-lock.json (`npm ci`, the only step that reaches npm; skipped
-# when that version is already in node_modules/).
+# when that version is already in node_modules/). With --packages, only the Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pkgs=(
@@ -37,6 +37,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "${1:-}" != --packages ] || exit 0
 
 pinned() { node -p "require('./$1').packages['node_modules/@ruffle-rs/ruffle'].version" 2>/dev/null || true; }
 if [ "$(pinned package-lock.json)" != "$(pinned node_modules/.package-lock.json)" ] ||

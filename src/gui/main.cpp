@@ -1,11 +1,16 @@
 // quizhost: the host console. The program directory is the folder given as the first argument;
 // without one, the executable's folder when it can be written, else the user's data folder.
 // QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time, as the exit dialog
-// would (used to start an installed program unattended).
+// would (used to start an installed program unattended); so does SIGTERM, at any time.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -24,6 +29,35 @@
 #ifndef QUIZHOST_BUILD_DIR
 #define QUIZHOST_BUILD_DIR ""
 #endif
+
+namespace {
+
+// SIGTERM's handler only writes a byte here; the event loop reads it and ends the program.
+int termPipe[2] = {-1, -1};
+
+void onTerm(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(termPipe[1], &byte, 1);
+}
+
+// SIGTERM (a session that ends, `kill`, the install check once the opening movie has played) ends
+// the program as the exit dialog does: pending changes are stored first. A second SIGTERM ends it
+// at once.
+void endOnTerm(QObject* owner, rt::App& app) {
+  if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(asked, &QSocketNotifier::activated, owner, [asked, &app] {
+    asked->setEnabled(false);
+    app.dispatch([&app] { app.endProgram(); });
+  });
+  struct sigaction action = {};
+  action.sa_handler = onTerm;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   gui::prepareMoviePlayer();
@@ -77,6 +111,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &qapp, [&] { app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning); });
   if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
     QTimer::singleShot(seconds * 1000, &qapp, [&] { app.dispatch([&] { app.endProgram(); }); });
+  endOnTerm(&qapp, app);
   g.sync();
   if (app.ended()) return 0;
   return qapp.exec();
