@@ -28,8 +28,11 @@ namespace gui {
 namespace {
 
 // The box a movie control's place is: it holds the page that shows the movie and the pages kept
-// beneath it. While a movie is on its way it paints nothing (what lies behind shows), and a cover
-// in the movie's stage colour lies over the page until the movie's first frame has reached it.
+// beneath it. While a movie is on its way it paints the movie's stage colour (read from the file's
+// first bytes), or nothing when that is not known (what lies behind shows), and a cover in the
+// stage colour lies over the page until the movie's first frame has reached it: from the first
+// frame a screen is in sight, a movie's place shows the movie's colour, never the black or the
+// window colour of the frame or form it lies on.
 // Only where nothing can be played (no movie, a movie that failed, no player) does it paint the
 // quiet panel: dark, with the movie's name and a mark while it is meant to be playing.
 class MovieBox : public QWidget, public movie::PageBox {
@@ -41,9 +44,10 @@ class MovieBox : public QWidget, public movie::PageBox {
   }
   QString caption;
   QWidget* player = nullptr;
-  // While a movie is on its way (its file checked, its page taken), nothing is painted: what lies
-  // behind shows until the movie's stage colour or its frame does.
+  // While a movie is on its way (its file checked, its page taken), its stage colour is painted
+  // (invalid: nothing, what lies behind shows) until its page's cover or frame lies over it.
   bool awaited = false;
+  QColor stage;
   // Over the player's view until the movie's first frame has reached it (a view shows white
   // before the engine's first picture): the movie's stage colour.
   QWidget* cover;
@@ -63,8 +67,12 @@ class MovieBox : public QWidget, public movie::PageBox {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (player || awaited) return;
+    if (player) return;
     QPainter p(this);
+    if (awaited) {
+      if (stage.isValid()) p.fillRect(rect(), stage);
+      return;
+    }
     p.fillRect(rect(), QColor(0x14, 0x18, 0x20));
     if (caption.isEmpty()) return;
     QFont f;
@@ -176,9 +184,12 @@ class MovieView : public ControlView {
     }
     const QString& caption = caption_;
     const bool awaited = !c_.movie().empty() && start() != failed_;
-    if (caption != box_->caption || awaited != box_->awaited) {
+    // Read once the movie is to be seen: a hidden cue's place is not painted.
+    const QColor stage = awaited && c_.visible ? stageColour() : QColor();
+    if (caption != box_->caption || awaited != box_->awaited || stage != box_->stage) {
       box_->caption = caption;
       box_->awaited = awaited;
+      box_->stage = stage;
       box_->update();
     }
   }
@@ -259,6 +270,18 @@ class MovieView : public ControlView {
     return h;
   }
 
+  // The control's movie's stage colour: its check's when that is back, else what the file's first
+  // bytes set (invalid when neither tells).
+  QColor stageColour() {
+    if (stageFor_ != c_.movie()) {
+      stageFor_ = c_.movie();
+      stage_ = checked_ && checkedFor_.movie == c_.movie()
+                   ? checked_->stageColour
+                   : movieStageColour(qs(window_.gui().app().programDir()), qs(c_.movie()));
+    }
+    return stage_.value_or(QColor());
+  }
+
   // The movie is in sight and its page has not shown its first frame yet: its voice waits for it.
   bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(); }
   void screenShown() {
@@ -336,6 +359,8 @@ class MovieView : public ControlView {
   }
 
   MovieBox* box_;
+  std::string stageFor_;
+  std::optional<QColor> stage_;                             // the stage colour of the movie stageFor_
   std::pair<std::string, bool> captionFor_{"\x01", false};  // the movie and play state captioned
   QString caption_;
   Start failed_, heard_;  // the start that failed (not tried again), the start heard out hidden
