@@ -1,7 +1,7 @@
 // A movie's place as the hall sees it. At a screen change, frame by frame: from the first frame the
 // screen (or the panel holding the movie) is in sight until the movie's own frame, the place shows
 // the movie's stage colour or the movie, never the black of the frame it lies in nor the window's
-// own colour.
+// own colour. Where a movie cannot play, the quiet panel names it where the display shows it.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -149,6 +149,35 @@ TEST(MoviePlace, ShowsTheMoviesStageColourFromTheFirstFrameItIsInSight) {
                                    << w.wrong.front();
     }
   }
+}
+
+// The splash's player reaches past the display on every side (and past its window, which is the
+// display's size); its movie is missing, so the quiet panel names it.
+TEST(MoviePlace, TheQuietPanelNamesAMissingMovieWhereTheDisplayShowsIt) {
+  guitest::Show show("zzz", {}, 0);
+  gui::ScreenWindow* w = show.g.window("zzz");
+  ASSERT_TRUE(w);
+  const QRgb panel = 0x141820, form = 0x000000;
+  // The rows of the window's picture holding ink that is neither the panel's nor the form's.
+  const auto inkRows = [&] {
+    std::vector<int> rows;
+    const QImage shot = gui::renderScreen(show.g, "zzz");
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (const QRgb p = shot.pixel(x, y) & 0xFFFFFF; p != panel && p != form) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  };
+  std::vector<int> rows;
+  for (QDeadlineTimer d(10000); rows.empty() && !d.hasExpired();) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    rows = inkRows();
+  }
+  ASSERT_FALSE(rows.empty()) << "no name in sight";
+  EXPECT_GE(rows.back() - rows.front() + 1, 8) << "the name's rows in sight: " << rows.front() << " to " << rows.back();
+  EXPECT_LT(rows.back(), w->height() - 2) << "the name runs to the window's edge";
 }
 
 }  // namespace

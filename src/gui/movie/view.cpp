@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -80,7 +81,9 @@ class MovieBox : public QWidget, public movie::PageBox {
     f.setPixelSize(12);
     p.setFont(f);
     p.setPen(QColor(0x70, 0x7A, 0x8A));
-    QRect r = rect().adjusted(6, 4, -6, -4);
+    // Drawn where the display shows the box: a box may reach past its window (the splash's lies
+    // beyond the display on every side) or its frame.
+    QRect r = shownPart().adjusted(6, 4, -6, -4);
     // Shortened once per caption and width: the panel repaints whenever what lies over it does.
     if (elidedFor_ != std::pair(caption, r.width())) {
       elidedFor_ = {caption, r.width()};
@@ -90,6 +93,17 @@ class MovieBox : public QWidget, public movie::PageBox {
   }
   std::pair<QString, int> elidedFor_;
   QString elided_;
+  // The part of the box inside every widget holding it and on its window's screen.
+  QRect shownPart() const {
+    QRect r = rect();
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+      r &= QRect(mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
+    if (const QScreen* s = screen()) {
+      const QRect onScreen = r & QRect(mapFromGlobal(s->geometry().topLeft()), s->geometry().size());
+      if (!onScreen.isEmpty()) r = onScreen;
+    }
+    return r.isEmpty() ? rect() : r;
+  }
   void resizeEvent(QResizeEvent*) override {
     if (player) player->setGeometry(rect());
     placeKept();
