@@ -5,9 +5,9 @@
 // used leave first (Qt's own rule). Nothing else in the program sets that budget.
 //
 // Tables of small things that cost more to work out again than to keep (the name a face's picture
-// is kept under, a caption's layout, a font's line metrics) hold up to their own limit; a full
-// table starts again empty, and what the screens show comes back at its next paint. A show's own
-// captions and fonts stay well below the limits: only texts typed or counted down fill a table.
+// is kept under, a caption's layout, a font's line metrics, a movie file's stage colour) hold up to their own limit; a
+// full table starts again empty, and what the screens show comes back at its next paint. A show's own captions and
+// fonts stay well below the limits: only texts typed or counted down fill a table.
 #pragma once
 
 #include <QHash>
@@ -24,6 +24,7 @@ inline constexpr int kPicturesKiB = 64 * 1024;
 inline constexpr qsizetype kFaceNames = 4096;       // faces' picture names (art.cpp)
 inline constexpr qsizetype kCaptionLayouts = 2048;  // captions laid out (text.cpp); a show has a few hundred
 inline constexpr qsizetype kLineMetrics = 1024;     // fonts measured (text.cpp); a show uses a few dozen
+inline constexpr qsizetype kStageColours = 256;     // movies' stage colours (movie/files.cpp); a show has ~60 movies
 
 // A picture kept under `key`; false when there is none (never kept, or made room for since).
 bool findPicture(const QString& key, QPixmap* out);

@@ -151,21 +151,25 @@ bool isArt(std::string_view path) { return path.size() >= 4 && path.substr(0, 4)
 
 std::string_view artName(std::string_view path) { return isArt(path) ? path.substr(4) : std::string_view(); }
 
-QPixmap filePicture(const std::string& path) {
-  if (path.empty() || isArt(path)) return {};
-  // The file as it is now: a picture is kept under the file's identity (device and inode, size,
-  // modification and change times to the nanosecond), so one written over or replaced (even by
-  // a copy of the same size keeping the old time) is read again, and one unchanged is not.
+QString fileIdentity(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  const QString key = QStringLiteral("file|%1:%2|%3|%4.%5|%6.%7")
-                          .arg(quint64(st.st_dev))
-                          .arg(quint64(st.st_ino))
-                          .arg(qint64(st.st_size))
-                          .arg(qint64(st.st_mtim.tv_sec))
-                          .arg(qint64(st.st_mtim.tv_nsec))
-                          .arg(qint64(st.st_ctim.tv_sec))
-                          .arg(qint64(st.st_ctim.tv_nsec));
+  return QStringLiteral("%1:%2|%3|%4.%5|%6.%7")
+      .arg(quint64(st.st_dev))
+      .arg(quint64(st.st_ino))
+      .arg(qint64(st.st_size))
+      .arg(qint64(st.st_mtim.tv_sec))
+      .arg(qint64(st.st_mtim.tv_nsec))
+      .arg(qint64(st.st_ctim.tv_sec))
+      .arg(qint64(st.st_ctim.tv_nsec));
+}
+
+QPixmap filePicture(const std::string& path) {
+  if (path.empty() || isArt(path)) return {};
+  // The file as it is now (fileIdentity).
+  const QString identity = fileIdentity(path);
+  if (identity.isEmpty()) return {};
+  const QString key = QStringLiteral("file|") + identity;
   QPixmap pm;
   if (caches::findPicture(key, &pm)) return pm;
   // Read through QImage: QPixmap::load keeps what it read in Qt's pixmap cache under the file's

@@ -41,6 +41,12 @@ QRect pixelRect(double left, double top, double width, double height);
 bool isArt(std::string_view path);
 std::string_view artName(std::string_view path);
 
+// A file as it is now, as a key (device and inode, size, modification and change times to the
+// nanosecond; one stat): what is kept of a file is kept under it, so that a file written over or
+// replaced (even by a copy of the same size keeping the old time) is read again, and one unchanged
+// is not. Empty when the path names no regular file.
+QString fileIdentity(const std::string& path);
+
 // A picture file as it is now (kept while the file is unchanged: caches.h, look.cpp); a null
 // pixmap when the path is empty, the file is missing or it does not decode.
 QPixmap filePicture(const std::string& path);

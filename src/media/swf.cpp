@@ -176,6 +176,43 @@ FileRead readFileUpTo(const std::string& path, std::size_t limit) {
   return {std::move(b), {}};
 }
 
+Bytes readFileHead(const std::string& path, std::size_t n) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  std::ifstream in(path, std::ios::binary);
+  Bytes b(n);
+  in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+  b.resize(in.bad() ? 0 : std::size_t(in.gcount()));
+  return b;
+}
+
+std::optional<std::uint32_t> swfStageColourInHead(ByteView head) {
+  const SwfKind kind = swfKind(head);
+  if (kind == SwfKind::NotSwf) return std::nullopt;
+  // What the head uncompresses to, cut short where its input ends (or at a bound: the tag lies near
+  // the start); what did come out is walked whatever the coder said of the rest.
+  constexpr std::size_t kBodyBytes = 4 * kSwfHeadBytes;
+  const ByteView rest = head.subspan(8);
+  const std::uint32_t declared = u32At(head, 4);
+  const std::size_t expect = declared > 8 ? declared - 8 : 0;
+  Bytes body;
+  if (kind == SwfKind::Plain)
+    body.assign(rest.begin(), rest.end());
+  else if (kind == SwfKind::Zlib)
+    inflateZlib(rest, expect, kBodyBytes, body);
+  else
+    inflateLzma(rest, expect, kBodyBytes, body);
+  if (body.empty()) return std::nullopt;
+  const std::size_t rate = (5 + 4 * (body[0] >> 3) + 7) / 8;
+  std::optional<std::uint32_t> colour;
+  eachTagIn(ByteView(body), rate + 4, [&](int code, std::size_t, std::size_t data, std::size_t len) {
+    if (code == 9 && len >= 3)
+      colour = std::uint32_t(body[data]) << 16 | std::uint32_t(body[data + 1]) << 8 | body[data + 2];
+    return !colour;
+  });
+  return colour;
+}
+
 namespace {
 
 // Where the main timeline's last ShowFrame starts, when a stop action can be added before it.

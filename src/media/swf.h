@@ -89,6 +89,17 @@ struct FileRead {
 };
 FileRead readFileUpTo(const std::string& path, std::size_t limit = kMaxMovieBytes);
 
+// How much of a file swfStageColourInHead needs: the stage colour is set by one of a movie's first
+// tags, after at most its file attributes and its metadata.
+inline constexpr std::size_t kSwfHeadBytes = 16 * 1024;
+// A file's first bytes, at most n (empty: missing, unreadable, not a regular file). Blocks on the
+// disk for one short read.
+Bytes readFileHead(const std::string& path, std::size_t n = kSwfHeadBytes);
+// The stage colour (0xRRGGBB) a movie's first bytes set, uncompressing only those: what readSwf
+// gives as stageColour when the tag lies within them; nullopt when it does not, or the bytes are
+// no movie's.
+std::optional<std::uint32_t> swfStageColourInHead(ByteView head);
+
 // The movie with a stop action added to the last frame of its main timeline, so that it stops
 // there instead of looping; nullopt when that cannot be done (no ShowFrame, an ActionScript 3
 // movie, which ignores such actions). The result is an uncompressed SWF.

@@ -3,9 +3,6 @@
 // screen left for another stake during its warning) has that player stopped in its hidden window.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
 
@@ -16,21 +13,6 @@
 namespace {
 
 using guitest::Show;
-
-// The menu bar's item `item` under `menu` of a screen's window, chosen as the operator's click does.
-bool choose(Show& show, const std::string& screen, const QString& menu, const QString& item) {
-  gui::ScreenWindow* w = show.g.window(screen);
-  if (!w || !w->menuBar()) return false;
-  for (QAction* top : w->menuBar()->actions()) {
-    if (top->text() != menu || !top->menu()) continue;
-    for (QAction* a : top->menu()->actions())
-      if (a->text() == item && a->isVisible() && a->isEnabled()) {
-        a->trigger();
-        return true;
-      }
-  }
-  return false;
-}
 
 bool shownOnDisplay(Show& show, const std::string& screen) {
   gui::ScreenWindow* w = show.g.window(screen);
@@ -82,7 +64,7 @@ TEST(ScreenSwitch, TheNextScreenIsOnTheDisplayBeforeTheLastOneLeavesIt) {
     ASSERT_TRUE(from);
     ASSERT_TRUE(guitest::waitUntil([&] { return shownOnDisplay(show, k.from); }));
     Display display(from, [&]() -> QWidget* { return show.g.window(k.to); });
-    ASSERT_TRUE(choose(show, k.from, QString::fromUtf8(k.menu), QString::fromUtf8(k.item)));
+    ASSERT_TRUE(show.chooseMenu(k.from, QString::fromUtf8(k.menu), QString::fromUtf8(k.item)));
     ASSERT_TRUE(show.app.isShown(k.to));
     ASSERT_EQ(show.app.isLoaded(k.from), k.fromStaysLoaded);
     EXPECT_TRUE(guitest::waitUntil([&] { return shownOnDisplay(show, k.to) && (!from || from->isHidden()); }));
@@ -102,7 +84,7 @@ void shortTwentyPointClock(Show& show) {
 
 TEST(ScreenSwitch, AWarningStopsInTheWindowOfTheScreenLeftForAnotherStake) {
   Show show("fexian1", shortTwentyPointClock);
-  ASSERT_TRUE(choose(show, "fexian1", QStringLiteral("选择分数"), QStringLiteral("二十分风险题")));
+  ASSERT_TRUE(show.chooseMenu("fexian1", QStringLiteral("选择分数"), QStringLiteral("二十分风险题")));
   show.g.advance(500);
   ASSERT_TRUE(show.clickOn("fexian2", "Command25"));
   const rt::Control& warning = show.app.find("fexian2")->ctl("sf1");
@@ -113,7 +95,7 @@ TEST(ScreenSwitch, AWarningStopsInTheWindowOfTheScreenLeftForAnotherStake) {
 
   // Back to the ten-point screen while the warning sounds: the twenty-point window hides, and
   // its warning's player is told to stop there.
-  ASSERT_TRUE(choose(show, "fexian2", QStringLiteral("选择分数"), QStringLiteral("十分风险题")));
+  ASSERT_TRUE(show.chooseMenu("fexian2", QStringLiteral("选择分数"), QStringLiteral("十分风险题")));
   ASSERT_TRUE(show.app.isShown("fexian1"));
   ASSERT_FALSE(show.app.isShown("fexian2"));
   EXPECT_TRUE(guitest::waitUntil([&] { return show.g.window("fexian2")->isHidden(); }));

@@ -1,7 +1,10 @@
 // The program as it starts, with one of its screens shown through real widgets.
 #pragma once
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <functional>
 #include <string>
 
@@ -49,15 +52,16 @@ class WatchedStores : public rt::StoreFactory {
 // real widgets.
 struct Show {
   // prepare runs once the content is written, before the screens are registered (e.g. to put
-  // movies at their paths).
-  explicit Show(const std::string& screen, const std::function<void(Show&)>& prepare = {}) {
+  // movies at their paths); settleMs: the clock run on once the screen is shown (by default past
+  // the intro and the layout pass).
+  explicit Show(const std::string& screen, const std::function<void(Show&)>& prepare = {}, int settleMs = 8000) {
     data::bootstrapContent(dir.path());
     gui::writeSampleArt(dir.path());
     if (prepare) prepare(*this);
     registerAllScreens(app);
     app.dispatch([&] { app.show(screen); });
     g.sync();
-    g.advance(8000);  // past the intro and the layout pass
+    if (settleMs > 0) g.advance(settleMs);
   }
   rt::Services services() {
     rt::Services s;
@@ -69,6 +73,21 @@ struct Show {
   QImage look(const std::string& screen, const std::string& control) {
     QWidget* w = g.widget(screen, control);
     return gui::showsInWindow(w) ? w->grab().toImage() : QImage();
+  }
+  // The menu bar's item `item` under `menu` of a screen's window, chosen as the operator's click
+  // does; false when the window has no such item enabled in sight.
+  bool chooseMenu(const std::string& screen, const QString& menu, const QString& item) {
+    gui::ScreenWindow* w = g.window(screen);
+    if (!w || !w->menuBar()) return false;
+    for (QAction* top : w->menuBar()->actions()) {
+      if (top->text() != menu || !top->menu()) continue;
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == item && a->isVisible() && a->isEnabled()) {
+          a->trigger();
+          return true;
+        }
+    }
+    return false;
   }
   bool clickOn(const std::string& screen, const std::string& control) {
     QWidget* w = g.widget(screen, control);

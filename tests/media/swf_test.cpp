@@ -146,6 +146,48 @@ TEST(Swf, ReadsFilesOnlyUpToTheLimit) {
   }
 }
 
+// A movie's place shows its stage colour before the movie is read whole: its first bytes tell it,
+// compressed or not, as readSwf does; a tag beyond them tells nothing (the whole read follows).
+TEST(Swf, TellsTheStageColourFromAFilesFirstBytes) {
+  // A large movie whose stage colour follows its file attributes and some metadata.
+  std::string big = tone(kBlue, 440, 3);
+  const std::size_t firstTag = 8 + rect(kW, kH).size() + 4;
+  big.insert(firstTag, tag(69, std::string("\0\0\0\0", 4)) + tag(77, std::string(3000, 'm')));
+  const std::uint32_t stage = kBlue ^ 0x2;
+  // The same with the colour after 40 kB of metadata, beyond the head.
+  std::string late = oneColour(kRed);
+  late.insert(firstTag, tag(77, std::string(40000, 'm')));
+  const auto head = [](const std::string& file) { return file.substr(0, media::kSwfHeadBytes); };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<std::uint32_t> colour;
+  } cases[] = {
+      {"plain, whole", big, stage},
+      {"plain, its head", head(big), stage},
+      {"zlib, its head", head(zlibbed(big)), stage},
+      {"lzma, its head", head(lzmaed(big)), stage},
+      {"zlib, cut inside its first tags", zlibbed(big).substr(0, 12), std::nullopt},
+      {"the colour beyond the head", head(zlibbed(late, 0, 0)), std::nullopt},
+      {"no colour set", movie(kRed, 12, {""}).erase(firstTag, 5), std::nullopt},
+      {"not a movie", "GIF89a" + std::string(100, 'x'), std::nullopt},
+      {"a header alone", oneColour(kRed).substr(0, 8), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(media::swfStageColourInHead(view(c.bytes)), c.colour);
+  }
+  // The whole read agrees where the head tells.
+  EXPECT_EQ(media::readSwf(view(big)).swf->stageColour, stage);
+  EXPECT_EQ(media::readSwf(view(late)).swf->stageColour, kRed);
+  // Read from a file: its first bytes only; nothing from a missing file or a folder.
+  TempDir dir;
+  TempDir::writeBytes(dir.file("big.swf"), big);
+  EXPECT_EQ(text(media::readFileHead(dir.file("big.swf"))), head(big));
+  EXPECT_TRUE(media::readFileHead(dir.file("missing.swf")).empty());
+  EXPECT_TRUE(media::readFileHead(dir.path()).empty());
+}
+
 TEST(Swf, PlayLengthsOfExtremeHeadersStayInRange) {
   // 65535 frames at 1/256 frame a second: 2.9 years.
   std::string slow = movie(kRed, 0, {""});

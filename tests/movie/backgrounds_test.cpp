@@ -5,16 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../gui/show.h"
-#include "gui/look.h"
 #include "gui/movie/player.h"
-#include "support/movie_paths.h"
-#include "support/swf_writer.h"
+#include "round_with_movies.h"
 
 namespace {
 
@@ -23,64 +18,7 @@ void spin(int ms) {
   while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// The program with a coloured movie at every movie path and one round screen shown, past its
-// intro, layout and style passes.
-struct RoundWithMovies : guitest::Show {
-  explicit RoundWithMovies(const std::string& screen)
-      : Show(screen,
-             [](Show& show) {
-               for (std::size_t i = 0; i < std::size(swf::kMoviePaths); ++i) {
-                 const std::string file = show.app.path(swf::kMoviePaths[i].path);
-                 std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-                 TempDir::writeBytes(
-                     file, swf::tone(swf::movieColour(i), 400 + 100 * double(i), swf::kMoviePaths[i].seconds));
-               }
-             }),
-        name(screen) {}
-  // The colour the movie at a fixed path draws; none for a path that holds no movie.
-  static std::optional<QColor> colourAt(const std::string& fixedPath) {
-    for (std::size_t i = 0; i < std::size(swf::kMoviePaths); ++i)
-      if (fixedPath == swf::kMoviePaths[i].path) return QColor(QRgb(swf::movieColour(i)));
-    return std::nullopt;
-  }
-  struct Seen {
-    // Points of the control with nothing in front, those showing the movie, and those showing its
-    // frame (its stage alone is also what the cover shows before the frame).
-    int open = 0, coloured = 0, drawn = 0;
-  };
-  // Points on a grid over the control's place where the control itself is in front, and how many of
-  // them show the colour in the window's picture.
-  Seen look(const std::string& control, QColor colour) {
-    g.sync();
-    gui::ScreenWindow* w = g.window(name);
-    QWidget* box = g.widget(name, control);
-    const QImage shot = gui::renderScreen(g, name);
-    Seen seen;
-    if (!w || !box || !box->isVisible() || shot.isNull()) return seen;
-    const QRect place(box->mapTo(w, QPoint(0, 0)), box->size());
-    // What lies in front of the box: its visible siblings stacked above it.
-    std::vector<QRect> above;
-    const QObjectList& siblings = box->parentWidget()->children();
-    for (qsizetype i = siblings.indexOf(box) + 1; i < siblings.size(); ++i)
-      if (auto* sw = qobject_cast<QWidget*>(siblings[i]); sw && sw->isVisible())
-        above.push_back(QRect(sw->mapTo(w, QPoint(0, 0)), sw->size()));
-    for (int y = place.top() + 4; y < place.bottom(); y += 8)
-      for (int x = place.left() + 4; x < place.right(); x += 8) {
-        if (!w->rect().contains(x, y) ||
-            std::any_of(above.begin(), above.end(), [&](const QRect& a) { return a.contains(x, y); }))
-          continue;
-        ++seen.open;
-        // The movie's frame, or its stage beside it where the place is wider than the movie.
-        const QColor px = shot.pixelColor(x, y);
-        const QColor stage(QRgb(colour.rgb() ^ 0x2));
-        seen.drawn += px == colour;
-        seen.coloured += px == colour || px == stage;
-      }
-    return seen;
-  }
-
-  std::string name;
-};
+using movietest::RoundWithMovies;
 
 // Nearly every open point: a few show captions and frames that the screen paints in front of the
 // background without a widget of their own.

@@ -1,7 +1,10 @@
 #include "gui/movie/files.h"
 
+#include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "gui/caches.h"
+#include "gui/look.h"
 #include "gui/movie/player.h"
 #include "media/swf.h"
 
@@ -25,6 +28,18 @@ QByteArray byteArrayOf(const media::Bytes& bytes) {
 }
 
 }  // namespace
+
+std::optional<QColor> movieStageColour(const QString& dir, const QString& file) {
+  const std::optional<QString> below = movieFileBelow(dir, QDir(dir).relativeFilePath(file));
+  if (!below) return std::nullopt;
+  const std::string path = below->toStdString();
+  const QString identity = fileIdentity(path);
+  if (identity.isEmpty()) return std::nullopt;
+  static caches::Table<QString, std::optional<QColor>, caches::kStageColours> kept;
+  if (const std::optional<QColor>* c = kept.find(identity)) return *c;
+  const std::optional<std::uint32_t> rgb = media::swfStageColourInHead(media::readFileHead(path));
+  return kept.keep(identity, rgb ? std::optional(QColor(QRgb(*rgb))) : std::nullopt);
+}
 
 MovieFileCheck checkMovieFile(const QString& file, bool once) {
   media::Bytes bytes;

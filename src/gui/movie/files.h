@@ -1,5 +1,6 @@
 // Movie files read and checked on the thread pool: a file may be large or damaged, and the GUI
-// thread never waits for the disk or for a movie to uncompress. The work itself is media/swf.h.
+// thread never waits for the disk or for a whole movie to uncompress. The work itself is
+// media/swf.h. Only a movie's stage colour is read on the GUI thread, from the file's first bytes.
 #pragma once
 
 #include <QByteArray>
@@ -33,6 +34,13 @@ struct MovieFileCheck {
   // wait for the file to be read again.
   QByteArray served;
 };
+
+// The stage colour the first bytes of a movie file below the program directory dir set
+// (media::swfStageColourInHead), so that the movie's place shows it from the first frame it is in
+// sight, before the file's check is back: one short read on the calling thread, once per file as
+// it is now (kept in a table, caches.h). nullopt for a file outside dir, missing, or whose head
+// does not tell.
+std::optional<QColor> movieStageColour(const QString& dir, const QString& file);
 
 // Reads and checks the movie file (a full path) on the calling thread; once: it is to be served
 // stopping on its last frame.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -28,8 +29,11 @@ namespace gui {
 namespace {
 
 // The box a movie control's place is: it holds the page that shows the movie and the pages kept
-// beneath it. While a movie is on its way it paints nothing (what lies behind shows), and a cover
-// in the movie's stage colour lies over the page until the movie's first frame has reached it.
+// beneath it. While a movie is on its way it paints the movie's stage colour (read from the file's
+// first bytes), or nothing when that is not known (what lies behind shows), and a cover in the
+// stage colour lies over the page until the movie's first frame has reached it: from the first
+// frame a screen is in sight, a movie's place shows the movie's colour, never the black or the
+// window colour of the frame or form it lies on.
 // Only where nothing can be played (no movie, a movie that failed, no player) does it paint the
 // quiet panel: dark, with the movie's name and a mark while it is meant to be playing.
 class MovieBox : public QWidget, public movie::PageBox {
@@ -41,9 +45,10 @@ class MovieBox : public QWidget, public movie::PageBox {
   }
   QString caption;
   QWidget* player = nullptr;
-  // While a movie is on its way (its file checked, its page taken), nothing is painted: what lies
-  // behind shows until the movie's stage colour or its frame does.
+  // While a movie is on its way (its file checked, its page taken), its stage colour is painted
+  // (invalid: nothing, what lies behind shows) until its page's cover or frame lies over it.
   bool awaited = false;
+  QColor stage;
   // Over the player's view until the movie's first frame has reached it (a view shows white
   // before the engine's first picture): the movie's stage colour.
   QWidget* cover;
@@ -63,8 +68,12 @@ class MovieBox : public QWidget, public movie::PageBox {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (player || awaited) return;
+    if (player) return;
     QPainter p(this);
+    if (awaited) {
+      if (stage.isValid()) p.fillRect(rect(), stage);
+      return;
+    }
     p.fillRect(rect(), QColor(0x14, 0x18, 0x20));
     if (caption.isEmpty()) return;
     QFont f;
@@ -72,7 +81,9 @@ class MovieBox : public QWidget, public movie::PageBox {
     f.setPixelSize(12);
     p.setFont(f);
     p.setPen(QColor(0x70, 0x7A, 0x8A));
-    QRect r = rect().adjusted(6, 4, -6, -4);
+    // Drawn where the display shows the box: a box may reach past its window (the splash's lies
+    // beyond the display on every side) or its frame.
+    QRect r = shownPart().adjusted(6, 4, -6, -4);
     // Shortened once per caption and width: the panel repaints whenever what lies over it does.
     if (elidedFor_ != std::pair(caption, r.width())) {
       elidedFor_ = {caption, r.width()};
@@ -82,6 +93,17 @@ class MovieBox : public QWidget, public movie::PageBox {
   }
   std::pair<QString, int> elidedFor_;
   QString elided_;
+  // The part of the box inside every widget holding it and on its window's screen.
+  QRect shownPart() const {
+    QRect r = rect();
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+      r &= QRect(mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
+    if (const QScreen* s = screen()) {
+      const QRect onScreen = r & QRect(mapFromGlobal(s->geometry().topLeft()), s->geometry().size());
+      if (!onScreen.isEmpty()) r = onScreen;
+    }
+    return r.isEmpty() ? rect() : r;
+  }
   void resizeEvent(QResizeEvent*) override {
     if (player) player->setGeometry(rect());
     placeKept();
@@ -176,9 +198,12 @@ class MovieView : public ControlView {
     }
     const QString& caption = caption_;
     const bool awaited = !c_.movie().empty() && start() != failed_;
-    if (caption != box_->caption || awaited != box_->awaited) {
+    // Read once the movie is to be seen: a hidden cue's place is not painted.
+    const QColor stage = awaited && c_.visible ? stageColour() : QColor();
+    if (caption != box_->caption || awaited != box_->awaited || stage != box_->stage) {
       box_->caption = caption;
       box_->awaited = awaited;
+      box_->stage = stage;
       box_->update();
     }
   }
@@ -259,6 +284,18 @@ class MovieView : public ControlView {
     return h;
   }
 
+  // The control's movie's stage colour: its check's when that is back, else what the file's first
+  // bytes set (invalid when neither tells).
+  QColor stageColour() {
+    if (stageFor_ != c_.movie()) {
+      stageFor_ = c_.movie();
+      stage_ = checked_ && checkedFor_.movie == c_.movie()
+                   ? checked_->stageColour
+                   : movieStageColour(qs(window_.gui().app().programDir()), qs(c_.movie()));
+    }
+    return stage_.value_or(QColor());
+  }
+
   // The movie is in sight and its page has not shown its first frame yet: its voice waits for it.
   bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(); }
   void screenShown() {
@@ -336,6 +373,8 @@ class MovieView : public ControlView {
   }
 
   MovieBox* box_;
+  std::string stageFor_;
+  std::optional<QColor> stage_;                             // the stage colour of the movie stageFor_
   std::pair<std::string, bool> captionFor_{"\x01", false};  // the movie and play state captioned
   QString caption_;
   Start failed_, heard_;  // the start that failed (not tried again), the start heard out hidden

@@ -1,7 +1,7 @@
 // The view of a movie control: its movie shown and heard through a player page lent by the pool
 // (gui/movie/page_pool.h) and held by the view's page part (gui/movie/view_page.h), or its voice
-// (gui/movie/voice.h); nothing of it painted while the movie is on its way, and a quiet panel with
-// the movie's name only where nothing can be played.
+// (gui/movie/voice.h); the movie's stage colour painted while the movie is on its way, and a quiet
+// panel with the movie's name only where nothing can be played.
 #pragma once
 
 #include <memory>

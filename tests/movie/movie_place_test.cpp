@@ -1,0 +1,183 @@
+// A movie's place as the hall sees it. At a screen change, frame by frame: from the first frame the
+// screen (or the panel holding the movie) is in sight until the movie's own frame, the place shows
+// the movie's stage colour or the movie, never the black of the frame it lies in nor the window's
+// own colour. Where a movie cannot play, the quiet panel names it where the display shows it.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/movie/player.h"
+#include "round_with_movies.h"
+
+namespace {
+
+using movietest::RoundWithMovies;
+
+// What one of the watched places showed, sample after sample.
+struct Watch {
+  std::string control;
+  int samplesInSight = 0, samplesDrawn = 0;
+  std::vector<std::string> wrong;  // the samples that showed something else, and what
+};
+
+// Whether a point shows the movie: its frame, its stage (the box and the cover before the frame,
+// the player beside a frame narrower than the place) or the page's background, one step off the
+// stage in blue.
+bool showsMovie(const QColor& seen, const QColor& movie) {
+  const QRgb c = movie.rgb() & 0xFFFFFF, s = seen.rgb() & 0xFFFFFF;
+  return s == c || s == (c ^ 0x2) || s == (c ^ 0x3);
+}
+
+// Samples the screen's window until every watched control shows its movie's frame (at most a
+// minute), and judges each sample: at most a twentieth of a place's open points may show something
+// other than its movie (a caption the screen paints over it). The screen's clock runs on in step
+// with the time passing, up to clockMs (its set-up passes run meanwhile, as in a show).
+std::vector<Watch> watch(RoundWithMovies& r, const std::string& screen, const std::vector<std::string>& controls,
+                         int clockMs) {
+  std::vector<Watch> watches;
+  for (const std::string& c : controls) watches.push_back(Watch{c, 0, 0, {}});
+  QElapsedTimer since;
+  since.start();
+  int clock = 0;
+  for (QDeadlineTimer d(60000); !d.hasExpired();) {
+    if (const int now = int(std::min<qint64>(since.elapsed(), clockMs)); now > clock) {
+      r.g.advance(now - clock);
+      clock = now;
+    }
+    const QImage shot = gui::renderScreen(r.g, screen);
+    bool allDrawn = true;
+    for (Watch& w : watches) {
+      const rt::Control& c = r.app.find(screen)->ctl(w.control);
+      const std::optional<QColor> movie = r.colourOfMovie(c.movie());
+      const std::vector<QColor> points = r.pointsOf(screen, w.control, shot);
+      if (!movie || points.empty()) {
+        allDrawn = false;
+        continue;
+      }
+      ++w.samplesInSight;
+      int other = 0, drawn = 0;
+      std::map<QRgb, int> others;
+      for (const QColor& p : points) {
+        drawn += (p.rgb() & 0xFFFFFF) == (movie->rgb() & 0xFFFFFF);
+        if (!showsMovie(p, *movie)) ++other, ++others[p.rgb() & 0xFFFFFF];
+      }
+      if (other * 20 > int(points.size())) {
+        const auto most = std::max_element(others.begin(), others.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        w.wrong.push_back("sample " + std::to_string(w.samplesInSight) + ": " + std::to_string(other) + " of " +
+                          std::to_string(points.size()) + " points, mostly " +
+                          QColor(most->first).name().toStdString() + ", where the movie is " +
+                          movie->name().toStdString());
+      }
+      if (drawn > 0)
+        ++w.samplesDrawn;
+      else
+        allDrawn = false;
+    }
+    if (allDrawn) break;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return watches;
+}
+
+// The screen's clock runs on, a tick at a time, until the control is shown (at most limitMs).
+void advanceUntilShown(RoundWithMovies& r, const std::string& screen, const std::string& control, int limitMs) {
+  for (int t = 0; t < limitMs && !r.app.find(screen)->ctl(control).visible; t += 10) r.g.advance(10);
+}
+
+TEST(MoviePlace, ShowsTheMoviesStageColourFromTheFirstFrameItIsInSight) {
+  struct Case {
+    const char* what;
+    const char* start;  // the screen shown first
+    int settleMs;       // its clock run on before the step
+    std::function<void(RoundWithMovies&)> step;
+    const char* screen;  // the screen in sight after the step
+    std::vector<std::string> controls;
+  };
+  const Case cases[] = {
+      {"the next round's intro, by 顺序 > 确定",
+       "bida1",
+       8000,
+       [](RoundWithMovies& r) { ASSERT_TRUE(r.chooseMenu("bida1", QStringLiteral("顺序"), QStringLiteral("确定"))); },
+       "qida1",
+       {"dhf1"}},
+      {"the first switch to the twenty-point stake",
+       "fexian1",
+       8000,
+       [](RoundWithMovies& r) {
+         ASSERT_TRUE(r.chooseMenu("fexian1", QStringLiteral("选择分数"), QStringLiteral("二十分风险题")));
+       },
+       "fexian2",
+       {"bbb", "bjflash"}},
+      {"an animation, by 播放 > 动画1",
+       "bida1",
+       8000,
+       [](RoundWithMovies& r) { ASSERT_TRUE(r.chooseMenu("bida1", QStringLiteral("播放"), QStringLiteral("动画1"))); },
+       "bida1",
+       {"dhf1"}},
+      {"a fresh screen's intro", "jst", 0, [](RoundWithMovies&) {}, "jst", {"dhf1"}},
+      {"a fresh screen's question panel, once its backdrop is loaded",
+       "bida1",
+       0,
+       [](RoundWithMovies& r) {
+         for (int t = 0; t < 8000 && r.app.find("bida1")->ctl("bjflash").movie().empty(); t += 10) r.g.advance(10);
+       },
+       "bida1",
+       {"bjflash"}},
+      {"the speed round's backdrop after its intro",
+       "sudati",
+       0,
+       [](RoundWithMovies& r) { advanceUntilShown(r, "sudati", "sdk", 20000); },
+       "sudati",
+       {"bbb"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoundWithMovies r(c.start, c.settleMs);
+    c.step(r);
+    for (const Watch& w : watch(r, c.screen, c.controls, 1000)) {
+      SCOPED_TRACE(w.control);
+      EXPECT_GT(w.samplesInSight, 0) << "never in sight";
+      EXPECT_GT(w.samplesDrawn, 0) << "the movie's frame never showed";
+      EXPECT_TRUE(w.wrong.empty()) << w.wrong.size() << " of " << w.samplesInSight << " samples show another colour; "
+                                   << w.wrong.front();
+    }
+  }
+}
+
+// The splash's player reaches past the display on every side (and past its window, which is the
+// display's size); its movie is missing, so the quiet panel names it.
+TEST(MoviePlace, TheQuietPanelNamesAMissingMovieWhereTheDisplayShowsIt) {
+  guitest::Show show("zzz", {}, 0);
+  gui::ScreenWindow* w = show.g.window("zzz");
+  ASSERT_TRUE(w);
+  const QRgb panel = 0x141820, form = 0x000000;
+  // The rows of the window's picture holding ink that is neither the panel's nor the form's.
+  const auto inkRows = [&] {
+    std::vector<int> rows;
+    const QImage shot = gui::renderScreen(show.g, "zzz");
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (const QRgb p = shot.pixel(x, y) & 0xFFFFFF; p != panel && p != form) {
+          rows.push_back(y);
+          break;
+        }
+    return rows;
+  };
+  std::vector<int> rows;
+  for (QDeadlineTimer d(10000); rows.empty() && !d.hasExpired();) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    rows = inkRows();
+  }
+  ASSERT_FALSE(rows.empty()) << "no name in sight";
+  EXPECT_GE(rows.back() - rows.front() + 1, 8) << "the name's rows in sight: " << rows.front() << " to " << rows.back();
+  EXPECT_LT(rows.back(), w->height() - 2) << "the name runs to the window's edge";
+}
+
+}  // namespace
