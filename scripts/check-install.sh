@@ -60,7 +60,7 @@ start() {
   local pid=$! status=0 asked=
   local hung=$((SECONDS + secs + 60))
   while running "$pid"; do
-    if [ -z "$asked" ] && [ "$until" = movie ] && played "$tmp/$log.log"; then
+    if [ -z "$asked" ] && [ "$until" = movie ] && { played "$tmp/$log.log" || given_up "$tmp/$log.log"; }; then
       kill -TERM "$pid" 2>/dev/null || true
       asked=1
     fi
@@ -86,6 +86,11 @@ running() {
 played() {
   grep -q "Loading SWF file quizhost://movie/" "$1" && grep -Eq "quizhost:drawn [1-9]" "$1"
 }
+# Whether the log $1 shows the opening movie's player ended before it drew: the splash lasts 14 s
+# and then moves on, so on a machine too busy to start the player by then it never draws.
+given_up() {
+  ! played "$1" && sed -n '/Loading SWF file quizhost:\/\/movie\//,$p' "$1" | grep -q "Ruffle instance destroyed"
+}
 
 # The opening movie: the smallest SWF (a black stage, one frame), put where the splash plays it.
 data=$home/.local/share/quizhost
@@ -95,7 +100,13 @@ printf 'FWS\x06\x19\x00\x00\x000\n\x00\xa0\x00\x0c\x01\x00C\x02\x00\x00\x00@\x00
   >"$content/片头背景动画/片头.swf"
 [ "$(id -u)" -ne 0 ] || chown -R nobody "$home"
 
-start first "$bound" movie
+# Up to three starts, as long as the splash moves on before its movie draws (a busy machine; the
+# later starts find the program's files in the page cache).
+for try in 1 2 3; do
+  start first "$bound" movie
+  given_up "$tmp/first.log" && [ "$try" -lt 3 ] || break
+  echo "check-install: the splash ended before its movie drew; starting again" >&2
+done
 for db in cj.mdb d1.mdb; do
   [ -s "$content/题库/$db" ] || { cat "$tmp/first.log" >&2; fail "no $db in the user's data folder"; }
 done
@@ -103,7 +114,7 @@ done
 ! grep -q "cannot" "$tmp/first.log" || { cat "$tmp/first.log" >&2; fail "problems on the first start"; }
 played "$tmp/first.log" || {
   cat "$tmp/first.log" >&2
-  fail "the opening movie did not play within $bound s"
+  fail "the opening movie did not play within $bound s$(given_up "$tmp/first.log" && echo " (the splash ended before it drew, three times)")"
 }
 
 # A folder given on the command line that cannot be written: said, and the program still ends cleanly.
