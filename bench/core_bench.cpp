@@ -1,6 +1,9 @@
 // Figures for the foundation: durable commits, re-reads, loading the console, change handlers,
 // a virtual second of timers.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
 
 #include "support/harness.h"
 
@@ -28,6 +31,36 @@ void BM_DurableScoreCommit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DurableScoreCommit)->Unit(benchmark::kMillisecond);
+
+// The same commit and re-read on a bare SQLite connection to the same file (WAL, synchronous=FULL,
+// prepared statements), without the program's checks of the files at the path: the bar the durable
+// commit above is held to (at most 1.5 times this).
+void BM_BareSqliteCommit(benchmark::State& state) {
+  Harness h;
+  h.app().registerScreen("bench", [](rt::App& a) { return std::make_unique<ScoreScreen>(a); });
+  h.open("bench");  // the program's own connection stays open beside, as in a show
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(h.dbPath(testsupport::Db::Contest).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  sqlite3_stmt *update = nullptr, *reread = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE \"01\" SET \"成绩\" = ? WHERE rowid = 1", -1, &update, nullptr);
+  sqlite3_prepare_v2(db, "SELECT * FROM \"01\" WHERE rowid = 1", -1, &reread, nullptr);
+  int n = 0;
+  for (auto _ : state) {
+    const std::string v = std::to_string(n++ % 1000);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_bind_text(update, 1, v.c_str(), -1, SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(update) == SQLITE_DONE;
+    sqlite3_reset(update);
+    if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    while (sqlite3_step(reread) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(reread, 1));
+    sqlite3_reset(reread);
+  }
+  sqlite3_finalize(update);
+  sqlite3_finalize(reread);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_BareSqliteCommit)->Unit(benchmark::kMillisecond);
 
 void BM_RereadWithoutChange(benchmark::State& state) {
   Harness h;

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -32,26 +33,56 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   app_->services().keepUnsaved = [journal = journal_, app = app_.get(), told = std::set<std::string>()](
                                      const std::vector<rt::UnsavedChange>& changes) mutable {
     const bool kept = journal->keep(changes);
+    // Each value is told once: the journal is tried again every second.
+    auto firstTime = [&told](const rt::UnsavedChange& c, const std::string& field, const std::string& value) {
+      return told
+          .insert(c.database + '\n' + c.table + '\n' + std::to_string(c.row) + '\n' + field + '\n' +
+                  std::to_string(std::hash<std::string>{}(value)))
+          .second;
+    };
     std::string text;
     for (const rt::UnsavedChange& c : journal->refused())
-      for (const auto& [field, value] : c.fields) {
-        const std::string key = c.database + '\n' + c.table + '\n' + std::to_string(c.row) + '\n' + field + '\n' +
-                                std::to_string(std::hash<std::string>{}(value));
-        if (told.insert(key).second)
+      for (const auto& [field, value] : c.fields)
+        if (firstTime(c, field, value))
           text +=
               fileName(c.database) + " 表 " + c.table + " " + field + "（" + std::to_string(value.size()) + " 字节）\n";
-      }
     if (!text.empty())
       app->messageBox("数据未能保存",
                       "以下数值未能存入数据库，又太长（超过 " + std::to_string(platform::kMaxJournalLine >> 20) +
                           " MB），无法记下留待下次启动：\n" + text + "程序仍每秒重试存入；请缩短这些数值后重新输入。",
                       rt::MessageIcon::Warning);
+    // A value whose journal cannot be written would be lost in a crash: told at once, and listed
+    // again at the exit.
+    text.clear();
+    const std::vector<std::string>& unkept = journal->unkept();
+    for (const rt::UnsavedChange& c : changes) {
+      if (std::find(unkept.begin(), unkept.end(), c.database) == unkept.end()) continue;
+      for (const auto& [field, value] : c.fields)
+        if (firstTime(c, field, value))
+          text += fileName(c.database) + " 表 " + c.table + " " + field + "：" + rt::shownValue(value) + "\n";
+    }
+    if (!text.empty())
+      app->messageBox("数据未能保存",
+                      "以下数值未能存入数据库，也无法记下留待下次启动（" + platform::journalPath(unkept.front()) +
+                          " 无法写入）：\n" + text + "程序仍每秒重试存入；在存入之前，请另行记下这些数值。",
+                      rt::MessageIcon::Warning);
     return kept;
   };
+  // What a database file that left its path (moved away, replaced, written over) had stored is not
+  // in the file now there: it joins the unsaved changes, stored once a real database is there
+  // again, journalled meanwhile and listed at the exit. A newer value kept for a field wins.
+  stores_->onLostWrites([app = app_.get()](const std::vector<rt::UnsavedChange>& lost) {
+    for (rt::UnsavedChange c : lost) {
+      if (const rt::Record* kept = app->unsavedChanges().find(c.database, c.table, c.row))
+        for (const auto& [field, value] : *kept) c.fields.erase(field);
+      if (!c.fields.empty()) app->unsavedChanges().keep(c);
+    }
+  });
   registerAllScreens(*app_);
 }
 
-Program::~Program() = default;
+// The screens' connections close with the App: nothing they find then reaches it.
+Program::~Program() { stores_->onLostWrites(nullptr); }
 
 bool Program::start() {
   rt::App& app = *app_;

@@ -248,6 +248,14 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
     if (!ok) r.problems.push_back(path + ": cannot create the database: " + db.error());
   }
   if (ok) {
+    // Side files left at the path by a database removed before its last connection closed (a
+    // write-ahead log, its index, a rollback journal) belong to no file now: SQLite would read
+    // them as the new database's pages.
+    for (const char* side : {"-wal", "-shm", "-journal"})
+      if (!fs::exists(fs::symlink_status(path, ec)) && fs::exists(fs::symlink_status(path + side, ec))) {
+        fs::remove(path + side, ec);
+        r.problems.push_back(path + side + ": left by a removed database; removed");
+      }
     switch (platform::placeNew(tmp, path)) {
       case platform::Placed::Done:
         r.created.push_back(path);

@@ -1,11 +1,13 @@
 #include "platform/unsaved_journal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -206,15 +208,20 @@ std::string lineOf(const rt::UnsavedChange& c, const std::string& field, const s
   return line + "\n";
 }
 
-// Whether a journal path exists and can be read as a file.
-enum class State { Missing, Readable, Unreadable };
+// Whether a journal path exists and can be read as a file. Only a plain file of the program's own
+// user is read, written over or removed: a link (to a system file, say) or another user's file
+// at the path is left alone.
+enum class State { Missing, Readable, Unreadable, NotOurs };
 State stateOf(const std::string& path) {
-  std::error_code ec;
-  fs::file_status st = fs::symlink_status(path, ec);
-  if (ec || !fs::exists(st))
-    return ec && ec != std::errc::no_such_file_or_directory ? State::Unreadable : State::Missing;
-  if (!fs::is_regular_file(fs::status(path, ec)) || ::access(path.c_str(), R_OK) != 0) return State::Unreadable;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unreadable;
+  if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_uid != ::geteuid())) return State::NotOurs;
+  if (!S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) return State::Unreadable;
   return State::Readable;
+}
+
+std::string notOurs(const std::string& path) {
+  return path + "：不是本程序自己的普通文件（链接或其他用户的文件），未读取也未改动，留在原处";
 }
 
 std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
@@ -226,7 +233,8 @@ constexpr std::size_t kNamedLines = 5;
 struct Scan {
   bool read = false;
   std::vector<rt::UnsavedChange> changes;
-  std::string wholeLines;  // the whole lines as they lie, when asked for
+  std::string wholeLines;    // the whole lines as they lie, when asked for
+  std::string damagedLines;  // the damaged lines as they lie (an overlong one cut), when asked for
   std::size_t damaged = 0;
   std::vector<std::string> named;  // the first damaged lines and their count, for the operator
 };
@@ -244,6 +252,7 @@ Scan scanFile(const std::string& path, const std::string& db, const std::string&
                  out.changes.push_back(std::move(p.change));
                  return;
                }
+               if (keepWholeLines) out.damagedLines += l.text + "\n";
                if (++out.damaged <= kNamedLines)
                  out.named.push_back(path + " 第 " + std::to_string(number) + " 行：" + p.why + "，" + fate);
              });
@@ -251,6 +260,45 @@ Scan scanFile(const std::string& path, const std::string& db, const std::string&
     out.named.push_back(path + "：共 " + std::to_string(out.damaged) + " 行无法读出（上面是前 " +
                         std::to_string(kNamedLines) + " 行），" + fate);
   return out;
+}
+
+// Whether the file at `whole` ends with the bytes of the file at `tail`.
+bool endsWith(const std::string& whole, const std::string& tail) {
+  std::ifstream a(whole, std::ios::binary), b(tail, std::ios::binary);
+  std::error_code ec;
+  const auto na = fs::file_size(whole, ec);
+  if (ec) return false;
+  const auto nb = fs::file_size(tail, ec);
+  if (ec || !a || !b || nb > na) return false;
+  a.seekg(static_cast<std::streamoff>(na - nb));
+  std::vector<char> x(1 << 16), y(1 << 16);
+  while (true) {
+    a.read(x.data(), static_cast<std::streamsize>(x.size()));
+    b.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (a.gcount() != b.gcount() || !std::equal(x.begin(), x.begin() + a.gcount(), y.begin())) return false;
+    if (a.gcount() == 0 || !b) return !a.read(x.data(), 1);
+  }
+}
+
+// The leftovers of rewrites a killed run did not finish ("<file>.tmp-PID", see replaceFile) of a
+// process that is gone: removed (a link among them is removed, never what it points to).
+void clearLeftovers(const std::string& file) {
+  const fs::path p(file);
+  const std::string prefix = p.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+      struct stat st {};
+      if (::lstat(it->path().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+        ::unlink(it->path().c_str());
+    }
+  }
 }
 
 // The journal as it lies joins the file of damaged lines (a second name for it when there is none
@@ -262,7 +310,12 @@ bool setAside(const std::string& db) {
   struct stat b {};
   if (::stat(path.c_str(), &a) == 0 && ::stat(side.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
     return true;  // set aside by a start that ended before it rewrote the journal
-  if (stateOf(side) == State::Missing && placeNew(path, side) == Placed::Done) return true;
+  const State sideState = stateOf(side);
+  if (sideState == State::Missing && placeNew(path, side) == Placed::Done) return true;
+  if (sideState == State::NotOurs || sideState == State::Unreadable) return false;
+  // Appended by an earlier start that could not rewrite the journal then (a read-only folder):
+  // the same lines are not appended again.
+  if (sideState == State::Readable && endsWith(side, path)) return true;
   int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   int to = ::open(side.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   bool ok = from >= 0 && to >= 0;
@@ -301,14 +354,24 @@ JournalContent UnsavedJournal::adopt() {
   JournalContent out;
   for (const std::string& db : databases_) {
     const std::string path = journalPath(db), side = damagedLinesPath(db);
+    clearLeftovers(path);
     // Lines set aside by earlier starts are named again, and never stored.
-    if (stateOf(side) == State::Readable) {
+    const State sideState = stateOf(side);
+    if (sideState == State::Readable) {
       Scan kept = scanFile(side, db, "留在文件中", false);
       out.problems.insert(out.problems.end(), kept.named.begin(), kept.named.end());
+    } else if (sideState == State::NotOurs) {
+      out.problems.push_back(notOurs(side));
     }
     const State state = stateOf(path);
     if (state == State::Missing) {
       adopted_[db] = true;
+      continue;
+    }
+    if (state == State::NotOurs) {
+      // Never read as a journal, never written over or removed: what the program cannot store
+      // meanwhile is told as not kept.
+      out.problems.push_back(notOurs(path));
       continue;
     }
     Scan j;
@@ -319,8 +382,12 @@ JournalContent UnsavedJournal::adopt() {
       continue;
     }
     if (j.damaged > 0 && !setAside(db)) {
-      out.problems.push_back(path + "：其中损坏的行无法移入 " + fileName(side) + "，未存入任何数值，文件留在原处");
-      continue;
+      // The damaged lines stay in the journal itself: every rewrite keeps them, so nothing of them
+      // is lost, and the whole lines are the program's as any others.
+      out.problems.push_back(path + "：其中损坏的行无法移入 " + fileName(side) + "，留在本文件中");
+      Scan again = scanFile(path, db, "留在文件中", true);
+      carried_[db] = std::move(again.damagedLines);
+      j.named = std::move(again.named);
     }
     adopted_[db] = true;
     out.changes.insert(out.changes.end(), j.changes.begin(), j.changes.end());
@@ -332,6 +399,7 @@ JournalContent UnsavedJournal::adopt() {
 bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
   bool ok = true;
   refused_.clear();
+  unkept_.clear();
   for (const rt::UnsavedChange& c : changes)
     if (std::find(databases_.begin(), databases_.end(), c.database) == databases_.end()) {
       databases_.push_back(c.database);  // a database this journal was not told of keeps its changes too
@@ -349,33 +417,38 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
     }
     const std::string path = journalPath(db);
     const State state = stateOf(path);
-    if (state == State::Unreadable) {
-      ok = ok && mine.empty();  // never written over: what it holds could not be read
+    if (state == State::Unreadable || state == State::NotOurs) {
+      // Never written over: what it holds could not be read, or it is no journal of the program.
+      if (!mine.empty()) unkept_.push_back(db);
       continue;
     }
     // A journal the program has not read keeps its whole lines: read once, its damaged lines set
-    // aside, its whole lines kept from then on.
+    // aside (or, when they cannot be, kept in it), its whole lines kept from then on.
     if (!adopted_[db] && !foreign_.count(db)) {
       if (state == State::Readable) {
         Scan j = scanFile(path, db, "", true);
-        if (!j.read || (j.damaged > 0 && !setAside(db))) {
-          ok = ok && mine.empty();
+        if (!j.read) {
+          if (!mine.empty()) unkept_.push_back(db);
           continue;
         }
+        if (j.damaged > 0 && !setAside(db)) carried_[db] = j.damagedLines;
         foreign_[db] = j.wholeLines;
       } else {
         foreign_[db].clear();
       }
     }
-    const std::string text = (adopted_[db] ? std::string() : foreign_[db]) + mine;
+    const std::string text = carried_[db] + (adopted_[db] ? std::string() : foreign_[db]) + mine;
     std::error_code ec;
     if (text.empty()) {
       if (state == State::Readable && !fs::remove(path, ec)) ok = false;
       continue;
     }
-    if (!replaceFile(path, text)) ok = false;
+    if (!replaceFile(path, text)) {
+      ok = false;
+      if (!mine.empty()) unkept_.push_back(db);
+    }
   }
-  return ok && refused_.empty();
+  return ok && unkept_.empty() && refused_.empty();
 }
 
 }  // namespace platform

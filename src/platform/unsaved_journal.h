@@ -56,13 +56,19 @@ class UnsavedJournal {
   bool keep(const std::vector<rt::UnsavedChange>& changes);
   // The fields the last keep() left out because their line would be longer than kMaxJournalLine.
   const std::vector<rt::UnsavedChange>& refused() const { return refused_; }
+  // The databases whose changes the last keep() could not journal (their journal could not be
+  // written, or its path holds something that is not the program's journal).
+  const std::vector<std::string>& unkept() const { return unkept_; }
 
  private:
   std::vector<std::string> databases_;
   std::map<std::string, bool> adopted_;
   // The whole lines of a journal this object has not adopted, read once.
   std::map<std::string, std::string> foreign_;
+  // Damaged lines that could not be set aside: every rewrite of their journal keeps them.
+  std::map<std::string, std::string> carried_;
   std::vector<rt::UnsavedChange> refused_;
+  std::vector<std::string> unkept_;
 };
 
 }  // namespace platform

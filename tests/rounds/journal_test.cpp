@@ -1,77 +1,26 @@
 // What the last run could not store, across starts: the journal beside each database, read and
 // stored by the program's own start, damaged journals and databases, a field the score table
 // lacks, and another program holding the database's lock while the show runs.
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <zlib.h>
-
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <vector>
 
 #include "data/paths.h"
+#include "files_on_disk.h"
 #include "platform/unsaved_journal.h"
 #include "round_fixture.h"
 #include "support/write_lock.h"
 
 using namespace roundtest;
 using testsupport::WriteLock;
+using namespace filestest;
 
 namespace {
-
-// A journal line as the program writes it: "2", table, record, field, value, CRC-32.
-std::string line(const std::string& table, const std::string& row, const std::string& field, const std::string& value) {
-  const std::string body = "2\t" + table + "\t" + row + "\t" + field + "\t" + value;
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08lx", crc32(0L, reinterpret_cast<const Bytef*>(body.data()), body.size()));
-  return body + "\t" + hex + "\n";
-}
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Waits until `done` holds, looking again whenever a file in the folder is written; false when it
-// has not come within the seconds given.
-bool whenWritten(const std::string& folder, const std::function<bool()>& done, int seconds) {
-  const int fd = inotify_init1(IN_CLOEXEC);
-  inotify_add_watch(fd, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  bool ok = done();
-  while (!ok && std::chrono::steady_clock::now() < until) {
-    pollfd p{fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) > 0) {
-      char buf[4096];
-      [[maybe_unused]] ssize_t n = read(fd, buf, sizeof buf);
-    }
-    ok = done();
-  }
-  close(fd);
-  return ok;
-}
 
 std::string journalOf(Harness& h) { return platform::journalPath(h.dbPath(Db::Contest)); }
 
 void writeJournal(Harness& h, const std::string& text) { std::ofstream(journalOf(h), std::ios::binary) << text; }
-
-// Everything the message boxes of this run said.
-std::string said(const Harness& h) {
-  std::string all;
-  for (const auto& m : h.messages) all += m.text + "\n";
-  return all;
-}
 
 void exitProgram(Harness& h, const std::string& screen) {
   ASSERT_TRUE(h.menu(screen, "返回>退出"));
@@ -299,25 +248,16 @@ TEST(JournalCrash, ScoresJudgedUnderALockSurviveAKill) {
   for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
   WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
   ASSERT_TRUE(lock.held());
-  const std::string script = h.dir() + "/steps", events = h.dir() + "/events";
-  std::ofstream(script) << "show bida1\nwait 5000\n"
-                           "click La2\nclick jjf2\nclick La3\nclick jjf3\nclick La4\nclick jjf4\n"
-                           "mark judged\nwait 600000\n";
-  std::vector<std::string> args = {QH_DRIVE, h.dir(), script, "--events", events};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, QH_DRIVE, nullptr, nullptr, argv.data(), environ), 0);
-  const bool judged = whenWritten(
-      h.dir(), [&] { return readAll(events).find(" mark judged") != std::string::npos; }, 120);
-  kill(pid, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(judged) << readAll(events);
-  ASSERT_TRUE(WIFSIGNALED(status)) << readAll(events);
-  EXPECT_EQ(readAll(events).find("did nothing"), std::string::npos) << readAll(events);
+  DrivenProgram drive(h.dir(),
+                      "show bida1\nwait 5000\n"
+                      "click La2\nclick jjf2\nclick La3\nclick jjf3\nclick La4\nclick jjf4\n"
+                      "mark judged\nwait 600000\n",
+                      QH_DRIVE);
+  ASSERT_TRUE(drive.running());
+  const bool judged = drive.reached("judged");
+  ASSERT_TRUE(drive.kill9()) << drive.events();
+  ASSERT_TRUE(judged) << drive.events();
+  EXPECT_EQ(drive.events().find("did nothing"), std::string::npos) << drive.events();
   lock.release();
   h.restart();
   for (int g : {2, 3, 4}) EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(g)), "110") << g;

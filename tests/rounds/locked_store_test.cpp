@@ -35,7 +35,8 @@ TEST_F(RoundTest, AScoreThatCouldNotBeStoredGoesOnToTheNextScreen) {
 }
 
 // Ending the program while the store fails: the operator is told what could not be stored, and
-// the next start stores it; when not even that can be kept, the message says so.
+// the next start stores it; when not even that can be kept, the message says so (and the operator
+// was told at once).
 TEST(UnsavedAtExit, WhatCannotBeStoredIsListedAndStoredByTheNextStart) {
   for (bool journalWritable : {true, false}) {
     SCOPED_TRACE(journalWritable);
@@ -53,8 +54,12 @@ TEST(UnsavedAtExit, WhatCannotBeStoredIsListedAndStoredByTheNextStart) {
     ASSERT_TRUE(h.menu("bida1", "返回>退出"));
     ASSERT_TRUE(h.click("tchu", "Command1"));
     ASSERT_TRUE(h.app().ended());
-    ASSERT_EQ(h.messages.size(), 1u);
-    const std::string& text = h.messages[0].text;
+    // A score that cannot be journalled was told at once, as it was judged.
+    ASSERT_EQ(h.messages.size(), journalWritable ? 1u : 2u);
+    if (!journalWritable) {
+      EXPECT_NE(h.messages[0].text.find("成绩3：110"), std::string::npos) << h.messages[0].text;
+    }
+    const std::string& text = h.messages.back().text;
     EXPECT_NE(text.find("cj.mdb 表 01 成绩3：110"), std::string::npos) << text;
     EXPECT_NE(text.find("cj.mdb 表 01 成绩6：5"), std::string::npos) << text;
     EXPECT_NE(text.find(journalWritable ? "下次启动时存入" : "也未能记下"), std::string::npos) << text;

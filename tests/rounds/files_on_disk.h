@@ -1,0 +1,124 @@
+// Helpers of the tests that change the program's files on disk around a running show: reading
+// files, waiting for one to be written, the message boxes said, journal lines as the program
+// writes them, and the real program driven by a script in a process of its own.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace filestest {
+
+// A journal line as the program writes it: "2", table, record, field, value, CRC-32.
+inline std::string line(const std::string& table, const std::string& row, const std::string& field,
+                        const std::string& value) {
+  const std::string body = "2\t" + table + "\t" + row + "\t" + field + "\t" + value;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08lx", crc32(0L, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+  return body + "\t" + hex + "\n";
+}
+
+inline std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Waits until `done` holds, looking again whenever a file in the folder is written; false when it
+// has not come within the seconds given.
+inline bool whenWritten(const std::string& folder, const std::function<bool()>& done, int seconds) {
+  const int fd = inotify_init1(IN_CLOEXEC);
+  inotify_add_watch(fd, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool ok = done();
+  while (!ok && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) > 0) {
+      char buf[4096];
+      [[maybe_unused]] ssize_t n = read(fd, buf, sizeof buf);
+    }
+    ok = done();
+  }
+  close(fd);
+  return ok;
+}
+
+// Everything the message boxes of this run said.
+inline std::string said(const testsupport::Harness& h) {
+  std::string all;
+  for (const auto& m : h.messages) all += m.text + "\n";
+  return all;
+}
+
+// Runs one statement on a database file of the test's own (no program involved).
+inline void sql(const std::string& db, const std::string& statement) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_busy_timeout(h, 1000);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(h, statement.c_str(), nullptr, nullptr, &err);
+  const std::string why = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(h);
+  if (rc != SQLITE_OK) throw std::runtime_error(why + " in " + statement);
+}
+
+// The real program (the show driver) playing a script over a program folder, in a process of its
+// own; killed with SIGKILL when the test is done with it.
+class DrivenProgram {
+ public:
+  DrivenProgram(const std::string& dir, const std::string& script, const char* drive)
+      : dir_(dir), events_(dir + "/events") {
+    const std::string steps = dir + "/steps";
+    std::ofstream(steps) << script;
+    std::vector<std::string> args = {drive, dir, steps, "--events", events_};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (posix_spawn(&pid_, drive, nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+  }
+  ~DrivenProgram() { kill9(); }
+  DrivenProgram(const DrivenProgram&) = delete;
+  DrivenProgram& operator=(const DrivenProgram&) = delete;
+
+  bool running() const { return pid_ > 0; }
+  // Waits until the script's step "mark LABEL" has run.
+  bool reached(const std::string& label, int seconds = 120) {
+    return whenWritten(
+        dir_, [&] { return events().find(" mark " + label + "\n") != std::string::npos; }, seconds);
+  }
+  // kill -9; true when the program was still running then (it died of the signal).
+  bool kill9() {
+    if (pid_ <= 0) return false;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    const bool killed = waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status);
+    pid_ = 0;
+    return killed;
+  }
+  std::string events() const { return readAll(events_); }
+
+ private:
+  std::string dir_, events_;
+  pid_t pid_ = 0;
+};
+
+}  // namespace filestest
