@@ -140,7 +140,7 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
 }
 
 void WebPlayer::setHeard(bool heard) {
-  if (page_->isAudioMuted() == !heard) return;
+  if (!page_ || page_->isAudioMuted() == !heard) return;  // no page once the program ends
   page_->setAudioMuted(!heard);
 }
 
