@@ -15,7 +15,9 @@
 //       tones that began within 2 s after each event (the onset after the click), the events
 //       placed in the recording by <rec.wav>.clock. A check holds when, within WITHIN_MS (3000
 //       unless given) after the last event whose label contains LABEL, tone NAME begins and its
-//       first segment there lasts MIN_S..MAX_S seconds (a tone cut short or in pieces fails); the
+//       first segment there lasts MIN_S..MAX_S seconds (a tone cut short or in pieces fails); a
+//       check LABEL:NAME:none[:WITHIN_MS] holds when tone NAME does not sound at all from half a
+//       second after that event (time for the switch the event makes) to WITHIN_MS after it. The
 //       exit status is 0 only when every check holds.
 // How a tone is found in a recording: tone_reader.h.
 #include <unistd.h>
@@ -49,7 +51,7 @@ int usage() {
   std::cerr << "usage: quizhost-tones fill <programDir> <table-out> [PATH...]\n"
                "       quizhost-tones record <rec.wav>   (raw 16-bit mono 48 kHz samples on its input)\n"
                "       quizhost-tones read <rec.wav> <table> [--events FILE] "
-               "[--check LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]]...\n";
+               "[--check LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]] [--check LABEL:NAME:none[:WITHIN_MS]]...\n";
   return 2;
 }
 
@@ -189,7 +191,10 @@ struct Check {
   std::string label, name;
   double minS = 0, maxS = 1e9;
   double withinMs = 3000;
+  bool none = false;  // the tone must not sound
 };
+// A check of silence begins this long after its event.
+constexpr double kSilentAfterS = 0.5;
 
 int readRecording(const std::string& wav, const std::string& tableFile, const std::string& eventsFile,
                   const std::vector<Check>& checks) {
@@ -264,6 +269,23 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
       verdict = "no event " + c.label;
     } else if (t == tones.size()) {
       verdict = "no tone " + c.name + " in the table";
+    } else if (c.none) {
+      const double from = last->at + kSilentAfterS, to = last->at + c.withinMs / 1000;
+      const tones::Segment* heard = nullptr;
+      for (const tones::Segment& s : found[t])
+        if (s.off > from && s.on < to) {
+          heard = &s;
+          break;
+        }
+      char buf[160];
+      if (heard) {
+        std::snprintf(buf, sizeof buf, "heard %.0f ms after it for %.3f s", (heard->on - last->at) * 1000,
+                      heard->off - heard->on);
+        verdict = buf;
+      } else {
+        std::snprintf(buf, sizeof buf, "ok: silent from %.0f to %.0f ms after it", kSilentAfterS * 1000, c.withinMs);
+        verdict = buf;
+      }
     } else {
       const tones::Segment* first = nullptr;
       for (const tones::Segment& s : found[t])
@@ -283,8 +305,12 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
     }
     const bool holds = verdict.rfind("ok: ", 0) == 0;
     ok = ok && holds;
-    std::printf("check %s after %s, %.3f-%.3f s: %s\n", c.name.c_str(), c.label.c_str(), c.minS, c.maxS,
-                holds ? verdict.c_str() : ("FAILED: " + verdict).c_str());
+    if (c.none)
+      std::printf("check %s silent after %s: %s\n", c.name.c_str(), c.label.c_str(),
+                  holds ? verdict.c_str() : ("FAILED: " + verdict).c_str());
+    else
+      std::printf("check %s after %s, %.3f-%.3f s: %s\n", c.name.c_str(), c.label.c_str(), c.minS, c.maxS,
+                  holds ? verdict.c_str() : ("FAILED: " + verdict).c_str());
   }
   return ok ? 0 : 1;
 }
@@ -310,7 +336,12 @@ int main(int argc, char** argv) {
       const size_t c1 = v.find(':'), c2 = v.find(':', c1 == std::string::npos ? 0 : c1 + 1);
       if (c1 == std::string::npos || c2 == std::string::npos) return usage();
       Check c{v.substr(0, c1), v.substr(c1 + 1, c2 - c1 - 1)};
-      if (std::sscanf(v.c_str() + c2 + 1, "%lf-%lf:%lf", &c.minS, &c.maxS, &c.withinMs) < 2) return usage();
+      if (v.compare(c2 + 1, 4, "none") == 0) {
+        c.none = true;
+        if (v.size() > c2 + 5 && std::sscanf(v.c_str() + c2 + 5, ":%lf", &c.withinMs) < 1) return usage();
+      } else if (std::sscanf(v.c_str() + c2 + 1, "%lf-%lf:%lf", &c.minS, &c.maxS, &c.withinMs) < 2) {
+        return usage();
+      }
       checks.push_back(c);
     } else {
       return usage();

@@ -192,12 +192,14 @@ struct Voice::Impl {
   std::shared_ptr<const SoundTrack> track;
   bool loop = false;
   pa_stream* stream = nullptr;
-  std::size_t ahead = 0;   // bytes kept in the server's buffer
-  std::uint64_t next = 0;  // the next frame to hand to the server
-  bool sounding = false;   // asked to play
-  bool uncorked = false;   // playing in the server
-  bool started = false;    // played since it was last armed
-  bool reached = false;    // uncorked since it was last armed (the start was heard)
+  std::size_t ahead = 0;     // bytes kept in the server's buffer
+  std::uint64_t next = 0;    // the next frame to hand to the server
+  bool sounding = false;     // asked to play
+  bool uncorked = false;     // playing in the server
+  bool started = false;      // played since it was last armed
+  bool reached = false;      // uncorked since it was last armed (the start was heard)
+  bool muted = false;        // asked to be muted
+  bool serverMuted = false;  // muted as the server was last told (at the stream's start, or since)
   std::vector<std::int16_t> buffer;
 
   ~Impl() {
@@ -220,7 +222,17 @@ struct Voice::Impl {
     attr.fragsize = std::uint32_t(-1);
     pa_stream_set_state_callback(stream, &Impl::stateChanged, this);
     pa_stream_set_write_callback(stream, &Impl::wanted, this);
-    pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_START_CORKED, nullptr, nullptr);
+    // Muted or not from its start, as asked: the server then restores no setting of its own.
+    const int flags = PA_STREAM_START_CORKED | (muted ? PA_STREAM_START_MUTED : PA_STREAM_START_UNMUTED);
+    serverMuted = muted;
+    pa_stream_connect_playback(stream, nullptr, &attr, pa_stream_flags_t(flags), nullptr, nullptr);
+  }
+  // The server is told a mute asked for since the stream started (once it is up).
+  void applyMute() {
+    if (muted == serverMuted || !up()) return;
+    serverMuted = muted;
+    pa_operation_unref_if(
+        pa_context_set_sink_input_mute(out->context, pa_stream_get_index(stream), muted ? 1 : 0, nullptr, nullptr));
   }
 
   void drop() {
@@ -277,7 +289,11 @@ struct Voice::Impl {
     if (o) pa_operation_unref(o);
   }
 
-  static void stateChanged(pa_stream*, void* self) { static_cast<Impl*>(self)->startIfReady(); }
+  static void stateChanged(pa_stream*, void* self) {
+    auto* v = static_cast<Impl*>(self);
+    v->applyMute();
+    v->startIfReady();
+  }
   static void wanted(pa_stream*, std::size_t bytes, void* self) { static_cast<Impl*>(self)->feed(bytes); }
 };
 
@@ -316,6 +332,13 @@ void Voice::stop() {
   Impl::pa_operation_unref_if(pa_stream_flush(v.stream, nullptr, nullptr));
   v.next = 0;
   v.feed(v.ahead);
+}
+
+void Voice::mute(bool on) {
+  Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  v.muted = on;
+  v.applyMute();
 }
 
 bool Voice::armed() const {

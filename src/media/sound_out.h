@@ -42,6 +42,9 @@ class Voice {
   void pause();
   // Silent at once, and armed again from the track's start.
   void stop();
+  // Muted, it goes on as it would (playing, pausing, stopping) and nothing of it is heard;
+  // unmuted, it is heard from where it is. A new stream (the server came back) keeps the setting.
+  void mute(bool on);
   // Whether the stream is up with the track's start handed to the server (a start is then heard
   // at once).
   bool armed() const;

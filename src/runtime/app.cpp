@@ -97,6 +97,8 @@ void App::hide(const std::string& name) {
 }
 
 void App::warningStarting(Screen& s) {
+  // A hidden screen's warning is not heard: the one the hall hears goes on.
+  if (!s.shown()) return;
   for (Screen* other : loaded())
     if (other != &s) other->anotherWarningStarting();
 }

@@ -50,7 +50,8 @@ class App {
   Screen& show(const std::string& name, const std::string& owner = "");
   void hide(const std::string& name);
   // A screen's warning cue starts: every other loaded screen runs anotherWarningStarting() first,
-  // so the hall never hears two warnings at once (a hidden screen's clock runs on with its own).
+  // so the hall never hears two warnings at once. A hidden screen's clock runs on with its own
+  // warning, unheard (Control::heard), and stops no other.
   void warningStarting(Screen& s);
   // Unloading a screen that is not loaded does nothing.
   void unload(const std::string& name);

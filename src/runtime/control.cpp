@@ -62,6 +62,8 @@ void Control::play() {
 
 void Control::stop() { playing_ = false; }
 
+bool Control::heard() const { return playing_ && screen_.shown(); }
+
 bool Control::reallyVisible() const {
   for (const Control* c = this; c; c = c->parent)
     if (!c->visible) return false;

@@ -126,6 +126,10 @@ class Control {
   void stop();
   bool playing() const { return playing_; }
   int playCount() const { return playCount_; }  // how many times a movie was started
+  // Whether the hall hears what the player plays: it plays and its screen is shown. A hidden
+  // screen's players go on in step with its timers (a cue started there, a stop that reaches
+  // them), unheard; shown again, one still playing is heard from where it is.
+  bool heard() const;
   // Movies the screen gives this player later (a feedback overlay's): the view keeps them ready
   // on their first frames, so that their first start is as quick as the next.
   std::vector<std::string> moviesAhead;

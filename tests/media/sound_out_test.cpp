@@ -169,88 +169,6 @@ TEST(SoundOut, AServerThatNeverAnswersHoldsNoCaller) {
 
 // ---- with a sound server ----------------------------------------------------------------------
 
-constexpr int kBlock = kRate / 100;  // the recording is read in 10 ms blocks
-
-// Records the null sink's monitor (mono, 44.1 kHz) until stopped, telling per 10 ms block whether
-// something sounded.
-class Recorder {
- public:
-  explicit Recorder(const std::string& server) {
-    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
-    pa_buffer_attr attr{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), kBlock * 2};
-    rec_ = pa_simple_new(server.c_str(), "quizhost-test", PA_STREAM_RECORD, "show.monitor", "recorder", &format,
-                         nullptr, &attr, nullptr);
-    if (rec_)
-      thread_ = std::thread([this] {
-        std::vector<std::int16_t> block(kBlock);
-        while (!done_ && pa_simple_read(rec_, block.data(), block.size() * 2, nullptr) == 0) {
-          double sum = 0;
-          for (std::int16_t s : block) sum += double(s) * s;
-          std::lock_guard<std::mutex> lock(mutex_);
-          loud_.push_back(std::sqrt(sum / kBlock) > 1000);
-        }
-      });
-  }
-  ~Recorder() { stop(); }
-  // Whether the recording runs: an idle null sink may take a second or two to pass on its sound.
-  bool ok() const {
-    return rec_ && within(10s, [this] { return seconds() > 0.2; });
-  }
-  // The seconds recorded so far.
-  double seconds() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return loud_.size() / 100.0;
-  }
-  // The lengths of what has sounded and ended, in seconds, in order.
-  std::vector<double> heard() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return segments(false);
-  }
-  // Waits (generously) until n sounds have ended.
-  std::vector<double> waitForSounds(std::size_t n) const {
-    within(20s, [&] { return heard().size() >= n; });
-    return heard();
-  }
-  // Waits until `more` seconds more have been recorded.
-  void recordOn(double more) const {
-    const double until = seconds() + more;
-    within(20s, [&] { return seconds() >= until; });
-  }
-  // Stops, and gives the lengths of what sounded, in seconds, in order.
-  std::vector<double> stop() {
-    if (rec_) {
-      done_ = true;
-      thread_.join();
-      pa_simple_free(rec_);
-      rec_ = nullptr;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    return segments(true);
-  }
-
- private:
-  std::vector<double> segments(bool withLast) const {
-    std::vector<double> out;
-    int run = 0;
-    for (bool loud : loud_) {
-      if (loud) {
-        ++run;
-      } else if (run > 0) {
-        out.push_back(run / 100.0);
-        run = 0;
-      }
-    }
-    if (withLast && run > 0) out.push_back(run / 100.0);
-    return out;
-  }
-
-  pa_simple* rec_ = nullptr;
-  std::thread thread_;
-  std::atomic<bool> done_{false};
-  mutable std::mutex mutex_;
-  std::vector<bool> loud_;
-};
-
 bool armedWithin(const media::Voice& v, std::chrono::milliseconds ms) {
   return within(ms, [&v] { return v.armed(); });
 }
@@ -336,6 +254,34 @@ TEST_F(SoundOutWithServer, AStopSilencesWhatTheServerHoldsAndAPausePlaysOnLater)
   EXPECT_LT(heard[0], 1.5);  // cut by the stop
   EXPECT_NEAR(heard[1], 2.0, 0.03);
   EXPECT_NEAR(heard[2] + heard[3], 1.0, 0.05);
+}
+
+// A voice muted (its screen hidden) goes on as it would, unheard, and is heard from where it is once
+// unmuted; one muted before its start sounds nothing.
+TEST_F(SoundOutWithServer, AMutedVoiceGoesOnUnheard) {
+  auto unseen = out()->voice(tone(0.5), false);
+  auto voice = out()->voice(tone(2), false);
+  ASSERT_TRUE(armedWithin(*unseen, 10s));
+  ASSERT_TRUE(armedWithin(*voice, 10s));
+  Recorder rec(server());
+  ASSERT_TRUE(rec.ok());
+  unseen->mute(true);
+  unseen->play();
+  rec.recordOn(1.0);
+  EXPECT_TRUE(rec.heard().empty());
+  const double start = rec.seconds();
+  voice->play();
+  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > start + 0.5; }));
+  voice->mute(true);
+  ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
+  const double muted = rec.seconds();
+  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > muted + 0.5; }));
+  voice->mute(false);
+  rec.waitForSounds(2);
+  const std::vector<double> heard = rec.stop();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_GT(heard[1], 0.2);             // the rest, heard from where it is
+  EXPECT_LT(heard[0] + heard[1], 1.7);  // what played while muted is not heard again
 }
 
 TEST_F(SoundOutWithServer, ALoopStartsOverUntilStopped) {

@@ -1,9 +1,11 @@
 // Movies heard through the program's own sound output, with a sound server of the tests' own (a
-// null sink): a movie in sight is heard with its picture, and a cue that is only heard needs no
-// player page at all. Real movies through the web engine under the offscreen platform, started by
-// the buttons of a screen as an operator would.
+// null sink): a movie in sight is heard with its picture when that comes at once, and at its click
+// when it does not; a cue that is only heard needs no player page at all; a hidden screen's
+// players are not heard. Real movies through the web engine under the offscreen platform, started
+// by the buttons of a screen as an operator would; what the hall hears is recorded from the sink.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QWebEngineView>
@@ -84,6 +86,7 @@ Movie Overlay at=4800,300,3900,3000 hidden
 Button Start at=300,5400,1200,450 caption="放"
 Button Sound at=1500,5400,1200,450 caption="声"
 Button Go at=2700,5400,1200,450 caption="行"
+Button Ready at=3900,5400,1200,450 caption="备"
 )";
 
 struct Stage : guitest::Program {
@@ -93,6 +96,8 @@ struct Stage : guitest::Program {
         s.ctl("Show").setMovie(file("show.swf"));
         s.ctl("Show").play();
       };
+      // The movie given to the shown player, not started: its page holds its first frame.
+      s.ctl("Ready").onClick = [this, &s] { s.ctl("Show").setMovie(file("show.swf")); };
       // A cue player as a round screen has them: hidden, only heard, its movie named ahead.
       s.ctl("Cue").heardOnly = true;
       s.ctl("Cue").moviesAhead = {file("cue.swf")};
@@ -137,18 +142,92 @@ struct Stage : guitest::Program {
   const TempDir& dir_;
 };
 
+// What the hall hears: the test's sound server's sink, recorded.
+std::unique_ptr<Recorder> listen() {
+  const char* server = std::getenv("PULSE_SERVER");
+  auto rec = std::make_unique<Recorder>(server ? server : "");
+  return rec->ok() ? std::move(rec) : nullptr;
+}
+
+// Runs the program until something is heard after the mark: how long after it, in milliseconds
+// (-1: nothing within the time).
+int heardAfterMs(const Recorder& rec, std::size_t mark) {
+  for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && rec.firstHeardAfter(mark) < 0;) spin(10);
+  return rec.firstHeardAfter(mark);
+}
+
+// Runs the program for ms: whether anything was heard meanwhile.
+bool heardWithin(const Recorder& rec, int ms) {
+  const std::size_t from = rec.mark();
+  spin(ms);
+  return rec.heardBetween(from, rec.mark());
+}
+
+// Two screens as a show has them: the hall's screen, with a looping backdrop and a cue its own
+// timer starts, and the next screen, which takes its place while it stays loaded and hidden (a
+// risk screen left for the next round with its clock running).
+const char* const kHall = R"(
+Form caption="厅" size=9000,7000 back=&H404040
+Movie Backdrop at=300,300,4500,3000 autostart loop
+Movie Cue at=300,3600,1500,1500 hidden
+Button Leave at=300,5400,1200,450 caption="走"
+Timer Later interval=0
+)";
+const char* const kNext = R"(
+Form caption="次" size=9000,7000 back=&H202020
+Button Return at=300,5400,1200,450 caption="回"
+)";
+
+struct TwoScreens : guitest::Program {
+  explicit TwoScreens(const TempDir& dir) : Program(dir.path()) {
+    const std::string backdrop = dir.file("backdrop.swf"), cue = dir.file("cue.swf");
+    screen("hall", kHall, [this, backdrop, cue](rt::Screen& s) {
+      s.ctl("Backdrop").setMovie(backdrop);
+      s.ctl("Cue").heardOnly = true;
+      s.ctl("Cue").moviesAhead = {cue};
+      // Leaving, the screen's timer runs on: 600 ms later it starts the cue, unseen.
+      s.ctl("Leave").onClick = [this, &s] {
+        app.show("next");
+        app.hide("hall");
+        s.timer("Later").setInterval(600);
+        s.timer("Later").setEnabled(true);
+      };
+      s.timer("Later").onTick = [&s, cue] {
+        s.timer("Later").setEnabled(false);
+        s.ctl("Cue").setMovie(cue);
+        s.ctl("Cue").play();
+      };
+    });
+    screen("next", kNext, [this](rt::Screen& n) {
+      n.ctl("Return").onClick = [this] {
+        app.show("hall");
+        app.hide("next");
+      };
+    });
+    TempDir::writeBytes(backdrop, swf::tone(kGreen, 700, 1));
+    TempDir::writeBytes(cue, swf::tone(kBlue, 900, 1.5));
+    gui.startClock();  // the screens' timers run in real time, as in a show
+    show("hall");
+  }
+  void press(const std::string& screen, const std::string& button) {
+    clickAt(screen, centreOf(widget(screen, button), window(screen)->stage()));
+  }
+};
+
 #define NEEDS_SOUND_SERVER() \
   if (!gui::movieSoundOut()) GTEST_SKIP() << "no sound server (pulseaudio not installed)"
 
-// The movie's voice stays silent while its page loads the movie: the first moment it sounds, the
-// movie's first frame is in the window, unless the voice has waited as long as it may (a machine
-// busy enough to keep the picture from coming, where the movie must still be heard).
-TEST(HeardMovies, AMovieInSightIsHeardWithItsFirstFrame) {
+// A movie whose page holds it ready is heard with its picture: the first moment it sounds, the
+// movie's frame is in the window, unless the voice has waited as long as it may (a machine busy
+// enough to keep the picture from coming, where the movie must still be heard).
+TEST(HeardMovies, AMovieReadyInSightIsHeardWithItsPicture) {
   NEEDS_SOUND_SERVER();
   TempDir dir;
   Stage s(dir);
   // As in a show, the engine has started behind the splash: its pages run the player.
   ASSERT_TRUE(settled());
+  s.press("Ready");
+  ASSERT_TRUE(gui::waitForMovieFrames(kWithinMs));
   QElapsedTimer since;
   since.start();
   s.press("Start");
@@ -203,6 +282,78 @@ TEST(HeardMovies, ARoundsCuePlayersHoldNoPage) {
   ASSERT_TRUE(show.clickOn("bida1", "jjf1"));  // group 1 correct: the correct cue sounds
   EXPECT_TRUE(firstHeard(show.g.widget("bida1", "ShockwaveFlash2"))) << "the correct cue was not heard";
   EXPECT_EQ(pagesHeld(), 0);
+}
+
+// A screen that the next one replaces while it stays loaded is not heard: neither its looping
+// backdrop nor a cue its timer starts while it is hidden. Shown again, the backdrop that played on
+// is heard again.
+TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
+  NEEDS_SOUND_SERVER();
+  TempDir dir;
+  TwoScreens s(dir);
+  const std::unique_ptr<Recorder> rec = listen();
+  ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(firstHeard(s.widget("hall", "Backdrop")));
+  spin(2500);  // the cue's voice waits armed (its movie named ahead)
+  EXPECT_TRUE(heardWithin(*rec, 800)) << "the backdrop in sight is not heard";
+
+  s.press("hall", "Leave");
+  ASSERT_TRUE(s.app.isShown("next"));
+  ASSERT_FALSE(s.app.isShown("hall"));
+  spin(300);
+  // The cue starts 600 ms after the click and lasts 1.5 s.
+  EXPECT_FALSE(heardWithin(*rec, 2200)) << "the hidden screen is heard";
+  const rt::Screen& hall = *s.app.find("hall");
+  EXPECT_TRUE(hall.ctl("Backdrop").playing());
+  EXPECT_EQ(hall.ctl("Cue").playCount(), 1);
+
+  s.press("next", "Return");
+  ASSERT_TRUE(s.app.isShown("hall"));
+  spin(300);
+  EXPECT_TRUE(heardWithin(*rec, 800)) << "the backdrop shown again is not heard";
+}
+
+}  // namespace
+
+// Run each in a program of its own (ctest HeardBeforeLatePictures): the engine has just started,
+// and its first page compiles the player's code, so no movie's picture can come for a second or
+// more. A movie's sound does not wait for it.
+namespace {
+
+const char* const kIntroScreen = R"(
+Form caption="序" size=9000,7000 back=&H404040
+Movie Intro at=300,300,4500,3000 autostart loop
+)";
+
+TEST(LatePicture, AnOverlayIsHeardOnItsClick) {
+  NEEDS_SOUND_SERVER();
+  TempDir dir;
+  Stage s(dir);
+  const std::unique_ptr<Recorder> rec = listen();
+  ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
+  const std::size_t click = rec->mark();
+  std::fprintf(stderr, "T %lld click\n", (long long)QDateTime::currentMSecsSinceEpoch() % 100000);
+  s.press("Go");
+  const int ms = heardAfterMs(*rec, click);
+  EXPECT_GE(ms, 0) << "never heard";
+  EXPECT_LT(ms, 300) << "the overlay's sound waited for its picture";
+}
+
+TEST(LatePicture, AnIntroIsHeardAsItsScreenShows) {
+  NEEDS_SOUND_SERVER();
+  TempDir dir;
+  guitest::Program p(dir.path());
+  const std::string intro = dir.file("intro.swf");
+  TempDir::writeBytes(intro, swf::tone(kGreen, 800, 4));
+  p.screen("intro", kIntroScreen, [intro](rt::Screen& s) { s.ctl("Intro").setMovie(intro); });
+  const std::unique_ptr<Recorder> rec = listen();
+  ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
+  const std::size_t shown = rec->mark();
+  p.show("intro");
+  const int ms = heardAfterMs(*rec, shown);
+  EXPECT_GE(ms, 0) << "never heard";
+  EXPECT_LT(ms, 300) << "the intro's sound waited for its picture";
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // the scores as stored; leaving the show for the console ends it, with no screen left over.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/round_screen_test.h"
 
 using testsupport::Db;
@@ -39,6 +42,42 @@ TEST_F(HiddenScreenTest, AScreenBackFromAnotherStakeJudgesTheStoredScore) {
   ASSERT_TRUE(h.menu("fexian3", "选择分数>十分风险题"));
   ASSERT_TRUE(judgeCorrect("fexian1", 2));
   EXPECT_EQ(score(2), "140");
+}
+
+// Programme 8 leaves the screen hidden with its clock running: its players go on in step with it
+// (the looping backdrop, the warning, the time-up overlay), and none of them is heard while the
+// next round is in sight; shown again, what still plays is heard.
+TEST_F(HiddenScreenTest, AHiddenScreensPlayersRunOnUnheard) {
+  h.setField(Db::Contest, "shzh", "程序选择", "8");
+  h.setField(Db::Contest, "shzh", "风险10分时间", "15");
+  h.open("fexian1");
+  h.advance(7100);
+  const rt::Control& backdrop = c("bjflash");
+  ASSERT_TRUE(backdrop.playing());
+  EXPECT_TRUE(backdrop.heard());
+  // The clock: its warning 6 s after the start, its time-up at 16 s.
+  ASSERT_TRUE(click("Command25"));
+  h.advance(2000);
+  ASSERT_TRUE(menu("第2轮>确定(程序8专用)"));
+  ASSERT_TRUE(h.shown("bida2"));
+  EXPECT_TRUE(h.ctl("bida2", "dhf1").heard());  // the next round's introduction
+  auto heardOnHiddenScreen = [&] {
+    std::vector<std::string> heard;
+    for (const auto& control : h.screen("fexian1").controls())
+      if (control->kind() == rt::Kind::Movie && control->heard()) heard.push_back(control->name());
+    return heard;
+  };
+  EXPECT_TRUE(backdrop.playing());
+  EXPECT_EQ(heardOnHiddenScreen(), std::vector<std::string>{});
+  h.advance(4500);
+  EXPECT_TRUE(c("sf1").playing());  // the warning, in step with the clock
+  EXPECT_EQ(heardOnHiddenScreen(), std::vector<std::string>{});
+  h.advance(10000);
+  EXPECT_TRUE(c("sh8").playing());  // the time-up overlay
+  EXPECT_EQ(heardOnHiddenScreen(), std::vector<std::string>{});
+
+  h.app().dispatch([&] { h.app().show("fexian1"); });
+  EXPECT_TRUE(backdrop.heard());
 }
 
 TEST_F(HiddenScreenTest, TheConsoleEndsTheShowAndItsHiddenScreens) {

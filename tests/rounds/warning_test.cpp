@@ -118,4 +118,27 @@ TEST(Warning, TwoScreensWarningsNeverSoundTogether) {
   EXPECT_FALSE(hidden.playing());
 }
 
+// The hidden screen's warning, which the hall does not hear, leaves the shown screen's sounding.
+TEST(Warning, AHiddenScreensWarningLeavesTheOneHeard) {
+  Harness h;
+  h.setField(Db::Contest, "shzh", "程序选择", "8");
+  h.setField(Db::Contest, "shzh", "风险10分时间", "25");
+  h.setField(Db::Contest, "shzh", "个人必答题时间", "13");
+  h.open("fexian1");
+  h.advance(7100);
+  // Times from this start: its warning at 16 s.
+  ASSERT_TRUE(h.click("fexian1", "Command25"));
+  ASSERT_TRUE(h.menu("fexian1", "第2轮>确定(程序8专用)"));
+  const rt::Control& hidden = h.ctl("fexian1", "sf1");
+  const rt::Control& shown = h.ctl("bida2", "sf1");
+  h.advance(8100);
+  ASSERT_TRUE(h.click("bida2", "Command25"));  // its warning at 12.1 s
+  h.advance(4500);                             // 12.6 s
+  ASSERT_TRUE(shown.heard());
+  h.advance(4000);  // 16.6 s: the hidden screen's warning, in step with its clock
+  EXPECT_TRUE(hidden.playing());
+  EXPECT_FALSE(hidden.heard());
+  EXPECT_TRUE(shown.heard());
+}
+
 }  // namespace

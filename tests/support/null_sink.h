@@ -8,10 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -71,4 +76,106 @@ class NullSink {
   TempDir dir_;
   std::string server_;
   pid_t pid_ = -1;
+};
+
+// Records a null sink's monitor (mono, 44.1 kHz) until stopped, telling per 10 ms block whether
+// something sounded. A block is its place in the recording: mark() says how far it has got, so
+// that a test can tell what was heard after a moment of its own.
+class Recorder {
+ public:
+  static constexpr int kRate = 44100;
+  static constexpr int kBlock = kRate / 100;
+  explicit Recorder(const std::string& server) {
+    using namespace std::chrono_literals;
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
+    pa_buffer_attr attr{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), kBlock * 2};
+    rec_ = pa_simple_new(server.c_str(), "quizhost-test", PA_STREAM_RECORD, "show.monitor", "recorder", &format,
+                         nullptr, &attr, nullptr);
+    if (rec_)
+      thread_ = std::thread([this] {
+        std::vector<std::int16_t> block(kBlock);
+        while (!done_ && pa_simple_read(rec_, block.data(), block.size() * 2, nullptr) == 0) {
+          double sum = 0;
+          for (std::int16_t s : block) sum += double(s) * s;
+          std::lock_guard<std::mutex> lock(mutex_);
+          loud_.push_back(std::sqrt(sum / kBlock) > 1000);
+        }
+      });
+  }
+  ~Recorder() { stop(); }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  // Whether the recording runs: an idle null sink may take a second or two to pass on its sound.
+  bool ok() const {
+    return rec_ && within(std::chrono::seconds(10), [this] { return seconds() > 0.2; });
+  }
+  // The seconds recorded so far.
+  double seconds() const { return mark() / 100.0; }
+  // The blocks recorded so far.
+  std::size_t mark() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return loud_.size();
+  }
+  // Whether anything sounded in the blocks from one mark to another.
+  bool heardBetween(std::size_t from, std::size_t to) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = from; i < to && i < loud_.size(); ++i)
+      if (loud_[i]) return true;
+    return false;
+  }
+  // How long after the mark something first sounded, in milliseconds; -1 while nothing has.
+  int firstHeardAfter(std::size_t from) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = from; i < loud_.size(); ++i)
+      if (loud_[i]) return int(i - from) * 10;
+    return -1;
+  }
+  // The lengths of what has sounded and ended, in seconds, in order.
+  std::vector<double> heard() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return segments(false);
+  }
+  // Waits (generously) until n sounds have ended.
+  std::vector<double> waitForSounds(std::size_t n) const {
+    within(std::chrono::seconds(20), [&] { return heard().size() >= n; });
+    return heard();
+  }
+  // Waits until `more` seconds more have been recorded.
+  void recordOn(double more) const {
+    const double until = seconds() + more;
+    within(std::chrono::seconds(20), [&] { return seconds() >= until; });
+  }
+  // Stops, and gives the lengths of what sounded, in seconds, in order.
+  std::vector<double> stop() {
+    if (rec_) {
+      done_ = true;
+      thread_.join();
+      pa_simple_free(rec_);
+      rec_ = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return segments(true);
+  }
+
+ private:
+  std::vector<double> segments(bool withLast) const {
+    std::vector<double> out;
+    int run = 0;
+    for (bool loud : loud_) {
+      if (loud) {
+        ++run;
+      } else if (run > 0) {
+        out.push_back(run / 100.0);
+        run = 0;
+      }
+    }
+    if (withLast && run > 0) out.push_back(run / 100.0);
+    return out;
+  }
+
+  pa_simple* rec_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  mutable std::mutex mutex_;
+  std::vector<bool> loud_;
 };

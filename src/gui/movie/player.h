@@ -99,6 +99,9 @@ class MoviePlayer {
   // Plays on from where the movie is (an armed movie: from its first frame), or holds the frame
   // it shows.
   virtual void setPlaying(bool play) = 0;
+  // Whether the page's own sound reaches the hall (a movie whose sound is the player's): a hidden
+  // screen's page plays on muted.
+  virtual void setHeard(bool heard) = 0;
   // Whether the movie last loaded has drawn its first frame.
   virtual bool drawn() const = 0;
   // The view is brought into sight: a movie that drew while its view was out of sight counts as

@@ -1,6 +1,7 @@
 #include "gui/movie/view.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
@@ -212,7 +213,7 @@ class MovieView : public ControlView {
   using Start = movie::Start;
   struct State {
     Start start;
-    bool playing = false, visible = false;
+    bool playing = false, visible = false, heard = false;
     bool operator==(const State&) const = default;
   };
 
@@ -220,7 +221,11 @@ class MovieView : public ControlView {
 
   // The page follows from the event loop, once per change of the control.
   void schedule() {
-    const State now{start(), c_.playing(), c_.visible};
+    if (c_.playing() && startSeen_ != start()) {
+      startSeen_ = start();
+      startSeenAt_.start();
+    }
+    const State now{start(), c_.playing(), c_.visible, c_.heard()};
     if (now == applied_ || posted_) return;
     posted_ = true;
     postAfterFrame(&guard_, [this] { apply(); });
@@ -228,19 +233,27 @@ class MovieView : public ControlView {
 
   void apply() {
     posted_ = false;
-    applied_ = {start(), c_.playing(), c_.visible};
+    applied_ = {start(), c_.playing(), c_.visible, c_.heard()};
     const Start s = start();
+    // A hidden screen's players go on in step with it, unheard; shown again, heard from where
+    // they are.
+    voice_.hear(c_.heard());
+    page_.hear(c_.heard());
     box_->plays = c_.playing() && !c_.movie().empty();
     if (voice_.movie() != s.movie && s != failed_) voice_.switchTo(s.movie, c_.loop);
     if (s != failed_) takeFoundSound(s);
     // Its page was asked back while its screen is hidden: the page follows once the screen shows.
     if (page_.givenBack() && !window_.isVisible()) {
       if (const std::optional<int> heardAfter =
-              voice_.follow({s, c_.playing(), c_.visible, heard_, failed_, pictureDue()}))
+              voice_.follow({s, c_.playing(), c_.visible, heard_, failed_, pictureDue(), pictureWaitMs(s)}))
         quiet_.start(*heardAfter);
       return;
     }
     page_.taken();
+    // The sound first: taking a page may hold the GUI thread a while (a fresh page, the engine's
+    // first), and a start's sound does not wait for its picture longer than the voice's own wait.
+    const std::optional<int> heardAfter =
+        voice_.follow({s, c_.playing(), c_.visible, heard_, failed_, pictureDue(), pictureWaitMs(s)});
     if (c_.movie().empty() || s == failed_) {
       check_.cancel();
       checking_ = {};
@@ -258,9 +271,13 @@ class MovieView : public ControlView {
     } else {
       page_.arm(s, heard_);
     }
-    if (const std::optional<int> heardAfter =
-            voice_.follow({s, c_.playing(), c_.visible, heard_, failed_, pictureDue()}))
-      quiet_.start(*heardAfter);
+    if (s == failed_) {
+      voice_.drop();  // no player at all
+    } else {
+      // The page taken shows the movie already (a kept one), or the wait ran out meanwhile.
+      if (!pictureDue() || pictureWaitMs(s) == 0) voice_.pictureShown();
+      if (heardAfter) quiet_.start(*heardAfter);
+    }
     update();  // the widget shows while a page is held, also for a hidden control
     page_.loadAhead();
   }
@@ -296,8 +313,16 @@ class MovieView : public ControlView {
     return stage_.value_or(QColor());
   }
 
-  // The movie is in sight and its page has not shown its first frame yet: its voice waits for it.
+  // The movie is in sight and its page has not shown its first frame yet: its voice waits for it,
+  // for what is left of the wait since the control changed (the click that started it).
   bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(); }
+  // Only a page that holds the movie already can show its frame that soon: a movie loaded afresh
+  // (hundreds of milliseconds at best) is heard at once, its picture following.
+  int pictureWaitMs(const Start& s) const {
+    if (!page_.hasMovie(s.movie)) return 0;
+    const int wait = movie::ViewVoice::kPictureWaitMs;
+    return s == startSeen_ ? std::max(0, wait - int(startSeenAt_.elapsed())) : wait;
+  }
   void screenShown() {
     if (page_.givenBack()) {
       applied_ = {};
@@ -379,6 +404,9 @@ class MovieView : public ControlView {
   QString caption_;
   Start failed_, heard_;  // the start that failed (not tried again), the start heard out hidden
   State applied_;
+  // The last start seen in the control, and since when.
+  Start startSeen_;
+  QElapsedTimer startSeenAt_;
   // The file's check: the one under way (for checking_) and the last one done (for checkedFor_).
   MovieFileChecker check_;
   Start checking_, checkedFor_;

@@ -16,7 +16,7 @@ std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c,
 // it, not yet followed by a stop), whether or not the movie could be played.
 bool movieViewPlays(const QWidget* w);
 // Whether the movie view whose widget this is sounds its movie through the program's own voice
-// right now (not while the voice waits for the movie's first frame).
+// right now (not while the voice waits for the movie's first frame, nor while its screen is hidden).
 bool movieViewSounds(const QWidget* w);
 
 namespace movie {

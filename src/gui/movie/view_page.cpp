@@ -304,7 +304,13 @@ void ViewPage::startQuiet() {
   if (soundingMs_) host_.heardAfter(*soundingMs_ + 250);
 }
 
+void ViewPage::hear(bool heard) {
+  heard_ = heard;
+  if (player_) player_->setHeard(heard);
+}
+
 void ViewPage::attach() {
+  player_->setHeard(heard_);
   QWidget* v = player_->widget();
   if (v->parentWidget() != box_.widget()) v->setParent(box_.widget());
   v->setGeometry(box_.widget()->rect());

@@ -27,6 +27,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -118,6 +119,9 @@ class ViewPage {
   void loadAhead();
   // The screen shows: movies ahead whose pages were given back are loaded again.
   void screenShown();
+  // Whether the page's own sound reaches the hall (rt::Control::heard): not while its screen is
+  // hidden.
+  void hear(bool heard);
 
   // A page is held (shown, or kept).
   bool holdsPages() const { return player_ || !keptPages_.empty(); }
@@ -127,6 +131,11 @@ class ViewPage {
   bool started() const { return player_ && held_ == Held::Started; }
   bool startedWith(const Start& s) const { return started() && loaded_ == s; }
   const Start& loaded() const { return loaded_; }
+  // A page holds the movie already, shown or kept beneath: its picture can come at once.
+  bool hasMovie(const std::string& movie) const {
+    return (player_ && heldMovie_ == movie) ||
+           std::any_of(keptPages_.begin(), keptPages_.end(), [&](const KeptPage& k) { return k.movie == movie; });
+  }
   // The page shown holds the movie with the player's own sound.
   bool holdsWithSound(const std::string& movie) const { return player_ && heldMovie_ == movie && !loadedAs_.muted; }
   // The page shown (or a hidden player's) was asked back for the budget while the screen was
@@ -185,7 +194,7 @@ class ViewPage {
   // Pages asked back for the budget while the screen was hidden: the page shown (or a hidden
   // player's), kept pages.
   bool givenBack_ = false, keptGivenBack_ = false;
-  bool playing_ = false;
+  bool playing_ = false, heard_ = true;
   QObject guard_;  // posted work ends with the page
 };
 

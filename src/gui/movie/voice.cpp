@@ -27,6 +27,13 @@ void ViewVoice::take(const std::string& movie, const MovieFileCheck& m, bool loo
   track_ = m.track;
   loops_ = loops;
   voice_ = out->voice(m.track, loops);
+  voice_->mute(!heard_);
+}
+
+void ViewVoice::hear(bool heard) {
+  if (heard == heard_) return;
+  heard_ = heard;
+  if (voice_) voice_->mute(!heard);
 }
 
 void ViewVoice::to(State state) {
@@ -34,7 +41,7 @@ void ViewVoice::to(State state) {
   if (state == State::Playing) voice_->play();
   if (state == State::Paused) voice_->pause();
   if (state == State::Armed && state_ != State::Waiting) voice_->stop();
-  if (state == State::Waiting) pictureWait_.start(kPictureWaitMs);
+  if (state == State::Waiting) pictureWait_.start();
   state_ = state;
 }
 
@@ -61,7 +68,9 @@ std::optional<int> ViewVoice::follow(const Control& c) {
     // for a stream that is not up yet).
     if (state_ == State::Armed && !c.visible && !loops_)
       heardAfter = int(track_->frames() * 1000 / media::kTrackRate) + 500;
-    to(state_ == State::Armed && c.pictureDue ? State::Waiting : State::Playing);
+    const bool wait = state_ == State::Armed && c.pictureDue && c.pictureWaitMs > 0;
+    if (wait) pictureWait_.setInterval(c.pictureWaitMs);
+    to(wait ? State::Waiting : State::Playing);
     start_ = s;
   } else if (c.visible) {
     if (state_ == State::Playing) to(State::Paused);
@@ -99,6 +108,7 @@ void ViewVoice::switchTo(const std::string& movie, bool loop) {
     loops_ = k->loops;
     soundFor_ = movie;
     ownSound_ = true;
+    voice_->mute(!heard_);
   }
   kept_.erase(k);
 }

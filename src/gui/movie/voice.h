@@ -14,7 +14,8 @@
 //   Armed             plays otherwise (a hidden movie played once: heard    Playing
 //                     out after its track, counted from here)
 //   Waiting           the first frame is in sight (pictureShown), the      Playing
-//                     wait is over (kPictureWaitMs), or it is hidden
+//                     wait is over (kPictureWaitMs from the change), or
+//                     it is hidden
 //   Paused            plays the same start                                  Playing
 //   Playing           shown, stopped                                        Paused (holds its place)
 //   Waiting           shown, stopped                                        Armed (nothing was heard)
@@ -24,10 +25,12 @@
 //                                                                           of the new movie taken
 //   any               fails, or the check tells another sound (take, drop)  none
 //
-// Waiting: a movie in sight is heard with its picture, not before it. Its page may still be
-// starting (the engine's first page compiles the player's code: a second or two on a show laptop),
-// so the voice holds its sound until the page's first frame is in sight, for kPictureWaitMs at
-// most: a movie whose picture cannot come is still heard.
+// Waiting: a movie in sight whose page holds it already (on its first frame, or kept beneath for a
+// switch back) is heard with its picture, which comes within a frame or two, not a moment before
+// it; the sound is held for kPictureWaitMs from the control's change at most, so a machine whose
+// every core is busy does not delay or cut the judgement's sound. A movie its page must load
+// afresh (hundreds of milliseconds at best; a second or two while the engine's first page compiles
+// the player's code) is heard at once, and its picture follows as soon as it can.
 #pragma once
 
 #include <QTimer>
@@ -61,9 +64,15 @@ class ViewVoice {
     Start heard, failed;  // the start heard out while hidden, the start that failed
     // In sight, and the page has not shown the movie's first frame yet.
     bool pictureDue = false;
+    // How much longer the start may wait for it: what is left of kPictureWaitMs since the control
+    // changed, none when the page must load the movie afresh.
+    int pictureWaitMs = kPictureWaitMs;
   };
-  // How long a movie in sight is kept silent waiting for its first frame.
-  static constexpr int kPictureWaitMs = 3000;
+  // How long a movie in sight may be kept silent waiting for its first frame, from the control's
+  // change (the click): a cue or an overlay is heard with its judgement, within a few hundred
+  // milliseconds, whatever its picture does; when the picture cannot come that soon (every core
+  // busy, a page still starting) the sound goes on and the picture follows.
+  static constexpr int kPictureWaitMs = 150;
 
   ViewVoice();
   ~ViewVoice();
@@ -82,6 +91,9 @@ class ViewVoice {
   // correct, wrong and time-up) starts each again at once. The file's check, as it comes, replaces
   // a voice whose track has changed.
   void switchTo(const std::string& movie, bool loop);
+  // Whether the hall hears the voice (rt::Control::heard): a hidden screen's voice goes on in step
+  // with its control, muted, and is heard from where it is once its screen shows again.
+  void hear(bool heard);
   // Follows the control (the table above). A hidden movie played once from Armed: the time after
   // which it has been heard out, for the view to count.
   std::optional<int> follow(const Control& c);
@@ -92,7 +104,8 @@ class ViewVoice {
   // The movie the voice (or its absence) was made for.
   const std::string& movie() const { return soundFor_; }
   State state() const { return state_; }
-  bool sounds() const { return voice_ && state_ == State::Playing; }
+  // Heard right now: playing, and not muted with its screen hidden.
+  bool sounds() const { return voice_ && state_ == State::Playing && heard_; }
   // The start it plays or played.
   const Start& start() const { return start_; }
 
@@ -102,7 +115,7 @@ class ViewVoice {
   std::unique_ptr<media::Voice> voice_;
   std::shared_ptr<const media::SoundTrack> track_;
   std::string soundFor_;
-  bool ownSound_ = false, loops_ = false;
+  bool ownSound_ = false, loops_ = false, heard_ = true;
   State state_ = State::Armed;
   Start start_;
   // Voices of the movies the control held before, armed, newest first.

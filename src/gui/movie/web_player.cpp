@@ -139,6 +139,11 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
   flush();
 }
 
+void WebPlayer::setHeard(bool heard) {
+  if (!page_ || page_->isAudioMuted() == !heard) return;  // no page once the program ends
+  page_->setAudioMuted(!heard);
+}
+
 void WebPlayer::setPlaying(bool play) {
   // Not drawn yet: started, it draws as it plays; held, it shows its first frame.
   if (!drawn_) mode_ = play ? MovieMode::Play : MovieMode::Still;
@@ -163,6 +168,7 @@ void WebPlayer::reset() {
   token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
   movie_ = drawn_ = failed_ = framePending_ = false;
   check_.stop();
+  setHeard(true);
   pending_ = QStringLiteral("quizhost.unload()");
   flush();
 }

@@ -27,6 +27,7 @@ class WebPlayer final : public MoviePlayer {
   void load(const QString& path, bool loop, MovieMode mode, bool byClock, QColor stage, bool muted,
             const QByteArray& served) override;
   void setPlaying(bool play) override;
+  void setHeard(bool heard) override;
   bool drawn() const override { return drawn_; }
   void reveal() override;
   bool worn() const override;
