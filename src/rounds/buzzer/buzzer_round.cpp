@@ -30,7 +30,8 @@ BuzzerRoundScreen::BuzzerRoundScreen(rt::App& app, const RoundConfig& config, co
     : RoundScreen(app, config), buzzer_(buzzer), qd1_(&ctl("qd1")), qd2_(&ctl("qd2")), qd3_(&ctl("qd3")) {
   // The capture boxes keep the keys against Tab: an operator's stray Tab never leaves the buzzers
   // typing into nothing (nor lands in the host's or the designated group's box).
-  for (rt::Control* box : {qd1_, qd2_, qd3_}) box->tabStop = false;
+  // They lie behind the score column, out of the operator's sight, and still take the buzzers' keys.
+  for (rt::Control* box : {qd1_, qd2_, qd3_}) box->tabStop = false, box->keysWhileCovered = true;
   qd1().onChange = [this] { freeBoxChanged(); };
   qd2().onChange = [this] { designatedBoxChanged(); };
   qd3().onChange = [this] { hostBoxChanged(); };
