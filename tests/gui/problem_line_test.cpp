@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QRegion>
 #include <QWidget>
 #include <cctype>
 #include <filesystem>
@@ -49,6 +50,7 @@ TEST(ProblemLine, NamesTheWaitingScoresInChineseAndShowsWhole) {
     ASSERT_TRUE(gui::showsInWindow(w));
     const QRect inWindow(w->mapTo(w->window(), QPoint(0, 0)), w->size());
     EXPECT_TRUE(w->window()->rect().contains(inWindow)) << "the line reaches beyond the window";
+    EXPECT_TRUE((QRegion(w->rect()) - w->visibleRegion()).isEmpty()) << "part of the line lies behind a window";
     const QSizeF needed = gui::captionSize(QString::fromStdString(text), w->font(), w->width(), true);
     EXPECT_LE(needed.height(), w->height()) << "a line of the text is cut off: " << text;
     EXPECT_LE(needed.width(), w->width()) << text;

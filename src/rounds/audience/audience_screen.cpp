@@ -21,8 +21,9 @@ constexpr const char* kAnswerTilePicture = "\\动画录像图片存放处\\片�
 AudienceRoundScreen::AudienceRoundScreen(rt::App& app, const AudienceConfig& config)
     : rt::Screen(app, config.name), cfg_(config) {
   design(cfg_.design);
-  problemTop_ = ctl("lblProblem").top;
-  problemHeight_ = ctl("lblProblem").height;
+  // The problem line lies in a frame of its own, in front of the screen's windows.
+  problemTop_ = ctl("fraProblem").top;
+  problemHeight_ = ctl("fraProblem").height;
   for (int k = 1; k <= 3; ++k) {
     ctl(tileName(k)).onClick = [this, k] { openQuestion(k); };
     ctl(answerTileName(k)).onClick = [this, k] { revealAnswer(k); };
@@ -120,6 +121,7 @@ void AudienceRoundScreen::showProblems() {
   line.setText(text);
   line.visible = !text.empty();
   data::fitProblemLine(line, problemTop_, problemHeight_);
+  ctl("fraProblem").visible = line.visible;
 }
 
 }  // namespace rounds
