@@ -5,6 +5,7 @@
 
 #include "boards/boards.h"
 #include "data/paths.h"
+#include "data/problem_line.h"
 
 namespace boards {
 
@@ -170,7 +171,7 @@ void RankingBoardScreen::rankingPass() {
   std::string problem;
   for (auto& d : dataSources()) {
     if (d->failed())
-      problem = "比赛数据库无法读取：" + d->lastError();
+      problem = "比赛数据库无法读取：" + data::storeReason(d->lastError());
     else if (!d->hasRecord() && problem.empty())
       problem = "比赛数据库缺少记录（" + d->table() + "）";
   }

@@ -4,6 +4,7 @@
 
 #include "boards/boards.h"
 #include "data/paths.h"
+#include "data/problem_line.h"
 
 namespace boards {
 
@@ -228,7 +229,7 @@ void ScoreboardScreen::showDataProblems() {
   std::string text;
   for (auto& d : dataSources()) {
     if (d->failed())
-      text = "比赛数据库无法读取：" + d->lastError();
+      text = "比赛数据库无法读取：" + data::storeReason(d->lastError());
     else if (!d->hasRecord() && text.empty())
       text = "比赛数据库缺少记录（" + d->table() + "）";
   }

@@ -113,6 +113,22 @@ void drawBorder(QPainter& p, const QRect& r) {
   p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
+// The mark of the control with the keyboard focus: a dotted rectangle just inside the face, as the
+// old platform drew it, its dots black on white so that it shows on a face of any colour.
+void drawFocusMark(QPainter& p, const QRect& face) {
+  const QRect r = face.adjusted(3, 3, -4, -4);
+  if (r.width() < 2 || r.height() < 2) return;
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 1));
+  p.drawRect(r);
+  QPen dots(Qt::black, 1);
+  dots.setDashPattern({1, 1});
+  p.setPen(dots);
+  p.drawRect(r);
+  p.restore();
+}
+
 // ---- label -------------------------------------------------------------------------------------
 
 int bigCaptionsDrawn_ = 0;
@@ -575,10 +591,17 @@ class FaceButton : public QPushButton {
   bool graphical = false;
   QColor back;
   bool held = false;
+  bool focusMark = false;  // the button has the keyboard focus: Enter and Space press it
 
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
+    paintFace(p, e);
+    if (focusMark) drawFocusMark(p, rect());
+  }
+
+ private:
+  void paintFace(QPainter& p, QPaintEvent* e) {
     if (!art.empty()) {
       ArtState st = !isEnabled() ? ArtState::Disabled : held ? ArtState::Pressed : ArtState::Normal;
       drawArt(p, QRectF(rect()), art, text(), font(), st, e->region());
@@ -658,7 +681,11 @@ class ButtonView : public ControlView {
     const bool art = c_.graphical && isArt(c_.picture);
     std::string artFace = art ? std::string(artName(c_.picture)) : std::string();
     QColor back = colourOf(c_.back);
-    bool repaint = artFace != button_->art || c_.graphical != button_->graphical || back != button_->back;
+    // The focus mark follows the keys: only a button that takes them now shows it.
+    const bool focusMark = c_.screen().focus() == &c_ && c_.screen().keyTarget() == &c_;
+    bool repaint = artFace != button_->art || c_.graphical != button_->graphical || back != button_->back ||
+                   focusMark != button_->focusMark;
+    button_->focusMark = focusMark;
     button_->art = artFace;
     button_->graphical = c_.graphical;
     button_->back = back;
@@ -945,11 +972,27 @@ class VideoView : public ControlView {
 
 // ---- option and check --------------------------------------------------------------------------
 
+// An option or check box that shows the focus mark while it has the keyboard focus.
+template <class Box>
+class MarkedToggle : public Box {
+ public:
+  using Box::Box;
+  bool focusMark = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    Box::paintEvent(e);
+    if (!focusMark) return;
+    QPainter p(this);
+    drawFocusMark(p, this->rect());
+  }
+};
+
 template <class Box>
 class ToggleView : public ControlView {
  public:
   ToggleView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    box_ = new Box(parent);
+    box_ = new MarkedToggle<Box>(parent);
     box_->setFocusPolicy(Qt::NoFocus);
     box_->setAutoExclusive(false);
     box_->setAutoFillBackground(true);
@@ -964,10 +1007,15 @@ class ToggleView : public ControlView {
     QString caption = displayText(c_.text());
     if (box_->text() != caption) box_->setText(caption);
     if (box_->isChecked() != c_.checked()) box_->setChecked(c_.checked());
+    const bool focusMark = c_.screen().focus() == &c_ && c_.screen().keyTarget() == &c_;
+    if (focusMark != box_->focusMark) {
+      box_->focusMark = focusMark;
+      box_->update();
+    }
   }
 
  private:
-  Box* box_;
+  MarkedToggle<Box>* box_;
 };
 
 }  // namespace

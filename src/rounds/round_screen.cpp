@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "runtime/values.h"
 
 namespace rounds {
@@ -52,6 +53,11 @@ RoundScreen::RoundScreen(rt::App& app, const RoundConfig& config) : rt::Screen(a
   addData("Data14", "shzh");
   addData("Data13", cfg_.bank);
   design(cfg_.design);
+  if (rt::Control* line = find("lblProblem")) {
+    const rt::Control& outer = line->parent ? *line->parent : *line;
+    problemTop_ = outer.top;
+    problemHeight_ = outer.height;
+  }
   // The effect cues sound once each time they are started: no handler stops them, and a looping
   // cue would go on sounding for the rest of the round.
   for (const char* cue :
@@ -249,7 +255,7 @@ void RoundScreen::showProblems() {
   rt::DataSource& settings = data("Data14");
   rt::DataSource& bank = data("Data13");
   if (scores.failed())
-    add("成绩无法读取或保存（" + scores.lastError() + "）");
+    add("成绩无法读取或保存（" + data::storeReason(scores.lastError()) + "）");
   else if (scores.isOpen() && !scores.hasRecord())
     add("比赛数据库缺少成绩记录（表 01）");
   if (unreadJudged_ && !scores.hasField(data::scoreField(unreadJudged_))) {
@@ -258,20 +264,24 @@ void RoundScreen::showProblems() {
                            : group + "的成绩没有读出，不能评分：成绩读出后再评");
   }
   for (const std::string& field : scores.missingFields()) add("表 01 没有字段 " + field + "，它的成绩未能存入");
-  if (app().unsavedCount() > 0)
-    add("有 " + std::to_string(app().unsavedCount()) + " 条记录的更改尚未存入数据库，每秒重试");
+  // What waits to be stored, this screen's and every other screen's, the scores by group.
+  int others = 0;
+  const std::string waiting = data::waitingScores(app().unstored(), app().path(data::kContestDb), others);
+  if (!waiting.empty()) add("尚未存入的成绩：" + waiting + "，每秒重试");
+  if (others > 0) add((waiting.empty() ? "有 " : "另有 ") + std::to_string(others) + " 项更改尚未存入数据库，每秒重试");
   if (settings.failed())
-    add("比赛设置无法读取或保存（" + settings.lastError() + "）");
+    add("比赛设置无法读取或保存（" + data::storeReason(settings.lastError()) + "）");
   else if (settings.isOpen() && !settings.hasRecord())
     add("比赛数据库缺少设置记录（表 shzh）");
   if (bank.failed())
-    add("题库“" + bank.table() + "”无法读取或保存（" + bank.lastError() + "）");
+    add("题库“" + bank.table() + "”无法读取或保存（" + data::storeReason(bank.lastError()) + "）");
   else if (bank.isOpen() && bank.recordCount() == 0)
     add("题库“" + bank.table() + "”中没有题目");
   std::string own = ownProblems();
   if (!own.empty()) add(own);
   line->setText(text);
   line->visible = !text.empty();
+  data::fitProblemLine(*line, problemTop_, problemHeight_);
   // A line that must lie in front of a window of the screen is held in a frame of its own.
   if (line->parent) line->parent->visible = line->visible;
 }
@@ -292,9 +302,18 @@ void RoundScreen::selectGroup(int g, bool byBigBox) {
 }
 
 void RoundScreen::scoreMirror(int g) {
-  ctl("qq4").setText(box(g).text());
+  // The large display is the current group's: another group's box changing (a score another
+  // screen stored, read back by the save tick; typing into another group's box) leaves it alone.
+  if (displayedGroup() == g) ctl("qq4").setText(box(g).text());
   if (g == 1) ctl("Text8").setText(box(1).text());
   if (g == 2) ctl("Text9").setText(box(2).text());
+}
+
+int RoundScreen::displayedGroup() const {
+  const std::string& marker = ctl("qq3").text();
+  for (int g = 1; g <= 12; ++g)
+    if (marker == data::groupMarker(g)) return g;
+  return 0;
 }
 
 void RoundScreen::startGroupPass() {
@@ -516,10 +535,14 @@ bool RoundScreen::judge(int g, double delta) {
   unreadJudged_ = 0;
   // Value of the box as it stands (a typed score not stored yet counts), rounded half to even and
   // saturated to the 16-bit score range, so the stored score is always a whole number text.
+  // The judged group is the one the large display shows, with its new score (a buzzer screen's
+  // display may be empty when the operator judges the pair left in sight).
+  ctl("qq3").setText(data::groupMarker(g));
   box(g).setText(rt::numberToText(rt::judgedScore(box(g).text(), delta)));
+  ctl("qq4").setText(box(g).text());
   // The hall sees the new score (its box and the mirrors its change wrote) before it is stored:
   // the durable write waits for the disk, 1-2 ms and longer while the disk is busy.
-  app().drawNow(*this, {&box(g), &ctl("qq4"), &ctl("Text8"), &ctl("Text9")});
+  app().drawNow(*this, {&box(g), &ctl("qq3"), &ctl("qq4"), &ctl("Text8"), &ctl("Text9")});
   commitScores();
   return true;
 }

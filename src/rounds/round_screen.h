@@ -186,7 +186,11 @@ class RoundScreen : public rt::Screen {
   virtual void selectGroup(int g, bool byBigBox);
   // A click on group g's score box: selects the group like its label.
   virtual void scoreBoxClicked(int g) { selectGroup(g, false); }
-  virtual void scoreMirror(int g);
+  // The change step of group g's score box: the big box of groups 1 and 2 takes the text, and the
+  // large display takes it only while it shows group g.
+  void scoreMirror(int g);
+  // The group whose marker the large display shows (the current group), 0 while it shows none.
+  int displayedGroup() const;
   virtual void startGroupPass();
   // Moves the score record to its first record: stores every changed score, reads them back.
   bool commitScores();
@@ -281,7 +285,8 @@ class RoundScreen : public rt::Screen {
   int minutes_ = 0, seconds_ = 0;  // the running clock's counters
   bool editSwitch_ = false;        // 允许修改 chosen (the boxes are editable only on a record)
   std::string routeProblem_;
-  int unreadJudged_ = 0;  // the group whose judgement waits for its score to be read
+  int unreadJudged_ = 0;                       // the group whose judgement waits for its score to be read
+  double problemTop_ = 0, problemHeight_ = 0;  // the problem line's place at design (or its frame's)
 
  private:
   void wire();

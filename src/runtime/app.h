@@ -117,6 +117,9 @@ class App {
   std::size_t unsavedCount() const { return unsaved_.size(); }
   void retryUnsaved();
   UnsavedChanges& unsavedChanges() { return unsaved_; }
+  // Everything not yet stored: the unsaved changes and what loaded screens tried to store and
+  // could not (what the journal holds).
+  std::vector<UnsavedChange> unstored() const;
 
   // Bumped by every event; the GUI redraws when it changes.
   uint64_t generation() const { return generation_; }
@@ -125,8 +128,6 @@ class App {
   void afterEvent();
   void checkLastScreen();
   bool syncJournal(bool force = false);
-  // What the journal holds: the unsaved changes and what loaded screens could not store.
-  std::vector<UnsavedChange> unstored() const;
   void reportUnsaved(bool kept);
 
   Services services_;

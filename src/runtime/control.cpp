@@ -70,17 +70,46 @@ bool Control::reallyVisible() const {
   return true;
 }
 
-bool Control::showsOnScreen() const {
-  if (!reallyVisible()) return false;
+Control::Area Control::areaOnScreen() const {
   // The control's area, cut down by each frame holding it, then by the client area.
-  double l = screenLeft(), t = screenTop(), r = l + width, b = t + height;
-  for (const Control* c = parent; c; c = c->parent) {
-    const double cl = c->screenLeft(), ct = c->screenTop();
-    l = std::max(l, cl), t = std::max(t, ct), r = std::min(r, cl + c->width), b = std::min(b, ct + c->height);
-  }
-  l = std::max(l, 0.0), t = std::max(t, 0.0);
-  r = std::min(r, screen_.clientWidth), b = std::min(b, screen_.clientHeight);
-  return l < r && t < b;
+  Area a{screenLeft(), screenTop(), screenLeft() + width, screenTop() + height};
+  for (const Control* c = parent; c; c = c->parent)
+    a = a.cut({c->screenLeft(), c->screenTop(), c->screenLeft() + c->width, c->screenTop() + c->height});
+  return a.cut({0, 0, screen_.clientWidth, screen_.clientHeight});
+}
+
+bool Control::showsOnScreen() const { return reallyVisible() && !areaOnScreen().empty(); }
+
+bool Control::whollyCovered() const {
+  if (!reallyVisible()) return false;
+  const Area seen = areaOnScreen();
+  if (seen.empty()) return false;
+  // What lies in front: at each level up to the screen, the windows of the same container earlier
+  // in design order than the control or the frame holding it.
+  std::vector<Area> covers;
+  for (const Control* at = this; at; at = at->parent)
+    for (const auto& c : screen_.controls()) {
+      if (c->parent != at->parent || c->designIndex() >= at->designIndex() || !c->visible || c->windowless()) continue;
+      const Area a =
+          seen.cut({c->screenLeft(), c->screenTop(), c->screenLeft() + c->width, c->screenTop() + c->height});
+      if (!a.empty()) covers.push_back(a);
+    }
+  if (covers.empty()) return false;
+  // Covered when every cell of the grid the covers' edges make is inside one of them.
+  std::vector<double> xs{seen.l, seen.r}, ys{seen.t, seen.b};
+  for (const Area& a : covers) xs.insert(xs.end(), {a.l, a.r}), ys.insert(ys.end(), {a.t, a.b});
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      const double x = (xs[i] + xs[i + 1]) / 2, y = (ys[j] + ys[j + 1]) / 2;
+      const bool covered = std::any_of(covers.begin(), covers.end(),
+                                       [&](const Area& a) { return x > a.l && x < a.r && y > a.t && y < a.b; });
+      if (!covered) return false;
+    }
+  return true;
 }
 
 bool Control::reallyEnabled() const {

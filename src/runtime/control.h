@@ -1,6 +1,7 @@
 // Controls and menus of a screen: plain state plus change and click handlers, no drawing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +71,10 @@ class Control {
   // In the tab order. A control outside it is neither reached by Tab nor left by it: a box that
   // must keep the keys while it has the focus (buzz capture) is taken out.
   bool tabStop = true;
+  // Takes keys even while wholly covered by what lies in front of it: the buzz capture boxes lie
+  // behind the score column on purpose, and the buzzers type into them. Any other control wholly
+  // covered holds no focus (canHoldFocus), so no key lands in a box the operator cannot see.
+  bool keysWhileCovered = false;
   Colour fore = sys::WindowText;
   Colour back = sys::ButtonFace;
   bool transparent = false;
@@ -157,12 +162,25 @@ class Control {
   // it and inside the screen's client area (whatever lies in front). A row parked above its frame
   // or a tile moved off the screen is shown but out of sight.
   bool showsOnScreen() const;
+  // Whether all of it that shows on screen lies behind controls in front of it: windows earlier
+  // in design order in its own container, or in front of a frame holding it (labels and images,
+  // drawn on their container's surface, cover nothing). False when it does not show at all.
+  bool whollyCovered() const;
   bool reallyEnabled() const;
   // Place on the screen in twips (container offsets added).
   double screenLeft() const;
   double screenTop() const;
 
  private:
+  // A rectangle on the screen in twips, left/top inside, right/bottom outside.
+  struct Area {
+    double l, t, r, b;
+    bool empty() const { return l >= r || t >= b; }
+    Area cut(const Area& o) const { return {std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)}; }
+  };
+  // What of the control lies inside every frame holding it and inside the client area.
+  Area areaOnScreen() const;
+
   Screen& screen_;
   Kind kind_;
   std::string name_;

@@ -119,7 +119,9 @@ bool takesFocus(Kind kind) {
          kind == Kind::ScrollBar;
 }
 
-bool canHoldFocus(const Control& c) { return takesFocus(c.kind()) && c.reallyEnabled() && c.showsOnScreen(); }
+bool canHoldFocus(const Control& c) {
+  return takesFocus(c.kind()) && c.reallyEnabled() && c.showsOnScreen() && (c.keysWhileCovered || !c.whollyCovered());
+}
 
 void Screen::moveFocus(bool forward) {
   const int n = static_cast<int>(controls_.size());

@@ -41,7 +41,9 @@ constexpr char32_t Left = 0xF702, Right = 0xF703, Home = 0xF729, End = 0xF72B;
 // pictures and players never do.
 bool takesFocus(Kind kind);
 // Whether the control can hold the keyboard focus now: it takes the focus, is enabled and the
-// operator can see it (Control::showsOnScreen). Only such a control is reached by Tab or gets keys.
+// operator can see it (Control::showsOnScreen), and it is not wholly covered by what lies in front
+// of it (Control::whollyCovered) unless it takes keys there on purpose (keysWhileCovered). Only
+// such a control is reached by Tab or gets keys.
 bool canHoldFocus(const Control& c);
 
 class Screen {

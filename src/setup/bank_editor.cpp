@@ -4,6 +4,7 @@
 #include <array>
 
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "runtime/values.h"
 #include "setup/setup.h"
 #include "setup/textsave.h"
@@ -303,7 +304,7 @@ void QuestionBankEditor::refreshStatus(const std::string& message) {
   for (std::size_t i = 0; i < banks_.size() && text.empty(); ++i) {
     rt::DataSource& ds = data(banks_[i].data);
     if (ds.failed())
-      text = std::string("题库“") + kBankEditors[i].caption + "”无法读取或保存：" + ds.lastError();
+      text = std::string("题库“") + kBankEditors[i].caption + "”无法读取或保存：" + data::storeReason(ds.lastError());
     else if (ds.isOpen() && !ds.hasRecord())
       text = std::string("题库“") + kBankEditors[i].caption + "”中没有题目。";
   }

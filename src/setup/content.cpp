@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "runtime/values.h"
 #include "setup/setup.h"
 #include "setup/textsave.h"
@@ -195,7 +196,7 @@ void ContentSettingsScreen::refreshStatus(const std::string& message) {
     if (!text.empty()) break;
     rt::DataSource& ds = data(s.name);
     if (ds.failed())
-      text = std::string(s.what) + "无法读取或保存（" + ds.table() + "）：" + ds.lastError();
+      text = std::string(s.what) + "无法读取或保存（" + ds.table() + "）：" + data::storeReason(ds.lastError());
     else if (!ds.hasRecord())
       text = std::string(s.what) + "表（" + ds.table() + "）没有记录，无法保存。";
   }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "runtime/values.h"
 #include "setup/setup.h"
 
@@ -494,7 +495,7 @@ void SettingsScreen::showDataProblems() {
     rt::DataSource& ds = data(s.name);
     if (!text.empty()) break;
     if (ds.failed())
-      text = std::string(s.what) + "无法读取或保存（" + ds.table() + "）：" + ds.lastError();
+      text = std::string(s.what) + "无法读取或保存（" + ds.table() + "）：" + data::storeReason(ds.lastError());
     else if (!ds.hasRecord())
       text = std::string(s.what) + "表（" + ds.table() + "）没有记录，无法保存。";
   }

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -122,7 +123,7 @@ void MainConsoleScreen::load() {
 
 std::string dataProblem(const rt::Screen& screen) {
   for (auto& ds : screen.dataSources())
-    if (!ds->databaseName.empty() && ds->failed()) return "比赛数据库无法读取：" + ds->lastError();
+    if (!ds->databaseName.empty() && ds->failed()) return "比赛数据库无法读取：" + data::storeReason(ds->lastError());
   for (auto& ds : screen.dataSources())
     if (!ds->databaseName.empty() && !ds->hasRecord()) return "比赛数据库缺少记录（" + ds->table() + "）";
   return {};

@@ -54,6 +54,10 @@ TEST(KeysInSight, TabWalksOnlyThroughWhatTheOperatorSeesAndNoKeyChangesAGroupNot
       {"qida1", "2", "Text8", {"Text8", "Text9"}},
       {"fexian1", "4", "tt4", {"tt1", "tt4"}},
       {"bida2", "12", "tt12", {"tt1", "tt12"}},
+      // The designated-group boxes lie shown, inside the window, wholly behind the score column.
+      {"qida1", "4", "tt4", {"tt1", "tt4"}},
+      {"qida1", "2", "Text9", {"Text8", "Text9"}},
+      {"jst", "4", "tt4", {"tt1", "tt4"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.screen) + " with " + k.groups + " groups");
@@ -61,6 +65,7 @@ TEST(KeysInSight, TabWalksOnlyThroughWhatTheOperatorSeesAndNoKeyChangesAGroupNot
     Show show(k.screen, [&](Show& s) { writeSetting(s, "小组数", k.groups); });
     rt::Screen& s = *show.app.find(k.screen);
     const rt::Record before = readRecord(show, "01");
+    const rt::Record settingsBefore = readRecord(show, "shzh");
 
     show.g.window(k.screen)->menuAction(s.menuNamed("解除"))->trigger();  // 管理 > 成绩锁定 > 解除
     ASSERT_TRUE(show.clickOn(k.screen, k.clicked));
@@ -77,12 +82,14 @@ TEST(KeysInSight, TabWalksOnlyThroughWhatTheOperatorSeesAndNoKeyChangesAGroupNot
         const rt::Control* f = s.focus();
         ASSERT_NE(f, nullptr);
         QWidget* target = show.g.window(k.screen)->focusWidget();
-        EXPECT_TRUE(gui::showsInWindow(show.g.widget(k.screen, f->name()))) << f->name() << " has the focus";
+        QWidget* focused = show.g.widget(k.screen, f->name());
+        EXPECT_TRUE(gui::showsInWindow(focused)) << f->name() << " has the focus";
+        EXPECT_FALSE(focused->visibleRegion().isEmpty()) << f->name() << " has the focus behind what covers it";
         if (target) {
           EXPECT_TRUE(gui::showsInWindow(target)) << f->name() << "'s widget has Qt's focus";
         }
         met.insert(f->name());
-        if (f->kind() == rt::Kind::TextBox && f->name().rfind("tt", 0) == 0) {
+        if (f->kind() == rt::Kind::TextBox && !f->locked) {
           press(show, k.screen, Qt::Key_Backspace);
           Program::type(show.g.window(k.screen), QStringLiteral("9"));
         }
@@ -94,7 +101,34 @@ TEST(KeysInSight, TabWalksOnlyThroughWhatTheOperatorSeesAndNoKeyChangesAGroupNot
     const rt::Record after = readRecord(show, "01");
     for (int g = groups + 1; g <= 12; ++g)
       EXPECT_EQ(after.at(scoreField(g)), before.at(scoreField(g))) << "group " << g << " is not in play";
+    show.app.dispatch([&] { show.app.unload(k.screen); });  // stores what its settings boxes hold
+    const rt::Record settingsAfter = readRecord(show, "shzh");
+    for (const char* field : {"ZB", "ZB小组"}) EXPECT_EQ(settingsAfter.at(field), settingsBefore.at(field)) << field;
   }
+}
+
+// The operator's way into the designated-group setting: from group 4's box on a buzzer screen with
+// four groups, Tab and a digit, twice. Every key lands where the operator sees it, and the setting
+// (which switches the designated-group mode on for every later buzzer screen) stays as it was.
+TEST(KeysInSight, NoKeyWritesASettingFromABoxBehindTheScoreColumn) {
+  Show show("qida1", [&](Show& s) { writeSetting(s, "小组数", "4"); });
+  rt::Screen& s = *show.app.find("qida1");
+  const rt::Record before = readRecord(show, "shzh");
+  show.g.window("qida1")->menuAction(s.menuNamed("解除"))->trigger();
+  ASSERT_TRUE(show.clickOn("qida1", "tt4"));
+  for (const char* digit : {"7", "8"}) {
+    press(show, "qida1", Qt::Key_Tab, QStringLiteral("\t"));
+    const rt::Control* f = s.keyTarget();
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f->name(), "zbb");
+    EXPECT_NE(f->name(), "tyzb");
+    press(show, "qida1", 0, QString::fromUtf8(digit));
+  }
+  show.g.advance(1100);
+  show.app.dispatch([&] { show.app.unload("qida1"); });
+  const rt::Record after = readRecord(show, "shzh");
+  EXPECT_EQ(after.at("ZB"), before.at("ZB"));
+  EXPECT_EQ(after.at("ZB小组"), before.at("ZB小组"));
 }
 
 }  // namespace

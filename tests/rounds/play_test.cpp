@@ -129,10 +129,10 @@ TEST_F(RoundTest, ScoresOfOtherScreensArriveWithinASecond) {
   h.setField(Db::Contest, "01", "成绩7", "88");
   h.advance(1000);
   EXPECT_EQ(c("tt7").text(), "88");
-  EXPECT_EQ(c("qq4").text(), "88");  // the last changed box, while the marker stays
+  EXPECT_EQ(c("qq4").text(), "100");  // the current group's score stays on display
   EXPECT_EQ(c("qq3").text(), "③");
   h.advance(5000);  // ticks with nothing changed change nothing
-  EXPECT_EQ(c("qq4").text(), "88");
+  EXPECT_EQ(c("qq4").text(), "100");
   h.setField(Db::Contest, "01", "成绩", "5");
   h.advance(1000);
   EXPECT_EQ(c("Text8").text(), "5");  // mirrored also while hidden

@@ -171,15 +171,16 @@ TEST_F(BuzzerTest, TilesOpenRotatedQuestionsAndClearTheGroupDisplay) {
   EXPECT_TRUE(c("aaaa").visible);
 }
 
-TEST_F(BuzzerTest, ScoreChangesShowTheirGroupAndScoreBoxClicksRearm) {
+TEST_F(BuzzerTest, AnotherGroupsScoreLeavesTheDisplayAndScoreBoxClicksRearm) {
   openRound();
   type("3");
-  // A score stored by another screen arrives with the next save tick and is shown with its group.
+  // A score stored by another screen arrives with the next save tick in its own box; the large
+  // display stays with the current group.
   h.setField(Db::Contest, "01", "成绩4", "130");
   h.advance(1000);
   EXPECT_EQ(c("tt4").text(), "130");
-  EXPECT_EQ(c("qq3").text(), "④");
-  EXPECT_EQ(c("qq4").text(), "130");
+  EXPECT_EQ(c("qq3").text(), "③");
+  EXPECT_EQ(c("qq4").text(), "100");
   EXPECT_EQ(visiblePairs(), std::vector<int>{3});  // the current group stays
   EXPECT_EQ(redLabels(), std::vector<int>{3});
 

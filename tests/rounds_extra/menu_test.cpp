@@ -63,12 +63,12 @@ TEST_F(ExtraTest, ScoreLockGreyedEditSwitchAndTypedScores) {
   ASSERT_TRUE(menu("管理>成绩锁定>解除"));
   for (int g = 1; g <= 12; ++g) EXPECT_FALSE(c("tt" + std::to_string(g)).locked) << g;
   // From group 2's box Tab takes the caret on to group 9's box without selecting group 9. The
-  // display follows the box typed into; the buttons and the red label stay with group 2.
+  // large display, the buttons and the red label stay with group 2.
   ASSERT_TRUE(click("tt2"));
   ASSERT_TRUE(tabTo("tt9"));
   type("\b\b\b77");
-  EXPECT_EQ(c("qq3").text(), "⑨");
-  EXPECT_EQ(c("qq4").text(), "77");
+  EXPECT_EQ(c("qq3").text(), "②");
+  EXPECT_EQ(c("qq4").text(), "100");
   EXPECT_EQ(visiblePairs(), std::vector<int>{2});
   EXPECT_EQ(redLabels(), std::vector<int>{2});
   h.advance(1000);  // the once-a-second save stores it

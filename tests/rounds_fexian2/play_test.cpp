@@ -26,7 +26,7 @@ TEST_F(Risk20Test, PlaysTwentyPointQuestionsFromTheTenPointScreenToTheFinalScore
   EXPECT_FALSE(c("ShockwaveFlash3").playing());
   EXPECT_EQ(visiblePairs(), std::vector<int>{1});
   EXPECT_EQ(c("qq3").text(), "①");
-  EXPECT_EQ(c("qq4").text(), "99");  // the score box filled last, until the layout pass
+  EXPECT_EQ(c("qq4").text(), "40");  // group 1's, whichever score box was filled last
   h.advance(10);
   EXPECT_EQ(c("qq4").text(), "40");
   for (int k = 1; k <= 12; ++k) EXPECT_TRUE(c("Command" + std::to_string(k)).enabled) << k;
@@ -176,16 +176,16 @@ TEST_F(Risk20Test, GroupsAreChosenByLabelScoreBoxOrBigBoxAndEveryScoreChangeIsMi
   ASSERT_TRUE(click("jjf2"));
   EXPECT_EQ(c("Text9").text(), "80");
 
-  // A score stored by another screen shows here within a tick, in its box and in the display,
-  // while the current group stays current.
+  // A score stored by another screen shows here within a tick in its box; the display stays
+  // with the current group.
   setScore(5, "75");
   h.advance(1000);
   EXPECT_EQ(c("tt5").text(), "75");
-  EXPECT_EQ(c("qq4").text(), "75");
+  EXPECT_EQ(c("qq4").text(), "80");
   EXPECT_EQ(c("qq3").text(), "②");
 }
 
-TEST_F(Risk20Test, AScoreTypedIntoAnUnlockedBoxIsShownAtOnceAndStoredWithinASecond) {
+TEST_F(Risk20Test, AScoreTypedIntoAnotherGroupsUnlockedBoxIsStoredWithinASecond) {
   setScore(5, "10");
   open20();
   ASSERT_TRUE(click("La3"));
@@ -197,7 +197,7 @@ TEST_F(Risk20Test, AScoreTypedIntoAnUnlockedBoxIsShownAtOnceAndStoredWithinASeco
   h.key('\b');
   h.type("125");
   EXPECT_EQ(c("tt5").text(), "125");
-  EXPECT_EQ(c("qq4").text(), "125");  // every keystroke reaches the display
+  EXPECT_EQ(c("qq4").text(), "100");  // group 5 is not the current group: the display stays
   EXPECT_EQ(c("qq3").text(), "③");
   EXPECT_EQ(visiblePairs(), std::vector<int>{3});
   h.type("9");  // three characters at most

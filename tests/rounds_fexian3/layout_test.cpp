@@ -63,7 +63,7 @@ TEST_F(Fexian3Test, TwoGroupsPlayOnTheBigScoreBoxes) {
   EXPECT_EQ(c("La2").fore, 0xFF0000u);
 }
 
-TEST_F(Fexian3Test, AnyGroupCanBeMadeCurrentAndTheScoreDisplayFollowsTheLastChange) {
+TEST_F(Fexian3Test, AnyGroupCanBeMadeCurrentAndTheScoreDisplayStaysWithIt) {
   setScore(11, "55");
   openAlone();
   EXPECT_EQ(c("qq4").text(), "100");  // group 1's score after the layout pass
@@ -76,6 +76,6 @@ TEST_F(Fexian3Test, AnyGroupCanBeMadeCurrentAndTheScoreDisplayFollowsTheLastChan
   setScore(7, "88");  // stored by another screen
   h.advance(1000);
   EXPECT_EQ(c("tt7").text(), "88");
-  EXPECT_EQ(c("qq4").text(), "88");
+  EXPECT_EQ(c("qq4").text(), "55");  // another group's score never reaches the display
   EXPECT_EQ(c("qq3").text(), "⑾");
 }

@@ -12,11 +12,10 @@ TEST_F(Qida2Test, PlaysARoundFromOpeningToTheNextScreen) {
   EXPECT_TRUE(c("dh1").visible);
   EXPECT_EQ(c("dhf1").movie(), movie("\\动画录像图片存放处\\片头背景动画\\qida.swf"));
   EXPECT_TRUE(c("dhf1").playing());
-  // The score boxes filled at load showed the last group; the re-arm 10 ms later empties that.
-  EXPECT_EQ(c("qq3").text(), "⑿");
-  h.advance(9);
-  EXPECT_EQ(c("qq3").text(), "⑿");
-  h.advance(1);
+  // No group is current at load: filling the score boxes shows none of them, and the re-arm
+  // 10 ms later leaves the display empty.
+  EXPECT_EQ(c("qq3").text(), "");
+  h.advance(10);
   EXPECT_EQ(c("qq3").text(), "");
   EXPECT_EQ(c("qq4").text(), "");
   EXPECT_TRUE(visiblePairs().empty());

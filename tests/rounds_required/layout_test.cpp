@@ -15,10 +15,10 @@ TEST_P(RequiredLayoutTest, TheStartUpPassesRunAfterTheRecordsAreRead) {
   h.setField(Db::Contest, "01", "成绩", "70");
   h.setField(Db::Contest, "01", "成绩12", "85");
   h.open(r.screen);
-  EXPECT_EQ(c("qq4").text(), "85");  // the last score box filled
+  EXPECT_EQ(c("qq4").text(), "70");  // group 1 is current, whichever score box was filled last
   EXPECT_EQ(c("Text8").text(), "70");
   h.advance(1);
-  EXPECT_EQ(c("qq4").text(), "70");  // group 1 again, by the start-group pass
+  EXPECT_EQ(c("qq4").text(), "70");  // group 1, by the start-group pass
   EXPECT_EQ(c("qq3").text(), "①");
   EXPECT_TRUE(c("jjf1").visible);
   EXPECT_TRUE(c("C01").visible);

@@ -143,7 +143,7 @@ TEST_P(RequiredRoundTest, AScoreTypedIntoAnUnlockedBoxIsStoredWithinASecond) {
   ASSERT_TRUE(click("tt7"));
   ASSERT_TRUE(click("La3"));  // a label takes no focus: the typing still goes into tt7
   h.type("\b\b\b25");
-  EXPECT_EQ(c("qq4").text(), "25");
+  EXPECT_EQ(c("qq4").text(), "100");  // group 3 is current: group 7's typing leaves the display
   EXPECT_EQ(c("qq3").text(), "③");
   h.type("99");  // a fourth character is refused
   EXPECT_EQ(c("tt7").text(), "259");

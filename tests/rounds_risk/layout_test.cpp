@@ -101,11 +101,11 @@ TEST_F(RiskLayoutTest, GroupRowsAreLaidOutByTheGroupCount) {
   EXPECT_DOUBLE_EQ(c("Text9").top, 3480);
 }
 
-TEST_F(RiskLayoutTest, AfterThePassGroupOneIsOnDisplayWhateverBoxFilledLast) {
+TEST_F(RiskLayoutTest, GroupOneIsOnDisplayFromTheLoadWhateverBoxFilledLast) {
   setScore(1, "11");
   setScore(12, "99");
   h.open("fexian1");
-  EXPECT_EQ(c("qq4").text(), "99");  // the score box filled last
+  EXPECT_EQ(c("qq4").text(), "11");  // group 1 is current: the box filled last is group 12's
   h.advance(10);
   EXPECT_EQ(c("qq4").text(), "11");
   EXPECT_EQ(c("qq3").text(), "①");

@@ -23,13 +23,13 @@ TEST_F(ScenarioTest, SelectingAGroupShowsOnlyItsPairMarkerAndScore) {
   EXPECT_TRUE(visibleQuickScores().empty());  // programme 1: no quick-score box
 }
 
-TEST_F(ScenarioTest, AnyScoreBoxChangeShowsInTheCurrentScoreDisplay) {
+TEST_F(ScenarioTest, OnlyTheCurrentGroupsScoreShowsInTheCurrentScoreDisplay) {
   openRound();
   click("La2");
   menu("管理>成绩锁定>解除");
   ASSERT_TRUE(tabTo("tt5"));  // a change without a click on the box
   h.type("\b\b\b7");
-  EXPECT_EQ(c("qq4").text(), "7");
+  EXPECT_EQ(c("qq4").text(), "100");  // group 2's
   EXPECT_EQ(c("qq3").text(), "②");
   EXPECT_EQ(visiblePairs(), std::vector<int>{2});
   ASSERT_TRUE(tabTo("tt1", true));
@@ -41,7 +41,10 @@ TEST_F(ScenarioTest, AnyScoreBoxChangeShowsInTheCurrentScoreDisplay) {
   setScore(6, "66");
   h.advance(1000);
   EXPECT_EQ(c("tt6").text(), "66");
-  EXPECT_EQ(c("qq4").text(), "66");
+  EXPECT_EQ(c("qq4").text(), "100");
+  setScore(2, "22");
+  h.advance(1000);
+  EXPECT_EQ(c("qq4").text(), "22");
 }
 
 TEST_F(ScenarioTest, QuickScoreBoxesShowOnlyInProgrammeTenWithSixGroups) {

@@ -43,6 +43,7 @@ class AudienceRoundScreen : public rt::Screen {
   void showProblems();
 
   const AudienceConfig& cfg_;
+  double problemTop_ = 0, problemHeight_ = 0;  // the problem line's place at design
 };
 
 const AudienceConfig& audienceRound1();

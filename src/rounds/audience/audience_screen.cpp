@@ -1,4 +1,5 @@
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "rounds/audience/audience.h"
 #include "runtime/values.h"
 
@@ -20,6 +21,9 @@ constexpr const char* kAnswerTilePicture = "\\动画录像图片存放处\\片�
 AudienceRoundScreen::AudienceRoundScreen(rt::App& app, const AudienceConfig& config)
     : rt::Screen(app, config.name), cfg_(config) {
   design(cfg_.design);
+  // The problem line lies in a frame of its own, in front of the screen's windows.
+  problemTop_ = ctl("fraProblem").top;
+  problemHeight_ = ctl("fraProblem").height;
   for (int k = 1; k <= 3; ++k) {
     ctl(tileName(k)).onClick = [this, k] { openQuestion(k); };
     ctl(answerTileName(k)).onClick = [this, k] { revealAnswer(k); };
@@ -104,18 +108,20 @@ void AudienceRoundScreen::showProblems() {
   auto add = [&text](const std::string& s) { text += (text.empty() ? "" : "；") + s; };
   rt::DataSource& bank = data("Data1");
   if (bank.failed())
-    add("题库“" + bank.table() + "”无法读取（" + bank.lastError() + "）");
+    add("题库“" + bank.table() + "”无法读取（" + data::storeReason(bank.lastError()) + "）");
   else if (bank.isOpen() && bank.recordCount() == 0)
     add("题库“" + bank.table() + "”中没有题目");
   if (rt::Control* mirror = find("Text3"); mirror && mirror->boundTo) {
     rt::DataSource& settings = *mirror->boundTo;
     if (settings.failed())
-      add("比赛设置无法读取（" + settings.lastError() + "）");
+      add("比赛设置无法读取（" + data::storeReason(settings.lastError()) + "）");
     else if (settings.isOpen() && !settings.hasRecord())
       add("比赛数据库缺少设置记录（表 shzh）");
   }
   line.setText(text);
   line.visible = !text.empty();
+  data::fitProblemLine(line, problemTop_, problemHeight_);
+  ctl("fraProblem").visible = line.visible;
 }
 
 }  // namespace rounds

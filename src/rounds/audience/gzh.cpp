@@ -11,7 +11,8 @@ Form caption="观众题>>>>第一轮" style=borderless pos=max back=&HFF8080 sca
 Data Data1 table=第一轮g
 Data Data2 table=shzh
 # The problem line: a bank or settings record that cannot be read, an empty bank.
-Label lblProblem at=0,10695,15255,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10695,15255,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,15255,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # Answer tiles, each in front of the question tile whose place it takes.
 Button Command13 at=2880,2400,1500,800 graphical hidden
 Button Command14 at=6885,2400,1500,800 graphical hidden
@@ -56,7 +57,8 @@ Form caption="观众题>>>>第二轮" style=borderless pos=max back=&HFF8080 sca
 Data Data1 table=第二轮g
 Data Data2 table=shzh
 # The problem line: a bank or settings record that cannot be read, an empty bank.
-Label lblProblem at=0,10695,15255,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10695,15255,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,15255,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # Answer tiles, each in front of the question tile whose place it takes.
 Button Command13 at=2880,2520,1500,800 graphical hidden
 Button Command14 at=6885,2520,1500,800 graphical hidden
@@ -100,7 +102,8 @@ constexpr std::string_view kDesign3 = R"design(
 Form caption="观众题>>>>第三轮" style=borderless pos=max back=&HFF8080 scale=0.995411,0.787750
 Data Data1 table=第三轮g
 # The problem line: a bank or settings record that cannot be read, an empty bank.
-Label lblProblem at=0,10695,15255,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10695,15255,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,15255,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # Answer tiles, each in front of the question tile whose place it takes.
 Button Command13 at=2760,2520,1500,800 graphical hidden
 Button Command14 at=6765,2520,1500,800 graphical hidden

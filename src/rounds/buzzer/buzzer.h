@@ -75,7 +75,6 @@ class BuzzerRoundScreen : public RoundScreen {
   void selectGroup(int g, bool byBigBox) override;
   void scoreBoxClicked(int g) override;
   void setScoreLock(bool locked) override;
-  void scoreMirror(int g) override;
   void openQuestion(int k) override;
   void revealAnswer(int k) override;
   void zoom(bool answer) override;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "rounds/buzzer/buzzer.h"
 #include "runtime/values.h"
 
@@ -30,7 +31,8 @@ BuzzerRoundScreen::BuzzerRoundScreen(rt::App& app, const RoundConfig& config, co
     : RoundScreen(app, config), buzzer_(buzzer), qd1_(&ctl("qd1")), qd2_(&ctl("qd2")), qd3_(&ctl("qd3")) {
   // The capture boxes keep the keys against Tab: an operator's stray Tab never leaves the buzzers
   // typing into nothing (nor lands in the host's or the designated group's box).
-  for (rt::Control* box : {qd1_, qd2_, qd3_}) box->tabStop = false;
+  // They lie behind the score column, out of the operator's sight, and still take the buzzers' keys.
+  for (rt::Control* box : {qd1_, qd2_, qd3_}) box->tabStop = false, box->keysWhileCovered = true;
   qd1().onChange = [this] { freeBoxChanged(); };
   qd2().onChange = [this] { designatedBoxChanged(); };
   qd3().onChange = [this] { hostBoxChanged(); };
@@ -96,7 +98,7 @@ void BuzzerRoundScreen::load() {
 
 void BuzzerRoundScreen::loadRearm() {
   if (rt::Timer* t = roleTimer(buzzer_.loadRearmTimer)) t->setEnabled(false);
-  // Filling the score boxes at load wrote the last group's marker and score: empty them again.
+  // No group is current until a buzz or a selection: the display is empty.
   ctl("qq3").setText("");
   ctl("qq4").setText("");
   rearmCapture();
@@ -128,7 +130,7 @@ void BuzzerRoundScreen::introEnd() {
 
 std::string BuzzerRoundScreen::ownProblems() {
   rt::DataSource& keys = data("a");
-  if (keys.failed()) return "抢答器按钮设置无法读取（" + keys.lastError() + "）";
+  if (keys.failed()) return "抢答器按钮设置无法读取（" + data::storeReason(keys.lastError()) + "）";
   if (keys.isOpen() && !keys.hasRecord()) return "比赛数据库缺少抢答器按钮记录（表 anniu1）：抢答器按键无效";
   return {};
 }
@@ -331,11 +333,6 @@ void BuzzerRoundScreen::setScoreLock(bool locked) {
   // Locking the scores gives the keys back to buzz capture, wherever the operator left them.
   const rt::Control* f = focus();
   if (locked && f != qd1_ && f != qd2_ && f != qd3_) setFocus(qd1());
-}
-
-void BuzzerRoundScreen::scoreMirror(int g) {
-  RoundScreen::scoreMirror(g);
-  ctl("qq3").setText(data::groupMarker(g));
 }
 
 void BuzzerRoundScreen::openQuestion(int k) {

@@ -26,7 +26,8 @@ namespace {
 constexpr std::string_view kDesign = R"design(
 Form caption="抢答题>>>>第一轮" style=borderless pos=max size=16320,11220 back=&HFF8080 scale=0.9973752,0.7530580
 # The problem line: data that cannot be read or stored, a programme without a next screen.
-Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10815,12615,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of every panel; its face is a green bevelled picture.
 Frame aaaa at=4911,4560,2768,1318 back=&H8000 hidden
 Label Label1 in=aaaa at=480,195,1815,795 font=Arial,36 fore=&HFFFF transparent caption="00:30"

@@ -22,7 +22,8 @@ constexpr Point kClockAfterTimeUp{4924.66, 6055};
 constexpr std::string_view kDesign = R"design(
 Form caption="论述题" style=borderless pos=max size=15360,11520 back=&H8000000D scale=1,1
 # The problem line: data that cannot be read or stored, a programme without a next screen.
-Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10815,12615,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of everything; its face is a green framed picture.
 Frame aaaa at=4680,4320,3360,1318 back=&H8000 hidden
 Label Label1 in=aaaa at=240,200,2895,795 font=Arial,36 fore=&HFFFF transparent caption="00:00"

@@ -20,7 +20,8 @@ const char* const kUsageText =
 constexpr std::string_view kDesign = R"design(
 Form caption="加赛题" style=borderless pos=max size=15360,11520 back=&HFF8080 scale=1,1
 # The problem line: data that cannot be read or stored.
-Label lblProblem at=0,10815,12600,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10815,12600,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12600,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of every panel.
 Frame aaaa at=4560,4560,2775,1318 back=&H8000 hidden
 Label Label1 in=aaaa at=480,240,2055,795 font=Arial,36 fore=&HFFFF transparent caption="00:30"

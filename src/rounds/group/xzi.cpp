@@ -15,7 +15,8 @@ constexpr const char* kUsageText =
 constexpr std::string_view kDesign = R"design(
 Form caption="小组题" style=borderless pos=max size=16575,10860 back=&HFF8080 scale=0.9954154,0.7530580
 # The problem line: data that cannot be read or stored, a programme without a next screen.
-Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10815,12615,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of every panel; its face is a green bevelled picture.
 Frame aaaa at=5040,4560,2762,1318 back=&H8000 hidden
 Label Label1 in=aaaa at=360,195,2295,795 font=Arial,36 fore=&HFFFF transparent caption="00:00"

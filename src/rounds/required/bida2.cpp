@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view kDesign = R"design(
 Form caption="必答题>>>>第二轮" style=borderless pos=max size=16320,11220 back=&HFF8080 scale=0.995415,0.753058
 # The problem line: data that cannot be read or stored, a programme without a next screen.
-Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10815,12615,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of every panel; its face is a green bevelled picture.
 Frame aaaa at=4440,4320,2775,1318 back=&H8000 hidden
 Label Label1 in=aaaa at=480,240,1935,795 font=Arial,36 fore=&HFFFF transparent caption="00:00"

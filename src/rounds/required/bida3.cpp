@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view kDesign = R"design(
 Form caption="必答题>>>>第三轮" style=borderless pos=max size=15930,10860 back=&HFF8080 scale=0.995415,0.750978
 # The problem line: data that cannot be read or stored, a programme without a next screen.
-Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10815,12615,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The usage panel lies in front of everything, the answer clock in front of the other panels; the
 # clock's face is a green bevelled picture.
 Frame ggg at=2280,2160,8175,6855 font=楷体_GB2312,15.75,bold fore=&HFF0000 back=&HFFFF caption="使用说明" hidden

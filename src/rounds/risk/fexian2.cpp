@@ -16,7 +16,8 @@ namespace {
 constexpr std::string_view kDesign = R"design(
 Form caption="第四轮>>>>风险题二十分" style=borderless pos=max size=16320,11220 back=&HFF8080 scale=1,1
 # The problem line: data that cannot be read or stored.
-Label lblProblem at=0,10815,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,10815,12615,405 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,405 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of every panel; its face is a picture of the screen.
 Frame aaaa at=4924,4560,2775,1318 back=&H8000 hidden
 Label Label1 in=aaaa at=500,200,1935,795 font=Arial,36 fore=&HFFFF transparent caption="00:00"

@@ -24,7 +24,8 @@ constexpr std::array<const char*, 6> kCaseVideoItems{"录像一", "录像二", "
 constexpr std::string_view kDesign = R"design(
 Form caption="情景案例题" style=borderless pos=max size=15360,11520 back=&H8000000D scale=1,1
 # The problem line: data that cannot be read or stored, a programme without a next screen.
-Label lblProblem at=0,11175,12615,345 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
+Frame fraProblem at=0,11175,12615,345 back=&HC0 hidden
+Label lblProblem in=fraProblem at=0,0,12615,345 font=宋体,12,bold fore=&HFFFF back=&HC0 align=center hidden
 # The answer clock lies in front of everything; its face is a green framed picture.
 Frame aaaa at=4920,4320,2779,1318 back=&H8000 hidden
 Label Label1 in=aaaa at=360,240,2775,795 font=Arial,36 fore=&HFFFF transparent caption="00:00"

@@ -1,0 +1,27 @@
+// What a screen's problem line says about its databases, and how the line makes room for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/control.h"
+#include "runtime/datasource.h"
+
+namespace data {
+
+// A data source's error as the operator reads it: a short Chinese reason ("数据库被另一个程序锁定",
+// "数据库文件已被移走或删除", ...), without the database's path or the engine's own words.
+std::string storeReason(const std::string& error);
+
+// The scores among the changes not yet stored, as "第 2 组 115、第 3 组 125" (empty when none):
+// every group of table 01 of the contest database at contestDb, each with the value that waits.
+// `others` is set to how many other fields (settings, names, another table) wait as well.
+std::string waitingScores(const std::vector<rt::UnsavedChange>& waiting, const std::string& contestDb, int& others);
+
+// Gives the problem line (a label of one text line, wrapping) the height its text needs, growing
+// up from where its bottom stands at design, so that no line of the text is cut off at the bottom
+// of the screen; a line held in a frame of its own grows with its frame. `designTop` and
+// `designHeight` are the line's (or its frame's) place at design, in twips.
+void fitProblemLine(rt::Control& line, double designTop, double designHeight);
+
+}  // namespace data
