@@ -11,7 +11,8 @@ namespace data {
 std::string storeReason(const std::string& error) {
   auto has = [&error](const char* s) { return error.find(s) != std::string::npos; };
   // The reasons the data layer gives in Chinese already: without the path that follows them.
-  for (const char* own : {"数据库文件已被移走或删除", "数据库文件已被另一个文件替换"})
+  for (const char* own : {"数据库文件已被移走或删除", "数据库文件已被另一个文件替换", "数据库文件已被另一个文件改写",
+                          "数据库的附属文件（-wal、-shm）已被移走或替换"})
     if (has(own)) return own;
   if (has("locked") || has("busy")) return "数据库正被另一个程序锁定";
   if (has("database missing")) return "找不到数据库文件";

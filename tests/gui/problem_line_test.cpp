@@ -1,6 +1,8 @@
 // The problem line of a round screen while its scores cannot be stored (the database locked by
 // another program, the database file moved away): the whole line is on the screen, in Chinese, and
 // it names each group whose score waits, with that score.
+#include "data/problem_line.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -23,6 +25,20 @@ using guitest::Show;
 namespace {
 
 enum class Fault { Locked, MovedAway };
+
+// The data layer's own reasons for a file changed under the show reach the line whole, without the
+// path that follows them; the engine's English ones are put in Chinese.
+TEST(ProblemLine, TellsEachReasonInChineseWithoutThePath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"数据库文件已被移走或删除：/show/cj.mdb", "数据库文件已被移走或删除"},
+      {"数据库文件已被另一个文件替换：/show/cj.mdb", "数据库文件已被另一个文件替换"},
+      {"数据库文件已被另一个文件改写：/show/cj.mdb", "数据库文件已被另一个文件改写"},
+      {"数据库的附属文件（-wal、-shm）已被移走或替换：/show/cj.mdb", "数据库的附属文件（-wal、-shm）已被移走或替换"},
+      {"cannot store into 01: database is locked", "数据库正被另一个程序锁定"},
+      {"cannot read table 01: file is not a database", "数据库文件已损坏或不是数据库"},
+  };
+  for (const auto& [error, reason] : cases) EXPECT_EQ(data::storeReason(error), reason) << error;
+}
 
 TEST(ProblemLine, NamesTheWaitingScoresInChineseAndShowsWhole) {
   for (Fault fault : {Fault::Locked, Fault::MovedAway}) {
