@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/caches.h"
 #include "gui/look.h"
+#include "gui/movie/sound.h"
 #include "gui/movie/view.h"
-#include "gui/movie_sound.h"
 #include "runtime/control.h"
 
 namespace gui {
@@ -90,7 +91,7 @@ void ViewPage::prepareAhead() {
       // A cue that is only heard needs its voice ready, not a page.
       if (c_.heardOnly && m.soundKind != media::SoundKind::Player && movieSoundOut())
         host_.voiceAhead(movie, m);
-      else if (m.problem.isEmpty() && keptPages_.size() < kKeptPages) {
+      else if (m.problem.isEmpty() && keptPages_.size() < caches::kKeptPagesPerControl) {
         if (MoviePlayer* p = takeMoviePlayer(dir_)) {
           QWidget* v = p->widget();
           v->setParent(box_.widget());
@@ -223,7 +224,7 @@ void ViewPage::leaveLastMovie() {
 
 // The page shown goes beneath, silent, and waits there with its movie's first frame for the
 // control's next switch back (loaded again once the new movie has had its start). The oldest
-// kept page goes back when there are more than kKeptPages.
+// kept page goes back when there are more than caches::kKeptPagesPerControl.
 void ViewPage::park() {
   MoviePlayer* p = player_;
   p->setPlaying(false);
@@ -242,7 +243,7 @@ void ViewPage::park() {
   loaded_ = {};
   playing_ = false;
   host_.uncounted();
-  while (keptPages_.size() > kKeptPages) dropKept(keptPages_.back().player);
+  while (keptPages_.size() > caches::kKeptPagesPerControl) dropKept(keptPages_.back().player);
   QTimer::singleShot(kRearmAfterMs, &guard_, [this, p] { rearm(p); });
 }
 

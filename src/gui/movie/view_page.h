@@ -179,7 +179,6 @@ class ViewPage {
   Host host_;
   MoviePlayer* player_ = nullptr;
   LoadedAs loadedAs_;
-  static constexpr std::size_t kKeptPages = 3;
   static constexpr int kAheadAfterMs = 2000;
   MovieFileChecker ahead_;
   std::vector<std::string> aheadTried_;
