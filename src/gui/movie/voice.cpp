@@ -90,7 +90,6 @@ void ViewVoice::keepAhead(const std::string& movie, const MovieFileCheck& m, boo
   if (kept_.size() >= caches::kKeptVoicesPerControl) return;
   const bool loops = loop && m.track->loopFrames > 0;
   kept_.push_back(Kept{movie, m.track, loops, out->voice(m.track, loops)});
-  if (kept_.size() > caches::kKeptVoicesPerControl) kept_.erase(kept_.begin());
 }
 
 void ViewVoice::switchTo(const std::string& movie, bool loop) {
