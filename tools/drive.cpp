@@ -53,7 +53,7 @@
 #include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/movie/player.h"
-#include "gui/movie_sound.h"
+#include "gui/movie/sound.h"
 #include "gui/sample_art.h"
 #include "gui/screen_view.h"
 #include "platform/sqlite_store.h"
@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
 
   // As the program does: the movie engine and its first page start before anything else.
   gui::warmMoviePlayer(QString::fromStdString(dir));
-  gui::openMovieSound();
+  gui::movie::openMovieSound();
   Driver* driver = nullptr;
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });

@@ -8,11 +8,16 @@
 // is kept under, a caption's layout, a font's line metrics, a movie file's stage colour) hold up to their own limit; a
 // full table starts again empty, and what the screens show comes back at its next paint. A show's own captions and
 // fonts stay well below the limits: only texts typed or counted down fill a table.
+//
+// The movie layer's pages and voices (gui/movie/) have their limits here too: how many pages wait
+// as spares, how many lent pages are kept beyond those in use, and how many pages and voices one
+// movie control keeps for its switches back.
 #pragma once
 
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <cstddef>
 #include <utility>
 
 namespace gui::caches {
@@ -25,6 +30,22 @@ inline constexpr qsizetype kFaceNames = 4096;       // faces' picture names (art
 inline constexpr qsizetype kCaptionLayouts = 2048;  // captions laid out (text.cpp); a show has a few hundred
 inline constexpr qsizetype kLineMetrics = 1024;     // fonts measured (text.cpp); a show uses a few dozen
 inline constexpr qsizetype kStageColours = 256;     // movies' stage colours (movie/files.cpp); a show has ~60 movies
+
+// Movie pages and voices, in pages and voices.
+// Spare pages with the player's code compiled, ready for the movies a click starts together (a
+// cue, an overlay and an answer at one judgement) (movie/page_pool.cpp).
+inline constexpr std::size_t kSparePages = 3;
+// The budget of kept pages over all screens (movie/page_pool.h says which are kept and the order
+// in which they are asked back): the backgrounds of the two risk screens hidden in an end game
+// (five pages), so that a stake switch back shows its movies at once, and the feedback overlay's
+// three pages on the screen shown. What a page costs and what an end game held without a budget:
+// docs/PERFORMANCE.md, "Movie pages and their memory" and "Memory of the pages".
+inline constexpr std::size_t kKeptPagesInAll = 8;
+// Pages one movie control keeps beneath the page shown, with its other movies, for a switch back
+// or named ahead (movie/view_page.h).
+inline constexpr std::size_t kKeptPagesPerControl = 3;
+// Voices one movie control keeps armed, with its other movies' tracks (movie/voice.h).
+inline constexpr std::size_t kKeptVoicesPerControl = 3;
 
 // A picture kept under `key`; false when there is none (never kept, or made room for since).
 bool findPicture(const QString& key, QPixmap* out);

@@ -18,7 +18,7 @@
 #include "gui/art.h"
 #include "gui/gui.h"
 #include "gui/movie/player.h"
-#include "gui/movie_sound.h"
+#include "gui/movie/sound.h"
 #include "gui/sample_art.h"
 #include "platform/textfile.h"
 #include "startup.h"
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   // The player's engine and the first page start before anything else: the splash's movie is the
   // first to play, and the engine, the page and the player's code take seconds on a busy machine.
   gui::warmMoviePlayer(QString::fromStdString(dir));
-  gui::openMovieSound();
+  gui::movie::openMovieSound();
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   services.messageBox = gui::qtMessageBox();

@@ -216,9 +216,10 @@ class RoundScreen : public rt::Screen {
   void splitSeconds();
   // The seconds editor's filter: digits only; anything else is refused with a message.
   void secondsKey(char32_t& c);
-  // The screen's key preview (a screen that takes buzzes by key overrides it and calls this one
-  // for the keys it does not take).
-  virtual void previewKey(char32_t& c);
+  // The screen's key preview: Enter and Escape in the seconds editor go to secondsKey. Buzzes take
+  // no part in it: a buzz is a key typed into the focused capture box, read by that box's change
+  // handler (BuzzerRoundScreen::freeBoxChanged, which passes a group's key to acceptBuzz).
+  void previewKey(char32_t& c);
   // Timer off, display and frame hidden; the caption written when given.
   void stopClock(const std::optional<std::string>& caption);
 

@@ -3,6 +3,8 @@
 // when it does not; a cue that is only heard needs no player page at all; a hidden screen's
 // players are not heard. Real movies through the web engine under the offscreen platform, started
 // by the buttons of a screen as an operator would; what the hall hears is recorded from the sink.
+#include "gui/movie/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -20,7 +22,6 @@
 #include "gui/movie/player.h"
 #include "gui/movie/view.h"
 #include "gui/movie/voice.h"
-#include "gui/movie_sound.h"
 #include "support/movie_paths.h"
 #include "support/null_sink.h"
 #include "support/swf_writer.h"
@@ -45,8 +46,8 @@ class SoundServer : public ::testing::Environment {
     sink_ = std::make_unique<NullSink>();
     if (!sink_->start()) return;
     setenv("PULSE_SERVER", sink_->server().c_str(), 1);
-    gui::openMovieSound();
-    for (QDeadlineTimer d(20000); !d.hasExpired() && !gui::movieSoundOut();) spin(10);
+    gui::movie::openMovieSound();
+    for (QDeadlineTimer d(20000); !d.hasExpired() && !gui::movie::movieSoundOut();) spin(10);
   }
   void TearDown() override { sink_.reset(); }
 
@@ -215,7 +216,7 @@ struct TwoScreens : guitest::Program {
 };
 
 #define NEEDS_SOUND_SERVER() \
-  if (!gui::movieSoundOut()) GTEST_SKIP() << "no sound server (pulseaudio not installed)"
+  if (!gui::movie::movieSoundOut()) GTEST_SKIP() << "no sound server (pulseaudio not installed)"
 
 // A movie whose page holds it ready is heard with its picture: the first moment it sounds, the
 // movie's frame is in the window, unless the voice has waited as long as it may (a machine busy

@@ -40,9 +40,10 @@ namespace {
 constexpr int kMallocThreshold = 128 * 1024;
 constexpr const char* kEngineFlags = "--disable-gpu --autoplay-policy=no-user-gesture-required --process-per-site";
 constexpr const char* kScriptFlags = "--optimize-for-size,--max-old-space-size=512";
-// The most memory (resident, MB) the player's process may hold: a round's movies take a few
-// hundred MB; a damaged or hostile movie can take gigabytes (the player's WebAssembly memory has
-// no limit of its own), and the process is then ended before it takes the machine.
+// The most memory (resident, MB) the player's process may hold: well above what a round's movies
+// take (docs/PERFORMANCE.md, "Movie pages and their memory"); a damaged or hostile movie can take
+// gigabytes (the player's WebAssembly memory has no limit of its own), and the process is then
+// ended before it takes the machine.
 // QUIZHOST_PLAYER_MEMORY_MB sets another limit.
 constexpr qint64 kRendererLimitMb = 1536;
 
@@ -151,8 +152,8 @@ void Engine::end() {
 
 void applyEngineEnvironment() {
   // Movies are drawn in software (and so the windows' pictures hold them); sound starts without a click; every page
-  // shares one process; the script engine keeps its heap small (about 50 MB less with a round's movies playing, no
-  // slower start) and bounded, so that one movie's scripts cannot take the machine. Added to whatever the
+  // shares one process; the script engine keeps its heap small (what that saves: docs/PERFORMANCE.md, "Movie pages
+  // and their memory") and bounded, so that one movie's scripts cannot take the machine. Added to whatever the
   // environment already asks of the engine.
   movie::appendEnv("QTWEBENGINE_CHROMIUM_FLAGS", movie::kEngineFlags, ' ');
   // The engine reads one --js-flags: ours join the ones already given.
@@ -168,10 +169,10 @@ void applyEngineEnvironment() {
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
   // The engine's processes allocate with the C library's malloc. Its default raises the size from
   // which blocks are mapped on their own each time such a block is freed, so the players' large
-  // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink: a renderer
-  // held 150 MB of it after a round's movies had started. A fixed threshold keeps them mapped
-  // apart and handed back when freed. Set here for this process (the engine's browser side) and
-  // through the environment for the processes the engine starts.
+  // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink (what a
+  // renderer held before and after: docs/PERFORMANCE.md, "Movie pages and their memory"). A fixed
+  // threshold keeps them mapped apart and handed back when freed. Set here for this process (the engine's browser side)
+  // and through the environment for the processes the engine starts.
   mallopt(M_MMAP_THRESHOLD, movie::kMallocThreshold);
   mallopt(M_TRIM_THRESHOLD, movie::kMallocThreshold);
   movie::appendEnv("GLIBC_TUNABLES",

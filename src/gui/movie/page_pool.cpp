@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "gui/caches.h"
 #include "gui/movie/engine.h"
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
@@ -19,17 +20,8 @@ namespace movie {
 
 namespace {
 
-// Spare pages with the player's code compiled, ready for the movies a click starts together (a
-// cue, an overlay and an answer at one judgement).
-constexpr size_t kSpares = 3;
 // How long after a spare is lent the next one starts.
 constexpr int kTopUpAfterMs = 1500;
-// The budget of kept pages (page_pool.h): the backgrounds of the two risk screens hidden in an end
-// game (five pages), so that a stake switch back shows its movies at once, and the feedback
-// overlay's three pages on the screen shown. A page costs 20-30 MB in the renderer (its player's
-// memory and page state, its movies parsed and drawn); the end game's three risk screens held 28
-// pages at once without a budget.
-constexpr std::size_t kKeptPages = 8;
 // How often the budget is checked besides after each page lent: a screen hidden keeps its pages
 // for at most that long.
 constexpr int kBudgetEveryMs = 1000;
@@ -93,7 +85,7 @@ void PagePool::takeBack(WebPlayer* p) {
   p->reset();
   p->widget()->hide();
   p->widget()->setParent(Engine::get().parking());
-  if (p->worn() || p->askedBack || idle_.size() >= kSpares) return retire(p);
+  if (p->worn() || p->askedBack || idle_.size() >= caches::kSparePages) return retire(p);
   if (!p->warmed()) p->warm();  // given back before its first movie: warmed with the blank one
   idle_.push_back(p);
 }
@@ -129,7 +121,7 @@ void PagePool::keepWithinBudget() {
         firstRank = *rank;
       }
     }
-    if (kept <= kKeptPages) return;
+    if (kept <= caches::kKeptPagesInAll) return;
     first->askedBack = true;
     const auto ask = first->onAskedBack;  // the holder gives the page back, which resets it
     ask();
@@ -179,7 +171,7 @@ void PagePool::topUp() {
   auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
   if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
     return;
-  while (idle_.size() < kSpares) {
+  while (idle_.size() < caches::kSparePages) {
     WebPlayer* p = start();
     p->warm();
     idle_.push_back(p);

@@ -5,8 +5,8 @@
 //
 // One budget for kept pages. A lent page is kept, rather than in use, when it waits beneath for a
 // switch back or with a movie the screen names ahead (PageUse::Kept), or when it belongs to a
-// screen that is not shown. At most kKeptPages are kept; beyond that the pool asks the holders to
-// give pages back, in this order:
+// screen that is not shown. At most caches::kKeptPagesInAll (gui/caches.h) are kept; beyond that the pool asks the
+// holders to give pages back, in this order:
 //   1. a hidden screen's hidden players (its cues armed, its overlay): not in sight, and armed
 //      again once their screen shows;
 //   2. a hidden screen's kept pages (switch backs, movies ahead): loaded again once it shows;
@@ -35,7 +35,7 @@ class PagePool {
   WebPlayer* lend();
   // A page the view is done with: back among the spares, or closed.
   void takeBack(WebPlayer* p);
-  // Starts spare pages up to kSpares: the first page alone, the others once it runs the player.
+  // Starts spare pages up to caches::kSparePages: the first page alone, the others once it runs the player.
   void topUp();
   // A page has the player running: from now on spare pages start together.
   void pageWarmed();
@@ -45,7 +45,7 @@ class PagePool {
   // The application ends: every page's web page goes (not the views: widgets cannot go this late).
   void end();
 
-  // Asks for pages back while more than kKeptPages are kept (the order above).
+  // Asks for pages back while more than caches::kKeptPagesInAll are kept (the order above).
   void keepWithinBudget();
 
   // Pages started so far; whether a top-up is due.

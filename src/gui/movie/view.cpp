@@ -17,10 +17,10 @@
 #include "gui/look.h"
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
+#include "gui/movie/sound.h"
 #include "gui/movie/start.h"
 #include "gui/movie/view_page.h"
 #include "gui/movie/voice.h"
-#include "gui/movie_sound.h"
 #include "gui/screen_view.h"
 #include "gui/set_aside.h"
 #include "media/sound_out.h"
@@ -339,7 +339,7 @@ class MovieView : public ControlView {
   // while the page plays this start).
   void takeFoundSound(const Start& s) {
     if (ownSound(s) || !checked_ || checkedFor_.movie != s.movie || !checked_->problem.isEmpty() ||
-        checked_->soundKind == media::SoundKind::Player || page_.startedWith(s) || !movieSoundOut())
+        checked_->soundKind == media::SoundKind::Player || page_.startedWith(s) || !movie::movieSoundOut())
       return;
     voice_.take(s.movie, *checked_, c_.loop);
     if (page_.holdsWithSound(s.movie)) page_.release();

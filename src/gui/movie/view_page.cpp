@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/caches.h"
 #include "gui/look.h"
+#include "gui/movie/sound.h"
 #include "gui/movie/view.h"
-#include "gui/movie_sound.h"
 #include "runtime/control.h"
 
 namespace gui {
@@ -90,7 +91,7 @@ void ViewPage::prepareAhead() {
       // A cue that is only heard needs its voice ready, not a page.
       if (c_.heardOnly && m.soundKind != media::SoundKind::Player && movieSoundOut())
         host_.voiceAhead(movie, m);
-      else if (m.problem.isEmpty() && keptPages_.size() < kKeptPages) {
+      else if (m.problem.isEmpty() && keptPages_.size() < caches::kKeptPagesPerControl) {
         if (MoviePlayer* p = takeMoviePlayer(dir_)) {
           QWidget* v = p->widget();
           v->setParent(box_.widget());
@@ -123,14 +124,27 @@ void ViewPage::aheadLoading(bool loading) {
   aheadLoading_ = loading;
 }
 
+// The one place where what the page shown holds moves (the table in view_page.h). A started movie
+// plays (hold pauses it in place); a movie on its first frame, armed or in none does not. The
+// start given is the one loaded; with None the page holds no movie.
+void ViewPage::to(Held held, const Start* loaded) {
+  held_ = held;
+  playing_ = held == Held::Started;
+  if (held == Held::None) {
+    heldMovie_.clear();
+    loaded_ = {};
+  } else if (loaded) {
+    heldMovie_ = loaded->movie;
+    loaded_ = *loaded;
+  }
+}
+
 void ViewPage::play(const Start& s) {
   const bool holds = player_ && heldMovie_ == s.movie;
   if (holds && (held_ == Held::Armed || held_ == Held::Still)) {
     // Ready on its first frame: the start is a play.
     if (!player_->drawn()) box_.coverWith(stage_);
-    held_ = Held::Started;
-    loaded_ = s;
-    playing_ = true;
+    to(Held::Started, &s);
     host_.started();
     if (player_->drawn()) startQuiet();
     player_->setPlaying(true);
@@ -144,7 +158,7 @@ void ViewPage::play(const Start& s) {
 void ViewPage::hold(const Start& s) {
   if (!player_ || heldMovie_ != s.movie || held_ == Held::None) return load(s, MovieMode::Still);
   if (held_ == Held::Armed) {
-    held_ = Held::Still;  // shows its first frame
+    to(Held::Still);  // shows its first frame
     box_.coverWith(stage_);
     player_->setPlaying(false);
   } else if (playing_) {
@@ -191,10 +205,7 @@ void ViewPage::load(const Start& s, MovieMode mode) {
   attach();
   holdShown(player_);
   listenTo(player_);
-  loaded_ = s;
-  heldMovie_ = s.movie;
-  held_ = mode == MovieMode::Play ? Held::Started : mode == MovieMode::Still ? Held::Still : Held::Armed;
-  playing_ = mode == MovieMode::Play;
+  to(mode == MovieMode::Play ? Held::Started : mode == MovieMode::Still ? Held::Still : Held::Armed, &s);
   host_.started();
   host_.uncounted();
   soundingMs_ = c_.loop ? std::nullopt : m.soundingMs;
@@ -223,7 +234,7 @@ void ViewPage::leaveLastMovie() {
 
 // The page shown goes beneath, silent, and waits there with its movie's first frame for the
 // control's next switch back (loaded again once the new movie has had its start). The oldest
-// kept page goes back when there are more than kKeptPages.
+// kept page goes back when there are more than caches::kKeptPagesPerControl.
 void ViewPage::park() {
   MoviePlayer* p = player_;
   p->setPlaying(false);
@@ -237,12 +248,9 @@ void ViewPage::park() {
   p->widget()->lower();
   player_ = nullptr;
   box_.showPage(nullptr);
-  held_ = Held::None;
-  heldMovie_.clear();
-  loaded_ = {};
-  playing_ = false;
+  to(Held::None);
   host_.uncounted();
-  while (keptPages_.size() > kKeptPages) dropKept(keptPages_.back().player);
+  while (keptPages_.size() > caches::kKeptPagesPerControl) dropKept(keptPages_.back().player);
   QTimer::singleShot(kRearmAfterMs, &guard_, [this, p] { rearm(p); });
 }
 
@@ -274,10 +282,7 @@ bool ViewPage::takeKept(const Start& s, const MovieFileCheck& m) {
   if (c_.visible) player_->reveal();  // a hidden control's frame is never looked for
   holdShown(player_);
   listenTo(player_);
-  heldMovie_ = s.movie;
-  held_ = Held::Still;
-  loaded_ = s;
-  playing_ = false;
+  to(Held::Still, &s);
   host_.started();
   soundingMs_ = c_.loop ? std::nullopt : m.soundingMs;
   stage_ = m.stageColour.value_or(QColor());
@@ -326,9 +331,7 @@ void ViewPage::drop() {
 void ViewPage::release() {
   host_.uncounted();
   box_.hideCover();
-  held_ = Held::None;
-  heldMovie_.clear();
-  loaded_ = {};
+  to(Held::None);
   if (!player_) return;
   box_.showPage(nullptr);
   player_->onFailed = nullptr;

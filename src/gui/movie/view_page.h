@@ -131,6 +131,9 @@ class ViewPage {
   bool started() const { return player_ && held_ == Held::Started; }
   bool startedWith(const Start& s) const { return started() && loaded_ == s; }
   const Start& loaded() const { return loaded_; }
+  // What the page shown holds (the table above), and whether its movie plays.
+  Held held() const { return held_; }
+  bool playing() const { return playing_; }
   // A page holds the movie already, shown or kept beneath: its picture can come at once.
   bool hasMovie(const std::string& movie) const {
     return (player_ && heldMovie_ == movie) ||
@@ -160,6 +163,7 @@ class ViewPage {
     bool rearmed;
   };
 
+  void to(Held held, const Start* loaded = nullptr);
   void load(const Start& s, MovieMode mode);
   void park();
   void rearm(MoviePlayer* p);
@@ -179,7 +183,6 @@ class ViewPage {
   Host host_;
   MoviePlayer* player_ = nullptr;
   LoadedAs loadedAs_;
-  static constexpr std::size_t kKeptPages = 3;
   static constexpr int kAheadAfterMs = 2000;
   MovieFileChecker ahead_;
   std::vector<std::string> aheadTried_;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "gui/caches.h"
 #include "gui/movie/files.h"
-#include "gui/movie_sound.h"
+#include "gui/movie/sound.h"
 #include "media/sound_out.h"
 
 namespace gui::movie {
@@ -86,10 +87,9 @@ void ViewVoice::keepAhead(const std::string& movie, const MovieFileCheck& m, boo
   if (!out || movie == soundFor_ ||
       std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie; }))
     return;
-  if (kept_.size() >= kKeptVoices) return;
+  if (kept_.size() >= caches::kKeptVoicesPerControl) return;
   const bool loops = loop && m.track->loopFrames > 0;
   kept_.push_back(Kept{movie, m.track, loops, out->voice(m.track, loops)});
-  if (kept_.size() > kKeptVoices) kept_.erase(kept_.begin());
 }
 
 void ViewVoice::switchTo(const std::string& movie, bool loop) {
@@ -97,7 +97,7 @@ void ViewVoice::switchTo(const std::string& movie, bool loop) {
     if (state_ != State::Armed) voice_->stop();
     std::erase_if(kept_, [this](const Kept& k) { return k.movie == soundFor_; });
     kept_.insert(kept_.begin(), Kept{soundFor_, track_, loops_, std::move(voice_)});
-    if (kept_.size() > kKeptVoices) kept_.pop_back();
+    if (kept_.size() > caches::kKeptVoicesPerControl) kept_.pop_back();
   }
   drop();
   const auto k = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie; });

@@ -125,7 +125,6 @@ class ViewVoice {
     bool loops;
     std::unique_ptr<media::Voice> voice;
   };
-  static constexpr std::size_t kKeptVoices = 3;
   std::vector<Kept> kept_;
   QTimer pictureWait_;
 };

@@ -1,4 +1,4 @@
-#include "gui/movie_sound.h"
+#include "gui/movie/sound.h"
 
 #include <QtGlobal>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "media/sound_out.h"
 
-namespace gui {
+namespace gui::movie {
 
 namespace {
 
@@ -48,4 +48,4 @@ media::SoundOut* movieSoundOut() {
   return nullptr;
 }
 
-}  // namespace gui
+}  // namespace gui::movie

@@ -7,7 +7,7 @@ namespace media {
 class SoundOut;
 }
 
-namespace gui {
+namespace gui::movie {
 
 // Starts connecting (at once, off the GUI thread), so that the server is found before the first
 // movie needs it. movieSoundOut() does the same on its first call.
@@ -19,4 +19,4 @@ void openMovieSound();
 // voices move to the new connection as it comes up.
 media::SoundOut* movieSoundOut();
 
-}  // namespace gui
+}  // namespace gui::movie
