@@ -1,0 +1,60 @@
+// What several control views share: alignment across, a text box's shown text and caret, the
+// focus mark, display-only widgets and the tiled paint of scroll bars.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "runtime/control.h"
+
+class QPainter;
+class QRect;
+class QScrollBar;
+class QWidget;
+
+namespace gui::views {
+
+Qt::Alignment horizontal(rt::Align a);
+
+// What a text box shows and where its caret stands in that text.
+struct ShownText {
+  QString text;
+  int caret = 0;
+};
+
+ShownText shownText(const rt::Control& c, bool multiLine);
+
+// A container holding a movie, a video or a text box is hidden rather than set aside: what it
+// holds must see that it is not shown (a movie's page stops drawing, a text box gives up the
+// keyboard focus).
+bool holdsWhatMustBeHidden(const rt::Control& container);
+
+// The mark of the control with the keyboard focus: a dotted rectangle just inside the face, as the
+// old platform drew it, its dots black on white so that it shows on a face of any colour.
+void drawFocusMark(QPainter& p, const QRect& face);
+
+// The widgets never edit: every key goes to the runtime, which owns the text and the caret.
+void makeDisplayOnly(QWidget* w);
+
+// Qt's raster engine hands a fill or a line of 96 spans or more (a line of a translucent pen is a
+// span per pixel) to its thread pool in parts and waits for them. The style fills a scroll bar's
+// groove with a gradient and draws translucent edge lines along the whole bar, so a box shown with
+// a bar (a question on every tile click) held its frame until pool threads woke, or until a busy
+// pool (movie files being checked) had room. Drawn in tiles of at most 32 by 32 pixels, each into
+// a picture of its own (the style sets clips of its own, so a clip would not hold it to the tile)
+// and copied into place, every fill and line stays on the GUI thread. While the mouse is over the
+// bar or a button is held, the bar's hovered or pressed part (which Qt keeps to itself) shows: Qt
+// draws it then.
+class TiledBarPaint : public QObject {
+ public:
+  explicit TiledBarPaint(QScrollBar* bar);
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  static constexpr int kTilePixels = 32;
+  QScrollBar* bar_;
+};
+
+}  // namespace gui::views

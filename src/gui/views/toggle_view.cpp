@@ -1,0 +1,73 @@
+// An option or a check box, with the focus mark while it has the keyboard focus.
+#include <QCheckBox>
+#include <QPainter>
+#include <QRadioButton>
+
+#include "gui/look.h"
+#include "gui/views/shared.h"
+#include "gui/views/views.h"
+#include "runtime/screen.h"
+
+namespace gui {
+
+using namespace views;
+
+namespace {
+
+// An option or check box that shows the focus mark while it has the keyboard focus.
+template <class Box>
+class MarkedToggle : public Box {
+ public:
+  using Box::Box;
+  bool focusMark = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    Box::paintEvent(e);
+    if (!focusMark) return;
+    QPainter p(this);
+    drawFocusMark(p, this->rect());
+  }
+};
+
+template <class Box>
+class ToggleView : public ControlView {
+ public:
+  ToggleView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
+    box_ = new MarkedToggle<Box>(parent);
+    box_->setFocusPolicy(Qt::NoFocus);
+    box_->setAutoExclusive(false);
+    box_->setAutoFillBackground(true);
+    setWidget(box_);
+  }
+
+ protected:
+  bool setsAside() const override { return true; }
+  void updateContent() override {
+    applyFont();
+    applyColours(QPalette::WindowText, QPalette::Window);
+    QString caption = displayText(c_.text());
+    if (box_->text() != caption) box_->setText(caption);
+    if (box_->isChecked() != c_.checked()) box_->setChecked(c_.checked());
+    const bool focusMark = c_.screen().focus() == &c_ && c_.screen().keyTarget() == &c_;
+    if (focusMark != box_->focusMark) {
+      box_->focusMark = focusMark;
+      box_->update();
+    }
+  }
+
+ private:
+  MarkedToggle<Box>* box_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> makeOptionView(ScreenWindow& window, rt::Control& c, QWidget* parent) {
+  return std::make_unique<ToggleView<QRadioButton>>(window, c, parent);
+}
+
+std::unique_ptr<ControlView> makeCheckView(ScreenWindow& window, rt::Control& c, QWidget* parent) {
+  return std::make_unique<ToggleView<QCheckBox>>(window, c, parent);
+}
+
+}  // namespace gui
