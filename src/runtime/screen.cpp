@@ -145,69 +145,88 @@ void Screen::typeChar(char32_t c) {
     return;
   }
   if (c == key::Left || c == key::Right || c == key::Home || c == key::End) {
-    Control* f = keyTarget();
-    if (!f || f->kind() != Kind::TextBox) return;
-    const std::size_t n = charCount(f->text());
-    std::size_t& caret = f->caret;
-    caret = std::min(caret, n);
-    if (c == key::Home) caret = 0;
-    if (c == key::End) caret = n;
-    if (c == key::Left && caret > 0) --caret;
-    if (c == key::Right && caret < n) ++caret;
+    moveCaret(c);
     return;
   }
-  if (onKeyPreview) {
-    onKeyPreview(c);
-    if (c == 0) return;
-  }
+  if (!runKeyPreview(c)) return;
+  // The preview may have moved the focus: the key goes to whatever takes keys now.
+  Control* target = keyTarget();
+  if (pressButtonFor(target, c)) return;
+  if (target && target->kind() == Kind::TextBox) typeIntoBox(*target, c);
+}
+
+void Screen::moveCaret(char32_t c) {
   Control* f = keyTarget();
-  if (c == '\r' && (!f || f->kind() != Kind::TextBox || !f->multiLine)) {
-    if (f && f->kind() == Kind::Button) {
-      app_.click(*f);
-      return;
+  if (!f || f->kind() != Kind::TextBox) return;
+  const std::size_t n = charCount(f->text());
+  std::size_t& caret = f->caret;
+  caret = std::min(caret, n);
+  if (c == key::Home) caret = 0;
+  if (c == key::End) caret = n;
+  if (c == key::Left && caret > 0) --caret;
+  if (c == key::Right && caret < n) ++caret;
+}
+
+bool Screen::runKeyPreview(char32_t& c) {
+  if (!onKeyPreview) return true;
+  onKeyPreview(c);
+  return c != 0;
+}
+
+bool Screen::pressButtonFor(Control* target, char32_t c) {
+  if (c == key::Enter && (!target || target->kind() != Kind::TextBox || !target->multiLine)) {
+    if (target && target->kind() == Kind::Button) {
+      app_.click(*target);
+      return true;
     }
     if (Control* d = find(defaultButton)) app_.click(*d);
-    return;
+    return true;
   }
-  if (c == 0x1b) {
+  if (c == key::Escape) {
     if (Control* d = find(cancelButton)) app_.click(*d);
-    return;
+    return true;
   }
-  if (!f) return;
-  if (f->kind() == Kind::Button) {
-    if (c == ' ') app_.click(*f);
-    return;
+  if (target && target->kind() == Kind::Button) {
+    if (c == ' ') app_.click(*target);
+    return true;
   }
-  if (f->kind() != Kind::TextBox) return;
-  if (f->onKeyPress) {
-    f->onKeyPress(c);
+  return false;
+}
+
+void Screen::typeIntoBox(Control& box, char32_t c) {
+  if (box.onKeyPress) {
+    box.onKeyPress(c);
     if (c == 0) return;
   }
-  if (f->locked) return;
+  if (box.locked) return;
+  editText(box, c);
+}
+
+void Screen::editText(Control& box, char32_t c) {
   // Work on code points so the caret counts characters.
-  std::u32string chars = codePointsOf(f->text());
-  std::size_t caret = std::min(f->caret, chars.size());
-  if (c == '\b') {
+  std::u32string chars = codePointsOf(box.text());
+  std::size_t caret = std::min(box.caret, chars.size());
+  if (c == key::Backspace) {
     if (caret == 0) return;
     chars.erase(caret - 1, 1);
     --caret;
-  } else if (c == 0x7f) {
+  } else if (c == key::Delete) {
     if (caret >= chars.size()) return;
     chars.erase(caret, 1);
   } else {
     std::u32string ins;
-    if (c == '\r')
+    if (c == key::Enter)
       ins = U"\r\n";
     else
       ins.push_back(c);
-    if (f->maxLength > 0 && chars.size() + ins.size() > static_cast<std::size_t>(f->maxLength)) return;
+    if (box.maxLength > 0 && chars.size() + ins.size() > static_cast<std::size_t>(box.maxLength)) return;
     chars.insert(caret, ins);
     caret += ins.size();
   }
   std::string out;
   for (char32_t cp : chars) out += utf8Of(cp);
-  f->setText(out);
-  f->caret = caret;
+  box.setText(out);
+  box.caret = caret;
 }
 
 namespace {

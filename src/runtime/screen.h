@@ -159,6 +159,22 @@ class Screen {
   std::map<std::string, MenuItem*, std::less<>> menuByName_;
   Control* focus_ = nullptr;
   bool shown_ = false;
+
+  // The steps of typeChar, in the order a key takes them.
+  // The caret keys: Left, Right, Home and End move the caret of the text box taking keys.
+  void moveCaret(char32_t c);
+  // The screen's key preview: returns false when it swallowed the key (set it to 0).
+  bool runKeyPreview(char32_t& c);
+  // Enter clicks the focused button, else the default button (unless a multi-line box takes it);
+  // Escape clicks the cancel button; Space clicks the focused button, which takes no other key.
+  // Returns whether the key ends here.
+  bool pressButtonFor(Control* target, char32_t c);
+  // The focused text box: its key filter (onKeyPress may change or swallow the key), then a locked
+  // box refuses, then editText.
+  void typeIntoBox(Control& box, char32_t c);
+  // Backspace and Delete remove a character at the caret; any other key is inserted there (Enter
+  // as a line break) unless the box's maxLength would be passed; the change handler runs in setText.
+  static void editText(Control& box, char32_t c);
 };
 
 }  // namespace rt
