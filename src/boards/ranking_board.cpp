@@ -168,13 +168,7 @@ void RankingBoardScreen::rankingPass() {
   }
 
   // A ranking of unreadable scores would look real: say so on the board.
-  std::string problem;
-  for (auto& d : dataSources()) {
-    if (d->failed())
-      problem = "比赛数据库无法读取：" + data::storeReason(d->lastError());
-    else if (!d->hasRecord() && problem.empty())
-      problem = "比赛数据库缺少记录（" + d->table() + "）";
-  }
+  const std::string problem = data::contestDbProblem(dataSources());
   ctl("lblProblem").setText(problem);
   ctl("lblProblem").visible = !problem.empty();
 }

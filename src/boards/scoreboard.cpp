@@ -226,13 +226,7 @@ void ScoreboardScreen::runCounterPass() {
 }
 
 void ScoreboardScreen::showDataProblems() {
-  std::string text;
-  for (auto& d : dataSources()) {
-    if (d->failed())
-      text = "比赛数据库无法读取：" + data::storeReason(d->lastError());
-    else if (!d->hasRecord() && text.empty())
-      text = "比赛数据库缺少记录（" + d->table() + "）";
-  }
+  std::string text = data::contestDbProblem(dataSources());
   if (text.empty()) text = notice_;
   ctl("lblProblem").setText(text);
   ctl("lblProblem").visible = !text.empty();

@@ -5,28 +5,60 @@
 #include <map>
 
 #include "data/paths.h"
+#include "runtime/values.h"
 
 namespace data {
 
-std::string storeReason(const std::string& error) {
-  auto has = [&error](const char* s) { return error.find(s) != std::string::npos; };
-  // The reasons the data layer gives in Chinese already: without the path that follows them.
-  for (const char* own : {"数据库文件已被移走或删除", "数据库文件已被另一个文件替换", "数据库文件已被另一个文件改写",
-                          "数据库的附属文件（-wal、-shm）已被移走或替换"})
-    if (has(own)) return own;
-  if (has("locked") || has("busy")) return "数据库正被另一个程序锁定";
-  if (has("database missing")) return "找不到数据库文件";
-  if (has("not a database") || has("malformed")) return "数据库文件已损坏或不是数据库";
-  if (has("readonly") || has("read-only")) return "数据库文件只能读，不能写入";
-  if (has("disk is full") || has("full")) return "磁盘已满";
-  if (has("I/O error")) return "读写磁盘出错";
-  if (has("no such table")) return "数据库中缺少这个表";
-  if (has("no such column")) return "表中缺少字段";
-  if (has("was deleted")) return "记录已被删除";
-  if (has("cannot open") || has("unable to open")) return "数据库文件无法打开";
-  if (has("cannot read")) return "数据库无法读取";
-  if (has("cannot store")) return "数据库无法写入";
+std::string storeReason(rt::StoreFault fault) {
+  using F = rt::StoreFault;
+  switch (fault) {
+    case F::MovedAway:
+      return "数据库文件已被移走或删除";
+    case F::Replaced:
+      return "数据库文件已被另一个文件替换";
+    case F::Rewritten:
+      return "数据库文件已被另一个文件改写";
+    case F::SideFiles:
+      return "数据库的附属文件（-wal、-shm）已被移走或替换";
+    case F::Locked:
+      return "数据库正被另一个程序锁定";
+    case F::Missing:
+      return "找不到数据库文件";
+    case F::Damaged:
+      return "数据库文件已损坏或不是数据库";
+    case F::ReadOnly:
+      return "数据库文件只能读，不能写入";
+    case F::DiskFull:
+      return "磁盘已满";
+    case F::IoError:
+      return "读写磁盘出错";
+    case F::NoTable:
+      return "数据库中缺少这个表";
+    case F::NoField:
+      return "表中缺少字段";
+    case F::Deleted:
+      return "记录已被删除";
+    case F::CannotOpen:
+      return "数据库文件无法打开";
+    case F::CannotRead:
+      return "数据库无法读取";
+    case F::CannotStore:
+      return "数据库无法写入";
+    case F::Other:
+      break;
+  }
   return "数据库出错";
+}
+
+std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources) {
+  std::string text;
+  for (const auto& d : sources) {
+    if (d->failed())
+      text = "比赛数据库无法读取：" + storeReason(d->lastFault());
+    else if (!d->hasRecord() && text.empty())
+      text = "比赛数据库缺少记录（" + d->table() + "）";
+  }
+  return text;
 }
 
 std::string waitingScores(const std::vector<rt::UnsavedChange>& waiting, const std::string& contestDb, int& others) {
@@ -58,19 +90,19 @@ namespace {
 int linesNeeded(const std::string& text, double width, double points) {
   const double em = points * 20;                                                   // twips
   const int room = std::max(2, static_cast<int>(std::floor(width / em * 2)) - 4);  // in half ems
+  const std::u32string chars = rt::codePointsOf(text);
   int lines = 1, used = 0;
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < chars.size()) {
     int units = 0;
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
+    if (chars[i] < 0x80) {
       // A narrow run up to and with its blank.
-      while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+      while (i < chars.size() && chars[i] < 0x80) {
         ++units;
-        if (text[i++] == ' ') break;
+        if (chars[i++] == U' ') break;
       }
     } else {
-      i += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      ++i;
       units = 2;
     }
     if (used + units > room && used > 0) ++lines, used = 0;

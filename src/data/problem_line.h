@@ -1,6 +1,7 @@
 // What a screen's problem line says about its databases, and how the line makes room for it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,13 @@
 
 namespace data {
 
-// A data source's error as the operator reads it: a short Chinese reason ("数据库被另一个程序锁定",
+// A data source's failure as the operator reads it: a short Chinese reason ("数据库正被另一个程序锁定",
 // "数据库文件已被移走或删除", ...), without the database's path or the engine's own words.
-std::string storeReason(const std::string& error);
+std::string storeReason(rt::StoreFault fault);
+
+// What a board says of its contest database: the reason of the last data source that failed, else
+// the first table without a record (empty when every source reads a record).
+std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources);
 
 // The scores among the changes not yet stored, as "第 2 组 115、第 3 组 125" (empty when none):
 // every group of table 01 of the contest database at contestDb, each with the value that waits.

@@ -66,7 +66,36 @@ class Use {
   sqlite3_stmt* st_;
 };
 
-std::string errOf(sqlite3* db, const std::string& what) { return what + ": " + sqlite3_errmsg(db); }
+// The failure of the last call on a connection: its kind told by SQLite's result code (`otherwise`
+// for a code no caption tells apart), with what was being done and SQLite's own words.
+rt::StoreError errOf(sqlite3* db, const std::string& what, rt::StoreFault otherwise) {
+  rt::StoreError e{otherwise, what + ": " + sqlite3_errmsg(db)};
+  switch (sqlite3_errcode(db)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      e.fault = rt::StoreFault::Locked;
+      break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      e.fault = rt::StoreFault::Damaged;
+      break;
+    case SQLITE_READONLY:
+      e.fault = rt::StoreFault::ReadOnly;
+      break;
+    case SQLITE_FULL:
+      e.fault = rt::StoreFault::DiskFull;
+      break;
+    case SQLITE_IOERR:
+      e.fault = rt::StoreFault::IoError;
+      break;
+    case SQLITE_CANTOPEN:
+      e.fault = rt::StoreFault::CannotOpen;
+      break;
+    default:
+      break;
+  }
+  return e;
+}
 
 // A file as its path finds it now: which file (device and inode) and what it last became (size
 // and modification time). Not present when nothing is there.
@@ -131,7 +160,7 @@ class PathGuard {
     auto it = all.find(path);
     if (it != all.end()) {
       if (auto g = it->second.lock()) {
-        std::string err;
+        rt::StoreError err;
         if (g->check(err)) return g;
       }
       all.erase(path);
@@ -157,13 +186,13 @@ class PathGuard {
   // closed (see above) and err says what happened. A closed guard stays closed. Without
   // `content`, only which files lie at the path counts (right after this program's own commit,
   // whose checkpoint may have written the database).
-  bool check(std::string& err, bool content = true);
+  bool check(rt::StoreError& err, bool content = true);
   // What was stored through this path's connections since the pin of the first one: the
   // program's changes that are in the file at the path as long as it stays the same file.
   void stored(const std::string& table, std::size_t row, const rt::Record& fields) {
     for (auto& [field, value] : fields) written_[{table, row}][field] = value;
   }
-  const std::string& why() const { return why_; }
+  const rt::StoreError& why() const { return why_; }
   bool severed() const { return severed_; }
 
  private:
@@ -173,7 +202,7 @@ class PathGuard {
     return all;
   }
   bool readHeader(Header& h) const;
-  void sever(Change how, const std::string& why);
+  void sever(Change how, rt::StoreError why);
 
   std::string path_;
   std::vector<SqliteTable*> tables_;
@@ -181,7 +210,7 @@ class PathGuard {
   bool pinned_ = false, severed_ = false;
   FileAt db_, wal_, shm_;
   Header header_{};
-  std::string why_;
+  rt::StoreError why_;
   std::map<std::pair<std::string, std::size_t>, rt::Record> written_;
 };
 
@@ -196,7 +225,7 @@ class SqliteTable : public rt::TableStore {
 
   // Joins the guard of the path: the first connection pins the files after its first read has
   // opened the log, a later one is checked against them.
-  bool attach(const std::weak_ptr<LostWrites>& sink, std::string& err) {
+  bool attach(const std::weak_ptr<LostWrites>& sink, rt::StoreError& err) {
     guard_ = PathGuard::of(path_);
     guard_->join(this, sink);
     if (guard_->pinned()) return refresh(err);
@@ -235,25 +264,25 @@ class SqliteTable : public rt::TableStore {
     db_ = nullptr;
   }
 
-  bool refresh(std::string& err) override {
+  bool refresh(rt::StoreError& err) override {
     if (!stillThere(err)) return false;
     return readRows(err);
   }
 
   std::size_t rowCount() const override { return rows_.size(); }
 
-  bool column(const std::string& field, std::vector<std::string>& out, std::string& err) override {
+  bool column(const std::string& field, std::vector<std::string>& out, rt::StoreError& err) override {
     if (!stillThere(err)) return false;
     // Only a field the table has: SQLite would read an unknown quoted name as a text constant.
     if (sqlite3_table_column_metadata(db_, nullptr, table_.c_str(), field.c_str(), nullptr, nullptr, nullptr, nullptr,
                                       nullptr) != SQLITE_OK) {
-      err = "the table " + table_ + " has no field " + field;
+      err = {rt::StoreFault::NoField, "the table " + table_ + " has no field " + field};
       return false;
     }
     const std::string sql = "SELECT rowid, " + quoteIdent(field) + " FROM " + quoteIdent(table_) + " ORDER BY rowid";
     sqlite3_stmt* st = columns_[sql].get(db_, sql);
     if (!st) {
-      err = errOf(db_, "cannot read table " + table_);
+      err = failure("cannot read table " + table_, rt::StoreFault::CannotRead);
       return false;
     }
     Use use(st);
@@ -271,21 +300,21 @@ class SqliteTable : public rt::TableStore {
       out[i++] = t ? reinterpret_cast<const char*>(t) : "";
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-      err = errOf(db_, "cannot read table " + table_);
+      err = failure("cannot read table " + table_, rt::StoreFault::CannotRead);
       return false;
     }
     return true;
   }
 
-  bool read(std::size_t row, rt::Record& out, std::string& err) override {
+  bool read(std::size_t row, rt::Record& out, rt::StoreError& err) override {
     if (!stillThere(err)) return false;
     if (row >= rows_.size()) {
-      err = "no such record";
+      err = {rt::StoreFault::Other, "no such record"};
       return false;
     }
     sqlite3_stmt* st = record_.get(db_, "SELECT * FROM " + quoteIdent(table_) + " WHERE rowid = ?");
     if (!st) {
-      err = errOf(db_, "cannot read table " + table_);
+      err = failure("cannot read table " + table_, rt::StoreFault::CannotRead);
       return false;
     }
     Use use(st);
@@ -300,17 +329,17 @@ class SqliteTable : public rt::TableStore {
       return true;
     }
     if (rc == SQLITE_DONE) {
-      err = "the record of " + table_ + " was deleted";
+      err = {rt::StoreFault::Deleted, "the record of " + table_ + " was deleted"};
       return false;
     }
-    err = errOf(db_, "cannot read table " + table_);
+    err = failure("cannot read table " + table_, rt::StoreFault::CannotRead);
     return false;
   }
 
-  bool write(std::size_t row, const rt::Record& changes, std::string& err) override {
+  bool write(std::size_t row, const rt::Record& changes, rt::StoreError& err) override {
     if (changes.empty()) return true;
     if (row >= rows_.size()) {
-      err = "no record to store into";
+      err = {rt::StoreFault::Other, "no record to store into"};
       return false;
     }
     std::string sql = "UPDATE " + quoteIdent(table_) + " SET ";
@@ -324,7 +353,7 @@ class SqliteTable : public rt::TableStore {
     sql += " WHERE rowid = ?";
     if (!stillThere(err)) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      err = errOf(db_, "cannot store into " + table_);
+      err = failure("cannot store into " + table_, rt::StoreFault::CannotStore);
       return false;
     }
     bool ok = false, gone = false;
@@ -346,7 +375,9 @@ class SqliteTable : public rt::TableStore {
           gone = true;
         }
       }
-      if (!ok) err = gone ? "the record of " + table_ + " was deleted" : errOf(db_, "cannot store into " + table_);
+      if (!ok)
+        err = gone ? rt::StoreError{rt::StoreFault::Deleted, "the record of " + table_ + " was deleted"}
+                   : failure("cannot store into " + table_, rt::StoreFault::CannotStore, &changes);
     }
     checkpointed_ = false;
     if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -358,21 +389,21 @@ class SqliteTable : public rt::TableStore {
       guard_->stored(table_, row, changes);
       return true;
     }
-    if (ok) err = errOf(db_, "cannot store into " + table_);
+    if (ok) err = failure("cannot store into " + table_, rt::StoreFault::CannotStore);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
 
   bool detached() const override {
-    std::string err;
+    rt::StoreError err;
     return !stillThere(err);
   }
 
  private:
-  bool readRows(std::string& err) {
+  bool readRows(rt::StoreError& err) {
     sqlite3_stmt* st = rowids_.get(db_, "SELECT rowid FROM " + quoteIdent(table_) + " ORDER BY rowid");
     if (!st) {
-      err = errOf(db_, "cannot read table " + table_);
+      err = failure("cannot read table " + table_, rt::StoreFault::CannotRead);
       return false;
     }
     Use use(st);
@@ -380,7 +411,7 @@ class SqliteTable : public rt::TableStore {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows_.push_back(sqlite3_column_int64(st, 0));
     if (rc != SQLITE_DONE) {
-      err = errOf(db_, "cannot read table " + table_);
+      err = failure("cannot read table " + table_, rt::StoreFault::CannotRead);
       return false;
     }
     return true;
@@ -389,10 +420,31 @@ class SqliteTable : public rt::TableStore {
   // Whether the files at the database's path are still the ones this connection has open (see
   // PathGuard). Moved away, removed, replaced or written over, what the connection writes would
   // land in a file nobody reads again, or mix two files' pages.
-  bool stillThere(std::string& err) const {
+  bool stillThere(rt::StoreError& err) const {
     if (guard_ && db_ && guard_->check(err)) return true;
-    if (err.empty()) err = guard_ && !guard_->why().empty() ? guard_->why() : "数据库文件已被移走或删除：" + path_;
+    if (err.message.empty())
+      err = guard_ && !guard_->why().message.empty()
+                ? guard_->why()
+                : rt::StoreError{rt::StoreFault::MovedAway, "数据库文件已被移走或删除：" + path_};
     return false;
+  }
+
+  // The failure of the last call on this connection (errOf). A statement SQLite could not prepare
+  // for a name it does not know reads as a table the database lacks, or one of the fields written.
+  rt::StoreError failure(const std::string& what, rt::StoreFault otherwise, const rt::Record* fields = nullptr) const {
+    rt::StoreError e = errOf(db_, what, otherwise);
+    if (sqlite3_errcode(db_) != SQLITE_ERROR) return e;
+    auto has = [this](const char* field) {
+      return sqlite3_table_column_metadata(db_, nullptr, table_.c_str(), field, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr) == SQLITE_OK;
+    };
+    if (!has(nullptr)) {
+      e.fault = rt::StoreFault::NoTable;
+    } else if (fields) {
+      for (const auto& kv : *fields)
+        if (!has(kv.first.c_str())) e.fault = rt::StoreFault::NoField;
+    }
+    return e;
   }
 
   sqlite3* db_;
@@ -409,7 +461,7 @@ void PathGuard::leave(SqliteTable* t) {
   std::erase(tables_, t);
   if (severed_ || !tables_.empty() || !t->db()) return;
   tables_.push_back(t);
-  std::string err;
+  rt::StoreError err;
   const bool same = check(err);
   std::erase(tables_, t);
   if (same) registry().erase(path_);
@@ -438,7 +490,7 @@ void PathGuard::pin() {
   pinned_ = true;
 }
 
-bool PathGuard::check(std::string& err, bool content) {
+bool PathGuard::check(rt::StoreError& err, bool content) {
   if (severed_) {
     err = why_;
     return false;
@@ -446,23 +498,23 @@ bool PathGuard::check(std::string& err, bool content) {
   if (!pinned_) return true;
   const FileAt db = fileAt(path_);
   if (!db.present) {
-    sever(Change::Moved, "数据库文件已被移走或删除：" + path_);
+    sever(Change::Moved, {rt::StoreFault::MovedAway, "数据库文件已被移走或删除：" + path_});
   } else if (!db.sameFile(db_)) {
-    sever(Change::Moved, "数据库文件已被另一个文件替换：" + path_);
+    sever(Change::Moved, {rt::StoreFault::Replaced, "数据库文件已被另一个文件替换：" + path_});
   } else {
     Header now{};
     if (content && (!db.sameContent(db_) || !readHeader(now) || now != header_))
-      sever(Change::Overwritten, "数据库文件已被另一个文件改写：" + path_);
+      sever(Change::Overwritten, {rt::StoreFault::Rewritten, "数据库文件已被另一个文件改写：" + path_});
     else if (!fileAt(path_ + "-wal").sameFile(wal_) || !fileAt(path_ + "-shm").sameFile(shm_))
-      sever(Change::SideFiles, "数据库的附属文件（-wal、-shm）已被移走或替换：" + path_);
+      sever(Change::SideFiles, {rt::StoreFault::SideFiles, "数据库的附属文件（-wal、-shm）已被移走或替换：" + path_});
   }
   if (severed_) err = why_;
   return !severed_;
 }
 
-void PathGuard::sever(Change how, const std::string& why) {
+void PathGuard::sever(Change how, rt::StoreError why) {
   severed_ = true;
-  why_ = why;
+  why_ = std::move(why);
   auto& all = registry();
   if (auto it = all.find(path_); it != all.end() && it->second.lock().get() == this) all.erase(it);
   // The log the connections have open goes into the file they have open, unless that file was
@@ -501,15 +553,16 @@ void PathGuard::sever(Change how, const std::string& why) {
 }  // namespace
 
 std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPath, const std::string& table,
-                                                         std::string& err) {
+                                                         rt::StoreError& err) {
   std::error_code ec;
   if (dbPath.empty() || !std::filesystem::is_regular_file(dbPath, ec)) {
-    err = "database missing: " + dbPath;
+    err = {rt::StoreFault::Missing, "database missing: " + dbPath};
     return nullptr;
   }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-    err = db ? errOf(db, "cannot open " + dbPath) : "cannot open " + dbPath;
+    err = db ? errOf(db, "cannot open " + dbPath, rt::StoreFault::CannotOpen)
+             : rt::StoreError{rt::StoreFault::CannotOpen, "cannot open " + dbPath};
     sqlite3_close_v2(db);
     return nullptr;
   }

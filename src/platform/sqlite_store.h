@@ -25,7 +25,8 @@ class SqliteStoreFactory : public rt::StoreFactory {
   // pending and the next save, a second later, tries again.
   explicit SqliteStoreFactory(int busyMs = kGuiBusyMs) : busyMs_(busyMs) {}
   static constexpr int kGuiBusyMs = 2;
-  std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) override;
+  std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table,
+                                       rt::StoreError& err) override;
   // Where the changes go that a changed file at a path has lost (none while unset).
   void onLostWrites(LostWrites f) { *lost_ = std::move(f); }
 

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/atomic_file.h"
+#include "runtime/values.h"
 
 namespace platform {
 
@@ -51,17 +52,6 @@ std::string unescape(const std::string& s) {
     out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
   }
   return out;
-}
-
-std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t tab = line.find('\t', start);
-    parts.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return parts;
-    start = tab + 1;
-  }
 }
 
 std::string checksum(const std::string& body) {
@@ -142,9 +132,7 @@ bool scanLines(std::istream& in, const std::function<void(const RawLine&)>& each
 std::string shown(const std::string& s) {
   constexpr std::size_t kShown = 24;
   if (s.size() <= kShown) return s;
-  std::size_t n = kShown;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;  // a whole character
-  return s.substr(0, n) + "…";
+  return std::string(rt::wholeCharsStart(s, kShown)) + "…";
 }
 
 struct Parsed {
@@ -159,7 +147,7 @@ Parsed parse(const RawLine& l, const std::string& database) {
     p.why = "过长（超过 " + std::to_string(kMaxJournalLine / (1 << 20)) + " MB），未读入";
     return p;
   }
-  const std::vector<std::string> f = splitTabs(l.text);
+  const std::vector<std::string> f = rt::splitAt(l.text, '\t');
   std::size_t row = 0;
   if (f.size() >= 1 && f[0] == "2") {
     if (f.size() != 6) {

@@ -210,9 +210,7 @@ void App::reportUnsaved(bool kept) {
 std::string shownValue(const std::string& value) {
   constexpr std::size_t kShown = 200;
   if (value.size() <= kShown) return value;
-  std::size_t n = kShown;
-  while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;  // whole characters
-  return value.substr(0, n) + "…（共 " + std::to_string(value.size()) + " 字节）";
+  return std::string(wholeCharsStart(value, kShown)) + "…（共 " + std::to_string(value.size()) + " 字节）";
 }
 
 std::string App::path(std::string_view fixedPath) const {

@@ -49,15 +49,15 @@ void UnsavedChanges::stored(const std::string& database, const std::string& tabl
 void UnsavedChanges::retry(StoreFactory& stores) {
   for (UnsavedChange& c : changes_) {
     std::string& problem = problems_[keyOf(c)];
-    std::string err;
+    StoreError err;
     std::unique_ptr<TableStore> store = stores.open(c.database, c.table, err);
     Record now;
     if (!store || !store->refresh(err)) {
-      problem = err;
+      problem = err.message;
       continue;
     }
     if (c.row >= store->rowCount() || !store->read(c.row, now, err)) {
-      problem = err.empty() ? "表 " + c.table + " 没有这条记录" : err;
+      problem = err.message.empty() ? "表 " + c.table + " 没有这条记录" : err.message;
       continue;
     }
     // Only fields the record has are written; one it lacks holds back nothing else.
@@ -69,7 +69,7 @@ void UnsavedChanges::retry(StoreFactory& stores) {
       else
         missing += (missing.empty() ? "" : "、") + field;
     if (!storable.empty() && !store->write(c.row, storable, err)) {
-      problem = err;
+      problem = err.message;
       continue;
     }
     for (auto& [field, value] : storable) c.fields.erase(field);
@@ -81,7 +81,7 @@ void UnsavedChanges::retry(StoreFactory& stores) {
   });
 }
 
-bool TableStore::column(const std::string& field, std::vector<std::string>& out, std::string& err) {
+bool TableStore::column(const std::string& field, std::vector<std::string>& out, StoreError& err) {
   out.assign(rowCount(), std::string());
   for (std::size_t row = 0; row < out.size(); ++row) {
     Record r;
@@ -102,16 +102,16 @@ void DataSource::bind(Control& c, const std::string& field) {
   bound_.push_back(&c);
 }
 
-void DataSource::setError(const std::string& e) { lastError_ = e; }
+void DataSource::setError(StoreError e) { lastError_ = std::move(e); }
 
 bool DataSource::open() {
-  std::string err;
+  StoreError err;
   store_ = factory_.open(databaseName, table_, err);
   if (!store_) {
-    setError(err.empty() ? "cannot open " + table_ : err);
+    setError(err.message.empty() ? StoreError{StoreFault::CannotOpen, "cannot open " + table_} : err);
     return false;
   }
-  lastError_.clear();
+  lastError_ = {};
   return moveFirst();
 }
 
@@ -128,11 +128,11 @@ bool DataSource::writePending() {
   missing_.clear();
   if (!hasPending()) return true;
   if (!store_) {
-    setError("the table " + table_ + " is not open");
+    setError({StoreFault::Other, "the table " + table_ + " is not open"});
     return false;
   }
   if (!haveRecord_) {
-    setError("the table " + table_ + " has no record to store into");
+    setError({StoreFault::Other, "the table " + table_ + " has no record to store into"});
     return false;
   }
   // Bound controls in design order: for one field the later control wins, as in a form. A field
@@ -143,15 +143,15 @@ bool DataSource::writePending() {
       changes[field] = value;
     else
       missing_.insert(field);
-  std::string err;
+  StoreError err;
   if (!changes.empty() && !store_->write(pos_, changes, err)) {
-    setError(err.empty() ? "cannot store into " + table_ : err);
+    setError(err.message.empty() ? StoreError{StoreFault::CannotStore, "cannot store into " + table_} : err);
     return false;
   }
   if (unsaved_) unsaved_->stored(databaseName, table_, pos_, changes);
   std::erase_if(dirty_, [&](Control* c) { return !missing_.count(c->field); });
   std::erase_if(directChanges_, [&](const auto& kv) { return !missing_.count(kv.first); });
-  lastError_.clear();
+  lastError_ = {};
   return true;
 }
 
@@ -173,9 +173,9 @@ void DataSource::readIntoControls(const std::set<Control*>& keep) {
 bool DataSource::reopen() {
   if (store_) return true;
   if (databaseName.empty()) return false;
-  std::string err;
+  StoreError err;
   store_ = factory_.open(databaseName, table_, err);
-  if (!store_) setError(err.empty() ? "cannot open " + table_ : err);
+  if (!store_) setError(err.message.empty() ? StoreError{StoreFault::CannotOpen, "cannot open " + table_} : err);
   return store_ != nullptr;
 }
 
@@ -193,7 +193,7 @@ bool DataSource::moveTo(long row) {
   std::set<Control*> keep;
   for (Control* c : dirty_)
     if (!haveRecord_ || missing_.count(c->field)) keep.insert(c);
-  std::string err;
+  StoreError err;
   if (!store_->refresh(err)) {
     setError(err);
     return false;
@@ -215,7 +215,7 @@ bool DataSource::moveTo(long row) {
     haveRecord_ = true;
     for (auto& [field, value] : current_) columns_.insert(field);
   }
-  lastError_.clear();
+  lastError_ = {};
   // What is kept unsaved for this record is what the record holds for the program: each box is
   // filled once with it, never first with the stale stored value and then again (each change would
   // run the box's handlers, at every save second, as if the value had just changed).
@@ -238,7 +238,7 @@ bool DataSource::moveLast() {
 bool DataSource::moveToFirst(const std::string& field, const std::function<bool(const std::string&)>& match) {
   const bool stepsSeen = std::any_of(bound_.begin(), bound_.end(), [](const Control* c) { return bool(c->onChange); });
   std::vector<std::string> values;
-  std::string err;
+  StoreError err;
   if (stepsSeen || !writePending() || !store_ || !store_->refresh(err) || !store_->column(field, values, err)) {
     // Record by record: a move that cannot store a pending edit does not move, so stop there.
     bool moved = moveFirst();

@@ -16,20 +16,49 @@ class Control;
 
 using Record = std::map<std::string, std::string>;
 
+// Why a store failed, told apart where the failure is made: the screens turn it into a caption of
+// their own (data::storeReason) and never read the message for it.
+enum class StoreFault {
+  Other,        // none of those below
+  MovedAway,    // the database file was moved away or removed while open
+  Replaced,     // another file was put at the database's path
+  Rewritten,    // the database file was written over in place
+  SideFiles,    // its side files (-wal, -shm) were moved away or replaced
+  Locked,       // another program holds the database's lock
+  Missing,      // no database file at the path
+  Damaged,      // the file is not a database, or a damaged one
+  ReadOnly,     // the database cannot be written
+  DiskFull,     // no room left on the disk
+  IoError,      // reading or writing the disk failed
+  NoTable,      // the database lacks the table
+  NoField,      // the table lacks a field
+  Deleted,      // the record was deleted by another program
+  CannotOpen,   // the database cannot be opened, for another reason
+  CannotRead,   // the table cannot be read, for another reason
+  CannotStore,  // the table cannot be written, for another reason
+};
+
+// A store's failure: its kind, and a message for the log and the developer (the table, the path,
+// the engine's own words). No failure while the message is empty.
+struct StoreError {
+  StoreFault fault = StoreFault::Other;
+  std::string message;
+};
+
 // One open table. Every call reports failure instead of throwing.
 class TableStore {
  public:
   virtual ~TableStore() = default;
   // Re-reads which rows the table has (in stored order).
-  virtual bool refresh(std::string& err) = 0;
+  virtual bool refresh(StoreError& err) = 0;
   virtual std::size_t rowCount() const = 0;
-  virtual bool read(std::size_t row, Record& out, std::string& err) = 0;
+  virtual bool read(std::size_t row, Record& out, StoreError& err) = 0;
   // Writes the given fields of one row in one transaction; durable when it returns true.
-  virtual bool write(std::size_t row, const Record& changes, std::string& err) = 0;
+  virtual bool write(std::size_t row, const Record& changes, StoreError& err) = 0;
   // One field of every row (as last refreshed), "" where a row lacks it. False when the table
   // has no such field or cannot be read. A store that can read one field of all rows at once
   // overrides this; the default reads record by record.
-  virtual bool column(const std::string& field, std::vector<std::string>& out, std::string& err);
+  virtual bool column(const std::string& field, std::vector<std::string>& out, StoreError& err);
   // Whether the file this store has open is no longer the one at its path (moved away, removed,
   // replaced): nothing it writes would be read again.
   virtual bool detached() const { return false; }
@@ -38,7 +67,7 @@ class TableStore {
 class StoreFactory {
  public:
   virtual ~StoreFactory() = default;
-  virtual std::unique_ptr<TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) = 0;
+  virtual std::unique_ptr<TableStore> open(const std::string& dbPath, const std::string& table, StoreError& err) = 0;
 };
 
 // Changes of a record that could not be written when the screen that made them unloaded. They
@@ -132,8 +161,9 @@ class DataSource {
   void showUnsaved();
 
   bool hasPending() const { return !dirty_.empty() || !directChanges_.empty(); }
-  bool failed() const { return !lastError_.empty(); }
-  const std::string& lastError() const { return lastError_; }
+  bool failed() const { return !lastError_.message.empty(); }
+  const std::string& lastError() const { return lastError_.message; }
+  StoreFault lastFault() const { return lastError_.fault; }
 
   // Called by a bound control whose text changed.
   void markChanged(Control& c);
@@ -146,7 +176,7 @@ class DataSource {
   void readIntoControls(const std::set<Control*>& keep);
   // Whether this source changed the field itself (one of `changed`, or set directly).
   bool changedHere(const std::string& field, const std::set<Control*>& changed) const;
-  void setError(const std::string& e);
+  void setError(StoreError e);
 
   StoreFactory& factory_;
   std::string name_;
@@ -162,7 +192,7 @@ class DataSource {
   bool haveRecord_ = false;
   bool bof_ = false;
   Control* filling_ = nullptr;
-  std::string lastError_;
+  StoreError lastError_;
   UnsavedChanges* unsaved_ = nullptr;
 };
 

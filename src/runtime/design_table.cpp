@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/screen.h"
+#include "runtime/values.h"
 
 namespace rt {
 
@@ -45,18 +46,6 @@ std::vector<std::string> splitWords(std::string_view line) {
     }
   }
   if (any || !cur.empty()) out.push_back(cur);
-  return out;
-}
-
-std::vector<std::string> splitComma(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t e = s.find(',', start);
-    out.push_back(s.substr(start, e == std::string::npos ? std::string::npos : e - start));
-    if (e == std::string::npos) break;
-    start = e + 1;
-  }
   return out;
 }
 
@@ -102,7 +91,7 @@ class Key {
 
   // Exactly `count` numbers separated by commas, written as `form` in the message.
   std::vector<double> numbers(std::size_t count, const char* form) const {
-    const std::vector<std::string> parts = splitComma(value);
+    const std::vector<std::string> parts = splitAt(value, ',');
     if (parts.size() != count) fail(std::string("needs ") + form);
     std::vector<double> out;
     for (const std::string& p : parts) out.push_back(number(p));
@@ -207,7 +196,7 @@ const Named<ControlSetter> kControlKeys[] = {
     {"caption", [](Control& c, const Key& k) { c.setText(k.value); }},
     {"font",
      [](Control& c, const Key& k) {
-       const std::vector<std::string> p = splitComma(k.value);
+       const std::vector<std::string> p = splitAt(k.value, ',');
        c.font.name = p[0];
        if (p.size() > 1) c.font.size = k.number(p[1]);
        for (std::size_t i = 2; i < p.size(); ++i) c.font.*k.choice(kFontFlags, p[i]) = true;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -32,6 +33,10 @@ std::string numberToText(double v);
 // The ranking board's form: a blank before a non-negative number.
 std::string rankingText(double v);
 
+// The fields of a text between its separators, each kept as it stands: "a,,b" gives "a", "" and
+// "b", a separator at the end one empty field after it, and the empty text one empty field.
+std::vector<std::string> splitAt(std::string_view text, char separator);
+
 // Count of characters (code points) of a UTF-8 text.
 std::size_t charCount(std::string_view utf8);
 
@@ -43,6 +48,10 @@ std::string utf8Of(char32_t c);
 // for the longest part that could have begun a character, and reading goes on after it: no
 // character that follows is swallowed.
 std::u32string codePointsOf(std::string_view utf8);
+
+// The start of a UTF-8 text, `bytes` long at most and cut before the character that would not fit
+// whole.
+std::string_view wholeCharsStart(std::string_view utf8, std::size_t bytes);
 
 // Drop the last character (code point) of a UTF-8 text.
 void dropLastChar(std::string& utf8);

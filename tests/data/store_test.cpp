@@ -86,6 +86,7 @@ TEST_F(Store, LockedDatabaseKeepsChangePendingUntilLaterMove) {
   EXPECT_FALSE(f.data->moveFirst());
   EXPECT_TRUE(f.data->hasPending());
   EXPECT_TRUE(f.data->failed());
+  EXPECT_EQ(f.data->lastFault(), rt::StoreFault::Locked) << f.data->lastError();
   EXPECT_EQ(f.box(1).text(), "130");
   EXPECT_EQ(score("成绩5"), "100");
 
@@ -97,11 +98,16 @@ TEST_F(Store, LockedDatabaseKeepsChangePendingUntilLaterMove) {
 }
 
 TEST_F(Store, WriteThatCannotLandIsReportedAndKept) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"record deleted by another program", "DELETE FROM \"01\""},
-      {"field renamed by another program", "ALTER TABLE \"01\" RENAME COLUMN \"成绩\" TO \"x\""},
+  const struct {
+    const char* what;
+    const char* sql;
+    rt::StoreFault fault;
+  } cases[] = {
+      {"record deleted by another program", "DELETE FROM \"01\"", rt::StoreFault::Deleted},
+      {"field renamed by another program", "ALTER TABLE \"01\" RENAME COLUMN \"成绩\" TO \"x\"",
+       rt::StoreFault::NoField},
   };
-  for (auto& [what, sql] : cases) {
+  for (auto& [what, sql, fault] : cases) {
     Form f(app, cj(), "01", {"成绩"});
     ASSERT_TRUE(f.data->open()) << what;
     query(cj(), sql);
@@ -109,6 +115,7 @@ TEST_F(Store, WriteThatCannotLandIsReportedAndKept) {
     EXPECT_FALSE(f.data->moveFirst()) << what;
     EXPECT_TRUE(f.data->hasPending()) << what;
     EXPECT_NE(f.data->lastError(), "") << what;
+    EXPECT_EQ(f.data->lastFault(), fault) << what << ": " << f.data->lastError();
     // Put the table back for the next case.
     query(cj(), "DROP TABLE \"01\"");
     data::bootstrapContent(dir.path());
@@ -119,11 +126,17 @@ TEST_F(Store, FileThatIsNotADatabaseFailsToOpen) {
   const std::string bad = dir.file("bad.mdb");
   const std::string bytes = "Standard Jet DB, not SQLite at all\r\n\x01\x02";
   TempDir::writeBytes(bad, bytes);
-  for (const std::string& path : {bad, dir.file("missing.mdb"), std::string()}) {
+  const std::pair<std::string, rt::StoreFault> cases[] = {
+      {bad, rt::StoreFault::Damaged},
+      {dir.file("missing.mdb"), rt::StoreFault::Missing},
+      {std::string(), rt::StoreFault::Missing},
+  };
+  for (const auto& [path, fault] : cases) {
     Form f(app, path, "01", {"成绩"});
     EXPECT_FALSE(f.data->open()) << path;
     EXPECT_FALSE(f.data->isOpen()) << path;
     EXPECT_NE(f.data->lastError(), "") << path;
+    EXPECT_EQ(f.data->lastFault(), fault) << path << ": " << f.data->lastError();
     EXPECT_EQ(f.box().text(), "");
     f.box().setText("5");
     EXPECT_FALSE(f.data->moveFirst());

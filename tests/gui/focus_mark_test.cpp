@@ -18,9 +18,9 @@ using guitest::Show;
 namespace {
 
 void writeSetting(Show& show, const std::string& field, const std::string& value) {
-  std::string err;
+  rt::StoreError err;
   auto store = show.stores.open(show.app.path(data::kContestDb), "shzh", err);
-  ASSERT_TRUE(store && store->write(0, {{field, value}}, err)) << err;
+  ASSERT_TRUE(store && store->write(0, {{field, value}}, err)) << err.message;
 }
 
 void tab(Show& show, const std::string& screen) {

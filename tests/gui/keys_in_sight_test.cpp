@@ -21,17 +21,17 @@ namespace {
 std::string scoreField(int g) { return g == 1 ? "成绩" : "成绩" + std::to_string(g); }
 
 rt::Record readRecord(Show& show, const std::string& table) {
-  std::string err;
+  rt::StoreError err;
   auto store = show.stores.open(show.app.path(data::kContestDb), table, err);
   rt::Record r;
-  if (!store || !store->read(0, r, err)) ADD_FAILURE() << table << ": " << err;
+  if (!store || !store->read(0, r, err)) ADD_FAILURE() << table << ": " << err.message;
   return r;
 }
 
 void writeSetting(Show& show, const std::string& field, const std::string& value) {
-  std::string err;
+  rt::StoreError err;
   auto store = show.stores.open(show.app.path(data::kContestDb), "shzh", err);
-  ASSERT_TRUE(store && store->write(0, {{field, value}}, err)) << err;
+  ASSERT_TRUE(store && store->write(0, {{field, value}}, err)) << err.message;
 }
 
 // A key as the window system gives it: to the widget that has the keyboard focus, else the window.

@@ -26,18 +26,30 @@ namespace {
 
 enum class Fault { Locked, MovedAway };
 
-// The data layer's own reasons for a file changed under the show reach the line whole, without the
-// path that follows them; the engine's English ones are put in Chinese.
+// Each kind of failure the data layer tells apart has its own short reason in Chinese, without the
+// database's path or the engine's English words.
 TEST(ProblemLine, TellsEachReasonInChineseWithoutThePath) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"数据库文件已被移走或删除：/show/cj.mdb", "数据库文件已被移走或删除"},
-      {"数据库文件已被另一个文件替换：/show/cj.mdb", "数据库文件已被另一个文件替换"},
-      {"数据库文件已被另一个文件改写：/show/cj.mdb", "数据库文件已被另一个文件改写"},
-      {"数据库的附属文件（-wal、-shm）已被移走或替换：/show/cj.mdb", "数据库的附属文件（-wal、-shm）已被移走或替换"},
-      {"cannot store into 01: database is locked", "数据库正被另一个程序锁定"},
-      {"cannot read table 01: file is not a database", "数据库文件已损坏或不是数据库"},
+  using F = rt::StoreFault;
+  const std::pair<F, const char*> cases[] = {
+      {F::MovedAway, "数据库文件已被移走或删除"},
+      {F::Replaced, "数据库文件已被另一个文件替换"},
+      {F::Rewritten, "数据库文件已被另一个文件改写"},
+      {F::SideFiles, "数据库的附属文件（-wal、-shm）已被移走或替换"},
+      {F::Locked, "数据库正被另一个程序锁定"},
+      {F::Missing, "找不到数据库文件"},
+      {F::Damaged, "数据库文件已损坏或不是数据库"},
+      {F::ReadOnly, "数据库文件只能读，不能写入"},
+      {F::DiskFull, "磁盘已满"},
+      {F::IoError, "读写磁盘出错"},
+      {F::NoTable, "数据库中缺少这个表"},
+      {F::NoField, "表中缺少字段"},
+      {F::Deleted, "记录已被删除"},
+      {F::CannotOpen, "数据库文件无法打开"},
+      {F::CannotRead, "数据库无法读取"},
+      {F::CannotStore, "数据库无法写入"},
+      {F::Other, "数据库出错"},
   };
-  for (const auto& [error, reason] : cases) EXPECT_EQ(data::storeReason(error), reason) << error;
+  for (const auto& [fault, reason] : cases) EXPECT_EQ(data::storeReason(fault), reason) << static_cast<int>(fault);
 }
 
 TEST(ProblemLine, NamesTheWaitingScoresInChineseAndShowsWhole) {
@@ -60,6 +72,8 @@ TEST(ProblemLine, NamesTheWaitingScoresInChineseAndShowsWhole) {
     const std::string text = line.text();
     EXPECT_NE(text.find("第 2 组 110"), std::string::npos) << text;
     EXPECT_NE(text.find("第 3 组 110"), std::string::npos) << text;
+    const char* reason = fault == Fault::Locked ? "数据库正被另一个程序锁定" : "数据库文件已被移走或删除";
+    EXPECT_NE(text.find(reason), std::string::npos) << text;
     for (char c : text) EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(c))) << text;
 
     QWidget* w = show.g.widget("bida1", "lblProblem");

@@ -76,10 +76,10 @@ TEST(ScreenSwitch, TheNextScreenIsOnTheDisplayBeforeTheLastOneLeavesIt) {
 // 风险20分时间 set short: the twenty-point screen's warning comes 4 s after its clock starts.
 void shortTwentyPointClock(Show& show) {
   platform::SqliteStoreFactory stores;
-  std::string err;
+  rt::StoreError err;
   std::unique_ptr<rt::TableStore> settings = stores.open(show.app.path(data::kContestDb), "shzh", err);
-  ASSERT_TRUE(settings) << err;
-  ASSERT_TRUE(settings->write(0, {{"风险20分时间", "13"}}, err)) << err;
+  ASSERT_TRUE(settings) << err.message;
+  ASSERT_TRUE(settings->write(0, {{"风险20分时间", "13"}}, err)) << err.message;
 }
 
 TEST(ScreenSwitch, AWarningStopsInTheWindowOfTheScreenLeftForAnotherStake) {

@@ -24,7 +24,8 @@ namespace guitest {
 class WatchedStores : public rt::StoreFactory {
  public:
   std::function<void()> beforeWrite;
-  std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table, std::string& err) override {
+  std::unique_ptr<rt::TableStore> open(const std::string& dbPath, const std::string& table,
+                                       rt::StoreError& err) override {
     std::unique_ptr<rt::TableStore> store = sqlite_.open(dbPath, table, err);
     return store ? std::make_unique<Watched>(*this, std::move(store)) : nullptr;
   }
@@ -32,14 +33,14 @@ class WatchedStores : public rt::StoreFactory {
  private:
   struct Watched : rt::TableStore {
     Watched(WatchedStores& owner, std::unique_ptr<rt::TableStore> store) : owner(owner), store(std::move(store)) {}
-    bool refresh(std::string& err) override { return store->refresh(err); }
+    bool refresh(rt::StoreError& err) override { return store->refresh(err); }
     std::size_t rowCount() const override { return store->rowCount(); }
-    bool read(std::size_t row, rt::Record& out, std::string& err) override { return store->read(row, out, err); }
-    bool write(std::size_t row, const rt::Record& changes, std::string& err) override {
+    bool read(std::size_t row, rt::Record& out, rt::StoreError& err) override { return store->read(row, out, err); }
+    bool write(std::size_t row, const rt::Record& changes, rt::StoreError& err) override {
       if (owner.beforeWrite) owner.beforeWrite();
       return store->write(row, changes, err);
     }
-    bool column(const std::string& field, std::vector<std::string>& out, std::string& err) override {
+    bool column(const std::string& field, std::vector<std::string>& out, rt::StoreError& err) override {
       return store->column(field, out, err);
     }
     WatchedStores& owner;

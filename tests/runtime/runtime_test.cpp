@@ -125,6 +125,30 @@ TEST(Values, Utf8Decoding) {
   }
 }
 
+// A long value is shown by its start: never half a character.
+TEST(Values, StartCutBeforeAHalfCharacter) {
+  const std::string text = "ab口令";  // 2 + 3 + 3 bytes
+  const std::pair<std::size_t, std::string> cases[] = {
+      {0, ""}, {2, "ab"}, {4, "ab"}, {5, "ab口"}, {7, "ab口"}, {8, text}, {20, text},
+  };
+  for (const auto& [bytes, start] : cases) EXPECT_EQ(wholeCharsStart(text, bytes), start) << bytes;
+}
+
+// The one field splitter of the design tables (commas) and the journal (tabs): every field kept,
+// the empty ones too, so that a field's place never shifts.
+TEST(Values, SplitKeepsEveryField) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a,b", {"a", "b"}},
+      {"a,,b", {"a", "", "b"}},
+      {",a,", {"", "a", ""}},
+      {"宋体, 12 ,bold", {"宋体", " 12 ", "bold"}},
+  };
+  for (const auto& [text, fields] : cases) EXPECT_EQ(splitAt(text, ','), fields) << text;
+  EXPECT_EQ(splitAt("2\tcj.mdb\t\t3", '\t'), (std::vector<std::string>{"2", "cj.mdb", "", "3"}));
+}
+
 // A design table that says something the reader cannot take stops the screen being built, and
 // the message names the screen, the line, the item and the key: a mistyped number is no 0.
 TEST_F(RuntimeFixture, AMistypedDesignLineIsRefusedWhereItStands) {

@@ -6,15 +6,15 @@ namespace {
 class MemoryTable : public rt::TableStore {
  public:
   MemoryTable(MemoryStores& owner, std::vector<rt::Record>& rows) : owner_(owner), rows_(rows) {}
-  bool refresh(std::string&) override { return true; }
+  bool refresh(rt::StoreError&) override { return true; }
   std::size_t rowCount() const override { return rows_.size(); }
-  bool read(std::size_t row, rt::Record& out, std::string&) override {
+  bool read(std::size_t row, rt::Record& out, rt::StoreError&) override {
     out = rows_[row];
     return true;
   }
-  bool write(std::size_t row, const rt::Record& changes, std::string& err) override {
+  bool write(std::size_t row, const rt::Record& changes, rt::StoreError& err) override {
     if (owner_.failWrites) {
-      err = "disk full";
+      err = {rt::StoreFault::DiskFull, "disk full"};
       return false;
     }
     ++owner_.writes;
@@ -28,10 +28,11 @@ class MemoryTable : public rt::TableStore {
 };
 }  // namespace
 
-std::unique_ptr<rt::TableStore> MemoryStores::open(const std::string& db, const std::string& table, std::string& err) {
+std::unique_ptr<rt::TableStore> MemoryStores::open(const std::string& db, const std::string& table,
+                                                   rt::StoreError& err) {
   auto d = tables.find(db);
   if (d == tables.end() || !d->second.count(table)) {
-    err = "no table " + table;
+    err = {rt::StoreFault::NoTable, "no table " + table};
     return nullptr;
   }
   return std::make_unique<MemoryTable>(*this, d->second[table]);

@@ -16,7 +16,7 @@ class MemoryStores : public rt::StoreFactory {
   bool failWrites = false;
   int writes = 0;
 
-  std::unique_ptr<rt::TableStore> open(const std::string& db, const std::string& table, std::string& err) override;
+  std::unique_ptr<rt::TableStore> open(const std::string& db, const std::string& table, rt::StoreError& err) override;
 };
 
 }  // namespace testsupport

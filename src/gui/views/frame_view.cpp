@@ -38,16 +38,11 @@ class FramePanel : public QWidget {
   }
 };
 
-class FrameView : public ControlView {
+class FrameView : public PanelView<FramePanel> {
  public:
-  FrameView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    panel_ = new FramePanel(parent);
-    panel_->setFocusPolicy(Qt::NoFocus);
-    setWidget(panel_);
-  }
+  using PanelView::PanelView;
 
  protected:
-  bool setsAside() const override { return !holdsWhatMustBeHidden(c_); }
   void updateContent() override {
     bool changed = applyFont();
     if (!caption_ || *caption_ != c_.text()) {
@@ -68,7 +63,6 @@ class FrameView : public ControlView {
   }
 
  private:
-  FramePanel* panel_;
   std::optional<std::string> caption_;
 };
 

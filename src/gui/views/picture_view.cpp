@@ -46,16 +46,11 @@ class PicturePanel : public QWidget {
   }
 };
 
-class PictureView : public ControlView {
+class PictureView : public PanelView<PicturePanel> {
  public:
-  PictureView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    panel_ = new PicturePanel(parent);
-    panel_->setFocusPolicy(Qt::NoFocus);
-    setWidget(panel_);
-  }
+  using PanelView::PanelView;
 
  protected:
-  bool setsAside() const override { return !holdsWhatMustBeHidden(c_); }
   void updateContent() override {
     bool changed = applyFont();
     // Read again at every load of a picture into the control, the same file included.
@@ -87,7 +82,6 @@ class PictureView : public ControlView {
   }
 
  private:
-  PicturePanel* panel_;
   std::string picturePath_ = "\x01";  // nothing applied yet
   int pictureLoads_ = 0;
 };

@@ -1,10 +1,12 @@
 // What several control views share: alignment across, a text box's shown text and caret, the
-// focus mark, display-only widgets and the tiled paint of scroll bars.
+// focus mark, display-only widgets, the view of a painted panel and the tiled paint of scroll bars.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
+#include "gui/control_views.h"
 #include "runtime/control.h"
 
 class QPainter;
@@ -28,6 +30,23 @@ ShownText shownText(const rt::Control& c, bool multiLine);
 // holds must see that it is not shown (a movie's page stops drawing, a text box gives up the
 // keyboard focus).
 bool holdsWhatMustBeHidden(const rt::Control& container);
+
+// The view of a control drawn on a panel of its own (a frame, an image or a picture box): the
+// panel never takes the keyboard focus, and a hidden one is set aside unless what it holds must
+// see that it is not shown.
+template <class Panel>
+class PanelView : public ControlView {
+ public:
+  PanelView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c), panel_(new Panel(parent)) {
+    panel_->setFocusPolicy(Qt::NoFocus);
+    setWidget(panel_);
+  }
+
+ protected:
+  bool setsAside() const override { return !holdsWhatMustBeHidden(c_); }
+
+  Panel* const panel_;
+};
 
 // The mark of the control with the keyboard focus: a dotted rectangle just inside the face, as the
 // old platform drew it, its dots black on white so that it shows on a face of any colour.
