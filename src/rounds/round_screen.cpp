@@ -207,6 +207,10 @@ void RoundScreen::cuesAhead(std::initializer_list<std::pair<const char*, const c
     if (rt::Control* c = find(name)) c->moviesAhead = {app().path(fixedPath)};
 }
 
+void RoundScreen::backdropAhead() {
+  if (roleTimer(cfg_.timers.backdrop)) ctl("bjflash").moviesAhead = {app().path(cfg_.media.questionBackdrop)};
+}
+
 void RoundScreen::startMovie(rt::Control& player, const std::string& fixedPath) {
   player.setMovie(app().path(fixedPath));
   if (!player.playing()) player.play();
@@ -225,6 +229,7 @@ void RoundScreen::load() {
   // The judging cues get their movies at the first judgement: their pages load with the screen,
   // so that judgement starts no page while the hall watches.
   cuesAhead({{"ShockwaveFlash2", kCorrectCue}, {"ShockwaveFlash4", kWrongCue}});
+  backdropAhead();
   for (int k = 1; k <= 12; ++k) tile(k).enabled = true;
   // Group 1 is current; its score reaches the display once the record is read.
   correct(1).visible = true;

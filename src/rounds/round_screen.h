@@ -273,6 +273,10 @@ class RoundScreen : public rt::Screen {
   // Names the movie (a fixed path) each cue player of the screen will be started with, so that
   // its page is loaded ahead with the screen rather than at the cue's first start.
   void cuesAhead(std::initializer_list<std::pair<const char*, const char*>> cues);
+  // Names the question backdrop the backdrop timer gives the panel's backdrop player: the
+  // player's place shows that movie's colour from the moment the intro's panel hides (a little
+  // before the timer's tick), and its page is loaded ahead with the screen.
+  void backdropAhead();
   rt::Timer* roleTimer(const std::string& name) const;
   rt::MenuItem* menuOrNull(const std::string& name) const;
 

@@ -36,17 +36,21 @@ bool showsMovie(const QColor& seen, const QColor& movie) {
 
 // Samples the screen's window until every watched control shows its movie's frame (at most a
 // minute), and judges each sample: at most a twentieth of a place's open points may show something
-// other than its movie (a caption the screen paints over it). The screen's clock runs on in step
-// with the time passing, up to clockMs (its set-up passes run meanwhile, as in a show).
+// other than its movie (a caption the screen paints over it). The screen's clock runs on up to
+// clockMs (its set-up passes run meanwhile, as in a show): in step with the time passing, or, with
+// stepMs, by stepMs a sample, so that a moment between two of its timers is sampled at every step
+// however long a sample takes. A control that has no movie yet is judged against the movie at the
+// fixed path coming (none: it is not judged until it has one).
 std::vector<Watch> watch(RoundWithMovies& r, const std::string& screen, const std::vector<std::string>& controls,
-                         int clockMs) {
+                         int clockMs, int stepMs = 0, const char* coming = nullptr) {
   std::vector<Watch> watches;
   for (const std::string& c : controls) watches.push_back(Watch{c, 0, 0, {}});
   QElapsedTimer since;
   since.start();
   int clock = 0;
   for (QDeadlineTimer d(60000); !d.hasExpired();) {
-    if (const int now = int(std::min<qint64>(since.elapsed(), clockMs)); now > clock) {
+    const qint64 due = stepMs > 0 ? qint64(clock) + stepMs : since.elapsed();
+    if (const int now = int(std::min<qint64>(due, clockMs)); now > clock) {
       r.g.advance(now - clock);
       clock = now;
     }
@@ -54,7 +58,8 @@ std::vector<Watch> watch(RoundWithMovies& r, const std::string& screen, const st
     bool allDrawn = true;
     for (Watch& w : watches) {
       const rt::Control& c = r.app.find(screen)->ctl(w.control);
-      const std::optional<QColor> movie = r.colourOfMovie(c.movie());
+      std::optional<QColor> movie = r.colourOfMovie(c.movie());
+      if (!movie && c.movie().empty() && coming) movie = RoundWithMovies::colourAt(coming);
       const std::vector<QColor> points = r.pointsOf(screen, w.control, shot);
       if (!movie || points.empty()) {
         allDrawn = false;
@@ -143,6 +148,28 @@ TEST(MoviePlace, ShowsTheMoviesStageColourFromTheFirstFrameItIsInSight) {
     c.step(r);
     for (const Watch& w : watch(r, c.screen, c.controls, 1000)) {
       SCOPED_TRACE(w.control);
+      EXPECT_GT(w.samplesInSight, 0) << "never in sight";
+      EXPECT_GT(w.samplesDrawn, 0) << "the movie's frame never showed";
+      EXPECT_TRUE(w.wrong.empty()) << w.wrong.size() << " of " << w.samplesInSight << " samples show another colour; "
+                                   << w.wrong.front();
+    }
+  }
+}
+
+// At the end of an intro the screen hides the intro's panel a moment before its next timer gives
+// the question panel's backdrop its movie: the backdrop's place, in sight from that frame on, shows
+// the colour of the movie it is about to be given, then the movie, never a panel of its own.
+TEST(MoviePlace, TheQuestionBackdropsPlaceShowsItsComingMovieAsTheIntroEnds) {
+  const char* const backdrop = "\\动画录像图片存放处\\片头背景动画\\使用背景\\timubj.swf";
+  // The clock run on while the intro still covers the panel: 100 ms before its end (the screen's
+  // intro timer), the backdrop's timer 50 ms after that.
+  const std::pair<const char*, int> screens[] = {{"qida1", 6400}, {"fexian1", 6900}};
+  for (const auto& [screen, settleMs] : screens) {
+    SCOPED_TRACE(screen);
+    RoundWithMovies r(screen, settleMs);
+    ASSERT_TRUE(r.app.find(screen)->ctl("dh1").visible);
+    ASSERT_TRUE(r.app.find(screen)->ctl("bjflash").movie().empty());
+    for (const Watch& w : watch(r, screen, {"bjflash"}, 1000, 10, backdrop)) {
       EXPECT_GT(w.samplesInSight, 0) << "never in sight";
       EXPECT_GT(w.samplesDrawn, 0) << "the movie's frame never showed";
       EXPECT_TRUE(w.wrong.empty()) << w.wrong.size() << " of " << w.samplesInSight << " samples show another colour; "

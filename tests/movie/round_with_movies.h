@@ -52,12 +52,15 @@ struct RoundWithMovies : guitest::Show {
     QWidget* box = g.widget(screen, control);
     if (!w || !box || !gui::showsInWindow(box) || shot.isNull()) return points;
     const QRect place(box->mapTo(w, QPoint(0, 0)), box->size());
-    // What lies in front of the box: its visible siblings stacked above it.
+    // What lies in front of the box: the visible siblings stacked above it and above each widget
+    // holding it (a panel in front of the frame the box lies in covers it too).
     std::vector<QRect> above;
-    const QObjectList& siblings = box->parentWidget()->children();
-    for (qsizetype i = siblings.indexOf(box) + 1; i < siblings.size(); ++i)
-      if (auto* sw = qobject_cast<QWidget*>(siblings[i]); sw && sw->isVisible())
-        above.push_back(QRect(sw->mapTo(w, QPoint(0, 0)), sw->size()));
+    for (const QWidget* in = box; in != w && in->parentWidget(); in = in->parentWidget()) {
+      const QObjectList& siblings = in->parentWidget()->children();
+      for (qsizetype i = siblings.indexOf(in) + 1; i < siblings.size(); ++i)
+        if (auto* sw = qobject_cast<QWidget*>(siblings[i]); sw && sw->isVisible())
+          above.push_back(QRect(sw->mapTo(w, QPoint(0, 0)), sw->size()));
+    }
     for (int y = place.top() + 4; y < place.bottom(); y += 8)
       for (int x = place.left() + 4; x < place.right(); x += 8)
         if (w->rect().contains(x, y) &&

@@ -35,8 +35,10 @@ namespace {
 // stage colour lies over the page until the movie's first frame has reached it: from the first
 // frame a screen is in sight, a movie's place shows the movie's colour, never the black or the
 // window colour of the frame or form it lies on.
-// Only where nothing can be played (no movie, a movie that failed, no player) does it paint the
-// quiet panel: dark, with the movie's name and a mark while it is meant to be playing.
+// A control with no movie yet paints, the same way, the stage colour of the first movie its screen
+// names ahead for it (the one it will be given). Only where nothing can be played (no movie and
+// none named ahead, a movie that failed, no player) does it paint the quiet panel: dark, with the
+// movie's name and a mark while it is meant to be playing.
 class MovieBox : public QWidget, public movie::PageBox {
  public:
   explicit MovieBox(QWidget* parent) : QWidget(parent), cover(new QWidget(this)) {
@@ -198,9 +200,13 @@ class MovieView : public ControlView {
       }
     }
     const QString& caption = caption_;
-    const bool awaited = !c_.movie().empty() && start() != failed_;
+    // A control with no movie yet whose screen names the movies it will be given (a question
+    // backdrop its screen's timer gives a moment after the intro's panel hides) has the first of
+    // them on its way.
+    const bool coming = c_.movie().empty() && !c_.moviesAhead.empty();
+    const bool awaited = coming || (!c_.movie().empty() && start() != failed_);
     // Read once the movie is to be seen: a hidden cue's place is not painted.
-    const QColor stage = awaited && c_.visible ? stageColour() : QColor();
+    const QColor stage = awaited && c_.visible ? stageColour(coming ? c_.moviesAhead.front() : c_.movie()) : QColor();
     if (caption != box_->caption || awaited != box_->awaited || stage != box_->stage) {
       box_->caption = caption;
       box_->awaited = awaited;
@@ -301,14 +307,14 @@ class MovieView : public ControlView {
     return h;
   }
 
-  // The control's movie's stage colour: its check's when that is back, else what the file's first
-  // bytes set (invalid when neither tells).
-  QColor stageColour() {
-    if (stageFor_ != c_.movie()) {
-      stageFor_ = c_.movie();
-      stage_ = checked_ && checkedFor_.movie == c_.movie()
+  // A movie's stage colour: its check's when that is back, else what the file's first bytes set
+  // (invalid when neither tells).
+  QColor stageColour(const std::string& movie) {
+    if (stageFor_ != movie) {
+      stageFor_ = movie;
+      stage_ = checked_ && checkedFor_.movie == movie
                    ? checked_->stageColour
-                   : movieStageColour(qs(window_.gui().app().programDir()), qs(c_.movie()));
+                   : movieStageColour(qs(window_.gui().app().programDir()), qs(movie));
     }
     return stage_.value_or(QColor());
   }

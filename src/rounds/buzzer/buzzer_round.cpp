@@ -78,6 +78,7 @@ void BuzzerRoundScreen::load() {
   ctl("ShockwaveFlash3").setMovie(app().path(kQuestionCue));
   ctl("sh8").moviesAhead = {app().path(kCorrectOverlay), app().path(kWrongOverlay), app().path(kFalseStartOverlay)};
   cuesAhead({{"ShockwaveFlash2", kCorrectCue}, {"ShockwaveFlash4", kWrongCue}, {"ShockwaveFlash5", kBuzzCue}});
+  backdropAhead();
   if (rt::Timer* t = roleTimer(cfg.timers.layout)) t->setEnabled(true);
   for (int k = 1; k <= 12; ++k) tile(k).enabled = true;
   if (rt::Timer* t = roleTimer(buzzer_.loadRearmTimer)) t->setEnabled(true);

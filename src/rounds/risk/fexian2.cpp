@@ -240,6 +240,7 @@ class Risk20Screen : public RiskRoundScreen {
     RiskRoundScreen::load();
     // No introduction covers the play area here, so the question backdrop plays from the start.
     ctl("bjflash").setMovie(app().path(config().media.questionBackdrop));
+    ctl("bjflash").moviesAhead.clear();  // it has its movie already
   }
 
  protected:
