@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How soon movies come into sight in a real window, as the hall sees them (docs/PERFORMANCE.md,
-# "Flash movies"): a movie of its own colour at every movie path (quizhost-tones fill), the display
-# sampled as fast as it can be read (scripts/frames.py), and
+# "Movie starts in a real window"): a movie of its own colour at every movie path (quizhost-tones
+# fill), the display sampled as fast as it can be read (scripts/frames.py), and
 #
 #   cold  the program started (the instant before the executable runs) to the splash's movie in
 #         sight, RUNS times, each a fresh start of the real executable;
