@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "../gui/harness.h"
 #include "../gui/show.h"
@@ -259,6 +260,20 @@ TEST(HeardMovies, ACueThatIsOnlyHeardTakesNoPage) {
   for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && s.colourNow("Overlay") != QColor(kBlue);) spin(20);
   EXPECT_EQ(s.colourNow("Overlay"), QColor(kBlue));
   EXPECT_EQ(s.pagesOf("Overlay"), 1);
+}
+
+// The movies a screen names ahead have their voices armed before their first start, so that the
+// first start is heard as soon as the later ones: a cue that is only heard, and an overlay shown
+// with its movie (which has a page ready as well).
+TEST(HeardMovies, MoviesNamedAheadHaveTheirVoicesArmed) {
+  NEEDS_SOUND_SERVER();
+  TempDir dir;
+  Stage s(dir);
+  ASSERT_TRUE(settled());
+  for (const auto& [control, movie] : {std::pair{"Cue", "cue.swf"}, std::pair{"Overlay", "overlay.swf"}}) {
+    SCOPED_TRACE(control);
+    EXPECT_TRUE(gui::movieViewHasVoice(s.widget("stage", control), s.file(movie)));
+  }
 }
 
 // On a round screen, as the operator plays it: the cue players hold no page from the screen's

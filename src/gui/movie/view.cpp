@@ -440,6 +440,11 @@ bool movieViewSounds(const QWidget* w) {
   return box && box->voice && box->voice->sounds();
 }
 
+bool movieViewHasVoice(const QWidget* w, const std::string& movie) {
+  const auto* box = dynamic_cast<const MovieBox*>(w);
+  return box && box->voice && box->voice->hasVoice(movie);
+}
+
 std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c, QWidget* parent) {
   return std::make_unique<MovieView>(window, c, parent);
 }

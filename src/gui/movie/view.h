@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "gui/control_views.h"
 
@@ -18,6 +19,9 @@ bool movieViewPlays(const QWidget* w);
 // Whether the movie view whose widget this is sounds its movie through the program's own voice
 // right now (not while the voice waits for the movie's first frame, nor while its screen is hidden).
 bool movieViewSounds(const QWidget* w);
+// Whether the movie view whose widget this is holds a voice of the movie (a file's path) ready to
+// start: its own, or one kept armed for a movie it held before or will be given.
+bool movieViewHasVoice(const QWidget* w, const std::string& movie);
 
 namespace movie {
 // Views whose movies named ahead are not all loaded yet.

@@ -88,10 +88,12 @@ void ViewPage::prepareAhead() {
     const QString relative = QDir(dir_).relativeFilePath(qs(movie));
     if (!movieFileBelow(dir_, relative)) continue;
     ahead_.start(qs(movie), !c_.loop, [this, movie, relative](const MovieFileCheck& m) {
-      // A cue that is only heard needs its voice ready, not a page.
-      if (c_.heardOnly && m.soundKind != media::SoundKind::Player && movieSoundOut())
-        host_.voiceAhead(movie, m);
-      else if (m.problem.isEmpty() && keptPages_.size() < caches::kKeptPagesPerControl) {
+      // Its voice waits armed, so that its first start is heard as soon as the later ones; a cue
+      // that is only heard needs nothing more, no page.
+      const bool ownSound = m.soundKind != media::SoundKind::Player && movieSoundOut();
+      if (ownSound) host_.voiceAhead(movie, m);
+      const bool pageToo = !(c_.heardOnly && ownSound);
+      if (pageToo && m.problem.isEmpty() && keptPages_.size() < caches::kKeptPagesPerControl) {
         if (MoviePlayer* p = takeMoviePlayer(dir_)) {
           QWidget* v = p->widget();
           v->setParent(box_.widget());
@@ -102,12 +104,7 @@ void ViewPage::prepareAhead() {
           p->onFailed = [this, p](const QString&) { dropKept(p); };
           holdKept(p);
           const QColor stage = m.stageColour.value_or(QColor());
-          const LoadedAs as{relative,
-                            c_.loop,
-                            !c_.loop && !m.stopsAtEnd,
-                            stage,
-                            m.soundKind != media::SoundKind::Player && movieSoundOut(),
-                            m.served};
+          const LoadedAs as{relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage, ownSound, m.served};
           keptPages_.push_back(KeptPage{movie, p, as, true});
           p->load(as.path, as.loop, MovieMode::Still, as.byClock, as.stage, as.muted, as.served);
           host_.changed();  // a hidden control's widget now runs out of sight

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <QTimer>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -106,6 +107,11 @@ class ViewVoice {
   State state() const { return state_; }
   // Heard right now: playing, and not muted with its screen hidden.
   bool sounds() const { return voice_ && state_ == State::Playing && heard_; }
+  // Holds a voice of the movie, its own or a kept one.
+  bool hasVoice(const std::string& movie) const {
+    return (voice_ && soundFor_ == movie) ||
+           std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.movie == movie && k.voice; });
+  }
   // The start it plays or played.
   const Start& start() const { return start_; }
 
