@@ -3,7 +3,7 @@
 // to a false start's penalty, or from one judgement to the next).
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
+#include <QTest>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -66,11 +66,12 @@ struct Hall : guitest::Program {
   std::vector<QColor> pressAndWatch(const std::string& button, unsigned colour) {
     press(button);
     std::vector<QColor> seen;
-    for (QDeadlineTimer d(60000); !d.hasExpired();) {
-      seen.push_back(overlayNow());
-      if (seen.back() == QColor(colour)) break;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+          seen.push_back(overlayNow());
+          return seen.back() == QColor(colour);
+        },
+        60000);
     return seen;
   }
 };
