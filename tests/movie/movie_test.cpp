@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QSemaphore>
-#include <QTest>
 #include <QThreadPool>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -23,6 +22,7 @@
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ struct Film : guitest::Program {
   }
   // Whether the control shows the colour within ms (as the movie plays on).
   bool shows(const std::string& control, unsigned colour, int ms) {
-    return QTest::qWaitFor([&] { return colourOf(control) == QColor(colour); }, ms);
+    return pumpUntil([&] { return colourOf(control) == QColor(colour); }, ms);
   }
   // Whether the control's widget lies out of sight, beyond the screen.
   bool outOfSight(const std::string& control) {
@@ -216,7 +216,7 @@ struct Film : guitest::Program {
   // test within ms.
   static bool pageShows(const std::function<QWebEngineView*()>& page, const std::function<bool(const QColor&)>& is,
                         int ms) {
-    return QTest::qWaitFor(
+    return pumpUntil(
         [&] {
           QWebEngineView* v = page();
           return v && is(pageColour(v));
@@ -228,7 +228,7 @@ struct Film : guitest::Program {
   }
   // Whether it shows the colour all through ms.
   bool keeps(const std::string& control, unsigned colour, int ms) {
-    return !QTest::qWaitFor([&] { return colourOf(control) != QColor(colour); }, ms);
+    return !pumpUntil([&] { return colourOf(control) != QColor(colour); }, ms);
   }
   // The button starts a blue-then-red movie whose page was ready, holding its first frame: that page
   // comes into place and plays on from the frame it holds, never going back to its stage to load
@@ -240,7 +240,7 @@ struct Film : guitest::Program {
     press(button);
     bool blue = false, loaded = false;
     // Ends early, not blue, should the page go.
-    (void)QTest::qWaitFor(
+    (void)pumpUntil(
         [&] {
           if (!page) return true;
           loaded = loaded || redStage(pageColour(page));
@@ -322,7 +322,7 @@ TEST(MoviePlayer, NoWhiteOrBlackBeforeAMoviesFirstFrame) {
     const std::string control = button == std::string("Start") ? "Show" : "Back";
     int samples = 0;
     QColor wrong;  // the first sample of another colour, if any
-    (void)QTest::qWaitFor(
+    (void)pumpUntil(
         [&] {
           const QColor seen = f.colourNow(control);
           if (seen == QColor(kOrange)) return true;
@@ -350,7 +350,7 @@ TEST(MoviePlayer, AMovieHiddenAndShownAgainKeepsItsPageAndPlaysOn) {
   f.press("Zoom");
   EXPECT_NE(f.colourOf("Show"), QColor(kBlue));
   // Hidden: its page goes out of sight with it, still its own.
-  EXPECT_TRUE(QTest::qWaitFor([&f] { return f.outOfSight("Show"); }, kDrawWithinMs));
+  EXPECT_TRUE(pumpUntil([&f] { return f.outOfSight("Show"); }, kDrawWithinMs));
   EXPECT_EQ(f.pageOf("Show"), page);
   f.press("Zoom");
   EXPECT_EQ(f.pageOf("Show"), page);
@@ -369,7 +369,7 @@ TEST(MoviePlayer, TwoMoviesStartInOneClick) {
   f.press("Both");
   // Watched together: waiting for one first could let the other's first colour pass unseen.
   bool green = false, blue = false;
-  (void)QTest::qWaitFor(
+  (void)pumpUntil(
       [&] {
         green = green || f.colourOf("Show") == QColor(kGreen);
         blue = blue || f.colourOf("Once") == QColor(kBlue);
@@ -430,7 +430,7 @@ TEST(MoviePlayer, AHiddenCueWaitsOnItsPageAndAStartIsOnlyAPlay) {
   f.write("cue.swf", blueThenGreen());  // heard out a second after it starts
   f.press("Ready");                     // given its movie as the screen loads
   QPointer<QWebEngineView> armed;
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(pumpUntil(
       [&] {
         armed = f.pageOf("Cue");
         return !armed.isNull();
@@ -486,7 +486,7 @@ TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
     StderrLog log;
     f.press("Start");
     // One line says why, and the quiet panel shows.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.lines() > 0 && f.colourNow("Show") == kPanel; }, kDrawWithinMs))
+    EXPECT_TRUE(pumpUntil([&] { return log.lines() > 0 && f.colourNow("Show") == kPanel; }, kDrawWithinMs))
         << f.colourNow("Show").name().toStdString() << log.text();
     EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));  // nothing of it is still under way
     EXPECT_EQ(f.colourOf("Show"), kPanel);
@@ -510,7 +510,7 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
     QWebEngineView* before = f.pageOf("Show");
     f.press("Start");
     QPointer<QWebEngineView> failedPage;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(pumpUntil(
         [&] {
           if (QWebEngineView* p = f.pageOf("Show"); p != before) failedPage = p;
           return !failedPage.isNull();
@@ -524,7 +524,7 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
     EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
     EXPECT_TRUE(f.keeps("Show", kGreen, 500));
     // Not lent again: the page goes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return failedPage.isNull(); }, kDrawWithinMs));
+    EXPECT_TRUE(pumpUntil([&] { return failedPage.isNull(); }, kDrawWithinMs));
   }
 }
 
@@ -553,7 +553,7 @@ TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
   f.clickAt("film", f.centreOf(f.widget("film", "Show"), f.window("film")->stage()));
   EXPECT_EQ(f.clicks, 1);
   // Its file waits for a worker (the view takes the start up after the frame).
-  (void)QTest::qWaitFor([] { return gui::movieFilesBeingChecked() != 0; }, kDrawWithinMs);
+  (void)pumpUntil([] { return gui::movieFilesBeingChecked() != 0; }, kDrawWithinMs);
   EXPECT_EQ(gui::movieFilesBeingChecked(), 1);
   EXPECT_EQ(f.cornerOf("Show"), kScreen);  // nothing of the movie yet: the screen shows through
   // The file is read as it is once a worker is free: a movie by then.
@@ -580,7 +580,7 @@ TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
     const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
     ASSERT_GT(pid, 0);
     end(pid);
-    const bool quiet = QTest::qWaitFor([&f] { return f.colourNow("Show") == kPanel; }, kDrawWithinMs);
+    const bool quiet = pumpUntil([&f] { return f.colourNow("Show") == kPanel; }, kDrawWithinMs);
     qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
     EXPECT_TRUE(quiet);
     f.press("Start");

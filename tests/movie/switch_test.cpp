@@ -3,7 +3,6 @@
 // to a false start's penalty, or from one judgement to the next).
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ struct Hall : guitest::Program {
   std::vector<QColor> pressAndWatch(const std::string& button, unsigned colour) {
     press(button);
     std::vector<QColor> seen;
-    (void)QTest::qWaitFor(
+    (void)pumpUntil(
         [&] {
           seen.push_back(overlayNow());
           return seen.back() == QColor(colour);

@@ -3,7 +3,6 @@
 // sound output (the sound server is the tests' null sink, sound_test.cpp).
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "gui/movie/sound.h"
 #include "gui/movie/voice.h"
 #include "media/swf_sound.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(VoiceStates, EachMoveOfTheTable) {
     for (const ViewVoice::Control& c : m.before) voice.follow(c);
     if (m.then == Then::Follow) voice.follow(m.control);
     if (m.then == Then::PictureShown) voice.pictureShown();
-    if (m.then == Then::WaitOver) (void)QTest::qWaitFor([&voice] { return voice.state() != State::Waiting; }, 5000);
+    if (m.then == Then::WaitOver) (void)pumpUntil([&voice] { return voice.state() != State::Waiting; }, 5000);
     EXPECT_EQ(voice.state(), m.want);
     EXPECT_EQ(voice.movie(), kFirst.movie) << "the voice stays with its movie";
   }
