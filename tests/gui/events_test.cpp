@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 
 #include "gui/control_views.h"
 #include "harness.h"
@@ -244,12 +245,12 @@ TEST(Windows, ScreensThatGoLoseTheirWindows) {
   ASSERT_NE(p.window("b"), nullptr);
   EXPECT_TRUE(p.window("b")->isVisible());
   // The last window goes once the next one is on the display.
-  EXPECT_TRUE(guitest::waitUntil([&] { return !aw || !aw->isVisible(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !aw || !aw->isVisible(); }, 10000));
 
   p.show("a");
   p.clickAt("a", QPoint(10, 70));  // hidden, not unloaded: the window stays for its return
   ASSERT_NE(p.window("a"), nullptr);
-  EXPECT_TRUE(guitest::waitUntil([&] { return !p.window("a")->isVisible(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !p.window("a")->isVisible(); }, 10000));
   p.show("a");
   EXPECT_TRUE(p.window("a")->isVisible());
 }

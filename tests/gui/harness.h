@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,16 +36,6 @@ inline QApplication& qapp() {
     return new QApplication(argc, argv);
   }();
   return *app;
-}
-
-// Runs the event loop until `done` holds, up to `ms` (what the window system does after an event:
-// exposes, first paints, windows leaving).
-inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-  for (QDeadlineTimer d(ms); !d.hasExpired();) {
-    if (done()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
 }
 
 // Largest difference of any channel of any pixel of two pictures (255 when their sizes differ).

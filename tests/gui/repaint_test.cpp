@@ -4,9 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QTest>
 #include <map>
 #include <optional>
 #include <set>
@@ -282,8 +282,7 @@ TEST(Repaint, EveryGroupsMarkerIsDrawnBeforeItsFirstBuzz) {
   for (std::size_t round = 0; round < 2 * captions; ++round) {
     bool ran = false;
     gui::postAfterFrame(qApp, [&ran] { ran = true; });
-    for (QDeadlineTimer d(30000); !ran && !d.hasExpired();) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(QTest::qWaitFor([&ran] { return ran; }, 30000));
   }
   const int drawnBefore = gui::bigCaptionsDrawn();
   const QString keys = QStringLiteral("1234567890-=");

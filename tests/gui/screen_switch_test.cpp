@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QTest>
 #include <QWindow>
 
 #include "data/paths.h"
@@ -62,12 +63,12 @@ TEST(ScreenSwitch, TheNextScreenIsOnTheDisplayBeforeTheLastOneLeavesIt) {
     Show show(k.from);
     QPointer<gui::ScreenWindow> from = show.g.window(k.from);
     ASSERT_TRUE(from);
-    ASSERT_TRUE(guitest::waitUntil([&] { return shownOnDisplay(show, k.from); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownOnDisplay(show, k.from); }, 10000));
     Display display(from, [&]() -> QWidget* { return show.g.window(k.to); });
     ASSERT_TRUE(show.chooseMenu(k.from, QString::fromUtf8(k.menu), QString::fromUtf8(k.item)));
     ASSERT_TRUE(show.app.isShown(k.to));
     ASSERT_EQ(show.app.isLoaded(k.from), k.fromStaysLoaded);
-    EXPECT_TRUE(guitest::waitUntil([&] { return shownOnDisplay(show, k.to) && (!from || from->isHidden()); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOnDisplay(show, k.to) && (!from || from->isHidden()); }, 10000));
     EXPECT_TRUE(display.left);
     EXPECT_TRUE(display.paintedBefore) << "the last screen left the display before the next one was painted";
   }
@@ -91,15 +92,15 @@ TEST(ScreenSwitch, AWarningStopsInTheWindowOfTheScreenLeftForAnotherStake) {
   show.g.advance(4500);
   ASSERT_TRUE(warning.playing());
   QWidget* twenty = show.g.widget("fexian2", "sf1");
-  ASSERT_TRUE(guitest::waitUntil([&] { return gui::movieViewPlays(twenty); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gui::movieViewPlays(twenty); }, 10000));
 
   // Back to the ten-point screen while the warning sounds: the twenty-point window hides, and
   // its warning's player is told to stop there.
   ASSERT_TRUE(show.chooseMenu("fexian2", QStringLiteral("选择分数"), QStringLiteral("十分风险题")));
   ASSERT_TRUE(show.app.isShown("fexian1"));
   ASSERT_FALSE(show.app.isShown("fexian2"));
-  EXPECT_TRUE(guitest::waitUntil([&] { return show.g.window("fexian2")->isHidden(); }));
-  EXPECT_TRUE(guitest::waitUntil([&] { return !gui::movieViewPlays(twenty); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return show.g.window("fexian2")->isHidden(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !gui::movieViewPlays(twenty); }, 10000));
   // Nor does anything start it again while hidden, and the ten-point screen has no warning.
   show.g.advance(15000);
   QCoreApplication::processEvents();

@@ -4,19 +4,14 @@
 // picture must show the background's movie wherever nothing lies in front of it.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <string>
 #include <vector>
 
 #include "gui/movie/player.h"
 #include "round_with_movies.h"
+#include "support/wait.h"
 
 namespace {
-
-void spin(int ms) {
-  QDeadlineTimer d(ms);
-  while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 using movietest::RoundWithMovies;
 
@@ -49,10 +44,12 @@ TEST(RoundBackgrounds, EachRoundScreensBackgroundShowsItsMovie) {
     // pages load one after another in the engine's one renderer, which on a machine whose every
     // core is busy several times over takes seconds a page.
     RoundWithMovies::Seen seen;
-    for (QDeadlineTimer d(60000); !d.hasExpired(); spin(100)) {
-      seen = r.look("bbb", *colour);
-      if (seen.open > 0 && mostly(seen) && seen.drawn > 0) break;
-    }
+    (void)pumpUntil(
+        [&] {
+          seen = r.look("bbb", *colour);
+          return seen.open > 0 && mostly(seen) && seen.drawn > 0;
+        },
+        60000, 100);
     EXPECT_GT(seen.open, 0);
     EXPECT_GT(seen.drawn, 0);
     EXPECT_TRUE(mostly(seen)) << "of " << seen.open << " points in sight, " << seen.coloured
@@ -80,20 +77,20 @@ TEST(RoundBackgrounds, FirstJudgementStartsNoPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + c.button);
     RoundWithMovies r(c.screen);
-    for (QDeadlineTimer d(120000); !d.hasExpired() && !settled();) spin(50);
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(pumpUntil(settled, 120000));
     const std::size_t before = gui::moviePages().started;
     ASSERT_TRUE(r.clickOn(c.screen, c.button));
     const std::optional<QColor> colour = RoundWithMovies::colourAt(c.overlay);
     ASSERT_TRUE(colour);
     RoundWithMovies::Seen seen;
-    for (QDeadlineTimer d(60000); !d.hasExpired(); spin(50)) {
-      seen = r.look("sh8", *colour);
-      if (seen.open > 0 && seen.drawn > 0) break;
-    }
+    (void)pumpUntil(
+        [&] {
+          seen = r.look("sh8", *colour);
+          return seen.open > 0 && seen.drawn > 0;
+        },
+        60000, 50);
     EXPECT_GT(seen.drawn, 0) << "the overlay is in sight";
-    for (QDeadlineTimer d(60000); !d.hasExpired() && !settled();) spin(50);
-    EXPECT_TRUE(settled());
+    EXPECT_TRUE(pumpUntil(settled, 60000));
     EXPECT_EQ(gui::moviePages().started, before) << "pages started by the judgement";
   }
 }

@@ -3,11 +3,9 @@
 // back finds its background's page where it was.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QWebEngineView>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +14,14 @@
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
 constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kGrey = 0x808080, kStage = 0x202020;
 constexpr int kCues = 10;  // more hidden players than the budget keeps for a hidden screen
+// How long a screen's pages may take to load and draw on a machine whose every core is busy.
+constexpr int kLoadMs = 120000;
 
 // A risk screen's kind of screen: backgrounds that play (Back, Back2, ...), hidden cue players
 // each given its movie (armed on pages of their own), and the stake switch to the other screen.
@@ -88,12 +89,6 @@ struct Stakes : guitest::Program {
     gui::ScreenWindow* w = window(screen);
     return gui::renderScreen(gui, screen).pixelColor(w->stage()->mapTo(w, place.center()));
   }
-  // Runs the program until the condition holds, or the bound passes.
-  static bool until(const std::function<bool()>& condition, int ms = 120000) {
-    for (QDeadlineTimer d(ms); !d.hasExpired(); QCoreApplication::processEvents(QEventLoop::AllEvents, 20))
-      if (condition()) return true;
-    return condition();
-  }
   bool allBacksShow(const std::string& screen, unsigned colour) {
     for (const std::string& name : backNames(backs))
       if (backNow(screen, name) != QColor(colour)) return false;
@@ -105,15 +100,16 @@ struct Stakes : guitest::Program {
 TEST(MovieBudget, AHiddenScreensPlayersGoFirstAndItsBackgroundWaitsForTheSwitchBack) {
   TempDir dir;
   Stakes s(dir, 1, kCues);
-  ASSERT_TRUE(Stakes::until([&] { return s.cuePages("ten") == kCues && s.backNow("ten") == QColor(kGreen); }));
+  ASSERT_TRUE(pumpUntil([&] { return s.cuePages("ten") == kCues && s.backNow("ten") == QColor(kGreen); }, kLoadMs));
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   QWebEngineView* tenBack = s.pageOf("ten", "Back");
   ASSERT_TRUE(tenBack);
 
   s.switchFrom("ten");
-  ASSERT_TRUE(Stakes::until([&] { return s.cuePages("twenty") == kCues && s.backNow("twenty") == QColor(kBlue); }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return s.cuePages("twenty") == kCues && s.backNow("twenty") == QColor(kBlue); }, kLoadMs));
   // The hidden screen gives back hidden players until the budget holds; its background stays.
-  EXPECT_TRUE(Stakes::until([&] { return s.cuePages("ten") < kCues; }, 30000))
+  EXPECT_TRUE(pumpUntil([&] { return s.cuePages("ten") < kCues; }, 30000))
       << "the hidden screen still holds a page for each of its " << kCues << " hidden cues";
   EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
   // The shown screen's hidden players keep theirs, however many.
@@ -123,10 +119,10 @@ TEST(MovieBudget, AHiddenScreensPlayersGoFirstAndItsBackgroundWaitsForTheSwitchB
   s.switchFrom("twenty");
   QElapsedTimer shown;
   shown.start();
-  EXPECT_TRUE(Stakes::until([&] { return s.backNow("ten") == QColor(kGreen); }, 30000));
+  EXPECT_TRUE(pumpUntil([&] { return s.backNow("ten") == QColor(kGreen); }, 30000));
   std::printf("the background shown %lld ms after the switch back\n", static_cast<long long>(shown.elapsed()));
   EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
-  EXPECT_TRUE(Stakes::until([&] { return s.cuePages("ten") == kCues; }));
+  EXPECT_TRUE(pumpUntil([&] { return s.cuePages("ten") == kCues; }, kLoadMs));
 }
 
 TEST(MovieBudget, ABackgroundAskedBackShowsItsMovieAgainOnTheSwitchBack) {
@@ -136,22 +132,21 @@ TEST(MovieBudget, ABackgroundAskedBackShowsItsMovieAgainOnTheSwitchBack) {
   TempDir dir;
   Stakes s(dir, kBacks, 0);
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  ASSERT_TRUE(Stakes::until([&] { return s.allBacksShow("ten", kGreen); }));
+  ASSERT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, kLoadMs));
   s.switchFrom("ten");
-  ASSERT_TRUE(Stakes::until([&] { return s.allBacksShow("twenty", kBlue); }));
+  ASSERT_TRUE(pumpUntil([&] { return s.allBacksShow("twenty", kBlue); }, kLoadMs));
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   const auto pages = [&] {
     int n = 0;
     for (const std::string& name : Stakes::backNames(kBacks)) n += s.pageOf("ten", name) != nullptr;
     return n;
   };
-  EXPECT_TRUE(Stakes::until([&] { return pages() < kBacks; }, 30000))
-      << "no background of the hidden screen asked back";
+  EXPECT_TRUE(pumpUntil([&] { return pages() < kBacks; }, 30000)) << "no background of the hidden screen asked back";
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   s.switchFrom("twenty");
   QElapsedTimer shown;
   shown.start();
-  EXPECT_TRUE(Stakes::until([&] { return s.allBacksShow("ten", kGreen); }, 30000));
+  EXPECT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, 30000));
   std::printf("every background shown %lld ms after the switch back\n", static_cast<long long>(shown.elapsed()));
 }
 

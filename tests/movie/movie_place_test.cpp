@@ -4,7 +4,6 @@
 // own colour. Where a movie cannot play, the quiet panel names it where the display shows it.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
@@ -14,6 +13,7 @@
 
 #include "gui/movie/player.h"
 #include "round_with_movies.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ std::vector<Watch> watch(RoundWithMovies& r, const std::string& screen, const st
   QElapsedTimer since;
   since.start();
   int clock = 0;
-  for (QDeadlineTimer d(60000); !d.hasExpired();) {
+  // One sample of every watched control: true once each shows its movie's frame.
+  const auto sample = [&] {
     const qint64 due = stepMs > 0 ? qint64(clock) + stepMs : since.elapsed();
     if (const int now = int(std::min<qint64>(due, clockMs)); now > clock) {
       r.g.advance(now - clock);
@@ -85,9 +86,9 @@ std::vector<Watch> watch(RoundWithMovies& r, const std::string& screen, const st
       else
         allDrawn = false;
     }
-    if (allDrawn) break;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+    return allDrawn;
+  };
+  (void)pumpUntil(sample, 60000);
   return watches;
 }
 
@@ -198,10 +199,12 @@ TEST(MoviePlace, TheQuietPanelNamesAMissingMovieWhereTheDisplayShowsIt) {
     return rows;
   };
   std::vector<int> rows;
-  for (QDeadlineTimer d(10000); rows.empty() && !d.hasExpired();) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    rows = inkRows();
-  }
+  (void)pumpUntil(
+      [&] {
+        rows = inkRows();
+        return !rows.empty();
+      },
+      10000, 20);
   ASSERT_FALSE(rows.empty()) << "no name in sight";
   EXPECT_GE(rows.back() - rows.front() + 1, 8) << "the name's rows in sight: " << rows.front() << " to " << rows.back();
   EXPECT_LT(rows.back(), w->height() - 2) << "the name runs to the window's edge";

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSemaphore>
@@ -23,6 +22,7 @@
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -121,11 +121,6 @@ Button Other at=3900,6000,1200,450 caption="换"
 // over; a wait ends as soon as what it waits for shows.
 constexpr int kDrawWithinMs = 60000;
 
-void spin(int ms) {
-  QDeadlineTimer d(ms);
-  while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 struct Film : guitest::Program {
   explicit Film(const TempDir& dir) : Program(dir.path()), dir_(dir) {
     screen("film", kFilm, [this](rt::Screen& s) {
@@ -206,9 +201,7 @@ struct Film : guitest::Program {
   }
   // Whether the control shows the colour within ms (as the movie plays on).
   bool shows(const std::string& control, unsigned colour, int ms) {
-    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(50))
-      if (colourOf(control) == QColor(colour)) return true;
-    return false;
+    return pumpUntil([&] { return colourOf(control) == QColor(colour); }, ms);
   }
   // Whether the control's widget lies out of sight, beyond the screen.
   bool outOfSight(const std::string& control) {
@@ -223,18 +216,19 @@ struct Film : guitest::Program {
   // test within ms.
   static bool pageShows(const std::function<QWebEngineView*()>& page, const std::function<bool(const QColor&)>& is,
                         int ms) {
-    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(20))
-      if (QWebEngineView* v = page(); v && is(pageColour(v))) return true;
-    return false;
+    return pumpUntil(
+        [&] {
+          QWebEngineView* v = page();
+          return v && is(pageColour(v));
+        },
+        ms);
   }
   static bool pageShows(const QPointer<QWebEngineView>& page, unsigned colour, int ms) {
     return pageShows([&page] { return page.data(); }, [colour](const QColor& c) { return c == QColor(colour); }, ms);
   }
   // Whether it shows the colour all through ms.
   bool keeps(const std::string& control, unsigned colour, int ms) {
-    for (QDeadlineTimer d(ms); !d.hasExpired(); spin(100))
-      if (colourOf(control) != QColor(colour)) return false;
-    return true;
+    return !pumpUntil([&] { return colourOf(control) != QColor(colour); }, ms);
   }
   // The button starts a blue-then-red movie whose page was ready, holding its first frame: that page
   // comes into place and plays on from the frame it holds, never going back to its stage to load
@@ -245,10 +239,15 @@ struct Film : guitest::Program {
     ASSERT_EQ(pageColour(page), QColor(kBlue));
     press(button);
     bool blue = false, loaded = false;
-    for (QDeadlineTimer d(kDrawWithinMs); !blue && page && !d.hasExpired(); spin(10)) {
-      loaded = loaded || redStage(pageColour(page));
-      blue = colourNow(control) == QColor(kBlue);
-    }
+    // Ends early, not blue, should the page go.
+    (void)pumpUntil(
+        [&] {
+          if (!page) return true;
+          loaded = loaded || redStage(pageColour(page));
+          blue = colourNow(control) == QColor(kBlue);
+          return blue;
+        },
+        kDrawWithinMs);
     EXPECT_TRUE(blue);
     EXPECT_FALSE(loaded) << "the page went back to the movie's stage";
     EXPECT_EQ(pageOf(control), page);
@@ -322,12 +321,20 @@ TEST(MoviePlayer, NoWhiteOrBlackBeforeAMoviesFirstFrame) {
     f.press(button);
     const std::string control = button == std::string("Start") ? "Show" : "Back";
     int samples = 0;
-    for (QDeadlineTimer d(kDrawWithinMs); !d.hasExpired(); spin(15), ++samples) {
-      const QColor seen = f.colourNow(control);
-      ASSERT_TRUE(seen == QColor(kTeal) || seen == QColor(kOrange) || seen == kScreen)
-          << "sample " << samples << ": " << seen.name().toStdString();
-      if (seen == QColor(kOrange)) break;
-    }
+    QColor wrong;  // the first sample of another colour, if any
+    (void)pumpUntil(
+        [&] {
+          const QColor seen = f.colourNow(control);
+          if (seen == QColor(kOrange)) return true;
+          if (seen != QColor(kTeal) && seen != kScreen) {
+            wrong = seen;
+            return true;
+          }
+          ++samples;
+          return false;
+        },
+        kDrawWithinMs);
+    ASSERT_FALSE(wrong.isValid()) << "sample " << samples << ": " << wrong.name().toStdString();
     EXPECT_EQ(f.colourOf(control), QColor(kOrange));
   }
 }
@@ -343,9 +350,7 @@ TEST(MoviePlayer, AMovieHiddenAndShownAgainKeepsItsPageAndPlaysOn) {
   f.press("Zoom");
   EXPECT_NE(f.colourOf("Show"), QColor(kBlue));
   // Hidden: its page goes out of sight with it, still its own.
-  bool aside = false;
-  for (QDeadlineTimer d(kDrawWithinMs); !aside && !d.hasExpired(); spin(10)) aside = f.outOfSight("Show");
-  EXPECT_TRUE(aside);
+  EXPECT_TRUE(pumpUntil([&f] { return f.outOfSight("Show"); }, kDrawWithinMs));
   EXPECT_EQ(f.pageOf("Show"), page);
   f.press("Zoom");
   EXPECT_EQ(f.pageOf("Show"), page);
@@ -364,10 +369,13 @@ TEST(MoviePlayer, TwoMoviesStartInOneClick) {
   f.press("Both");
   // Watched together: waiting for one first could let the other's first colour pass unseen.
   bool green = false, blue = false;
-  for (QDeadlineTimer d(kDrawWithinMs); !(green && blue) && !d.hasExpired(); spin(50)) {
-    green = green || f.colourOf("Show") == QColor(kGreen);
-    blue = blue || f.colourOf("Once") == QColor(kBlue);
-  }
+  (void)pumpUntil(
+      [&] {
+        green = green || f.colourOf("Show") == QColor(kGreen);
+        blue = blue || f.colourOf("Once") == QColor(kBlue);
+        return green && blue;
+      },
+      kDrawWithinMs);
   EXPECT_TRUE(green);
   EXPECT_TRUE(blue);
 }
@@ -422,8 +430,12 @@ TEST(MoviePlayer, AHiddenCueWaitsOnItsPageAndAStartIsOnlyAPlay) {
   f.write("cue.swf", blueThenGreen());  // heard out a second after it starts
   f.press("Ready");                     // given its movie as the screen loads
   QPointer<QWebEngineView> armed;
-  for (QDeadlineTimer d(kDrawWithinMs); !armed && !d.hasExpired(); spin(10)) armed = f.pageOf("Cue");
-  ASSERT_TRUE(armed);  // the page waits for the start, before the movie's first frame
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        armed = f.pageOf("Cue");
+        return !armed.isNull();
+      },
+      kDrawWithinMs));  // the page waits for the start, before the movie's first frame
   EXPECT_TRUE(Film::pageShows([&armed] { return armed.data(); }, redStage, kDrawWithinMs));
   f.press("Sound");
   EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));
@@ -474,10 +486,8 @@ TEST(MoviePlayer, FilesThatCannotPlayLeaveTheQuietPanel) {
     StderrLog log;
     f.press("Start");
     // One line says why, and the quiet panel shows.
-    bool said = false;
-    for (QDeadlineTimer d(kDrawWithinMs); !said && !d.hasExpired(); spin(20))
-      said = log.lines() > 0 && f.colourNow("Show") == kPanel;
-    EXPECT_TRUE(said) << f.colourNow("Show").name().toStdString() << log.text();
+    EXPECT_TRUE(pumpUntil([&] { return log.lines() > 0 && f.colourNow("Show") == kPanel; }, kDrawWithinMs))
+        << f.colourNow("Show").name().toStdString() << log.text();
     EXPECT_TRUE(gui::waitForMovieFrames(kDrawWithinMs));  // nothing of it is still under way
     EXPECT_EQ(f.colourOf("Show"), kPanel);
     EXPECT_TRUE(f.app.isShown("film"));
@@ -500,9 +510,12 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
     QWebEngineView* before = f.pageOf("Show");
     f.press("Start");
     QPointer<QWebEngineView> failedPage;
-    for (QDeadlineTimer d(kDrawWithinMs); !failedPage && !d.hasExpired(); spin(1))
-      if (QWebEngineView* p = f.pageOf("Show"); p != before) failedPage = p;
-    ASSERT_TRUE(failedPage);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          if (QWebEngineView* p = f.pageOf("Show"); p != before) failedPage = p;
+          return !failedPage.isNull();
+        },
+        kDrawWithinMs));
     EXPECT_EQ(f.colourOf("Show"), kPanel);
     // The next movie plays at once, on another page: whatever the failed one still reports is
     // not about it.
@@ -511,8 +524,7 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
     EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
     EXPECT_TRUE(f.keeps("Show", kGreen, 500));
     // Not lent again: the page goes.
-    for (QDeadlineTimer d(kDrawWithinMs); failedPage && !d.hasExpired();) spin(10);
-    EXPECT_FALSE(failedPage);
+    EXPECT_TRUE(pumpUntil([&] { return failedPage.isNull(); }, kDrawWithinMs));
   }
 }
 
@@ -541,7 +553,7 @@ TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
   f.clickAt("film", f.centreOf(f.widget("film", "Show"), f.window("film")->stage()));
   EXPECT_EQ(f.clicks, 1);
   // Its file waits for a worker (the view takes the start up after the frame).
-  for (QDeadlineTimer d(kDrawWithinMs); gui::movieFilesBeingChecked() == 0 && !d.hasExpired();) spin(10);
+  (void)pumpUntil([] { return gui::movieFilesBeingChecked() != 0; }, kDrawWithinMs);
   EXPECT_EQ(gui::movieFilesBeingChecked(), 1);
   EXPECT_EQ(f.cornerOf("Show"), kScreen);  // nothing of the movie yet: the screen shows through
   // The file is read as it is once a worker is free: a movie by then.
@@ -568,8 +580,7 @@ TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
     const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
     ASSERT_GT(pid, 0);
     end(pid);
-    bool quiet = false;
-    for (QDeadlineTimer d(kDrawWithinMs); !quiet && !d.hasExpired(); spin(100)) quiet = f.colourNow("Show") == kPanel;
+    const bool quiet = pumpUntil([&f] { return f.colourNow("Show") == kPanel; }, kDrawWithinMs);
     qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
     EXPECT_TRUE(quiet);
     f.press("Start");

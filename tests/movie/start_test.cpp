@@ -2,12 +2,10 @@
 // movie tests, which share one engine started long before).
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include "../gui/harness.h"
 #include "gui/movie/player.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -18,18 +16,19 @@ TEST(MovieStart, TheFirstPageStartsAloneAndTheSparesFollowOnceThePlayerRuns) {
   guitest::qapp();
   TempDir dir;
   gui::warmMoviePlayer(QString::fromStdString(dir.path()));
-  bool warmed = false;
-  for (QDeadlineTimer d(60000); !d.hasExpired() && !warmed;) {
-    const gui::MoviePages pages = gui::moviePages();
-    warmed = pages.warmed > 0;
-    if (!warmed) {
-      ASSERT_EQ(pages.open, 1u) << "another page started before the player ran in the first";
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // Watched until the player runs in the first page; another page before then ends the watch.
+  gui::MoviePages pages;
+  (void)pumpUntil(
+      [&] {
+        pages = gui::moviePages();
+        return pages.warmed > 0 || pages.open != 1;
+      },
+      60000);
+  if (pages.warmed == 0) {
+    ASSERT_EQ(pages.open, 1u) << "another page started before the player ran in the first";
   }
-  ASSERT_TRUE(warmed) << "the first page did not run the player within a minute";
-  for (QDeadlineTimer d(60000); !d.hasExpired() && gui::moviePages().open < 3;)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_GT(pages.warmed, 0u) << "the first page did not run the player within a minute";
+  (void)pumpUntil([] { return gui::moviePages().open >= 3; }, 60000);
   EXPECT_EQ(gui::moviePages().open, 3u);
 }
 

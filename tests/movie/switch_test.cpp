@@ -3,7 +3,6 @@
 // to a false start's penalty, or from one judgement to the next).
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -66,11 +66,12 @@ struct Hall : guitest::Program {
   std::vector<QColor> pressAndWatch(const std::string& button, unsigned colour) {
     press(button);
     std::vector<QColor> seen;
-    for (QDeadlineTimer d(60000); !d.hasExpired();) {
-      seen.push_back(overlayNow());
-      if (seen.back() == QColor(colour)) break;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    (void)pumpUntil(
+        [&] {
+          seen.push_back(overlayNow());
+          return seen.back() == QColor(colour);
+        },
+        60000);
     return seen;
   }
 };

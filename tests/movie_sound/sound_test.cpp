@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QWebEngineView>
 #include <cstdlib>
@@ -27,17 +26,13 @@
 #include "support/null_sink.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
 // Long enough for a machine whose every core is busy several times over; a wait ends as soon as
 // what it waits for happens.
 constexpr int kWithinMs = 60000;
-
-void spin(int ms) {
-  QDeadlineTimer d(ms);
-  while (!d.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // The sound server, up before the program's sound output is made (once a process).
 class SoundServer : public ::testing::Environment {
@@ -48,7 +43,8 @@ class SoundServer : public ::testing::Environment {
     if (!sink_->start()) return;
     setenv("PULSE_SERVER", sink_->server().c_str(), 1);
     gui::movie::openMovieSound();
-    for (QDeadlineTimer d(20000); !d.hasExpired() && !gui::movie::movieSoundOut();) spin(10);
+    // Before any test makes the application: no event loop yet.
+    (void)within(std::chrono::seconds(20), [] { return gui::movie::movieSoundOut() != nullptr; });
   }
   void TearDown() override { sink_.reset(); }
 
@@ -57,25 +53,21 @@ class SoundServer : public ::testing::Environment {
 };
 [[maybe_unused]] const ::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new SoundServer);
 
-// Runs the program until the movie view sounds its movie, in steps of a few milliseconds so that
-// the first moment is caught; false if it never does.
+// Runs the program until the movie view sounds its movie, looking every millisecond so that the
+// first moment is caught; false if it never does.
 bool firstHeard(const QWidget* view) {
-  for (QDeadlineTimer d(kWithinMs); !d.hasExpired();) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    if (gui::movieViewSounds(view)) return true;
-  }
-  return false;
+  return pumpUntil([view] { return gui::movieViewSounds(view); }, kWithinMs, 1);
 }
 
 // Waits until the movie layer has nothing left to start: every page runs the player, no spare is
 // due, the movies named ahead are loaded.
 bool settled() {
-  auto now = [] {
-    const gui::MoviePages p = gui::moviePages();
-    return p.open > 0 && p.warmed == p.open && !p.settling;
-  };
-  for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && !now();) spin(50);
-  return now();
+  return pumpUntil(
+      [] {
+        const gui::MoviePages p = gui::moviePages();
+        return p.open > 0 && p.warmed == p.open && !p.settling;
+      },
+      kWithinMs);
 }
 
 constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF;
@@ -154,14 +146,14 @@ std::unique_ptr<Recorder> listen() {
 // Runs the program until something is heard after the mark: how long after it, in milliseconds
 // (-1: nothing within the time).
 int heardAfterMs(const Recorder& rec, std::size_t mark) {
-  for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && rec.firstHeardAfter(mark) < 0;) spin(10);
+  (void)pumpUntil([&] { return rec.firstHeardAfter(mark) >= 0; }, kWithinMs);
   return rec.firstHeardAfter(mark);
 }
 
 // Runs the program for ms: whether anything was heard meanwhile.
 bool heardWithin(const Recorder& rec, int ms) {
   const std::size_t from = rec.mark();
-  spin(ms);
+  pumpFor(ms);
   return rec.heardBetween(from, rec.mark());
 }
 
@@ -247,7 +239,7 @@ TEST(HeardMovies, ACueThatIsOnlyHeardTakesNoPage) {
   NEEDS_SOUND_SERVER();
   TempDir dir;
   Stage s(dir);
-  for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && s.pagesOf("Overlay") == 0;) spin(20);
+  (void)pumpUntil([&s] { return s.pagesOf("Overlay") != 0; }, kWithinMs);
   ASSERT_EQ(s.pagesOf("Overlay"), 1) << "the overlay's movie ahead has no page";
   EXPECT_TRUE(gui::waitForMovieFrames(kWithinMs));
   EXPECT_EQ(s.pagesOf("Cue"), 0);
@@ -257,7 +249,7 @@ TEST(HeardMovies, ACueThatIsOnlyHeardTakesNoPage) {
   EXPECT_EQ(s.pagesOf("Cue"), 0);
   // The overlay, shown, plays on the page it had ready.
   s.press("Go");
-  for (QDeadlineTimer d(kWithinMs); !d.hasExpired() && s.colourNow("Overlay") != QColor(kBlue);) spin(20);
+  (void)pumpUntil([&s] { return s.colourNow("Overlay") == QColor(kBlue); }, kWithinMs);
   EXPECT_EQ(s.colourNow("Overlay"), QColor(kBlue));
   EXPECT_EQ(s.pagesOf("Overlay"), 1);
 }
@@ -311,13 +303,13 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
   ASSERT_TRUE(settled());
   ASSERT_TRUE(firstHeard(s.widget("hall", "Backdrop")));
-  spin(2500);  // the cue's voice waits armed (its movie named ahead)
+  pumpFor(2500);  // the cue's voice waits armed (its movie named ahead)
   EXPECT_TRUE(heardWithin(*rec, 800)) << "the backdrop in sight is not heard";
 
   s.press("hall", "Leave");
   ASSERT_TRUE(s.app.isShown("next"));
   ASSERT_FALSE(s.app.isShown("hall"));
-  spin(300);
+  pumpFor(300);
   // The cue starts 600 ms after the click and lasts 1.5 s.
   EXPECT_FALSE(heardWithin(*rec, 2200)) << "the hidden screen is heard";
   const rt::Screen& hall = *s.app.find("hall");
@@ -326,7 +318,7 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
 
   s.press("next", "Return");
   ASSERT_TRUE(s.app.isShown("hall"));
-  spin(300);
+  pumpFor(300);
   EXPECT_TRUE(heardWithin(*rec, 800)) << "the backdrop shown again is not heard";
 }
 

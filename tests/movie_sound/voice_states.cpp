@@ -11,6 +11,7 @@
 #include "gui/movie/sound.h"
 #include "gui/movie/voice.h"
 #include "media/swf_sound.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(VoiceStates, EachMoveOfTheTable) {
     for (const ViewVoice::Control& c : m.before) voice.follow(c);
     if (m.then == Then::Follow) voice.follow(m.control);
     if (m.then == Then::PictureShown) voice.pictureShown();
-    if (m.then == Then::WaitOver) guitest::waitUntil([&voice] { return voice.state() != State::Waiting; }, 5000);
+    if (m.then == Then::WaitOver) (void)pumpUntil([&voice] { return voice.state() != State::Waiting; }, 5000);
     EXPECT_EQ(voice.state(), m.want);
     EXPECT_EQ(voice.movie(), kFirst.movie) << "the voice stays with its movie";
   }

@@ -1,13 +1,11 @@
 // Helpers of the tests that change the program's files on disk around a running show: reading
-// files, waiting for one to be written, the message boxes said, journal lines as the program
-// writes them, and the real program driven by a script in a process of its own.
+// files, the message boxes said, journal lines as the program writes them, and the real program
+// driven by a script in a process of its own.
 #pragma once
 
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -15,12 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/harness.h"
+#include "support/wait.h"
 
 namespace filestest {
 
@@ -38,26 +36,6 @@ inline std::string readAll(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-// Waits until `done` holds, looking again whenever a file in the folder is written; false when it
-// has not come within the seconds given.
-inline bool whenWritten(const std::string& folder, const std::function<bool()>& done, int seconds) {
-  const int fd = inotify_init1(IN_CLOEXEC);
-  inotify_add_watch(fd, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  bool ok = done();
-  while (!ok && std::chrono::steady_clock::now() < until) {
-    pollfd p{fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (poll(&p, 1, static_cast<int>(std::max<long>(1, left.count()))) > 0) {
-      char buf[4096];
-      [[maybe_unused]] ssize_t n = read(fd, buf, sizeof buf);
-    }
-    ok = done();
-  }
-  close(fd);
-  return ok;
 }
 
 // Everything the message boxes of this run said.
@@ -84,8 +62,7 @@ inline void sql(const std::string& db, const std::string& statement) {
 // own; killed with SIGKILL when the test is done with it.
 class DrivenProgram {
  public:
-  DrivenProgram(const std::string& dir, const std::string& script, const char* drive)
-      : dir_(dir), events_(dir + "/events") {
+  DrivenProgram(const std::string& dir, const std::string& script, const char* drive) : events_(dir + "/events") {
     const std::string steps = dir + "/steps";
     std::ofstream(steps) << script;
     std::vector<std::string> args = {drive, dir, steps, "--events", events_};
@@ -102,8 +79,8 @@ class DrivenProgram {
   bool running() const { return pid_ > 0; }
   // Waits until the script's step "mark LABEL" has run.
   bool reached(const std::string& label, int seconds = 120) {
-    return whenWritten(
-        dir_, [&] { return events().find(" mark " + label + "\n") != std::string::npos; }, seconds);
+    return within(std::chrono::seconds(seconds),
+                  [&] { return events().find(" mark " + label + "\n") != std::string::npos; });
   }
   // kill -9; true when the program was still running then (it died of the signal).
   bool kill9() {
@@ -117,7 +94,7 @@ class DrivenProgram {
   std::string events() const { return readAll(events_); }
 
  private:
-  std::string dir_, events_;
+  std::string events_;
   pid_t pid_ = 0;
 };
 

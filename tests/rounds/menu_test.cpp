@@ -5,42 +5,21 @@
 using namespace roundtest;
 
 TEST(RoundRouting, EveryProgrammeNumberLeadsToItsNextScreen) {
-  struct Case {
-    const char* programme;
-    const char* next;  // "" = none
-  } cases[] = {
-      {"1", "qida1"},  {"2", "qida1"},  {"3", "qida1"},  {"4", "qida1"},  {"5", "qida1"},  {"6", "qida1"},
-      {"7", "qida1"},  {"8", "qida1"},  {"13", "qida1"}, {"19", "qida1"}, {"9", "xzi"},    {"10", "bida2"},
-      {"11", "bida2"}, {"12", "bida2"}, {"14", "bida2"}, {"15", "bida2"}, {"16", "bida2"}, {"17", "bida2"},
-      {"18", "bida2"}, {"09", ""},      {"", ""},        {" 9", ""},      {"20", ""},      {"0", ""},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.programme);
-    Harness h;
-    h.setField(Db::Contest, "shzh", "程序选择", k.programme);
-    h.open("bida1");
-    h.advance(5000);
-    h.click("bida1", "La5");
-    h.click("bida1", "Command25");
-    ASSERT_TRUE(h.menu("bida1", "顺序>确定"));
-    if (*k.next) {
-      EXPECT_FALSE(h.loaded("bida1"));
-      EXPECT_EQ(h.shownScreens(), std::vector<std::string>{k.next});
-      continue;
-    }
-    // No next screen: the round stays on screen, says why, and shows group 1 as current.
-    EXPECT_TRUE(h.shown("bida1"));
-    EXPECT_FALSE(h.app().ended());
-    rt::Control& line = h.ctl("bida1", "lblProblem");
-    EXPECT_TRUE(line.visible);
-    EXPECT_NE(line.text().find("程序选择“" + std::string(k.programme) + "”"), std::string::npos);
-    EXPECT_FALSE(h.ctl("bida1", "aaaa").visible);
-    EXPECT_TRUE(h.ctl("bida1", "jjf1").visible);
-    EXPECT_FALSE(h.ctl("bida1", "jjf5").visible);
-    EXPECT_EQ(h.ctl("bida1", "la1").fore, 0xFFu);
-    EXPECT_EQ(h.ctl("bida1", "La5").fore, 0xFF0000u);
-    EXPECT_EQ(h.ctl("bida1", "qq3").text(), "①");
-  }
+  testsupport::expectRoutes(
+      "bida1", {{"1", "qida1"},  {"2", "qida1"},  {"3", "qida1"},  {"4", "qida1"},  {"5", "qida1"},  {"6", "qida1"},
+                {"7", "qida1"},  {"8", "qida1"},  {"13", "qida1"}, {"19", "qida1"}, {"9", "xzi"},    {"10", "bida2"},
+                {"11", "bida2"}, {"12", "bida2"}, {"14", "bida2"}, {"15", "bida2"}, {"16", "bida2"}, {"17", "bida2"},
+                {"18", "bida2"}, {"09", ""},      {"", ""},        {" 9", ""},      {"20", ""},      {"0", ""}},
+      [](Harness& h) { testsupport::openAndChoose(h, "bida1", "La5"); },
+      [](Harness& h, const testsupport::Route& r) {
+        if (*r.next) return;
+        // No next screen: group 1 is current, its label red, and the answer clock is gone.
+        testsupport::expectGroupOneCurrent(h, "bida1");
+        EXPECT_FALSE(h.ctl("bida1", "jjf5").visible);
+        EXPECT_EQ(h.ctl("bida1", "la1").fore, 0xFFu);
+        EXPECT_EQ(h.ctl("bida1", "La5").fore, 0xFF0000u);
+        EXPECT_FALSE(h.ctl("bida1", "aaaa").visible);
+      });
 }
 
 TEST_F(RoundTest, LeavingStopsTheClockAndStoresATypedScoreFirst) {

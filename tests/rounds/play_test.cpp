@@ -161,21 +161,21 @@ TEST_F(RoundTest, UnlockedScoreBoxesTakeThreeCharactersAndStoreThemWithinASecond
 
 TEST_F(RoundTest, JudgedScoresAreWholeSixteenBitNumbers) {
   openRound();
-  struct Case {
-    const char* stored;
-    const char* judged;
-  } cases[] = {{"100", "110"},     {"", "10"},           {"abc", "10"},     {"-20", "-10"},  {"2.5", "12"},
-               {"3.5", "14"},      {"1.5", "12"},        {".5", "10"},      {"995", "1005"}, {"9e4", "32767"},
-               {"32767", "32767"}, {"-40000", "-32768"}, {"1e999", "32767"}};
-  for (const Case& k : cases) {
-    h.setField(Db::Contest, "01", "成绩3", k.stored);
-    h.advance(1000);
-    ASSERT_EQ(c("tt3").text(), k.stored);
-    click("La3");
-    ASSERT_TRUE(click("jjf3")) << k.stored;
-    EXPECT_EQ(c("tt3").text(), k.judged) << k.stored;
-    EXPECT_EQ(score(3), k.judged) << k.stored;
-  }
+  // Judged correct only: a wrong answer changes no score (below).
+  expectJudgements({{"100", "110", nullptr},
+                    {"", "10", nullptr},
+                    {"abc", "10", nullptr},
+                    {"-20", "-10", nullptr},
+                    {"2.5", "12", nullptr},
+                    {"3.5", "14", nullptr},
+                    {"1.5", "12", nullptr},
+                    {".5", "10", nullptr},
+                    {"995", "1005", nullptr},
+                    {"9e4", "32767", nullptr},
+                    {"32767", "32767", nullptr},
+                    {"-40000", "-32768", nullptr},
+                    {"1e999", "32767", nullptr}},
+                   [this](const Judged& row, bool) { return chooseWithScore(3, row.stored); });
 }
 
 TEST_F(RoundTest, AWrongAnswerChangesNoScoreAndPlaysItsOverlay) {

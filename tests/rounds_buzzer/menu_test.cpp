@@ -5,41 +5,25 @@
 using namespace buzzertest;
 
 TEST(BuzzerRouting, EveryProgrammeNumberLeadsToItsNextScreen) {
-  struct Case {
-    const char* programme;
-    const char* next;  // "" = none
-  } cases[] = {
-      {"1", "bida2"},  {"2", "bida2"},   {"3", "bida2"},  {"4", "gzh1"},   {"5", "bida2"},  {"6", "xzi"},
-      {"7", "bida2"},  {"8", "fexian1"}, {"9", "bida3"},  {"10", "qida2"}, {"11", "xzi"},   {"12", "fexian1"},
-      {"13", "bida2"}, {"14", "qida2"},  {"15", "qida2"}, {"16", "qida2"}, {"17", "qida2"}, {"18", "fexian1"},
-      {"19", "bida2"}, {"09", ""},       {" 9", ""},      {"", ""},        {"20", ""},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.programme);
-    Harness h;
-    h.setField(Db::Contest, "shzh", "程序选择", k.programme);
-    h.open("qida1");
-    h.advance(7000);
-    h.menu("qida1", "管理>成绩锁定>解除");
-    h.click("qida1", "tt4");
-    h.type("\b\b\b55", "qida1");
-    h.menu("qida1", "重新抢答");
-    h.type("3", "qida1");  // the clock would run on: it ends with the screen
-    ASSERT_TRUE(h.menu("qida1", "顺序>确定"));
-    EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "55");  // stored before the next screen loads
-    if (*k.next) {
-      EXPECT_FALSE(h.loaded("qida1"));
-      EXPECT_EQ(h.shownScreens(), std::vector<std::string>{k.next});
-      continue;
-    }
-    // No next screen: the round stays on screen and says why.
-    EXPECT_TRUE(h.shown("qida1"));
-    EXPECT_FALSE(h.app().ended());
-    rt::Control& line = h.ctl("qida1", "lblProblem");
-    EXPECT_TRUE(line.visible);
-    EXPECT_NE(line.text().find("程序选择“" + std::string(k.programme) + "”"), std::string::npos);
-    EXPECT_TRUE(h.ctl("qida1", "jjf3").visible);
-  }
+  testsupport::expectRoutes(
+      "qida1",
+      {
+          {"1", "bida2"},  {"2", "bida2"},   {"3", "bida2"},  {"4", "gzh1"},   {"5", "bida2"},  {"6", "xzi"},
+          {"7", "bida2"},  {"8", "fexian1"}, {"9", "bida3"},  {"10", "qida2"}, {"11", "xzi"},   {"12", "fexian1"},
+          {"13", "bida2"}, {"14", "qida2"},  {"15", "qida2"}, {"16", "qida2"}, {"17", "qida2"}, {"18", "fexian1"},
+          {"19", "bida2"}, {"09", ""},       {" 9", ""},      {"", ""},        {"20", ""},
+      },
+      [](Harness& h) {
+        h.open("qida1");
+        h.advance(7000);
+        testsupport::typeScoreAndBuzz(h, "qida1", "\b\b\b55");  // the clock would run on: it ends with the screen
+      },
+      [](Harness& h, const testsupport::Route& r) {
+        EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "55");  // stored before the next screen loads
+        if (!*r.next) {
+          EXPECT_TRUE(h.ctl("qida1", "jjf3").visible);
+        }
+      });
 }
 
 // On every buzzer screen, after 解除 a click on a score box leaves the keyboard focus there: the

@@ -87,28 +87,16 @@ TEST_F(BuzzerTest, PlaysARoundFromOpeningToTheNextScreen) {
 }
 
 TEST_F(BuzzerTest, JudgedScoresAreWholeSixteenBitNumbers) {
-  struct Case {
-    const char* stored;
-    const char* correct;
-    const char* wrong;
-  } cases[] = {{"100", "110", "90"}, {"0", "10", "-10"},          {"-10", "0", "-20"},
-               {"", "10", "-10"},    {"ab", "10", "-10"},         {"2.5", "12", "-8"},
-               {"3.5", "14", "-6"},  {"32767", "32767", "32757"}, {"-32768", "-32758", "-32768"}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.stored);
-    h.setField(Db::Contest, "01", "成绩3", k.stored);
-    h.setField(Db::Contest, "01", "成绩4", k.stored);
-    openRound();
-    type("3");
-    ASSERT_TRUE(click("jjf3"));
-    type("4");
-    ASSERT_TRUE(click("C04"));
-    EXPECT_EQ(score(3), k.correct);
-    EXPECT_EQ(score(4), k.wrong);
-    EXPECT_EQ(c("qq3").text(), "④");
-    EXPECT_EQ(c("qq4").text(), k.wrong);
-    h.menu("qida1", "返回>主界面");
-  }
+  expectBuzzJudgements({{"100", "110", "90"},
+                        {"0", "10", "-10"},
+                        {"-10", "0", "-20"},
+                        {"", "10", "-10"},
+                        {"ab", "10", "-10"},
+                        {"2.5", "12", "-8"},
+                        {"3.5", "14", "-6"},
+                        {"32767", "32767", "32757"},
+                        {"-32768", "-32758", "-32768"}},
+                       [this] { openRound(); });
 }
 
 TEST_F(BuzzerTest, JudgingStopsTheClockAndRearmsWhileTheOverlayPlays) {

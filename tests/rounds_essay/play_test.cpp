@@ -90,34 +90,19 @@ TEST_F(EssayTest, ACorrectAnswerAddsTenToTheScoreAsItStands) {
 }
 
 TEST(EssayRouting, EveryProgrammeThatReachesTheRoundLeadsOn) {
-  struct Case {
-    const char* programme;
-    const char* next;  // "" = none
-  } cases[] = {{"12", "qida2"}, {"16", "qida1"}, {"17", "gzh1"}, {"1", ""}, {"016", ""}, {"", ""}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.programme);
-    Harness h;
-    h.setField(Db::Contest, "shzh", "程序选择", k.programme);
-    h.open("lunshu");
-    h.advance(5000);
-    h.click("lunshu", "La3");
-    h.click("lunshu", "Command25");
-    h.advance(2000);
-    ASSERT_TRUE(h.menu("lunshu", "顺序>确定"));
-    if (*k.next) {
-      EXPECT_FALSE(h.loaded("lunshu"));
-      EXPECT_EQ(h.shownScreens(), std::vector<std::string>{k.next});
-      continue;
-    }
-    // No next screen: the round stays, says why, and shows group 1 as current.
-    EXPECT_TRUE(h.shown("lunshu"));
-    EXPECT_FALSE(h.app().ended());
-    EXPECT_TRUE(h.ctl("lunshu", "lblProblem").visible);
-    EXPECT_FALSE(h.ctl("lunshu", "aaaa").visible);
-    EXPECT_EQ(h.ctl("lunshu", "Label1").text(), "01:59");  // stopping writes no caption
-    EXPECT_TRUE(h.ctl("lunshu", "jjf1").visible);
-    EXPECT_EQ(h.ctl("lunshu", "qq3").text(), "①");
-  }
+  testsupport::expectRoutes(
+      "lunshu", {{"12", "qida2"}, {"16", "qida1"}, {"17", "gzh1"}, {"1", ""}, {"016", ""}, {"", ""}},
+      [](Harness& h) {
+        testsupport::openAndChoose(h, "lunshu", "La3");
+        h.advance(2000);
+      },
+      [](Harness& h, const testsupport::Route& r) {
+        if (*r.next) return;
+        // No next screen: group 1 is current, and the answer clock is gone.
+        testsupport::expectGroupOneCurrent(h, "lunshu");
+        EXPECT_FALSE(h.ctl("lunshu", "aaaa").visible);
+        EXPECT_EQ(h.ctl("lunshu", "Label1").text(), "01:59");  // stopping writes no caption
+      });
 }
 
 TEST_F(EssayTest, LeavingStoresTypedScoresAndSettings) {

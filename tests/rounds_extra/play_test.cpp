@@ -95,36 +95,18 @@ TEST_F(ExtraTest, PlaysATieBreakBetweenTheRiskScreenAndTheFinalBoard) {
 }
 
 TEST_F(ExtraTest, JudgedScoresMoveByTwoAsWholeSixteenBitNumbers) {
-  struct Case {
-    const char* stored;
-    const char* correct;
-    const char* wrong;
-  } cases[] = {{"100", "102", "98"},
-               {"-1", "1", "-3"},
-               {"0", "2", "-2"},
-               {"", "2", "-2"},
-               {"ab", "2", "-2"},
-               {"2.5", "4", "0"},
-               {"3.5", "6", "2"},
-               {"1.5", "4", "0"},
-               {"32767", "32767", "32765"},
-               {"-32768", "-32766", "-32768"},
-               {"1e9", "32767", "32767"}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.stored);
-    h.setField(Db::Contest, "01", "成绩3", k.stored);
-    h.setField(Db::Contest, "01", "成绩4", k.stored);
-    openRound();
-    type("3");
-    ASSERT_TRUE(click("jjf3"));
-    type("4");
-    ASSERT_TRUE(click("C04"));
-    EXPECT_EQ(score(3), k.correct);
-    EXPECT_EQ(score(4), k.wrong);
-    EXPECT_EQ(c("qq3").text(), "④");
-    EXPECT_EQ(c("qq4").text(), k.wrong);
-    h.menu("jst", "返回>主界面");
-  }
+  expectBuzzJudgements({{"100", "102", "98"},
+                        {"-1", "1", "-3"},
+                        {"0", "2", "-2"},
+                        {"", "2", "-2"},
+                        {"ab", "2", "-2"},
+                        {"2.5", "4", "0"},
+                        {"3.5", "6", "2"},
+                        {"1.5", "4", "0"},
+                        {"32767", "32767", "32765"},
+                        {"-32768", "-32766", "-32768"},
+                        {"1e9", "32767", "32767"}},
+                       [this] { openRound(); });
 }
 
 TEST_F(ExtraTest, AWrongAnswerOfGroupOneOrFiveAlsoClearsTheQuestionArea) {

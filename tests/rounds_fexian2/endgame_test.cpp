@@ -137,32 +137,25 @@ TEST_F(Risk20Test, ProgrammeEightReturnsLeaveTheScreenHiddenWithItsClockRunning)
 
 TEST_F(Risk20Test, EveryExitShowsItsScreenAndUnloadsAllThreeRiskScreens) {
   h.setField(Db::Contest, "shzh", "程序选择", "12");
-  struct Case {
+  struct Exit {
     const char* path;
     const char* target;
     bool thirtyOpened;
-  } cases[] = {{"顺序>论述题", "lunshu", true},
-               {"顺序>加赛>确定", "jst", true},
-               {"顺序>结束>确定", "chji5", true},
-               {"顺序>结束>确定", "chji5", false}};
-  for (const Case& k : cases) {
-    h.open("fexian1");
-    ASSERT_TRUE(h.menu("fexian1", "选择分数>二十分风险题"));
-    h.advance(20);
-    if (k.thirtyOpened)
-      h.app().dispatch([&] {
-        h.app().load("fexian3");
-        h.app().show("fexian2");
-      });
-    ASSERT_TRUE(menu(k.path)) << k.path;
-    EXPECT_TRUE(h.shown(k.target)) << k.path;
-    for (const char* s : {"fexian1", "fexian2", "fexian3"}) EXPECT_FALSE(h.loaded(s)) << k.path << " " << s;
-    EXPECT_FALSE(h.app().ended());
-    h.app().dispatch([&] {
-      h.app().show("zhujm");
-      h.app().unload(k.target);
-    });
-  }
+  };
+  expectExits<Exit>({{"顺序>论述题", "lunshu", true},
+                     {"顺序>加赛>确定", "jst", true},
+                     {"顺序>结束>确定", "chji5", true},
+                     {"顺序>结束>确定", "chji5", false}},
+                    {"fexian1", "fexian2", "fexian3"}, [this](const Exit& k) {
+                      h.open("fexian1");
+                      ASSERT_TRUE(h.menu("fexian1", "选择分数>二十分风险题"));
+                      h.advance(20);
+                      if (k.thirtyOpened)
+                        h.app().dispatch([&] {
+                          h.app().load("fexian3");
+                          h.app().show("fexian2");
+                        });
+                    });
 }
 
 TEST_F(Risk20Test, TheConsoleExitStoresATypedScoreAndUnloadsTheRiskScreens) {

@@ -105,39 +105,24 @@ TEST_F(Risk20Test, PlaysTwentyPointQuestionsFromTheTenPointScreenToTheFinalScore
 
 TEST_F(Risk20Test, TheStakeOfTwentyIsWonAndLostAsAWholeSixteenBitScore) {
   open20();
-  struct Case {
-    const char* stored;
-    const char* correct;
-    const char* wrong;
-  } cases[] = {
-      {"85", "105", "65"},
-      {"100", "120", "80"},
-      {"15", "35", "-5"},
-      {"-30", "-10", "-50"},
-      {"0", "20", "-20"},
-      {"", "20", "-20"},
-      {"abc", "20", "-20"},
-      {"2.5", "22", "-18"},
-      {"3.5", "24", "-16"},
-      {"1.5", "22", "-18"},
-      {"-5", "15", "-25"},
-      {"32767", "32767", "32747"},
-      {"-32760", "-32740", "-32768"},
-  };
-  for (const Case& k : cases) {
-    for (bool right : {true, false}) {
-      setScore(7, k.stored);
-      h.advance(1000);
-      ASSERT_EQ(c("tt7").text(), k.stored);
-      ASSERT_TRUE(click("La7"));
-      ASSERT_TRUE(click(right ? "jjf7" : "C07")) << k.stored;
-      const char* want = right ? k.correct : k.wrong;
-      EXPECT_EQ(c("tt7").text(), want) << k.stored << (right ? " correct" : " wrong");
-      EXPECT_EQ(score(7), want) << k.stored << (right ? " correct" : " wrong");
-      EXPECT_EQ(c("qq4").text(), want);
-      EXPECT_TRUE(visiblePairs().empty());
-    }
-  }
+  expectJudgements(
+      {
+          {"85", "105", "65"},
+          {"100", "120", "80"},
+          {"15", "35", "-5"},
+          {"-30", "-10", "-50"},
+          {"0", "20", "-20"},
+          {"", "20", "-20"},
+          {"abc", "20", "-20"},
+          {"2.5", "22", "-18"},
+          {"3.5", "24", "-16"},
+          {"1.5", "22", "-18"},
+          {"-5", "15", "-25"},
+          {"32767", "32767", "32747"},
+          {"-32760", "-32740", "-32768"},
+      },
+      [this](const Judged& row, bool) { return chooseWithScore(7, row.stored); },
+      [this](const Judged&, bool) { EXPECT_TRUE(visiblePairs().empty()); });
 }
 
 TEST_F(Risk20Test, GroupsAreChosenByLabelScoreBoxOrBigBoxAndEveryScoreChangeIsMirrored) {

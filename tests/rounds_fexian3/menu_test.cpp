@@ -57,28 +57,25 @@ TEST_F(Fexian3Test, SwitchingTheStakeKeepsTheStateAndLeavesAnEmptyBox) {
 }
 
 TEST_F(Fexian3Test, EveryEndGameExitUnloadsTheThreeRiskScreens) {
-  struct Case {
+  struct Exit {
     const char* programme;
     const char* path;
     const char* target;
-  } cases[] = {
-      {"1", "顺序>结束>确定", "chji5"}, {"12", "顺序>结束>确定", "chji5"}, {"1", "顺序>加赛>确定", "jst"},
-      {"12", "顺序>论述题", "lunshu"},  {"12", "返回>主界面", "zhujm"},
   };
-  for (const Case& k : cases) {
-    h.setField(Db::Contest, "shzh", "程序选择", k.programme);
-    openRisk30();
-    ASSERT_TRUE(menu("选择分数>二十分风险题")) << k.path;
-    ASSERT_TRUE(h.menu("fexian2", "选择分数>三十分风险题")) << k.path;
-    ASSERT_TRUE(menu(k.path)) << k.path;
-    EXPECT_TRUE(h.shown(k.target)) << k.path;
-    for (const char* s : {"fexian1", "fexian2", "fexian3"}) EXPECT_FALSE(h.loaded(s)) << k.path << " " << s;
-    EXPECT_FALSE(h.app().ended());
-    h.app().dispatch([&] {
-      h.app().show("zhujm");
-      for (const char* s : {"chji5", "jst", "lunshu"}) h.app().unload(s);
-    });
-  }
+  expectExits<Exit>(
+      {
+          {"1", "顺序>结束>确定", "chji5"},
+          {"12", "顺序>结束>确定", "chji5"},
+          {"1", "顺序>加赛>确定", "jst"},
+          {"12", "顺序>论述题", "lunshu"},
+          {"12", "返回>主界面", "zhujm"},
+      },
+      {"fexian1", "fexian2", "fexian3"}, [this](const Exit& k) {
+        h.setField(Db::Contest, "shzh", "程序选择", k.programme);
+        openRisk30();
+        ASSERT_TRUE(menu("选择分数>二十分风险题"));
+        ASSERT_TRUE(h.menu("fexian2", "选择分数>三十分风险题"));
+      });
 }
 
 TEST_F(Fexian3Test, TheProgrammeDecidesWhichEndGameMenusAreShown) {

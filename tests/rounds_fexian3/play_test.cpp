@@ -206,27 +206,18 @@ TEST_F(Fexian3Test, AHugeQuestionFileShowsItsBeginningAndSaysSo) {
 
 TEST_F(Fexian3Test, TheThirtyPointStakeIsWonAndLostAsAWholeScore) {
   openAlone();
-  struct Case {
-    const char* stored;
-    const char* correct;
-    const char* wrong;
-  } cases[] = {
-      {"100", "130", "70"}, {"", "30", "-30"},    {"abc", "30", "-30"}, {"10", "40", "-20"},
-      {"-20", "10", "-50"}, {"007", "37", "-23"}, {"2.5", "32", "-28"}, {"3.5", "34", "-26"},
-  };
-  for (const Case& k : cases) {
-    for (bool right : {true, false}) {
-      setScore(7, k.stored);
-      h.advance(1000);
-      ASSERT_EQ(c("tt7").text(), k.stored);
-      ASSERT_TRUE(click("La7"));
-      ASSERT_TRUE(click(right ? "jjf7" : "C07")) << k.stored;
-      const char* want = right ? k.correct : k.wrong;
-      EXPECT_EQ(c("tt7").text(), want) << k.stored << (right ? " correct" : " wrong");
-      EXPECT_EQ(score(7), want) << k.stored << (right ? " correct" : " wrong");
-      EXPECT_EQ(c("qq4").text(), want);
-    }
-  }
+  expectJudgements(
+      {
+          {"100", "130", "70"},
+          {"", "30", "-30"},
+          {"abc", "30", "-30"},
+          {"10", "40", "-20"},
+          {"-20", "10", "-50"},
+          {"007", "37", "-23"},
+          {"2.5", "32", "-28"},
+          {"3.5", "34", "-26"},
+      },
+      [this](const Judged& row, bool) { return chooseWithScore(7, row.stored); });
   EXPECT_TRUE(c("tt7").locked);  // judging writes a locked box
 }
 

@@ -5,44 +5,24 @@
 using namespace qida2test;
 
 TEST(Qida2Routing, EveryProgrammeNumberHasItsWayOn) {
-  struct Case {
-    const char* programme;
-    const char* next;  // "" = no next screen
-  } cases[] = {
-      {"1", "bida3"},    {"2", "bida3"},  {"3", "bida3"},   {"4", "gzh2"},     {"5", "xzi"},
-      {"6", "bida3"},    {"7", "bida3"},  {"8", "fexian1"}, {"9", ""},         {"10", "sudati"},
-      {"11", "fexian1"}, {"12", "chji5"}, {"13", ""},       {"15", "fexian1"}, {"16", "chji5"},
-      {"17", "gzh2"},    {"18", ""},      {"19", "bida3"},  {"012", ""},       {"", ""},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.programme);
-    Harness h;
-    prepare(h);
-    h.setField(Db::Contest, "shzh", "程序选择", k.programme);
-    h.open("qida2");
-    h.advance(7000);
-    rt::Screen& s = h.screen("qida2");
-    EXPECT_EQ(s.menuNamed("jiasai").visible, std::string(k.programme) == "12");
-    // A score typed into an unlocked box is stored before the next screen loads.
-    h.menu("qida2", "管理>成绩锁定>解除");
-    h.click("qida2", "tt4");
-    h.type("\b\b\b55", "qida2");
-    h.menu("qida2", "重新抢答");
-    h.type("3", "qida2");  // the clock would run on: it ends with the screen
-    ASSERT_TRUE(h.menu("qida2", "顺序>确定"));
-    EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "55");
-    if (*k.next) {
-      EXPECT_FALSE(h.loaded("qida2"));
-      EXPECT_EQ(h.shownScreens(), std::vector<std::string>{k.next});
-      continue;
-    }
-    // No next screen: the round stays on screen and says why.
-    EXPECT_TRUE(h.shown("qida2"));
-    EXPECT_FALSE(h.app().ended());
-    rt::Control& line = h.ctl("qida2", "lblProblem");
-    EXPECT_TRUE(line.visible);
-    EXPECT_NE(line.text().find("程序选择“" + std::string(k.programme) + "”"), std::string::npos);
-  }
+  testsupport::expectRoutes(
+      "qida2",
+      {
+          {"1", "bida3"},    {"2", "bida3"},  {"3", "bida3"},   {"4", "gzh2"},     {"5", "xzi"},
+          {"6", "bida3"},    {"7", "bida3"},  {"8", "fexian1"}, {"9", ""},         {"10", "sudati"},
+          {"11", "fexian1"}, {"12", "chji5"}, {"13", ""},       {"15", "fexian1"}, {"16", "chji5"},
+          {"17", "gzh2"},    {"18", ""},      {"19", "bida3"},  {"012", ""},       {"", ""},
+      },
+      [](Harness& h) {
+        prepare(h);
+        h.open("qida2");
+        h.advance(7000);
+        EXPECT_EQ(h.screen("qida2").menuNamed("jiasai").visible, h.field(Db::Contest, "shzh", "程序选择") == "12");
+        // A score typed into an unlocked box is stored before the next screen loads; the clock
+        // would run on: it ends with the screen.
+        testsupport::typeScoreAndBuzz(h, "qida2", "\b\b\b55");
+      },
+      [](Harness& h, const testsupport::Route&) { EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "55"); });
 }
 
 TEST_F(Qida2Test, ProgrammeTwelveOffersTheExtraQuestions) {

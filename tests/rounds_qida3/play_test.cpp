@@ -92,44 +92,36 @@ TEST_F(Qida3Test, PlaysARoundFromOpeningToTheNextScreen) {
 }
 
 TEST(Qida3Routing, EachProgrammeLeadsToItsNextScreen) {
-  struct Case {
-    const char* programme;
-    const char* next;  // "" = none
-  } cases[] = {
-      {"2", "fexian1"}, {"9", "fexian1"}, {"8", "xzi"}, {"13", "xzi"}, {"4", "gzh3"}, {"5", "gzh3"},
-      {"6", "gzh3"},    {"1", ""},        {"14", ""},   {"02", ""},    {"", ""},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.programme);
-    Harness h;
-    h.setField(Db::Contest, "shzh", "程序选择", k.programme);
-    h.open("qida3");
-    h.advance(7000);
-    h.menu("qida3", "管理>成绩锁定>解除");
-    h.click("qida3", "tt4");
-    h.type("\b\b\b\b\b55", "qida3");
-    h.menu("qida3", "重新抢答");
-    h.type("3", "qida3");  // a running clock ends with the screen
-    ASSERT_TRUE(h.menu("qida3", "顺序>确定"));
-    EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "55");  // stored before the next screen reads it
-    if (*k.next) {
-      EXPECT_FALSE(h.loaded("qida3"));
-      EXPECT_EQ(h.shownScreens(), std::vector<std::string>{k.next});
-      continue;
-    }
-    // No next screen for this programme: the round stays and says why, the show goes on. "确定"
-    // has shown group 1 (its stored score, marker and pair) beside the group that was current.
-    EXPECT_TRUE(h.shown("qida3"));
-    EXPECT_EQ(h.ctl("qida3", "qq3").text(), "①");
-    EXPECT_EQ(h.ctl("qida3", "qq4").text(), h.ctl("qida3", "tt1").text());
-    EXPECT_TRUE(h.ctl("qida3", "jjf1").visible);
-    EXPECT_TRUE(h.ctl("qida3", "C01").visible);
-    EXPECT_TRUE(h.ctl("qida3", "jjf3").visible);  // the buzzing group keeps its pair
-    EXPECT_FALSE(h.app().ended());
-    rt::Control& line = h.ctl("qida3", "lblProblem");
-    EXPECT_TRUE(line.visible);
-    EXPECT_NE(line.text().find("程序选择“" + std::string(k.programme) + "”"), std::string::npos);
-  }
+  testsupport::expectRoutes(
+      "qida3",
+      {
+          {"2", "fexian1"},
+          {"9", "fexian1"},
+          {"8", "xzi"},
+          {"13", "xzi"},
+          {"4", "gzh3"},
+          {"5", "gzh3"},
+          {"6", "gzh3"},
+          {"1", ""},
+          {"14", ""},
+          {"02", ""},
+          {"", ""},
+      },
+      [](Harness& h) {
+        h.open("qida3");
+        h.advance(7000);
+        testsupport::typeScoreAndBuzz(h, "qida3", "\b\b\b\b\b55");  // a running clock ends with the screen
+      },
+      [](Harness& h, const testsupport::Route& r) {
+        EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "55");  // stored before the next screen reads it
+        if (*r.next) return;
+        // No next screen for this programme: "确定" has shown group 1 (its stored score, marker
+        // and pair) beside the group that was current.
+        testsupport::expectGroupOneCurrent(h, "qida3");
+        EXPECT_EQ(h.ctl("qida3", "qq4").text(), h.ctl("qida3", "tt1").text());
+        EXPECT_TRUE(h.ctl("qida3", "C01").visible);
+        EXPECT_TRUE(h.ctl("qida3", "jjf3").visible);  // the buzzing group keeps its pair
+      });
 }
 
 TEST_F(Qida3Test, MenusPlayTheRoundsOwnMediaAndOpenBoardsOverIt) {

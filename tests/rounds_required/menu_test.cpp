@@ -2,6 +2,7 @@
 // programme number has no next screen, the round's media, the greyed text-edit switch and the
 // windows that open over the running round.
 #include "required_fixture.h"
+#include "support/round_screen_test.h"
 
 using namespace requiredtest;
 
@@ -9,8 +10,8 @@ namespace {
 
 struct Routing {
   const char* screen;
-  std::vector<std::pair<std::string, std::string>> routes;  // programme text -> next screen
-  std::vector<std::string> nowhere;                         // programme texts without a next screen
+  std::vector<testsupport::Route> routes;   // programme text -> next screen
+  std::vector<testsupport::Route> nowhere;  // programme texts without a next screen
 };
 
 void PrintTo(const Routing& r, std::ostream* os) { *os << r.screen; }
@@ -29,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Rounds, RoutingTest,
                                                     {"13", "qjal"},
                                                     {"10", "bida3"},
                                                     {"17", "bida3"}},
-                                                   {"6", "09", " 9", ""}},
+                                                   {{"6", ""}, {"09", ""}, {" 9", ""}, {"", ""}}},
                                            Routing{"bida3",
                                                    {{"1", "fexian1"},
                                                     {"2", "qida3"},
@@ -45,48 +46,33 @@ INSTANTIATE_TEST_SUITE_P(Rounds, RoutingTest,
                                                     {"11", "qida1"},
                                                     {"14", "qjal"},
                                                     {"17", "qjal"}},
-                                                   {"18", "01", " 1", ""}}),
+                                                   {{"18", ""}, {"01", ""}, {" 1", ""}, {"", ""}}}),
                          printRouting);
 
 }  // namespace
 
 TEST_P(RoutingTest, EachProgrammeLeadsToItsNextScreen) {
   const Routing& r = GetParam();
-  Harness h;
-  h.open("zhujm");  // stays shown underneath, so closing the next screen ends nothing
-  for (const auto& [programme, next] : r.routes) {
-    SCOPED_TRACE("programme '" + programme + "'");
-    h.setField(Db::Contest, "shzh", "程序选择", programme);
+  testsupport::expectRoutes(r.screen, r.routes, [&](Harness& h) {
     h.open(r.screen);
     h.advance(20);
-    ASSERT_TRUE(h.menu(r.screen, "顺序>确定"));
-    EXPECT_TRUE(h.shown(next));
-    EXPECT_FALSE(h.loaded(r.screen));
-    for (rt::Screen* s : h.app().loaded())
-      if (s->name() != "zhujm") h.app().unload(s->name());
-  }
-  EXPECT_FALSE(h.app().ended());
+  });
 }
 
 TEST_P(RoutingTest, AProgrammeWithoutANextScreenKeepsTheRoundAndSaysWhy) {
   const Routing& r = GetParam();
-  Harness h;
-  h.open("zhujm");
-  for (const std::string& programme : r.nowhere) {
-    SCOPED_TRACE("programme '" + programme + "'");
-    h.setField(Db::Contest, "shzh", "程序选择", programme);
-    h.open(r.screen);
-    h.advance(20);
-    ASSERT_TRUE(h.menu(r.screen, "管理>成绩锁定>解除"));
-    ASSERT_TRUE(h.click(r.screen, "tt2"));
-    h.type("\b\b\b42");
-    ASSERT_TRUE(h.menu(r.screen, "顺序>确定"));
-    EXPECT_EQ(h.field(Db::Contest, "01", "成绩2"), "42");  // stored all the same
-    EXPECT_EQ(h.shownScreens(), (std::vector<std::string>{r.screen, "zhujm"}));
-    EXPECT_TRUE(h.ctl(r.screen, "lblProblem").visible);
-    h.app().unload(r.screen);
-  }
-  EXPECT_FALSE(h.app().ended());
+  testsupport::expectRoutes(
+      r.screen, r.nowhere,
+      [&](Harness& h) {
+        h.open(r.screen);
+        h.advance(20);
+        ASSERT_TRUE(h.menu(r.screen, "管理>成绩锁定>解除"));
+        ASSERT_TRUE(h.click(r.screen, "tt2"));
+        h.type("\b\b\b42");
+      },
+      [](Harness& h, const testsupport::Route&) {
+        EXPECT_EQ(h.field(Db::Contest, "01", "成绩2"), "42");  // stored all the same
+      });
 }
 
 namespace {

@@ -98,26 +98,19 @@ TEST_F(RiskTest, ProgrammeEightReturnsAreNotOfferedInOtherProgrammes) {
 
 TEST_F(RiskTest, EveryExitShowsItsScreenAndUnloadsAllThreeRiskScreens) {
   h.setField(Db::Contest, "shzh", "程序选择", "12");
-  struct Case {
+  struct Exit {
     const char* path;
     const char* target;
-  } cases[] = {{"顺序>论述题", "lunshu"}, {"顺序>加赛题>确定", "jst"}, {"顺序>结束>确定", "chji5"}};
-  for (const Case& k : cases) {
-    openRisk();
-    ASSERT_TRUE(menu("选择分数>二十分风险题"));
-    h.app().dispatch([&] {
-      h.app().load("fexian3");
-      h.app().show("fexian1");
-    });
-    ASSERT_TRUE(menu(k.path)) << k.path;
-    EXPECT_TRUE(h.shown(k.target)) << k.path;
-    for (const char* s : {"fexian1", "fexian2", "fexian3"}) EXPECT_FALSE(h.loaded(s)) << k.path << " " << s;
-    EXPECT_FALSE(h.app().ended());
-    h.app().dispatch([&] {
-      h.app().show("zhujm");
-      h.app().unload(k.target);
-    });
-  }
+  };
+  expectExits<Exit>({{"顺序>论述题", "lunshu"}, {"顺序>加赛题>确定", "jst"}, {"顺序>结束>确定", "chji5"}},
+                    {"fexian1", "fexian2", "fexian3"}, [this](const Exit&) {
+                      openRisk();
+                      ASSERT_TRUE(menu("选择分数>二十分风险题"));
+                      h.app().dispatch([&] {
+                        h.app().load("fexian3");
+                        h.app().show("fexian1");
+                      });
+                    });
 }
 
 TEST_F(RiskTest, TheConsoleExitStoresATypedScoreAndUnloadsTheRiskScreens) {

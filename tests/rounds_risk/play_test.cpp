@@ -84,30 +84,17 @@ TEST_F(RiskTest, PlaysRiskQuestionsFromOpeningToTheFinalScoreboard) {
 
 TEST_F(RiskTest, TheStakeIsWonAndLostAsAWholeSixteenBitScore) {
   openRisk();
-  struct Case {
-    const char* stored;
-    const char* correct;
-    const char* wrong;
-  } cases[] = {
-      {"100", "110", "90"},        {"", "10", "-10"},
-      {"abc", "10", "-10"},        {"0", "10", "-10"},
-      {"-10", "0", "-20"},         {"2.5", "12", "-8"},
-      {"3.5", "14", "-6"},         {"1.5", "12", "-8"},
-      {"32767", "32767", "32757"}, {"-32760", "-32750", "-32768"},
-  };
-  for (const Case& k : cases) {
-    for (bool right : {true, false}) {
-      setScore(7, k.stored);
-      h.advance(1000);
-      ASSERT_EQ(c("tt7").text(), k.stored);
-      ASSERT_TRUE(click("La7"));
-      ASSERT_TRUE(click(right ? "jjf7" : "C07")) << k.stored;
-      const char* want = right ? k.correct : k.wrong;
-      EXPECT_EQ(c("tt7").text(), want) << k.stored << (right ? " correct" : " wrong");
-      EXPECT_EQ(score(7), want) << k.stored << (right ? " correct" : " wrong");
-      EXPECT_EQ(c("qq4").text(), want);
-    }
-  }
+  expectJudgements({{"100", "110", "90"},
+                    {"", "10", "-10"},
+                    {"abc", "10", "-10"},
+                    {"0", "10", "-10"},
+                    {"-10", "0", "-20"},
+                    {"2.5", "12", "-8"},
+                    {"3.5", "14", "-6"},
+                    {"1.5", "12", "-8"},
+                    {"32767", "32767", "32757"},
+                    {"-32760", "-32750", "-32768"}},
+                   [this](const Judged& row, bool) { return chooseWithScore(7, row.stored); });
   EXPECT_TRUE(c("tt7").locked);  // judging writes a locked box
 }
 

@@ -6,38 +6,27 @@
 using namespace scenariotest;
 
 TEST(ScenarioRouting, EveryProgrammeThatReachesTheRoundLeadsOn) {
-  struct Case {
-    const char* programme;
-    const char* next;  // "" = none
-  } cases[] = {
-      {"9", "fexian1"}, {"10", "fexian1"}, {"13", "bida3"}, {"14", "xzi"}, {"15", "xzi"}, {"16", "xzi"},
-      {"17", "xzi"},    {"1", ""},         {"09", ""},      {"13 ", ""},   {"", ""},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.programme);
-    Harness h;
-    h.setField(Db::Contest, "shzh", "程序选择", k.programme);
-    h.open("qjal");
-    h.advance(5000);
-    h.click("qjal", "La5");
-    h.click("qjal", "Command25");
-    ASSERT_TRUE(h.menu("qjal", "顺序>确定"));
-    if (*k.next) {
-      EXPECT_FALSE(h.loaded("qjal"));
-      EXPECT_EQ(h.shownScreens(), std::vector<std::string>{k.next});
-      continue;
-    }
-    // No next screen: the round stays, says why, and shows group 1 as current.
-    EXPECT_TRUE(h.shown("qjal"));
-    EXPECT_FALSE(h.app().ended());
-    rt::Control& line = h.ctl("qjal", "lblProblem");
-    EXPECT_TRUE(line.visible);
-    EXPECT_NE(line.text().find("程序选择“" + std::string(k.programme) + "”"), std::string::npos);
-    EXPECT_FALSE(h.ctl("qjal", "aaaa").visible);
-    EXPECT_EQ(h.ctl("qjal", "Label1").text(), "03:00");
-    EXPECT_TRUE(h.ctl("qjal", "jjf1").visible);
-    EXPECT_EQ(h.ctl("qjal", "qq3").text(), "①");
-  }
+  testsupport::expectRoutes(
+      "qjal",
+      {{"9", "fexian1"},
+       {"10", "fexian1"},
+       {"13", "bida3"},
+       {"14", "xzi"},
+       {"15", "xzi"},
+       {"16", "xzi"},
+       {"17", "xzi"},
+       {"1", ""},
+       {"09", ""},
+       {"13 ", ""},
+       {"", ""}},
+      [](Harness& h) { testsupport::openAndChoose(h, "qjal", "La5"); },
+      [](Harness& h, const testsupport::Route& r) {
+        if (*r.next) return;
+        // No next screen: group 1 is current, and the answer clock is gone.
+        testsupport::expectGroupOneCurrent(h, "qjal");
+        EXPECT_FALSE(h.ctl("qjal", "aaaa").visible);
+        EXPECT_EQ(h.ctl("qjal", "Label1").text(), "03:00");
+      });
 }
 
 TEST_F(ScenarioTest, LeavingStoresATypedScoreFirst) {
