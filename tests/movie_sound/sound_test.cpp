@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QWebEngineView>
 #include <cstdlib>
@@ -326,8 +325,12 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
 
 // Run each in a program of its own (ctest HeardBeforeLatePictures): the engine has just started,
 // and its first page compiles the player's code, so no movie's picture can come for a second or
-// more. A movie's sound does not wait for it.
+// more. A movie's sound does not wait for it. The bound tells a sound held for that picture from
+// one that starts at once on a busy machine too (a CI machine's other work, a renderer starting);
+// the 300 ms aim itself is measured in the real window (scripts/hear-rounds.sh).
 namespace {
+
+constexpr int kBeforeAnyPictureMs = 700;
 
 const char* const kIntroScreen = R"(
 Form caption="序" size=9000,7000 back=&H404040
@@ -341,11 +344,10 @@ TEST(LatePicture, AnOverlayIsHeardOnItsClick) {
   const std::unique_ptr<Recorder> rec = listen();
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
   const std::size_t click = rec->mark();
-  std::fprintf(stderr, "T %lld click\n", (long long)QDateTime::currentMSecsSinceEpoch() % 100000);
   s.press("Go");
   const int ms = heardAfterMs(*rec, click);
   EXPECT_GE(ms, 0) << "never heard";
-  EXPECT_LT(ms, 300) << "the overlay's sound waited for its picture";
+  EXPECT_LT(ms, kBeforeAnyPictureMs) << "the overlay's sound waited for its picture";
 }
 
 TEST(LatePicture, AnIntroIsHeardAsItsScreenShows) {
@@ -361,7 +363,7 @@ TEST(LatePicture, AnIntroIsHeardAsItsScreenShows) {
   p.show("intro");
   const int ms = heardAfterMs(*rec, shown);
   EXPECT_GE(ms, 0) << "never heard";
-  EXPECT_LT(ms, 300) << "the intro's sound waited for its picture";
+  EXPECT_LT(ms, kBeforeAnyPictureMs) << "the intro's sound waited for its picture";
 }
 
 }  // namespace
