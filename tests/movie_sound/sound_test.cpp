@@ -172,8 +172,9 @@ Button Return at=300,5400,1200,450 caption="回"
 )";
 
 struct TwoScreens : guitest::Program {
-  explicit TwoScreens(const TempDir& dir) : Program(dir.path()) {
-    const std::string backdrop = dir.file("backdrop.swf"), cue = dir.file("cue.swf");
+  std::string cue;
+  explicit TwoScreens(const TempDir& dir) : Program(dir.path()), cue(dir.file("cue.swf")) {
+    const std::string backdrop = dir.file("backdrop.swf"), cue = this->cue;
     screen("hall", kHall, [this, backdrop, cue](rt::Screen& s) {
       s.ctl("Backdrop").setMovie(backdrop);
       s.ctl("Cue").heardOnly = true;
@@ -302,7 +303,8 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
   ASSERT_TRUE(settled());
   ASSERT_TRUE(firstHeard(s.widget("hall", "Backdrop")));
-  pumpFor(2500);  // the cue's voice waits armed (its movie named ahead)
+  // The cue's voice waits armed (its movie named ahead) before the screen is left.
+  ASSERT_TRUE(pumpUntil([&] { return gui::movieViewHasVoice(s.widget("hall", "Cue"), s.cue); }, kWithinMs));
   EXPECT_TRUE(heardWithin(*rec, 800)) << "the backdrop in sight is not heard";
 
   s.press("hall", "Leave");
@@ -315,10 +317,10 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
   EXPECT_TRUE(hall.ctl("Backdrop").playing());
   EXPECT_EQ(hall.ctl("Cue").playCount(), 1);
 
+  const std::size_t back = rec->mark();
   s.press("next", "Return");
   ASSERT_TRUE(s.app.isShown("hall"));
-  pumpFor(300);
-  EXPECT_TRUE(heardWithin(*rec, 800)) << "the backdrop shown again is not heard";
+  EXPECT_GE(heardAfterMs(*rec, back), 0) << "the backdrop shown again is not heard";
 }
 
 }  // namespace

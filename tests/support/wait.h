@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 template <class Cond>
@@ -27,11 +29,15 @@ bool within(std::chrono::milliseconds bound, Cond cond) {
   }
 }
 
-// Runs the program's events for ms, waiting in the event loop for each next one. Before the
-// application is made (guitest::qapp()) there is no event loop and it only sleeps: QEventLoop::exec
-// would spin for ever there, its timer never firing.
+// Runs the program's events for ms, waiting in the event loop for each next one. It needs the
+// application (guitest::qapp()): without one QEventLoop::exec would spin for ever, its timer never
+// firing, so a call before it is a fault of the test and stops it (a wait without an event loop
+// is `within`'s).
 inline void pumpFor(int ms) {
-  if (!QCoreApplication::instance()) return std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (!QCoreApplication::instance()) {
+    std::fprintf(stderr, "pumpFor: no application to run; use within() where there is no event loop\n");
+    std::abort();
+  }
   QEventLoop loop;
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
