@@ -67,6 +67,8 @@ class InRoundScoreboardScreen : public ScoreboardScreen {
 class OpeningScoreboardScreen : public ScoreboardScreen {
  public:
   explicit OpeningScoreboardScreen(rt::App& app);
+  // Its "关闭成绩显示" starts the first round.
+  std::vector<std::string> screensNext() const override { return {"bida1"}; }
 
  private:
   void showJudges();

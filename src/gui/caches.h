@@ -41,6 +41,9 @@ inline constexpr std::size_t kSparePages = 3;
 // three pages on the screen shown. What a page costs and what an end game held without a budget:
 // docs/PERFORMANCE.md, "Movie pages and their memory" and "Memory of the pages".
 inline constexpr std::size_t kKeptPagesInAll = 8;
+// Pages prepared, armed, for the movies the screens shown next start as they show (their intros),
+// counted among the kept pages above (movie/next_pages.h).
+inline constexpr std::size_t kPreparedPages = 2;
 // Pages one movie control keeps beneath the page shown, with its other movies, for a switch back
 // or named ahead (movie/view_page.h).
 inline constexpr std::size_t kKeptPagesPerControl = 3;

@@ -12,6 +12,7 @@
 #include "gui/after_frame.h"
 #include "gui/control_views.h"
 #include "gui/look.h"
+#include "gui/movie/next_pages.h"
 #include "gui/screen_view.h"
 
 namespace gui {
@@ -183,6 +184,7 @@ void Gui::syncOnce() {
   for (rt::Screen* s : app_.shownFrontToBack()) order.push_back(s->name());
   if (order != order_) {
     order_ = order;
+    prepareNext();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
       if (ScreenWindow* w = window(*it)) w->raise();
     if (!order.empty())
@@ -196,6 +198,17 @@ void Gui::syncOnce() {
     arrivalLimit_.start();
   }
   syncing_ = false;
+}
+
+// The movies the screens shown lead to start as they show, prepared while these are shown (the
+// front screen's first). A screen loaded already starts nothing as it shows again.
+void Gui::prepareNext() {
+  std::vector<NextMovie> next;
+  for (rt::Screen* s : app_.shownFrontToBack())
+    for (const std::string& name : s->screensNext())
+      if (const std::optional<rt::App::Intro> intro = app_.introOf(name); intro && !app_.isLoaded(name))
+        next.push_back(NextMovie{intro->movie, intro->loop});
+  prepareNextMovies(QString::fromStdString(app_.programDir()), next);
 }
 
 void Gui::takeOff(ScreenWindow* w) {

@@ -74,6 +74,7 @@ class Gui final : public QObject {
  private:
   void runClockTo(int64_t t);
   void syncOnce();
+  void prepareNext();
   void drawFirst();
   void drawNow(rt::Screen& s, const std::vector<const rt::Control*>& controls);
   void discard(ScreenWindow* w);

@@ -1,4 +1,12 @@
+#include "rounds/buzzer/buzzer.h"
+#include "rounds/essay/essay.h"
+#include "rounds/extra/extra.h"
+#include "rounds/group/group.h"
 #include "rounds/kinds.h"
+#include "rounds/required/required.h"
+#include "rounds/risk/risk_round.h"
+#include "rounds/scenario/scenario.h"
+#include "rounds/speed/speed.h"
 #include "screens.h"
 
 namespace rounds {
@@ -14,6 +22,12 @@ void registerScreens(rt::App& app) {
   registerEssayRound(app);
   registerExtraRound(app);
   registerAudienceRounds(app);
+  // Each round's intro, played by its looping intro player (dhf1), so that the screen before it
+  // can have it prepared.
+  for (const RoundConfig* c : {&requiredRound1(), &requiredRound2(), &requiredRound3(), &buzzerRound1(),
+                               &buzzerRound2(), &buzzerRound3(), static_cast<const RoundConfig*>(&riskRound10()),
+                               &groupRound(), &speedRound(), &scenarioCaseRound(), &essayRound(), &extraRound()})
+    app.nameIntro(c->name, c->media.intro, true);
 }
 
 }  // namespace rounds

@@ -726,6 +726,14 @@ void RoundScreen::followRoute() {
   showProblems();
 }
 
+std::vector<std::string> RoundScreen::screensNext() const {
+  const std::string programme = ctl("Text4").text();
+  for (const Route& route : cfg_.routes)
+    for (const std::string& p : route.programmes)
+      if (p == programme) return {route.screen};
+  return {};
+}
+
 void RoundScreen::returnToConsole() {
   if (rt::Timer* t = roleTimer(cfg_.timers.clock)) t->setEnabled(false);
   RoundScreen::selectGroup(1, false);

@@ -249,6 +249,8 @@ class RoundScreen : public rt::Screen {
   // "确定"'s routing: opens the screen that RoundConfig::routes gives the programme number in
   // Text4 and unloads this one; with none, this screen stays and its problem line says why.
   void followRoute();
+  // The screen "确定" leads to for the programme in Text4 (followRoute), if any.
+  std::vector<std::string> screensNext() const override;
   virtual void returnToConsole();
   void roundAnimation(int n);
   void roundVideo(int n);

@@ -40,6 +40,19 @@ void App::registerScreen(const std::string& name, Factory f) { factories_[name] 
 
 bool App::knows(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 
+void App::nameIntro(const std::string& screen, std::string_view fixedPath, bool loop) {
+  if (fixedPath.empty())
+    intros_.erase(screen);
+  else
+    intros_[screen] = Intro{path(fixedPath), loop};
+}
+
+std::optional<App::Intro> App::introOf(std::string_view screen) const {
+  auto it = intros_.find(screen);
+  if (it == intros_.end()) return std::nullopt;
+  return it->second;
+}
+
 Screen* App::find(std::string_view name) const {
   for (auto& s : loaded_)
     if (s->name() == name) return s.get();

@@ -43,6 +43,15 @@ class App {
   using Factory = std::function<std::unique_ptr<Screen>(App&)>;
   void registerScreen(const std::string& name, Factory f);
   bool knows(std::string_view name) const;
+  // The movie a screen starts as it shows (its intro; fixedPath as for path()), and whether its
+  // control loops it: the display prepares it ahead while a screen that leads there is shown
+  // (Screen::screensNext).
+  struct Intro {
+    std::string movie;  // a full path
+    bool loop = false;
+  };
+  void nameIntro(const std::string& screen, std::string_view fixedPath, bool loop);
+  std::optional<Intro> introOf(std::string_view screen) const;
 
   // Loading a loaded screen returns it as it is.
   Screen& load(const std::string& name);
@@ -134,6 +143,7 @@ class App {
   std::string programDir_;
   Scheduler clock_;
   std::map<std::string, Factory, std::less<>> factories_;
+  std::map<std::string, Intro, std::less<>> intros_;
   std::vector<std::unique_ptr<Screen>> loaded_;  // load order
   std::vector<Screen*> zorder_;                  // shown screens, front first
   std::vector<std::unique_ptr<Screen>> graveyard_;

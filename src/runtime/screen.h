@@ -140,6 +140,9 @@ class Screen {
   virtual void anotherWarningStarting() {}
   // The title-bar close: returns false to keep the screen (default: unload it).
   virtual bool closeRequested() { return true; }
+  // The screens the operator's next step from this one most likely shows, likeliest first: the
+  // display prepares the movies they start as they show (App::introOf) while this one is shown.
+  virtual std::vector<std::string> screensNext() const { return {}; }
 
   bool shown() const { return shown_; }
   std::string owner;  // the screen it floats over (modeless boards and dialogs), if any

@@ -20,6 +20,8 @@ class MainConsoleScreen : public rt::Screen {
  public:
   explicit MainConsoleScreen(rt::App& app);
   void load() override;
+  // Every show's first round, which the opening titles and board lead to.
+  std::vector<std::string> screensNext() const override { return {"bida1"}; }
 
  private:
   void storeAndReread();

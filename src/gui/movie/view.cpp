@@ -16,6 +16,7 @@
 #include "gui/gui.h"
 #include "gui/look.h"
 #include "gui/movie/files.h"
+#include "gui/movie/next_pages.h"
 #include "gui/movie/player.h"
 #include "gui/movie/sound.h"
 #include "gui/movie/start.h"
@@ -247,6 +248,7 @@ class MovieView : public ControlView {
     page_.hear(c_.heard());
     box_->plays = c_.playing() && !c_.movie().empty();
     if (voice_.movie() != s.movie && s != failed_) voice_.switchTo(s.movie, c_.loop);
+    if (s != failed_) takePreparedCheck(s);
     if (s != failed_) takeFoundSound(s);
     // Its page was asked back while its screen is hidden: the page follows once the screen shows.
     if (page_.givenBack() && !window_.isVisible()) {
@@ -349,6 +351,19 @@ class MovieView : public ControlView {
       return;
     voice_.take(s.movie, *checked_, c_.loop);
     if (page_.holdsWithSound(s.movie)) page_.release();
+  }
+
+  // A movie prepared before its screen showed (an intro, next_pages.h) has its file's check
+  // already: taken at once, with its voice, instead of checking the file again.
+  void takePreparedCheck(const Start& s) {
+    if (s.movie.empty() || (checked_ && checkedFor_ == s)) return;
+    const MovieFileCheck* m = movie::preparedCheck(qs(s.movie), c_.loop);
+    if (!m) return;
+    check_.cancel();
+    checking_ = {};
+    checked_ = *m;
+    checkedFor_ = s;
+    voice_.take(s.movie, *m, c_.loop);
   }
 
   // The check of the start's file for the page's load, once it is known and has found no problem;

@@ -8,6 +8,7 @@
 
 #include "gui/caches.h"
 #include "gui/look.h"
+#include "gui/movie/next_pages.h"
 #include "gui/movie/sound.h"
 #include "gui/movie/view.h"
 #include "runtime/control.h"
@@ -188,7 +189,8 @@ void ViewPage::load(const Start& s, MovieMode mode) {
   if (player_ && mode != MovieMode::Arm && !heldMovie_.empty() && heldMovie_ != s.movie) park();
   // A hidden cue takes its kept page too: on its first frame, out of sight and silent, it is as
   // ready as an armed one.
-  if (!player_ && takeKept(s, m)) {
+  // So does a page prepared with this movie before its screen showed (an intro), armed.
+  if (!player_ && (takeKept(s, m) || takePrepared(s, m, relative))) {
     if (mode == MovieMode::Play) return play(s);
     if (mode == MovieMode::Still) hold(s);
     return;
@@ -269,25 +271,42 @@ bool ViewPage::takeKept(const Start& s, const MovieFileCheck& m) {
     return false;
   }
   if (!k->rearmed) rearm(k->player);  // switched back before it was loaded again: now
-  player_ = k->player;
-  loadedAs_ = k->as;
-  box_.unkeepPage(player_->widget());
+  MoviePlayer* p = k->player;
+  const LoadedAs as = k->as;
+  box_.unkeepPage(p->widget());
   keptPages_.erase(k);
+  takeUp(p, as, Held::Still, s, m);
+  return true;
+}
+
+// The page prepared with the start's movie (next_pages.h), armed, in place.
+bool ViewPage::takePrepared(const Start& s, const MovieFileCheck& m, const QString& relative) {
+  const bool muted = host_.ownSound(s);
+  MoviePlayer* p = movie::takePrepared(qs(s.movie), c_.loop, muted);
+  if (!p) return false;
+  const QColor stage = m.stageColour.value_or(QColor());
+  takeUp(p, LoadedAs{relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage, muted, m.served}, Held::Armed, s, m);
+  return true;
+}
+
+// A page that holds the start's movie already becomes the page shown.
+void ViewPage::takeUp(MoviePlayer* p, const LoadedAs& as, Held held, const Start& s, const MovieFileCheck& m) {
+  player_ = p;
+  loadedAs_ = as;
   attach();
   player_->widget()->raise();
   box_.raiseCover();
   if (c_.visible) player_->reveal();  // a hidden control's frame is never looked for
   holdShown(player_);
   listenTo(player_);
-  to(Held::Still, &s);
+  to(held, &s);
   host_.started();
   soundingMs_ = c_.loop ? std::nullopt : m.soundingMs;
   stage_ = m.stageColour.value_or(QColor());
-  if (!player_->drawn())
+  if (!player_->drawn() && held != Held::Armed)
     box_.coverWith(stage_);
   else
-    box_.hideCover();  // its first frame is in sight
-  return true;
+    box_.hideCover();  // its first frame is in sight, or nothing is to be shown yet
 }
 
 void ViewPage::dropKept(MoviePlayer* p) {

@@ -16,6 +16,8 @@
 //   any               another movie, shown or played (load: park)            None: the page goes
 //                                                                            beneath as a kept page
 //   None              a kept page holds the movie (takeKept)                 Still, then as above
+//   None              a page was prepared with the movie for the screen      Armed, then as above
+//                     (takePrepared, next_pages.h)
 //   any               no movie, a failure, given back (release)              None
 //
 // A kept page (park) waits beneath the page shown, silent, loaded again on its first frame
@@ -168,6 +170,8 @@ class ViewPage {
   void park();
   void rearm(MoviePlayer* p);
   bool takeKept(const Start& s, const MovieFileCheck& m);
+  bool takePrepared(const Start& s, const MovieFileCheck& m, const QString& relative);
+  void takeUp(MoviePlayer* p, const LoadedAs& as, Held held, const Start& s, const MovieFileCheck& m);
   void dropKept(MoviePlayer* p);
   void attach();
   void listenTo(MoviePlayer* p);

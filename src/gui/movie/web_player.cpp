@@ -113,6 +113,7 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
   movie_ = true;
   drawn_ = false;
   failed_ = false;
+  armed_ = false;
   framePending_ = false;
   mode_ = mode;
   // Until its first frame is drawn, the page shows the movie's stage colour off by one step in
@@ -166,7 +167,7 @@ void WebPlayer::reset() {
   use = nullptr;
   onAskedBack = nullptr;
   token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
-  movie_ = drawn_ = failed_ = framePending_ = false;
+  movie_ = drawn_ = failed_ = framePending_ = armed_ = false;
   check_.stop();
   setHeard(true);
   pending_ = QStringLiteral("quizhost.unload()");
@@ -209,7 +210,9 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
     return;
   }
   if (token != token_ || token <= 0) return;
-  if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
+  if (what == QLatin1String("armed")) {
+    armed_ = true;
+  } else if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
     if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
     // The page has painted; a view on screen has it once the frame has reached the window.
     if (!withinWindow()) return frameShown(false);

@@ -31,6 +31,9 @@ class WebPlayer final : public MoviePlayer {
   bool drawn() const override { return drawn_; }
   void reveal() override;
   bool worn() const override;
+  // Whether the movie last loaded armed is ready, paused before its first frame: a start is
+  // only a play.
+  bool armed() const { return armed_; }
   // Whether a movie was loaded to be seen that has neither drawn nor failed yet.
   bool waiting() const { return movie_ && mode_ != MovieMode::Arm && !drawn_ && !failed_ && !retired_; }
   // Not to be lent again: its movie failed (the player may be left broken), or the page ended.
@@ -67,6 +70,7 @@ class WebPlayer final : public MoviePlayer {
   int token_ = 0, movies_ = 0;
   bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
   bool seen_ = false;  // the drawn frame was seen in the view
+  bool armed_ = false;
 
  public:
   // Asked back for the budget of kept pages: closed when given back, not kept as a spare (a page

@@ -126,6 +126,13 @@ void RiskRoundScreen::endGameExit(const std::string& screen) {
   unloadRiskScreens();
 }
 
+std::vector<std::string> RiskRoundScreen::screensNext() const {
+  std::vector<std::string> next;
+  for (const ProgrammeReturn& r : risk_.programmeReturns)
+    if (ctl("Text4").text() == r.programme) next.push_back(r.screen);
+  return next;
+}
+
 void RiskRoundScreen::nextScreen() { endGameExit(risk_.finalScreen); }
 
 void RiskRoundScreen::returnToConsole() {

@@ -76,6 +76,8 @@ class RiskRoundScreen : public RoundScreen {
   void returnToConsole() override;
   // No routing table: "确定" leaves for the final scoreboard as the other exits do.
   void nextScreen() override;
+  // The programme's returns to a required round (its menus 确定(程序8专用)).
+  std::vector<std::string> screensNext() const override;
 
   // Stops the clock and hides the question and answer texts before the screen is left for
   // another risk screen (the 30-point screen shows its answer text instead).

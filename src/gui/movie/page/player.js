@@ -1,5 +1,5 @@
 // The page's side of a movie player: holds one movie at a time and reports to the program by
-// console lines "quizhost:<what> <token> ..." (ready, warm, drawn, failed). The program drives it
+// console lines "quizhost:<what> <token> ..." (ready, warm, armed, drawn, failed). The program drives it
 // through window.quizhost (load, play, hold, unload).
 (function () {
   // The movie the page holds: its element, the token the program gave it, how it was loaded
@@ -94,6 +94,7 @@
     const r = m.el.ruffle();
     if (m.mode === "arm") {
       suspend(m);
+      say("armed " + m.t);
       return;
     }
     r.volume = m.mode === "still" || m.muted ? 0 : 1;

@@ -1,0 +1,185 @@
+#include "gui/movie/next_pages.h"
+
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+#include "gui/caches.h"
+#include "gui/look.h"
+#include "gui/movie/engine.h"
+#include "gui/movie/files.h"
+#include "gui/movie/page_pool.h"
+#include "gui/movie/player.h"
+#include "gui/movie/sound.h"
+#include "gui/movie/web_player.h"
+
+namespace gui {
+
+namespace movie {
+
+namespace {
+
+// After the screen shows, at the least; then as long as one of its movies has not drawn its first
+// frame (a page loading beside it would hold its picture back on the renderer's one thread).
+constexpr int kPrepareAfterMs = 300;
+constexpr int kLookAgainMs = 200;
+// How long a page prepared for the screen now shown waits for its view before it goes back.
+constexpr int kGiveBackAfterMs = 3000;
+
+struct Prepared {
+  NextMovie next;
+  bool wanted = true, checking = true;
+  std::optional<MovieFileCheck> check;
+  MoviePlayer* player = nullptr;
+  bool muted = false;
+};
+
+class NextPages {
+ public:
+  static NextPages& get() {
+    static NextPages* pages = new NextPages;  // as long as the program, as the pool
+    return *pages;
+  }
+
+  void prepare(const QString& dir, const std::vector<NextMovie>& movies) {
+    dir_ = dir;
+    wanted_.clear();
+    for (const NextMovie& m : movies)
+      if (wanted_.size() < caches::kPreparedPages && std::find(wanted_.begin(), wanted_.end(), m) == wanted_.end())
+        wanted_.push_back(m);
+    bool unwanted = false;
+    for (auto& p : items_) {
+      p->wanted = std::find(wanted_.begin(), wanted_.end(), p->next) != wanted_.end();
+      unwanted = unwanted || !p->wanted;
+    }
+    if (unwanted) QTimer::singleShot(kGiveBackAfterMs, Engine::get().parking(), [this] { giveBackUnwanted(); });
+    const int round = ++round_;
+    QTimer::singleShot(kPrepareAfterMs, Engine::get().parking(), [this, round] {
+      if (round == round_) next();
+    });
+  }
+
+  Prepared* find(const QString& file, bool loop) {
+    const std::string movie = file.toStdString();
+    for (auto& p : items_)
+      if (p->next.movie == movie && p->next.loop == loop) return p.get();
+    return nullptr;
+  }
+
+  MoviePlayer* take(const QString& file, bool loop, bool muted) {
+    Prepared* p = find(file, loop);
+    // One still loading is left: it would start no sooner than a spare page loading afresh.
+    if (!p || !p->player || p->muted != muted || !static_cast<WebPlayer*>(p->player)->armed()) return nullptr;
+    MoviePlayer* player = p->player;
+    player->use = nullptr;
+    player->onAskedBack = nullptr;
+    player->onFailed = nullptr;
+    p->player = nullptr;
+    erase(p);
+    return player;
+  }
+
+  std::size_t size() const { return items_.size(); }
+
+ private:
+  // The next movie wanted that has no page yet, once the screen's own movies have drawn.
+  void next() {
+    if (checker_.busy()) return;  // its end goes on
+    auto todo =
+        std::find_if(wanted_.begin(), wanted_.end(), [this](const NextMovie& m) { return !find(qs(m.movie), m.loop); });
+    if (todo == wanted_.end()) return;
+    for (WebPlayer* p : PagePool::get().lent())
+      if (p->waiting()) {
+        const int round = round_;
+        QTimer::singleShot(kLookAgainMs, Engine::get().parking(), [this, round] {
+          if (round == round_) next();
+        });
+        return;
+      }
+    items_.push_back(std::make_unique<Prepared>());
+    Prepared* item = items_.back().get();
+    item->next = *todo;
+    const QString relative = QDir(dir_).relativeFilePath(qs(todo->movie));
+    if (!movieFileBelow(dir_, relative)) {
+      item->checking = false;  // nothing to prepare: not tried again
+      return next();
+    }
+    checker_.start(qs(todo->movie), !todo->loop, [this, item, relative](const MovieFileCheck& m) {
+      item->checking = false;
+      if (!item->wanted) {
+        erase(item);
+        return next();
+      }
+      item->check = m;
+      if (m.problem.isEmpty()) load(item, relative, m);
+      next();
+    });
+  }
+
+  // Loaded armed, out of sight (the pool's parking), counted among the kept pages.
+  void load(Prepared* item, const QString& relative, const MovieFileCheck& m) {
+    MoviePlayer* p = takeMoviePlayer(dir_);
+    if (!p) return;
+    item->player = p;
+    item->muted = m.soundKind != media::SoundKind::Player && movieSoundOut();
+    p->use = [] { return PageUse::Kept; };
+    p->onAskedBack = [this, p] { giveBack(p); };
+    p->onFailed = [this, p](const QString&) { giveBack(p); };
+    const bool loop = item->next.loop;
+    p->load(relative, loop, MovieMode::Arm, !loop && !m.stopsAtEnd, m.stageColour.value_or(QColor()), item->muted,
+            m.served);
+  }
+
+  void giveBack(MoviePlayer* p) {
+    for (auto& item : items_)
+      if (item->player == p) return erase(item.get());
+  }
+
+  void giveBackUnwanted() {
+    std::vector<Prepared*> gone;
+    for (auto& item : items_)
+      if (!item->wanted && !item->checking) gone.push_back(item.get());
+    for (Prepared* item : gone) erase(item);
+  }
+
+  void erase(Prepared* item) {
+    MoviePlayer* p = item->player;
+    std::erase_if(items_, [item](const std::unique_ptr<Prepared>& i) { return i.get() == item; });
+    if (p) {
+      p->use = nullptr;
+      p->onAskedBack = nullptr;
+      p->onFailed = nullptr;
+      releaseMoviePlayer(p);
+    }
+  }
+
+  QString dir_;
+  std::vector<NextMovie> wanted_;
+  std::vector<std::unique_ptr<Prepared>> items_;
+  MovieFileChecker checker_;
+  int round_ = 0;
+};
+
+}  // namespace
+
+const MovieFileCheck* preparedCheck(const QString& file, bool loop) {
+  Prepared* p = NextPages::get().find(file, loop);
+  return p && p->check ? &*p->check : nullptr;
+}
+
+MoviePlayer* takePrepared(const QString& file, bool loop, bool muted) {
+  return NextPages::get().take(file, loop, muted);
+}
+
+std::size_t preparedPages() { return NextPages::get().size(); }
+
+}  // namespace movie
+
+void prepareNextMovies(const QString& dir, const std::vector<NextMovie>& movies) {
+  if (movie::playerDir().isEmpty() || (movies.empty() && movie::preparedPages() == 0)) return;
+  movie::NextPages::get().prepare(dir, movies);
+}
+
+}  // namespace gui

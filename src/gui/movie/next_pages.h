@@ -1,0 +1,46 @@
+// Pages prepared for the movies the screens shown next start as they show (their intros). A
+// screen's load and show are one event, so a movie it starts as it shows could only load its page
+// after the show (half a second and more before its first frame). While a screen is shown, the
+// intros of the screens it most likely leads to (rt::Screen::screensNext) are checked and loaded
+// into pages of the pool, armed (nothing drawn or heard) and out of sight; the view that then
+// starts the same movie takes the check and the page and only plays it.
+//
+// At most caches::kPreparedPages, counted among the kept pages (page_pool.h: kept pages of a
+// hidden screen, asked back early). Prepared once the screen's own movies have drawn their first
+// frames, one at a time. Those the screen shown next does not name again are given back a few
+// seconds after it shows, when its views have had their chance to take them.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+struct MovieFileCheck;
+class MoviePlayer;
+
+// A movie to prepare: a full path, and whether its control loops it.
+struct NextMovie {
+  std::string movie;
+  bool loop = false;
+  bool operator==(const NextMovie&) const = default;
+};
+
+// The screen shown now leads to screens that start these movies (likeliest first), for the
+// program directory dir.
+void prepareNextMovies(const QString& dir, const std::vector<NextMovie>& movies);
+
+namespace movie {
+
+// The check of a prepared movie's file (a full path), or null.
+const MovieFileCheck* preparedCheck(const QString& file, bool loop);
+// The page prepared with the movie (a full path), armed, loaded muted or not as asked; null when
+// there is none. The caller holds it as a lent page (releaseMoviePlayer gives it back).
+MoviePlayer* takePrepared(const QString& file, bool loop, bool muted);
+// Pages prepared or being prepared.
+std::size_t preparedPages();
+
+}  // namespace movie
+
+}  // namespace gui
