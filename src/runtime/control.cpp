@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/app.h"
 #include "runtime/datasource.h"
 #include "runtime/screen.h"
 #include "runtime/values.h"
@@ -50,17 +51,27 @@ void Control::setChecked(bool on) {
 }
 
 void Control::setMovie(const std::string& path) {
+  restarting_ = playing_ && path == movie_;
   movie_ = path;
   playing_ = false;
   if (autoStart && !path.empty()) play();
 }
 
 void Control::play() {
+  const int64_t now = screen_.app().clock().now();
+  if (!((playing_ || restarting_) && heardStarts_ > 0 && now - startedAt_ <= kSameStartMs)) {
+    ++heardStarts_;
+    startedAt_ = now;
+  }
+  restarting_ = false;
   playing_ = true;
   ++playCount_;
 }
 
-void Control::stop() { playing_ = false; }
+void Control::stop() {
+  playing_ = false;
+  restarting_ = false;
+}
 
 bool Control::heard() const { return playing_ && screen_.shown(); }
 

@@ -131,6 +131,12 @@ class Control {
   void stop();
   bool playing() const { return playing_; }
   int playCount() const { return playCount_; }  // how many times a movie was started
+  // The starts the hall can tell apart. A start again of the movie that plays, made within
+  // kSameStartMs of the screen's clock after its start, goes on from where it is: a screen that
+  // starts its intro as it loads and again on its first tick, a millisecond later, means one start
+  // (a page that began it at once would be heard stopping and starting over).
+  int heardStarts() const { return heardStarts_; }
+  static constexpr int64_t kSameStartMs = 50;
   // Whether the hall hears what the player plays: it plays and its screen is shown. A hidden
   // screen's players go on in step with its timers (a cue started there, a stop that reaches
   // them), unheard; shown again, one still playing is heard from where it is.
@@ -192,6 +198,9 @@ class Control {
   std::string url_;
   bool playing_ = false;
   int playCount_ = 0;
+  int heardStarts_ = 0;
+  int64_t startedAt_ = 0;
+  bool restarting_ = false;  // its movie was given again while it played
 };
 
 class MenuItem {

@@ -118,6 +118,8 @@ TEST_F(RoundTest, TheIntroPlaysFiveSecondsAndCanBeClosedEarlier) {
   EXPECT_EQ(visiblePairs(), std::vector<int>{1});
   h.advance(1);
   EXPECT_EQ(player.playCount(), 2);  // started over on the first tick
+  // A millisecond after the first start: the hall hears one start from its beginning.
+  EXPECT_EQ(player.heardStarts(), 1);
   ASSERT_TRUE(click("Command38"));
   EXPECT_FALSE(c("dh1").visible);
   EXPECT_FALSE(player.playing());

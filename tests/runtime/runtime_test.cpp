@@ -376,6 +376,48 @@ TEST_F(RuntimeFixture, TimersOnTheVirtualClock) {
   EXPECT_FALSE(t.enabled());
 }
 
+// A movie started again while it plays: the hall hears a new start only when the screen's clock
+// has moved on; a start again within a few milliseconds (a screen that starts its intro as it loads
+// and again on its first tick) goes on from where it is.
+TEST_F(RuntimeFixture, AStartAgainAtOnceIsTheSameStartForTheHall) {
+  class MovieScreen : public Screen {
+   public:
+    explicit MovieScreen(App& a) : Screen(a, "m") {
+      design(R"(
+Form caption="m" size=6000,4000
+Movie P at=0,0,6000,4000 autostart loop
+Movie Q at=0,0,100,100
+)");
+    }
+  };
+  app->registerScreen("m", [](App& a) { return std::make_unique<MovieScreen>(a); });
+  Screen& s = app->show("m");
+  Control& p = s.ctl("P");
+  Control& q = s.ctl("Q");
+  p.setMovie("/prog/a.swf");  // autostart: plays
+  app->advance(1);
+  p.setMovie("/prog/a.swf");  // given again on the first tick
+  EXPECT_EQ(p.playCount(), 2);
+  EXPECT_EQ(p.heardStarts(), 1);
+  app->advance(Control::kSameStartMs - 1);
+  p.play();  // still within its first start's moment
+  EXPECT_EQ(p.heardStarts(), 1);
+  app->advance(1);
+  p.setMovie("/prog/a.swf");  // later: it starts over
+  EXPECT_EQ(p.heardStarts(), 2);
+  p.setMovie("/prog/b.swf");  // another movie is always a start
+  EXPECT_EQ(p.heardStarts(), 3);
+  p.stop();
+  p.play();  // stopped, then started: starts over
+  EXPECT_EQ(p.heardStarts(), 4);
+  q.setMovie("/prog/a.swf");  // not autostart: a start again needs the player playing
+  q.play();
+  q.stop();
+  q.setMovie("/prog/a.swf");
+  q.play();
+  EXPECT_EQ(q.heardStarts(), 2);
+}
+
 TEST_F(RuntimeFixture, TimersDueTogetherRunInCreationOrder) {
   app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
   Screen& s = app->show("s");

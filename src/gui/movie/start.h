@@ -1,5 +1,5 @@
-// A movie and how many times its control has started it: a new start plays it again from its
-// first frame. What a movie view's page and voice follow.
+// A movie and how many times its control has started it (rt::Control::heardStarts): a new start
+// plays it again from its first frame. What a movie view's page and voice follow.
 #pragma once
 
 #include <string>

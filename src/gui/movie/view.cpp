@@ -224,7 +224,7 @@ class MovieView : public ControlView {
     bool operator==(const State&) const = default;
   };
 
-  Start start() const { return {c_.movie(), c_.playCount()}; }
+  Start start() const { return {c_.movie(), c_.heardStarts()}; }
 
   // The page follows from the event loop, once per change of the control.
   void schedule() {
