@@ -208,7 +208,8 @@ void Gui::prepareNext() {
     for (const std::string& name : s->screensNext())
       if (const std::optional<rt::App::Intro> intro = app_.introOf(name); intro && !app_.isLoaded(name))
         next.push_back(NextMovie{intro->movie, intro->loop});
-  prepareNextMovies(QString::fromStdString(app_.programDir()), next);
+  ScreenWindow* front = order_.empty() ? nullptr : window(order_.front());
+  prepareNextMovies(QString::fromStdString(app_.programDir()), next, front);
 }
 
 void Gui::takeOff(ScreenWindow* w) {

@@ -1,5 +1,7 @@
 #include "gui/screen_view.h"
 
+#include "gui/movie/next_pages.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/look.h"
+#include "gui/movie/next_pages.h"
 
 namespace gui {
 
@@ -65,6 +68,7 @@ ScreenWindow::ScreenWindow(Gui& gui, rt::Screen& screen)
 
 ScreenWindow::~ScreenWindow() {
   views_.clear();  // the widgets themselves go with the window
+  movie::preparedHostGoes(this);  // not the pages prepared for the next screen
   gui_.forget(this);
 }
 

@@ -1,12 +1,10 @@
 // A screen's intro prepared while the screen before it is shown: the screen that leads there names
-// it (rt::Screen::screensNext), its page is loaded armed out of sight, and the intro's view takes
-// that page when the screen shows, so its first frame comes without a page's load.
+// it (rt::Screen::screensNext), its page is loaded out of sight on its first frame, and the intro's
+// view takes that page when the screen shows, so its first frame is in sight without a page's load.
 #include "gui/movie/next_pages.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -92,15 +91,7 @@ struct Show : guitest::Program {
     QElapsedTimer since;
     since.start();
     press("zhujm", button);
-    for (QDeadlineTimer d(60000); !d.hasExpired();) {
-      if (introNow(round) == QColor(colour)) return since.elapsed();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return -1;
-  }
-  // Runs the event loop for ms: the console's next intro is prepared meanwhile.
-  static void runFor(int ms) {
-    for (QDeadlineTimer d(ms); !d.hasExpired();) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pumpUntil([&] { return introNow(round) == QColor(colour); }, 60000) ? since.elapsed() : -1;
   }
 };
 
@@ -109,7 +100,7 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   Show s(dir);
   // Every page settled: the spares warm, the console's next intro prepared.
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  Show::runFor(4000);
+  pumpFor(4000);
   EXPECT_EQ(gui::movie::preparedPages(), 1u);
   // A round the console does not name: its intro's page loads afresh (the first time of all
   // also draws the engine's first picture, so only the second is counted).
@@ -120,7 +111,7 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
     ASSERT_TRUE(gui::waitForMovieFrames(60000));
     s.press("second", "Back");
     ASSERT_TRUE(gui::waitForMovieFrames(60000));
-    Show::runFor(4000);
+    pumpFor(4000);
   }
   // The round it names: its intro's page is ready, armed, and only plays.
   const qint64 prepared = s.pressAndTime("First", "first", kGreen);
@@ -128,7 +119,7 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   // Well under a fresh load (a fresh one comes at 1.5 to 3 times a prepared one's time here).
   EXPECT_LT(prepared * 5, fresh * 3) << "prepared " << prepared << " ms, fresh " << fresh << " ms";
   // The first round names no screen next: nothing stays prepared once its view had its chance.
-  Show::runFor(4000);
+  pumpFor(4000);
   EXPECT_EQ(gui::movie::preparedPages(), 0u);
 }
 

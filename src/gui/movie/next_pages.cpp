@@ -1,6 +1,7 @@
 #include "gui/movie/next_pages.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "gui/movie/player.h"
 #include "gui/movie/sound.h"
 #include "gui/movie/web_player.h"
+#include "gui/set_aside.h"
 
 namespace gui {
 
@@ -34,6 +36,9 @@ struct Prepared {
   std::optional<MovieFileCheck> check;
   MoviePlayer* player = nullptr;
   bool muted = false;
+  // Loaded still (on its first frame, drawn) when its sound is the program's; else armed, before
+  // its first frame, so that the first frame's sound is heard as it plays.
+  bool still = false;
 };
 
 class NextPages {
@@ -43,8 +48,9 @@ class NextPages {
     return *pages;
   }
 
-  void prepare(const QString& dir, const std::vector<NextMovie>& movies) {
+  void prepare(const QString& dir, const std::vector<NextMovie>& movies, QWidget* host) {
     dir_ = dir;
+    setHost(host);
     wanted_.clear();
     for (const NextMovie& m : movies)
       if (wanted_.size() < caches::kPreparedPages && std::find(wanted_.begin(), wanted_.end(), m) == wanted_.end())
@@ -68,17 +74,27 @@ class NextPages {
     return nullptr;
   }
 
-  MoviePlayer* take(const QString& file, bool loop, bool muted) {
+  MoviePlayer* take(const QString& file, bool loop, bool muted, bool* still) {
     Prepared* p = find(file, loop);
     // One still loading is left: it would start no sooner than a spare page loading afresh.
-    if (!p || !p->player || p->muted != muted || !static_cast<WebPlayer*>(p->player)->armed()) return nullptr;
+    if (!p || !p->player || p->muted != muted) return nullptr;
+    auto* web = static_cast<WebPlayer*>(p->player);
+    if (p->still ? !web->drawn() : !web->armed()) return nullptr;
     MoviePlayer* player = p->player;
     player->use = nullptr;
     player->onAskedBack = nullptr;
     player->onFailed = nullptr;
+    player->onDrawn = nullptr;
+    web->onArmed = nullptr;
+    *still = p->still;
     p->player = nullptr;
     erase(p);
     return player;
+  }
+
+  // The window the prepared pages lie in goes: they wait out of it, hidden, until the next host.
+  void windowGoes(QWidget* window) {
+    if (host_ && (host_ == window || window->isAncestorOf(host_))) setHost(nullptr);
   }
 
   std::size_t size() const { return items_.size(); }
@@ -118,18 +134,45 @@ class NextPages {
     });
   }
 
-  // Loaded armed, out of sight (the pool's parking), counted among the kept pages.
+  // Loaded out of sight (set aside in the window in front), counted among the kept pages.
   void load(Prepared* item, const QString& relative, const MovieFileCheck& m) {
     MoviePlayer* p = takeMoviePlayer(dir_);
     if (!p) return;
     item->player = p;
     item->muted = m.soundKind != media::SoundKind::Player && movieSoundOut();
+    item->still = item->muted;
     p->use = [] { return PageUse::Kept; };
     p->onAskedBack = [this, p] { giveBack(p); };
     p->onFailed = [this, p](const QString&) { giveBack(p); };
+    // The spare page this one was lent from is replaced as soon as it is ready, while the screen
+    // shown waits for the operator, rather than as the lend's top-up would, later, perhaps as the
+    // next screen shows (a page starting holds the renderer for hundreds of milliseconds).
+    p->onDrawn = [] { PagePool::get().topUp(); };
+    static_cast<WebPlayer*>(p)->onArmed = [] { PagePool::get().topUp(); };
+    place(p);
     const bool loop = item->next.loop;
-    p->load(relative, loop, MovieMode::Arm, !loop && !m.stopsAtEnd, m.stageColour.value_or(QColor()), item->muted,
-            m.served);
+    p->load(relative, loop, item->still ? MovieMode::Still : MovieMode::Arm, !loop && !m.stopsAtEnd,
+            m.stageColour.value_or(QColor()), item->muted, m.served);
+  }
+
+  // Prepared pages lie set aside in the window in front (set_aside.h): shown there, out of sight,
+  // they draw (a hidden page does not), so that a still one holds its first frame ready.
+  void setHost(QWidget* host) {
+    if (host == host_) return;
+    host_ = host;
+    for (auto& item : items_)
+      if (item->player) place(item->player);
+  }
+  void place(MoviePlayer* p) {
+    QWidget* v = p->widget();
+    if (host_) {
+      v->setParent(host_);
+      v->setGeometry(setAsidePlace(host_->size()));
+      v->show();
+    } else {
+      v->hide();
+      v->setParent(Engine::get().parking());
+    }
   }
 
   void giveBack(MoviePlayer* p) {
@@ -156,6 +199,7 @@ class NextPages {
   }
 
   QString dir_;
+  QPointer<QWidget> host_;
   std::vector<NextMovie> wanted_;
   std::vector<std::unique_ptr<Prepared>> items_;
   MovieFileChecker checker_;
@@ -169,17 +213,19 @@ const MovieFileCheck* preparedCheck(const QString& file, bool loop) {
   return p && p->check ? &*p->check : nullptr;
 }
 
-MoviePlayer* takePrepared(const QString& file, bool loop, bool muted) {
-  return NextPages::get().take(file, loop, muted);
+MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, bool* still) {
+  return NextPages::get().take(file, loop, muted, still);
 }
+
+void preparedHostGoes(QWidget* window) { NextPages::get().windowGoes(window); }
 
 std::size_t preparedPages() { return NextPages::get().size(); }
 
 }  // namespace movie
 
-void prepareNextMovies(const QString& dir, const std::vector<NextMovie>& movies) {
+void prepareNextMovies(const QString& dir, const std::vector<NextMovie>& movies, QWidget* host) {
   if (movie::playerDir().isEmpty() || (movies.empty() && movie::preparedPages() == 0)) return;
-  movie::NextPages::get().prepare(dir, movies);
+  movie::NextPages::get().prepare(dir, movies, host);
 }
 
 }  // namespace gui

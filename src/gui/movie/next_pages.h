@@ -2,8 +2,11 @@
 // screen's load and show are one event, so a movie it starts as it shows could only load its page
 // after the show (half a second and more before its first frame). While a screen is shown, the
 // intros of the screens it most likely leads to (rt::Screen::screensNext) are checked and loaded
-// into pages of the pool, armed (nothing drawn or heard) and out of sight; the view that then
-// starts the same movie takes the check and the page and only plays it.
+// into pages of the pool, out of sight, set aside in the window in front (a page there draws, a
+// hidden one does not): still, on their first frame drawn and silent, when the program makes their
+// sound (its voice starts it); else armed, before their first frame, so that the player's own
+// sound of it is heard as it plays. The view that then starts the same movie takes the check and
+// the page: its first frame is in sight as soon as the page is in place, and the start only a play.
 //
 // At most caches::kPreparedPages, counted among the kept pages (page_pool.h: kept pages of a
 // hidden screen, asked back early). Prepared once the screen's own movies have drawn their first
@@ -12,6 +15,8 @@
 #pragma once
 
 #include <QString>
+
+class QWidget;
 #include <string>
 #include <vector>
 
@@ -28,16 +33,19 @@ struct NextMovie {
 };
 
 // The screen shown now leads to screens that start these movies (likeliest first), for the
-// program directory dir.
-void prepareNextMovies(const QString& dir, const std::vector<NextMovie>& movies);
+// program directory dir; host: the window in front, where the pages wait set aside.
+void prepareNextMovies(const QString& dir, const std::vector<NextMovie>& movies, QWidget* host);
 
 namespace movie {
 
 // The check of a prepared movie's file (a full path), or null.
 const MovieFileCheck* preparedCheck(const QString& file, bool loop);
-// The page prepared with the movie (a full path), armed, loaded muted or not as asked; null when
-// there is none. The caller holds it as a lent page (releaseMoviePlayer gives it back).
-MoviePlayer* takePrepared(const QString& file, bool loop, bool muted);
+// The page prepared with the movie (a full path), loaded muted or not as asked, ready (still: on
+// its first frame; else armed); null when there is none. The caller holds it as a lent page
+// (releaseMoviePlayer gives it back).
+MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, bool* still);
+// A window goes: prepared pages set aside in it leave it first.
+void preparedHostGoes(QWidget* window);
 // Pages prepared or being prepared.
 std::size_t preparedPages();
 

@@ -171,6 +171,8 @@ void PagePool::topUp() {
   auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
   if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
     return;
+  // Not while a movie's first frame is awaited: a page starting holds it back (again after it).
+  if (WebPlayer::firstFrameAwaited()) return;
   while (idle_.size() < caches::kSparePages) {
     WebPlayer* p = start();
     p->warm();

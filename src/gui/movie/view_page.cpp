@@ -282,10 +282,12 @@ bool ViewPage::takeKept(const Start& s, const MovieFileCheck& m) {
 // The page prepared with the start's movie (next_pages.h), armed, in place.
 bool ViewPage::takePrepared(const Start& s, const MovieFileCheck& m, const QString& relative) {
   const bool muted = host_.ownSound(s);
-  MoviePlayer* p = movie::takePrepared(qs(s.movie), c_.loop, muted);
+  bool still = false;
+  MoviePlayer* p = movie::takePrepared(qs(s.movie), c_.loop, muted, &still);
   if (!p) return false;
   const QColor stage = m.stageColour.value_or(QColor());
-  takeUp(p, LoadedAs{relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage, muted, m.served}, Held::Armed, s, m);
+  takeUp(p, LoadedAs{relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage, muted, m.served},
+         still ? Held::Still : Held::Armed, s, m);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 
 #include "gui/movie/engine.h"
@@ -24,6 +25,10 @@ constexpr int kMoviesPerPage = 24;
 constexpr int kReadyWithinMs = 20000;
 // A drawn movie whose frame has not reached the view by then is shown as it is.
 constexpr int kFrameWithinMs = 15000;
+
+// Started from armed and not drawn yet (WebPlayer::firstFrameAwaited), and the limit of that wait.
+std::vector<WebPlayer*> awaited;
+QTimer* awaitLimit = nullptr;
 
 QString jsString(QString s) {
   s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
@@ -93,9 +98,13 @@ WebPlayer::WebPlayer() {
   view_->load(QUrl(QString::fromLatin1(kPageUrl)));
 }
 
-WebPlayer::~WebPlayer() { delete view_; }
+WebPlayer::~WebPlayer() {
+  firstFrameOver();
+  delete view_;
+}
 
 void WebPlayer::end() {
+  firstFrameOver();
   check_.stop();
   view_->setPage(nullptr);
   delete page_;
@@ -128,6 +137,8 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
   if (!loop) url.setQuery(QStringLiteral("once"));
   if (!served.isEmpty())
     Engine::get().handler().offer(QLatin1Char('/') + path + QLatin1Char('?') + url.query(), served);
+  firstFrameOver();
+  loadPending_ = true;
   const char* modes[] = {"play", "still", "arm"};
   pending_ = QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6, %7)")
                  .arg(token_)
@@ -146,6 +157,7 @@ void WebPlayer::setHeard(bool heard) {
 }
 
 void WebPlayer::setPlaying(bool play) {
+  if (play && armed_ && !drawn_ && !failed_ && !retired_) awaitFirstFrame();
   // Not drawn yet: started, it draws as it plays; held, it shows its first frame.
   if (!drawn_) mode_ = play ? MovieMode::Play : MovieMode::Still;
   run(play ? QStringLiteral("quizhost.play()") : QStringLiteral("quizhost.hold()"));
@@ -157,6 +169,7 @@ void WebPlayer::reveal() {
   framePending_ = true;
   pendingSince_.start();
   check_.start();
+  awaitFirstFrame();  // its frame drawn out of sight is to reach the view now
 }
 
 bool WebPlayer::worn() const { return movies_ >= kMoviesPerPage || retired_; }
@@ -166,8 +179,10 @@ void WebPlayer::reset() {
   onDrawn = nullptr;
   use = nullptr;
   onAskedBack = nullptr;
+  onArmed = nullptr;
   token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
   movie_ = drawn_ = failed_ = framePending_ = armed_ = false;
+  firstFrameOver();
   check_.stop();
   setHeard(true);
   pending_ = QStringLiteral("quizhost.unload()");
@@ -180,6 +195,7 @@ void WebPlayer::run(const QString& js) {
 }
 
 void WebPlayer::warm() {
+  loadPending_ = true;
   pending_ = QStringLiteral("quizhost.load(-1, '%1', 'play', false, '#000000', false, '#000000')")
                  .arg(QLatin1String(kBlankMovieUrl));
   flush();
@@ -187,13 +203,46 @@ void WebPlayer::warm() {
 
 void WebPlayer::pageEnded(const QString& why) {
   retired_ = true;
+  firstFrameOver();
   if (movie_ && !failed_) fail(token_, why);
 }
 
 void WebPlayer::flush() {
   if (!ready_ || pending_.isEmpty() || retired_) return;
+  if (loadPending_ && firstFrameAwaited()) return;
   page_->runJavaScript(pending_);
   pending_.clear();
+  loadPending_ = false;
+}
+
+bool WebPlayer::firstFrameAwaited() { return !awaited.empty(); }
+
+void WebPlayer::awaitFirstFrame() {
+  if (std::find(awaited.begin(), awaited.end(), this) != awaited.end()) return;
+  awaited.push_back(this);
+  if (!awaitLimit) {
+    awaitLimit = new QTimer(Engine::get().parking());
+    awaitLimit->setSingleShot(true);
+    QObject::connect(awaitLimit, &QTimer::timeout, Engine::get().parking(), [] {
+      for (WebPlayer* p : std::vector<WebPlayer*>(awaited)) p->firstFrameOver();
+    });
+  }
+  awaitLimit->start(kFirstFrameFirstMs);
+}
+
+// Its first frame is drawn, or no longer awaited: once no other is, the loads held go out, and
+// the spare pages held start (from the event loop: this may run inside a page's report).
+void WebPlayer::firstFrameOver() {
+  const auto it = std::find(awaited.begin(), awaited.end(), this);
+  if (it == awaited.end()) return;
+  awaited.erase(it);
+  if (!awaited.empty()) return;
+  awaitLimit->stop();
+  QTimer::singleShot(0, Engine::get().parking(), [] {
+    if (firstFrameAwaited()) return;
+    for (WebPlayer* p : PagePool::get().pages()) p->flush();
+    PagePool::get().topUp();
+  });
 }
 
 void WebPlayer::report(const QString& what, int token, const QString& detail) {
@@ -212,6 +261,11 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
   if (token != token_ || token <= 0) return;
   if (what == QLatin1String("armed")) {
     armed_ = true;
+    QTimer::singleShot(0, view_, [this, token] {
+      if (token != token_ || !onArmed) return;
+      auto f = onArmed;
+      f();
+    });
   } else if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
     if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
     // The page has painted; a view on screen has it once the frame has reached the window.
@@ -220,6 +274,7 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
     pendingSince_.start();
     check_.start();
   } else if (what == QLatin1String("failed") && !failed_) {
+    firstFrameOver();
     fail(token, detail);
   }
 }
@@ -237,6 +292,7 @@ void WebPlayer::fail(int token, const QString& why) {
 }
 
 void WebPlayer::frameShown(bool seen) {
+  firstFrameOver();
   framePending_ = false;
   drawn_ = true;
   seen_ = seen;

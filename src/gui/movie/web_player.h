@@ -43,6 +43,14 @@ class WebPlayer final : public MoviePlayer {
 
   // Taken back: the movie goes, and reports about it are stale.
   void reset();
+  // A movie started from armed, or one drawn out of sight and revealed, its first frame awaited in
+  // the view: other pages' loads, and new pages, wait for it (at most kFirstFrameFirstMs). The
+  // renderer runs every page on one thread; ready, the movie's frame reaches the view in a frame
+  // or two of its time, but a movie loading or a page starting beside it holds that frame back by
+  // hundreds of milliseconds (an intro prepared before its screen showed, beside the screen's
+  // background loading).
+  static bool firstFrameAwaited();
+  static constexpr int kFirstFrameFirstMs = 800;
   // Runs the blank movie, so that the player's code is compiled before a real movie needs it.
   void warm();
   // The page can no longer play (its process ended, or it never loaded): the movie it holds has
@@ -53,6 +61,8 @@ class WebPlayer final : public MoviePlayer {
  private:
   void run(const QString& js);
   void flush();
+  void awaitFirstFrame();
+  void firstFrameOver();
   void report(const QString& what, int token, const QString& detail);
   void fail(int token, const QString& why);
   void frameShown(bool seen);
@@ -71,11 +81,14 @@ class WebPlayer final : public MoviePlayer {
   bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
   bool seen_ = false;  // the drawn frame was seen in the view
   bool armed_ = false;
+  bool loadPending_ = false;  // pending_ loads a movie: it waits while another's first frame is awaited
 
  public:
   // Asked back for the budget of kept pages: closed when given back, not kept as a spare (a page
   // that hosted movies holds more than a fresh one).
   bool askedBack = false;
+  // The movie loaded armed is ready (told from the event loop; cleared when taken back).
+  std::function<void()> onArmed;
 };
 
 }  // namespace gui::movie
