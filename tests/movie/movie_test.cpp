@@ -175,7 +175,10 @@ struct Film : guitest::Program {
     movie = dir_.file(name);
     TempDir::writeBytes(movie, bytes);
   }
+  // A click a moment after the last on the screen's clock, as an operator's come: a start again
+  // made at once would go on where the movie is (rt::Control::kSameStartMs).
   void press(const std::string& button) {
+    gui.advance(1000);
     QWidget* stage = window("film")->stage();
     clickAt("film", centreOf(widget("film", button), stage));
   }
