@@ -62,6 +62,8 @@ class OpeningTitlesScreen : public rt::Screen {
   ~OpeningTitlesScreen() override;
   void load() override;
   void unloading() override;
+  // Its board (chji1) starts the first round.
+  std::vector<std::string> screensNext() const override { return {"bida1"}; }
   clsVolume* volume() const { return volume_.get(); }
 
  private:
