@@ -579,7 +579,7 @@ TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
     Film f(dir);
     f.write("green.swf", oneColour(kGreen));
     f.press("Start");
-    EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+    ASSERT_EQ(f.colourOf("Show"), QColor(kGreen));
     const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
     ASSERT_GT(pid, 0);
     end(pid);
@@ -587,7 +587,7 @@ TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
     qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
     EXPECT_TRUE(quiet);
     f.press("Start");
-    EXPECT_EQ(f.colourOf("Show"), QColor(kGreen));
+    ASSERT_EQ(f.colourOf("Show"), QColor(kGreen));  // a page shows it: one to ask for its process
     EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
   }
 }
