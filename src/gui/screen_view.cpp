@@ -1,7 +1,5 @@
 #include "gui/screen_view.h"
 
-#include "gui/movie/next_pages.h"
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -67,7 +65,7 @@ ScreenWindow::ScreenWindow(Gui& gui, rt::Screen& screen)
 }
 
 ScreenWindow::~ScreenWindow() {
-  views_.clear();  // the widgets themselves go with the window
+  views_.clear();                 // the widgets themselves go with the window
   movie::preparedHostGoes(this);  // not the pages prepared for the next screen
   gui_.forget(this);
 }

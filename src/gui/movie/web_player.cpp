@@ -7,8 +7,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 #include "gui/movie/engine.h"
 #include "gui/movie/page_pool.h"
