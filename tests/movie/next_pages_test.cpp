@@ -123,4 +123,26 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   EXPECT_EQ(gui::movie::preparedPages(), 0u);
 }
 
+// The window a prepared page waits in goes (the program's windows close) while the page is
+// prepared: the page leaves it first, and the pool goes on with it (given back, lent again).
+TEST(MovieNext, APreparedPageOutlivesTheWindowItWaitedIn) {
+  {
+    TempDir dir;
+    Show s(dir);
+    ASSERT_TRUE(gui::waitForMovieFrames(60000));
+    ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, 60000));
+  }
+  TempDir dir;
+  Show s(dir);
+  // The page prepared for the closed program's intro goes back once this one names its own.
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  pumpFor(4000);
+  EXPECT_EQ(gui::movie::preparedPages(), 1u);
+  EXPECT_GE(s.pressAndTime("First", "first", kGreen), 0) << "the first round's intro never showed";
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  s.press("first", "Back");
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  EXPECT_GE(s.pressAndTime("Second", "second", kRed), 0) << "the second round's intro never showed";
+}
+
 }  // namespace
