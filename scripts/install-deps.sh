@@ -12,6 +12,8 @@ pkgs=(
   # movies' sound played by the program itself through the sound server
   libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the database tests' other program at the database: the sqlite3 shell
+  sqlite3
   # the fonts the program asks for by name: DejaVu Sans, WenQuanYi Zen Hei, Noto Sans CJK SC and
   # the Liberation faces that stand in for Arial, Times New Roman and Courier New
   fonts-dejavu-core fonts-wqy-zenhei fonts-noto-cjk fonts-liberation

@@ -78,11 +78,18 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
       if (!c.fields.empty()) app->unsavedChanges().keep(c);
     }
   });
+  // A log a killed run left for another file, set aside as a connection opens: told at once.
+  stores_->onNotice([app = app_.get()](const std::string& text) {
+    app->messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
+  });
   registerAllScreens(*app_);
 }
 
 // The screens' connections close with the App: nothing they find then reaches it.
-Program::~Program() { stores_->onLostWrites(nullptr); }
+Program::~Program() {
+  stores_->onLostWrites(nullptr);
+  stores_->onNotice(nullptr);
+}
 
 bool Program::start() {
   rt::App& app = *app_;

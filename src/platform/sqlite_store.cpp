@@ -1,11 +1,7 @@
 #include "platform/sqlite_store.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -97,124 +93,7 @@ rt::StoreError errOf(sqlite3* db, const std::string& what, rt::StoreFault otherw
   return e;
 }
 
-// A file as its path finds it now: which file (device and inode) and what it last became (size
-// and modification time). Not present when nothing is there.
-struct FileAt {
-  bool present = false;
-  dev_t dev{};
-  ino_t ino{};
-  off_t size = 0;
-  timespec mtime{};
-  bool sameFile(const FileAt& o) const { return present == o.present && (!present || (dev == o.dev && ino == o.ino)); }
-  bool sameContent(const FileAt& o) const {
-    return size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-FileAt fileAt(const std::string& path) {
-  FileAt f;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return f;
-  f.present = true;
-  f.dev = st.st_dev;
-  f.ino = st.st_ino;
-  f.size = st.st_size;
-  f.mtime = st.st_mtim;
-  return f;
-}
-
-class SqliteTable;
-using Header = std::array<char, 100>;
-
-// The database file behind one path, shared by every connection this process has open on it,
-// and its side files (the write-ahead log "-wal" and its index "-shm"). SQLite finds the side
-// files by name only: a log left at the path by another file is read as this file's pages, and a
-// file put in place of the database is written to. So before every use the guard compares the
-// files at the path with the ones pinned when the first connection opened (or after this
-// program's own last commit, which may have checkpointed): the database's device, inode, size,
-// modification time and header, and the side files' device and inode.
-//
-// When they differ, every connection to the path is closed at once (never by SQLite's own close,
-// which checkpoints into whatever file it has open and deletes the side files by name):
-// - the database moved away, removed or replaced by another file: the log is checkpointed into
-//   the file the connections have open (a database moved elsewhere is then complete), and the
-//   side files at the path that are this program's own are removed, so they meet no other file;
-// - the database written over in place (a copy, a truncation, a text): nothing is checkpointed
-//   into it (the log holds the old file's pages); the program's own log is set aside (renamed to
-//   "<name>.stale-PID") and its index removed;
-// - the side files removed or replaced while the database stayed: the log the connections still
-//   have open is checkpointed into the database, and side files that are not the program's own
-//   are set aside (renamed to "<name>.stale-PID"), as no log of another file may meet it.
-// Whatever this program stored through the path's connections and is not sure to be in the file
-// now at the path (everything, unless the checkpoint into that very file succeeded) is handed to
-// the factory's lost-writes callback: the program keeps it among its unsaved changes. A closed
-// connection reports every later use as failed (TableStore::detached).
-class PathGuard {
- public:
-  explicit PathGuard(std::string path) : path_(std::move(path)) {}
-
-  // The guard of a path: the one its open connections share, after checking the files; a new
-  // one when none is open or the files changed.
-  static std::shared_ptr<PathGuard> of(const std::string& path) {
-    auto& all = registry();
-    auto it = all.find(path);
-    if (it != all.end()) {
-      if (auto g = it->second.lock()) {
-        rt::StoreError err;
-        if (g->check(err)) return g;
-      }
-      all.erase(path);
-    }
-    auto g = std::make_shared<PathGuard>(path);
-    all[path] = g;
-    return g;
-  }
-
-  bool pinned() const { return pinned_; }
-  void join(SqliteTable* t, const std::weak_ptr<LostWrites>& sink) {
-    tables_.push_back(t);
-    if (sink_.expired()) sink_ = sink;
-  }
-  // Called as a connection closes: the last one closes by SQLite's own close (a checkpoint into
-  // the file and the side files removed) only while the files at the path are still its own.
-  void leave(SqliteTable* t);
-
-  // Takes the files now at the path as this guard's own (the first connection, or right after
-  // this program's own commit, whose checkpoint may have changed the database file).
-  void pin();
-  // Whether the files at the path are still the pinned ones; when not, every connection is
-  // closed (see above) and err says what happened. A closed guard stays closed. Without
-  // `content`, only which files lie at the path counts (right after this program's own commit,
-  // whose checkpoint may have written the database).
-  bool check(rt::StoreError& err, bool content = true);
-  // What was stored through this path's connections since the pin of the first one: the
-  // program's changes that are in the file at the path as long as it stays the same file.
-  void stored(const std::string& table, std::size_t row, const rt::Record& fields) {
-    for (auto& [field, value] : fields) written_[{table, row}][field] = value;
-  }
-  const rt::StoreError& why() const { return why_; }
-  bool severed() const { return severed_; }
-
- private:
-  enum class Change { Moved, Overwritten, SideFiles };
-  static std::map<std::string, std::weak_ptr<PathGuard>>& registry() {
-    static std::map<std::string, std::weak_ptr<PathGuard>> all;
-    return all;
-  }
-  bool readHeader(Header& h) const;
-  void sever(Change how, rt::StoreError why);
-
-  std::string path_;
-  std::vector<SqliteTable*> tables_;
-  std::weak_ptr<LostWrites> sink_;
-  bool pinned_ = false, severed_ = false;
-  FileAt db_, wal_, shm_;
-  Header header_{};
-  rt::StoreError why_;
-  std::map<std::pair<std::string, std::size_t>, rt::Record> written_;
-};
-
-class SqliteTable : public rt::TableStore {
+class SqliteTable : public rt::TableStore, public GuardedConnection {
  public:
   SqliteTable(sqlite3* db, std::string path, std::string table)
       : db_(db), path_(std::move(path)), table_(std::move(table)) {}
@@ -234,23 +113,9 @@ class SqliteTable : public rt::TableStore {
     return true;
   }
 
-  sqlite3* db() const { return db_; }
+  sqlite3* connection() const override { return db_; }
+  void closeQuietly() override { close(true); }
 
-  // The log is checkpointed here, as SQLite's automatic checkpoint would (at 1000 pages), so that
-  // a write knows whether its commit changed the database file.
-  void watchCheckpoints() {
-    sqlite3_wal_hook(
-        db_,
-        [](void* self, sqlite3* db, const char* name, int pages) {
-          if (pages >= kCheckpointPages) {
-            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            static_cast<SqliteTable*>(self)->checkpointed_ = true;
-          }
-          return SQLITE_OK;
-        },
-        this);
-  }
-  static constexpr int kCheckpointPages = 1000;
   // Closes the connection; without SQLite's checkpoint on close and its removal of the side files
   // by name when `quietly`.
   void close(bool quietly) {
@@ -379,14 +244,14 @@ class SqliteTable : public rt::TableStore {
         err = gone ? rt::StoreError{rt::StoreFault::Deleted, "the record of " + table_ + " was deleted"}
                    : failure("cannot store into " + table_, rt::StoreFault::CannotStore, &changes);
     }
-    checkpointed_ = false;
     if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
       // Durable in the file at the path only if that is still the file committed into: a file
-      // that took its place meanwhile did not get the change, which stays pending. The
-      // database's own content changed only if this commit checkpointed.
-      if (!guard_->check(err, !checkpointed_)) return false;
+      // that took its place meanwhile did not get the change, which stays pending. The guard
+      // pins the files again after the commit, which may have checkpointed or started the log
+      // anew.
+      if (!guard_->check(err)) return false;
       guard_->pin();
-      guard_->stored(table_, row, changes);
+      guard_->stored(table_, row, rows_[row], changes);
       return true;
     }
     if (ok) err = failure("cannot store into " + table_, rt::StoreFault::CannotStore);
@@ -394,9 +259,11 @@ class SqliteTable : public rt::TableStore {
     return false;
   }
 
+  // Closed for good: the file at the path is no longer the one this connection opened. (A path
+  // that cannot be reached for now, or a lock, fails a use without closing anything.)
   bool detached() const override {
     rt::StoreError err;
-    return !stillThere(err);
+    return !stillThere(err) && (!db_ || !guard_ || guard_->severed());
   }
 
  private:
@@ -422,6 +289,7 @@ class SqliteTable : public rt::TableStore {
   // land in a file nobody reads again, or mix two files' pages.
   bool stillThere(rt::StoreError& err) const {
     if (guard_ && db_ && guard_->check(err)) return true;
+    if (guard_ && !guard_->severed() && !err.message.empty()) return false;
     if (err.message.empty())
       err = guard_ && !guard_->why().message.empty()
                 ? guard_->why()
@@ -451,104 +319,10 @@ class SqliteTable : public rt::TableStore {
   std::string path_;
   std::string table_;
   std::shared_ptr<PathGuard> guard_;
-  bool checkpointed_ = false;
   std::vector<sqlite3_int64> rows_;
   Stmt rowids_, record_;
   std::map<std::string, Stmt> columns_, updates_;  // by their SQL
 };
-
-void PathGuard::leave(SqliteTable* t) {
-  std::erase(tables_, t);
-  if (severed_ || !tables_.empty() || !t->db()) return;
-  tables_.push_back(t);
-  rt::StoreError err;
-  const bool same = check(err);
-  std::erase(tables_, t);
-  if (same) registry().erase(path_);
-}
-
-bool PathGuard::readHeader(Header& h) const {
-  h.fill(0);
-  for (SqliteTable* t : tables_) {
-    sqlite3_file* f = nullptr;
-    if (!t->db() || sqlite3_file_control(t->db(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
-        !f->pMethods)
-      continue;
-    // Read through the connection's own descriptor: opening and closing another descriptor on
-    // the file would drop the process's locks on it.
-    const int rc = f->pMethods->xRead(f, h.data(), static_cast<int>(h.size()), 0);
-    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-  }
-  return false;
-}
-
-void PathGuard::pin() {
-  db_ = fileAt(path_);
-  wal_ = fileAt(path_ + "-wal");
-  shm_ = fileAt(path_ + "-shm");
-  readHeader(header_);
-  pinned_ = true;
-}
-
-bool PathGuard::check(rt::StoreError& err, bool content) {
-  if (severed_) {
-    err = why_;
-    return false;
-  }
-  if (!pinned_) return true;
-  const FileAt db = fileAt(path_);
-  if (!db.present) {
-    sever(Change::Moved, {rt::StoreFault::MovedAway, "数据库文件已被移走或删除：" + path_});
-  } else if (!db.sameFile(db_)) {
-    sever(Change::Moved, {rt::StoreFault::Replaced, "数据库文件已被另一个文件替换：" + path_});
-  } else {
-    Header now{};
-    if (content && (!db.sameContent(db_) || !readHeader(now) || now != header_))
-      sever(Change::Overwritten, {rt::StoreFault::Rewritten, "数据库文件已被另一个文件改写：" + path_});
-    else if (!fileAt(path_ + "-wal").sameFile(wal_) || !fileAt(path_ + "-shm").sameFile(shm_))
-      sever(Change::SideFiles, {rt::StoreFault::SideFiles, "数据库的附属文件（-wal、-shm）已被移走或替换：" + path_});
-  }
-  if (severed_) err = why_;
-  return !severed_;
-}
-
-void PathGuard::sever(Change how, rt::StoreError why) {
-  severed_ = true;
-  why_ = std::move(why);
-  auto& all = registry();
-  if (auto it = all.find(path_); it != all.end() && it->second.lock().get() == this) all.erase(it);
-  // The log the connections have open goes into the file they have open, unless that file was
-  // written over in place. Only when that file is the one at the path is nothing lost there.
-  bool complete = false;
-  if (how != Change::Overwritten && !tables_.empty() && tables_.front()->db()) {
-    int log = -1, done = -1;
-    sqlite3* db = tables_.front()->db();
-    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
-    if (rc != SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
-    complete = how == Change::SideFiles && rc == SQLITE_OK && log == done;
-  }
-  for (SqliteTable* t : tables_) t->close(true);
-  tables_.clear();
-  // The side files at the path: the program's own go (no other file may read them); others stay
-  // for the file that came with them, unless the database is still this program's own file.
-  for (auto [side, pinned] : {std::pair{path_ + "-wal", wal_}, std::pair{path_ + "-shm", shm_}}) {
-    const FileAt now = fileAt(side);
-    if (!now.present) continue;
-    const std::string aside = side + ".stale-" + std::to_string(::getpid());
-    if (pinned.present && now.sameFile(pinned)) {
-      // The log of a file written over was not checkpointed anywhere: it is set aside, not lost.
-      if (how != Change::Overwritten || side.ends_with("-shm") || std::rename(side.c_str(), aside.c_str()) != 0)
-        ::unlink(side.c_str());
-    } else if (how == Change::SideFiles) {
-      if (std::rename(side.c_str(), aside.c_str()) != 0) ::unlink(side.c_str());
-    }
-  }
-  if (complete) written_.clear();
-  std::vector<rt::UnsavedChange> lost;
-  for (auto& [where, fields] : written_) lost.push_back({path_, where.first, where.second, fields});
-  written_.clear();
-  if (auto sink = sink_.lock(); sink && *sink && !lost.empty()) (*sink)(lost);
-}
 
 }  // namespace
 
@@ -559,6 +333,10 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
     err = {rt::StoreFault::Missing, "database missing: " + dbPath};
     return nullptr;
   }
+  // A log that a killed run of this program left for the file that lay here before is not
+  // applied to this one.
+  if (!PathGuard::inUse(dbPath))
+    if (std::string told = setAsideForeignLog(dbPath); !told.empty() && *notice_) (*notice_)(told);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
     err = db ? errOf(db, "cannot open " + dbPath, rt::StoreFault::CannotOpen)
@@ -569,7 +347,6 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
   sqlite3_busy_timeout(db, busyMs_);
   sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   auto t = std::make_unique<SqliteTable>(db, dbPath, table);
-  t->watchCheckpoints();
   // Checks the files at the path before each later use; reading the table also rejects files
   // that are not SQLite databases.
   if (!t->attach(lost_, err)) return nullptr;

@@ -1,8 +1,8 @@
 // Data sources over SQLite: one connection per open table, one transaction per write, full
 // durability (the commit is on disk when write() returns). A missing database file is never
 // created here, and a file that is not a usable database is never touched. Each use first checks
-// that the files at the database's path (the database and its side files) are still the ones the
-// connections opened; when not, every connection to that path is closed (see sqlite_store.cpp).
+// that the file at the database's path is still the one the connections store into; when not,
+// every connection to that path is closed (path_guard.h).
 #pragma once
 
 #include <functional>
@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_guard.h"
 #include "runtime/datasource.h"
 
 namespace platform {
-
-// Changes this program stored into a database file that has since left its path (moved away,
-// removed, replaced, written over): they are not in the file now at the path.
-using LostWrites = std::function<void(const std::vector<rt::UnsavedChange>&)>;
 
 class SqliteStoreFactory : public rt::StoreFactory {
  public:
@@ -29,10 +26,15 @@ class SqliteStoreFactory : public rt::StoreFactory {
                                        rt::StoreError& err) override;
   // Where the changes go that a changed file at a path has lost (none while unset).
   void onLostWrites(LostWrites f) { *lost_ = std::move(f); }
+  // Where a sentence goes that the operator must read about a database's files (a log left by a
+  // killed run set aside at the next start).
+  void onNotice(std::function<void(const std::string&)> f) { *notice_ = std::move(f); }
 
  private:
   int busyMs_;
   std::shared_ptr<LostWrites> lost_ = std::make_shared<LostWrites>();
+  std::shared_ptr<std::function<void(const std::string&)>> notice_ =
+      std::make_shared<std::function<void(const std::string&)>>();
 };
 
 // Quotes an identifier for SQL ("01" -> "\"01\"").

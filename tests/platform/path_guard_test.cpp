@@ -1,0 +1,283 @@
+// The guard of a database's path on real files, with real second processes: another program's
+// ordinary SQLite work on the very file the program stores into (commits, checkpoints, VACUUM, a
+// rollback-journal mode) is no change of the file, while foreign content laid over it is; a log a
+// killed run left for another file is not applied to the file there now; what another process
+// has open is never renamed or removed.
+#include "platform/path_guard.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sqlite_store.h"
+#include "support/sqlite_peer.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testsupport::SqlitePeer;
+
+namespace {
+
+void exec(const std::string& db, const std::string& sql) {
+  sqlite3* h = nullptr;
+  sqlite3_open(db.c_str(), &h);
+  char* msg = nullptr;
+  ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "") << " in " << sql;
+  sqlite3_close(h);
+}
+
+// A table "t" of eight rows whose v is "100", in WAL mode unless told otherwise.
+void makeDb(const std::string& db, const char* mode = "WAL") {
+  exec(db, std::string("PRAGMA journal_mode = ") + mode +
+               "; CREATE TABLE t(v TEXT); INSERT INTO t VALUES ('100'), ('100'), ('100'), ('100'), ('100'), ('100'), "
+               "('100'), ('100');");
+}
+
+std::string value(const std::string& db, int row) {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::string out = "(unreadable)";
+  const std::string sql = "SELECT v FROM t WHERE rowid = " + std::to_string(row + 1);
+  if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
+}
+
+std::vector<std::string> staleFiles(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".stale-") != std::string::npos) out.push_back(e.path().filename());
+  return out;
+}
+
+// The program's store of one path, with what it reports lost.
+struct Program {
+  explicit Program(const std::string& db) : db(db) {
+    stores.onLostWrites(
+        [this](const std::vector<rt::UnsavedChange>& l) { lost.insert(lost.end(), l.begin(), l.end()); });
+    stores.onNotice([this](const std::string& text) { told += text; });
+  }
+  std::unique_ptr<rt::TableStore> open() {
+    rt::StoreError err;
+    auto t = stores.open(db, "t", err);
+    EXPECT_TRUE(t) << err.message;
+    return t;
+  }
+  bool write(rt::TableStore& t, int row, const std::string& v) {
+    rt::StoreError err;
+    const bool ok = t.write(static_cast<std::size_t>(row), {{"v", v}}, err);
+    last = err;
+    return ok;
+  }
+  std::string db;
+  platform::SqliteStoreFactory stores;
+  std::vector<rt::UnsavedChange> lost;
+  std::string told;
+  rt::StoreError last;
+};
+
+const std::string kEnoughPagesForACheckpoint =
+    "CREATE TABLE IF NOT EXISTS big(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+    "INSERT INTO big SELECT randomblob(4000) FROM n;";
+
+}  // namespace
+
+// Between two of the program's writes another program does what SQLite programs ordinarily do to
+// the database, in a process of its own: nothing of it is taken for another file. No write fails,
+// nothing is reported lost, nothing is set aside, and every value, the program's and the other
+// program's, is in the file afterwards.
+TEST(PathGuard, AnotherProgramsOrdinaryWorkIsNoChangeOfTheFile) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::string sql;
+  };
+  const std::vector<Case> cases = {
+      {"checkpoint (truncate)", "WAL", "PRAGMA wal_checkpoint(TRUNCATE);"},
+      {"checkpoint (shell's default)", "WAL", "PRAGMA wal_checkpoint;"},
+      {"checkpoint (restart)", "WAL", "PRAGMA wal_checkpoint(RESTART);"},
+      {"an edit of another row, then a checkpoint", "WAL",
+       "UPDATE t SET v = '777' WHERE rowid = 7; PRAGMA wal_checkpoint(TRUNCATE);"},
+      {"SQLite's own checkpoint past 1000 pages", "WAL", kEnoughPagesForACheckpoint},
+      {"VACUUM", "WAL", "UPDATE t SET v = '777' WHERE rowid = 7; VACUUM; PRAGMA wal_checkpoint(TRUNCATE);"},
+      {"rollback journal: an edit of another row", "DELETE", "UPDATE t SET v = '777' WHERE rowid = 7;"},
+      {"rollback journal: VACUUM", "DELETE", "UPDATE t SET v = '777' WHERE rowid = 7; VACUUM;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string db = dir.file("cj.mdb");
+    makeDb(db, c.mode);
+    Program p(db);
+    auto t = p.open();
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(p.write(*t, 0, "110"));
+    {
+      SqlitePeer other(db);
+      ASSERT_TRUE(other.running());
+      EXPECT_EQ(other.run(c.sql).find("rror"), std::string::npos) << "the other program's SQL failed";
+      ASSERT_TRUE(p.write(*t, 2, "110")) << p.last.message;
+    }
+    // The other program has closed: its close found the program's connection open.
+    ASSERT_TRUE(p.write(*t, 4, "110")) << p.last.message;
+    EXPECT_FALSE(t->detached());
+    EXPECT_TRUE(p.lost.empty());
+    t.reset();
+    EXPECT_EQ(staleFiles(dir.path()), std::vector<std::string>{});
+    for (int row : {0, 2, 4}) EXPECT_EQ(value(db, row), "110") << row;
+    EXPECT_EQ(value(db, 6), std::string(c.sql).find("777") != std::string::npos ? "777" : "100");
+    EXPECT_EQ(value(db, 1), "100");
+  }
+}
+
+// The other program checkpoints and stays open; the program writes; the other program edits a row
+// and closes; the program writes again and ends. Both programs went on with one log: the file has
+// every value.
+TEST(PathGuard, AProgramThatStaysOpenAfterItsCheckpointSharesTheOneLog) {
+  TempDir dir;
+  const std::string db = dir.file("cj.mdb");
+  makeDb(db);
+  Program p(db);
+  auto t = p.open();
+  ASSERT_TRUE(p.write(*t, 0, "110"));
+  SqlitePeer other(db);
+  EXPECT_EQ(other.run("PRAGMA wal_checkpoint(TRUNCATE);"), "0|0|0\n");
+  ASSERT_TRUE(p.write(*t, 2, "110")) << p.last.message;
+  EXPECT_EQ(other.run("UPDATE t SET v = '777' WHERE rowid = 7;"), "");
+  other.quit();
+  ASSERT_TRUE(p.write(*t, 4, "110")) << p.last.message;
+  t.reset();
+  EXPECT_TRUE(p.lost.empty());
+  EXPECT_EQ(staleFiles(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(db + "-wal"));
+  for (int row : {0, 2, 4}) EXPECT_EQ(value(db, row), "110") << row;
+  EXPECT_EQ(value(db, 6), "777");
+}
+
+// Foreign content laid over the file in place is still told from SQLite's own work, in either
+// journal mode: the write after it fails, the program's earlier write is reported lost, and the file
+// there now is not written.
+TEST(PathGuard, ContentLaidOverTheFileIsAnotherFile) {
+  enum Way { CopiedOver, Truncated, Note };
+  for (const char* mode : {"WAL", "DELETE"})
+    for (Way way : {CopiedOver, Truncated, Note}) {
+      SCOPED_TRACE(std::string(mode) + " " + std::to_string(way));
+      TempDir dir;
+      const std::string db = dir.file("cj.mdb"), other = dir.file("other.mdb");
+      makeDb(db, mode);
+      makeDb(other);
+      exec(other, "UPDATE t SET v = '500'; PRAGMA wal_checkpoint(TRUNCATE);");
+      Program p(db);
+      auto t = p.open();
+      ASSERT_TRUE(p.write(*t, 0, "110"));
+      if (way == CopiedOver) fs::copy_file(other, db, fs::copy_options::overwrite_existing);
+      if (way == Truncated) fs::resize_file(db, 0);
+      if (way == Note) std::ofstream(db, std::ios::trunc) << "not a database\n";
+      EXPECT_FALSE(p.write(*t, 2, "110"));
+      EXPECT_EQ(p.last.fault, rt::StoreFault::Rewritten);
+      EXPECT_TRUE(t->detached());
+      ASSERT_EQ(p.lost.size(), 1u);
+      EXPECT_EQ(p.lost[0].fields.at("v"), "110");
+      t.reset();
+      if (way == CopiedOver) {
+        EXPECT_EQ(value(db, 0), "500");
+        EXPECT_EQ(value(db, 2), "500");
+      }
+    }
+}
+
+// Foreign content laid over the file while another program has it open: the program lets go of
+// the file, but the log and its index, which the other program still has open, stay where they are.
+TEST(PathGuard, SideFilesAnotherProcessHasOpenAreNeverMovedOrRemoved) {
+  TempDir dir;
+  const std::string db = dir.file("cj.mdb"), other = dir.file("other.mdb");
+  makeDb(db);
+  makeDb(other);
+  Program p(db);
+  auto t = p.open();
+  ASSERT_TRUE(p.write(*t, 0, "110"));
+  SqlitePeer shell(db);
+  EXPECT_EQ(shell.run("SELECT count(*) FROM t;"), "8\n");
+  const platform::FileAt log = platform::FileAt::of(db + "-wal"), index = platform::FileAt::of(db + "-shm");
+  fs::copy_file(other, db, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(p.write(*t, 2, "110"));
+  EXPECT_TRUE(t->detached());
+  EXPECT_TRUE(platform::FileAt::of(db + "-wal").sameFile(log));
+  EXPECT_TRUE(platform::FileAt::of(db + "-shm").sameFile(index));
+  EXPECT_EQ(staleFiles(dir.path()), std::vector<std::string>{});
+}
+
+// A name set aside is one never used before: an earlier file of the same name (a process id comes
+// round again after a restart) stays as it was.
+TEST(PathGuard, ANameSetAsideNeverReplacesAnEarlierOne) {
+  TempDir dir;
+  const std::string log = dir.file("cj.mdb-wal"), first = log + ".stale-" + std::to_string(::getpid());
+  TempDir::writeBytes(first, "earlier");
+  TempDir::writeBytes(first + "-2", "earlier still");
+  TempDir::writeBytes(log, "this one");
+  const std::string aside = platform::renameAside(log);
+  EXPECT_EQ(aside, first + "-3");
+  EXPECT_EQ(TempDir::readBytes(first), "earlier");
+  EXPECT_EQ(TempDir::readBytes(first + "-2"), "earlier still");
+  EXPECT_EQ(TempDir::readBytes(aside), "this one");
+  EXPECT_FALSE(fs::exists(log));
+}
+
+// The program writes in a process of its own and is killed (its log and its note stay at the path);
+// then the file at the path is left alone, or another copy is moved or copied over it. The next
+// start applies the log to the file it was written for only; another file gets its own content and
+// the operator is told where the log was set aside.
+TEST(PathGuard, ALogLeftByAKilledRunIsAppliedOnlyToItsOwnFile) {
+  enum Way { LeftAlone, MovedOver, CopiedOver };
+  for (Way way : {LeftAlone, MovedOver, CopiedOver}) {
+    SCOPED_TRACE(way);
+    TempDir dir;
+    const std::string db = dir.file("cj.mdb"), other = dir.file("other.mdb");
+    makeDb(db);
+    makeDb(other);
+    exec(other, "UPDATE t SET v = '500'; PRAGMA wal_checkpoint(TRUNCATE);");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Program p(db);
+      rt::StoreError err;
+      auto t = p.stores.open(db, "t", err);
+      if (t && p.write(*t, 0, "110") && p.write(*t, 2, "110")) ::kill(::getpid(), SIGKILL);
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the program's process did not write";
+    ASSERT_TRUE(fs::exists(db + "-wal"));
+    if (way == MovedOver) fs::rename(other, db);
+    if (way == CopiedOver) fs::copy_file(other, db, fs::copy_options::overwrite_existing);
+    Program p(db);
+    auto t = p.open();
+    ASSERT_TRUE(t);
+    rt::Record r;
+    rt::StoreError err;
+    ASSERT_TRUE(t->read(0, r, err)) << err.message;
+    EXPECT_EQ(r["v"], way == LeftAlone ? "110" : "500");
+    ASSERT_TRUE(t->read(1, r, err));
+    EXPECT_EQ(r["v"], way == LeftAlone ? "100" : "500");
+    if (way == LeftAlone) {
+      EXPECT_EQ(p.told, "");
+      EXPECT_EQ(staleFiles(dir.path()), std::vector<std::string>{});
+    } else {
+      const std::vector<std::string> aside = staleFiles(dir.path());
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(aside[0].rfind("cj.mdb-wal.stale-", 0), 0u);
+      EXPECT_NE(p.told.find(aside[0]), std::string::npos) << p.told;
+    }
+  }
+}
