@@ -22,7 +22,11 @@ std::vector<std::string> journalledDatabases(const rt::App& app) {
 }
 
 Program::Program(const std::string& programDir, rt::Services services, bool bootstrap) {
-  if (bootstrap) problems_ = data::bootstrapContent(programDir).problems;
+  if (bootstrap) {
+    data::BootstrapReport report = data::bootstrapContent(programDir);
+    problems_ = std::move(report.problems);
+    told_ = std::move(report.told);
+  }
   stores_ = std::make_unique<platform::SqliteStoreFactory>();
   services.stores = stores_.get();
   if (!services.fileExists) services.fileExists = [](const std::string& p) { return platform::fileExists(p); };
@@ -93,6 +97,7 @@ Program::~Program() {
 
 bool Program::start() {
   rt::App& app = *app_;
+  for (const std::string& text : told_) app.messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
   // What the last run could not store joins this run's unsaved changes: stored now if the
   // databases allow, else retried once a second, shown by every screen on its record, and given
   // up for a field a screen stores since (the newer value wins).

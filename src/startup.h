@@ -41,6 +41,7 @@ class Program {
 
  private:
   std::vector<std::string> problems_;
+  std::vector<std::string> told_;  // what the folder's set-up did that the operator must read
   std::unique_ptr<platform::SqliteStoreFactory> stores_;
   std::shared_ptr<platform::UnsavedJournal> journal_;
   std::unique_ptr<rt::App> app_;

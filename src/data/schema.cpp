@@ -14,6 +14,7 @@
 
 #include "data/paths.h"
 #include "platform/atomic_file.h"
+#include "platform/path_guard.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
 
@@ -281,6 +282,12 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
   if (!startsWithSqliteHeader(path)) {
     r.problems.push_back(path + ": not a SQLite database; left as it is");
     return;
+  }
+  // Opening the database applies the log at its path: one a killed run left for the file that lay
+  // here before is set aside first.
+  if (std::string told = platform::setAsideForeignLog(path); !told.empty()) {
+    r.told.push_back(told);
+    r.problems.push_back(told);
   }
   Db db;
   if (!db.open(path, SQLITE_OPEN_READWRITE) || !db.run("SELECT count(*) FROM sqlite_master")) {

@@ -25,6 +25,7 @@ std::pair<std::string, std::string> sampleQuestion(const std::string& bank, int 
 struct BootstrapReport {
   std::vector<std::string> created;   // files and folders made
   std::vector<std::string> problems;  // files that exist but are not usable databases (left as they are)
+  std::vector<std::string> told;      // what the operator must read at the start (a log set aside)
 };
 
 // Makes what is missing below the program directory: the content folder, both databases with
