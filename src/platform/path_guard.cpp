@@ -239,19 +239,24 @@ CheckpointMarks PathGuard::marks() const {
 
 void PathGuard::pin() {
   sqlite3* db = connections_.empty() ? nullptr : connections_.front()->connection();
-  wal_mode_ = false;
-  if (sqlite3_stmt* st = nullptr;
-      db && sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && st) {
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      const unsigned char* mode = sqlite3_column_text(st, 0);
-      wal_mode_ = mode && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+  const FileAt log = FileAt::of(path_ + "-wal");
+  // The journal mode changes only with the log's coming or going (a connection in WAL mode keeps
+  // its log for as long as it is open).
+  if (!pinned_ || log.present != wal_.present) {
+    wal_mode_ = false;
+    if (sqlite3_stmt* st = nullptr;
+        db && sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && st) {
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* mode = sqlite3_column_text(st, 0);
+        wal_mode_ = mode && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+      }
+      sqlite3_finalize(st);
     }
-    sqlite3_finalize(st);
   }
   // The marks before the file: a checkpoint between the two is then seen at the next check.
   marks_ = wal_mode_ ? marks() : CheckpointMarks{};
   db_ = FileAt::of(path_);
-  wal_ = FileAt::of(path_ + "-wal");
+  wal_ = log;
   shm_ = FileAt::of(path_ + "-shm");
   readHeader(header_);
   pinned_ = true;
@@ -272,9 +277,12 @@ void PathGuard::writeOwnerNote() {
   ::close(fd);
 }
 
-void PathGuard::stored(const std::string& table, std::size_t row, std::int64_t rowid, const rt::Record& fields) {
-  for (auto& [field, value] : fields) written_[{table, row}][field] = value;
+void PathGuard::committed(const std::string& table, std::int64_t rowid, const rt::Record& fields) {
   last_ = {table, rowid, fields};
+}
+
+void PathGuard::stored(const std::string& table, std::size_t row, const rt::Record& fields) {
+  for (auto& [field, value] : fields) written_[{table, row}][field] = value;
 }
 
 bool PathGuard::lastStoredReadsBack(rt::StoreError& err, bool& unsure) const {

@@ -119,9 +119,11 @@ class PathGuard {
   // file that cannot be told now (another program holds the lock it needs to read it) fails this
   // use with err and is checked again at the next.
   bool check(rt::StoreError& err);
-  // A change this program stored through one of the path's connections: `row` is the record's
-  // place as its table reads it, `rowid` its key in the file.
-  void stored(const std::string& table, std::size_t row, std::int64_t rowid, const rt::Record& fields);
+  // A change this program has just committed through one of the path's connections (`rowid` is
+  // the record's key in the file), before the check that tells whether it is in the file at the
+  // path; then, once it is, stored (`row` is the record's place as its table reads it).
+  void committed(const std::string& table, std::int64_t rowid, const rt::Record& fields);
+  void stored(const std::string& table, std::size_t row, const rt::Record& fields);
   const rt::StoreError& why() const { return why_; }
   bool severed() const { return severed_; }
 

@@ -246,12 +246,12 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
     }
     if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
       // Durable in the file at the path only if that is still the file committed into: a file
-      // that took its place meanwhile did not get the change, which stays pending. The guard
-      // pins the files again after the commit, which may have checkpointed or started the log
-      // anew.
+      // that took its place meanwhile did not get the change, which stays pending. (The check
+      // pins the files anew where the commit changed them: a checkpoint, a log started anew, a
+      // rollback journal's write.)
+      guard_->committed(table_, rows_[row], changes);
       if (!guard_->check(err)) return false;
-      guard_->pin();
-      guard_->stored(table_, row, rows_[row], changes);
+      guard_->stored(table_, row, changes);
       return true;
     }
     if (ok) err = failure("cannot store into " + table_, rt::StoreFault::CannotStore);

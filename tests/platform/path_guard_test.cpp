@@ -281,3 +281,64 @@ TEST(PathGuard, ALogLeftByAKilledRunIsAppliedOnlyToItsOwnFile) {
     }
   }
 }
+
+// The database's folder out of reach for a while (its permission taken away, then given back) as
+// the program, an ordinary user, writes in a process of its own: the write in between fails
+// without letting go of the file, and once the folder is back every write lands in the same file
+// with nothing reported lost or set aside.
+TEST(PathGuard, AFolderOutOfReachForAWhileIsNoOtherFile) {
+  TempDir dir;
+  const std::string folder = dir.file("content"), db = folder + "/cj.mdb";
+  fs::create_directories(folder);
+  makeDb(db);
+  const uid_t nobody = 65534;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+    for (const auto& e : fs::directory_iterator(folder)) ASSERT_EQ(::chown(e.path().c_str(), nobody, nobody), 0);
+  }
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(10);
+    char c = 0;
+    Program p(db);
+    rt::StoreError err;
+    auto t = p.stores.open(db, "t", err);
+    if (!t || !p.write(*t, 0, "110")) ::_exit(11);
+    if (::write(toParent[1], "1", 1) != 1 || ::read(toChild[0], &c, 1) != 1) ::_exit(12);  // folder gone
+    if (p.write(*t, 2, "110") || t->detached()) ::_exit(13);
+    if (::write(toParent[1], "2", 1) != 1 || ::read(toChild[0], &c, 1) != 1) ::_exit(14);  // folder back
+    if (!p.write(*t, 2, "110") || !p.write(*t, 4, "110")) ::_exit(15);
+    if (!p.lost.empty()) ::_exit(16);
+    t.reset();
+    ::_exit(0);
+  }
+  ::close(toParent[1]);
+  ::close(toChild[0]);
+  // A step of the child's: false when it ended before it (its status then says where).
+  auto step = [&] {
+    char c = 0;
+    return ::read(toParent[0], &c, 1) == 1;
+  };
+  if (step()) {
+    EXPECT_EQ(::chmod(folder.c_str(), 0), 0);
+    EXPECT_EQ(::write(toChild[1], "g", 1), 1);
+    if (step()) {
+      EXPECT_EQ(::chmod(folder.c_str(), 0755), 0);
+      EXPECT_EQ(::write(toChild[1], "g", 1), 1);
+    }
+  }
+  ::chmod(folder.c_str(), 0755);
+  ::close(toChild[1]);
+  ::close(toParent[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no ordinary user, 11: first write, 13: the write while out of reach "
+                                       "succeeded or let go of the file, 15: a write once back, 16: reported lost";
+  EXPECT_EQ(staleFiles(folder), std::vector<std::string>{});
+  for (int row : {0, 2, 4}) EXPECT_EQ(value(db, row), "110") << row;
+}
