@@ -211,10 +211,14 @@ bool App::syncJournal(bool force) {
 
 void App::reportUnsaved(bool kept) {
   std::string text = "以下更改未能存入数据库：\n";
-  for (const UnsavedChange& c : unsaved_.all()) {
-    std::string file = c.database.substr(c.database.find_last_of('/') + 1);
-    for (const auto& [field, value] : c.fields)
-      text += file + " 表 " + c.table + " " + field + "：" + shownValue(value) + "\n";
+  if (services_.unsavedLines) {
+    for (const std::string& line : services_.unsavedLines(unsaved_.all())) text += line + "\n";
+  } else {
+    for (const UnsavedChange& c : unsaved_.all()) {
+      std::string file = c.database.substr(c.database.find_last_of('/') + 1);
+      for (const auto& [field, value] : c.fields)
+        text += file + " 表 " + c.table + " " + field + "：" + shownValue(value) + "\n";
+    }
   }
   text += kept ? "这些数值已记下，下次启动时存入。" : "这些数值也未能记下：请记下它们，下次启动后重新输入。";
   messageBox("数据未能保存", text, MessageIcon::Warning);

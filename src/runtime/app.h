@@ -33,6 +33,9 @@ struct Services {
   // of them whenever they change while the program runs, and when it ends. False when they could
   // not be kept.
   std::function<bool(const std::vector<UnsavedChange>&)> keepUnsaved;
+  // Names the changes not yet stored in the exit's message box, a line each (the program's own
+  // words, set by its start); without it, each by its database, table and field.
+  std::function<std::vector<std::string>(const std::vector<UnsavedChange>&)> unsavedLines;
 };
 
 class App {
