@@ -158,7 +158,9 @@ void App::retryUnsaved() {
   if (services_.stores) unsaved_.retry(*services_.stores);
 }
 
-void App::endProgram() {
+void App::endProgram(Ending by) {
+  // The system's end silences even a box that the operator's end is about to show.
+  if (by == Ending::System) silent_ = true;
   if (ended_) return;
   // Ending the program loses nothing typed: every pending change of every loaded screen is
   // stored first (the screens' own unload code does not run).
@@ -251,6 +253,10 @@ void App::drawNow(Screen& s, const std::vector<const Control*>& controls) {
 }
 
 void App::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
+  if (silent_) {
+    if (onSilenced) onSilenced(title, text);
+    return;
+  }
   if (services_.messageBox) services_.messageBox(title, text, icon);
 }
 
