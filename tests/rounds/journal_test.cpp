@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "data/paths.h"
@@ -101,6 +102,31 @@ TEST_F(Journal, TheStartAndTheExitNameWhatWaitsAsTheProblemLineDoes) {
   EXPECT_EQ(score(1), "120");
   EXPECT_EQ(score(3), "110");
   EXPECT_EQ(h.field(Db::Contest, "x1", "第二组名称"), "乙队");
+}
+
+// A score judged under another program's lock, then the system ends the program (SIGTERM): no box
+// is shown, then or at the end, since no one is there to click it; its text goes to the log. The
+// journal holds the score, and the next start tells it and stores it once the lock goes.
+TEST_F(Journal, AnEndByTheSystemShowsNoBoxAndTheNextStartTellsWhatWaits) {
+  for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  openRound();
+  auto lock = std::make_unique<WriteLock>(h.dbPath(Db::Contest), WriteLock::Writer);
+  ASSERT_TRUE(lock->held());
+  ASSERT_TRUE(click("La3"));
+  ASSERT_TRUE(click("jjf3"));
+  std::string logged;
+  h.app().onSilenced = [&](const std::string& title, const std::string& text) { logged += title + "\n" + text; };
+  h.app().dispatch([&] { h.app().endProgram(rt::App::Ending::System); });
+  ASSERT_TRUE(h.app().ended());
+  EXPECT_TRUE(h.messages.empty()) << said(h);
+  EXPECT_NE(logged.find("成绩：第 3 组 110"), std::string::npos) << logged;
+  EXPECT_NE(readAll(journalOf(h)).find("成绩3\t110"), std::string::npos);
+  h.restart();
+  EXPECT_NE(said(h).find("上次未能存入数据库的更改，现在仍未能存入：\n成绩：第 3 组 110\n"), std::string::npos)
+      << said(h);
+  lock.reset();
+  h.advance(1000);
+  EXPECT_EQ(score(3), "110");
 }
 
 // A stored journal leaves nothing behind, and a locked one is stored by the running program a
