@@ -42,9 +42,8 @@ void onTerm(int) {
   [[maybe_unused]] const ssize_t n = ::write(termPipe[1], &byte, 1);
 }
 
-// Takes SIGTERM from now on. After the movie engine's start, which sets SIGTERM (with SIGINT and
-// SIGHUP) back to the default: the handler must come later. A second SIGTERM ends the program at
-// once.
+// Takes SIGTERM from the program's first moment; a SIGTERM that comes before the program is ready
+// waits in the pipe until an event loop runs. A second SIGTERM ends the program at once.
 void catchTerm() {
   if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction action = {};
@@ -59,7 +58,6 @@ void catchTerm() {
 // moments whatever waits: the system waits for no click. No box is shown; what could not be
 // stored is in the journal, the next start tells and stores it, and the log lists it now. A box
 // already open (the start's, the exit's) is closed, so the program does not wait on it either.
-// A SIGTERM that came before the program was ready is taken as soon as an event loop runs.
 void endOnTerm(QObject* owner, rt::App& app) {
   if (termPipe[0] < 0) return;
   app.onSilenced = [](const std::string& title, const std::string& text) {
@@ -82,6 +80,7 @@ void endOnTerm(QObject* owner, rt::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  catchTerm();
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quizhost"));
@@ -101,7 +100,6 @@ int main(int argc, char** argv) {
   // first to play, and the engine, the page and the player's code take seconds on a busy machine.
   gui::warmMoviePlayer(QString::fromStdString(dir));
   gui::movie::openMovieSound();
-  catchTerm();
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
   services.messageBox = gui::qtMessageBox();

@@ -159,9 +159,8 @@ void App::retryUnsaved() {
 }
 
 void App::endProgram(Ending by) {
-  // The system's end silences even a box that the operator's end is about to show.
-  if (by == Ending::System) silent_ = true;
   if (ended_) return;
+  silent_ = by == Ending::System;
   // Ending the program loses nothing typed: every pending change of every loaded screen is
   // stored first (the screens' own unload code does not run).
   for (auto& s : loaded_)

@@ -101,8 +101,8 @@ TEST(SessionEnd, SigtermEndsTheProgramWithinSecondsWhateverWaits) {
     const std::string log = h.dir() + "/log";
     Program program(h.dir(), log);
     ASSERT_GT(program.pid(), 0);
-    // Once the program has taken over SIGTERM from the default (its movie engine, started first,
-    // sets it back), the session ends.
+    // Once the program takes SIGTERM itself (before that, the signal's default would end it at
+    // once), the session ends.
     ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.catchesTerm(); })) << readAll(log);
     std::chrono::milliseconds took{};
     EXPECT_EQ(program.terminate(std::chrono::seconds(10), took), 0) << readAll(log);
