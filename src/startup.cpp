@@ -5,6 +5,7 @@
 #include <set>
 
 #include "data/paths.h"
+#include "data/problem_line.h"
 #include "data/schema.h"
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
@@ -12,10 +13,6 @@
 #include "screens.h"
 
 namespace startup {
-
-namespace {
-std::string fileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-}  // namespace
 
 std::vector<std::string> journalledDatabases(const rt::App& app) {
   return {app.path(data::kContestDb), app.path(data::kQuestionDb)};
@@ -31,10 +28,15 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   services.stores = stores_.get();
   if (!services.fileExists) services.fileExists = [](const std::string& p) { return platform::fileExists(p); };
   app_ = std::make_unique<rt::App>(std::move(services), programDir);
+  const std::string contestDb = app_->path(data::kContestDb);
+  // The exit's box names what waits as the screens' problem lines do.
+  app_->services().unsavedLines = [contestDb](const std::vector<rt::UnsavedChange>& changes) {
+    return data::waitingLines(changes, contestDb);
+  };
   journal_ = std::make_shared<platform::UnsavedJournal>(journalledDatabases(*app_));
   // A value too long for the journal is told at once, once: it would be lost in a crash, and
   // is listed again at the exit.
-  app_->services().keepUnsaved = [journal = journal_, app = app_.get(), told = std::set<std::string>()](
+  app_->services().keepUnsaved = [journal = journal_, app = app_.get(), contestDb, told = std::set<std::string>()](
                                      const std::vector<rt::UnsavedChange>& changes) mutable {
     const bool kept = journal->keep(changes);
     // Each value is told once: the journal is tried again every second.
@@ -48,8 +50,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     for (const rt::UnsavedChange& c : journal->refused())
       for (const auto& [field, value] : c.fields)
         if (firstTime(c, field, value))
-          text +=
-              fileName(c.database) + " 表 " + c.table + " " + field + "（" + std::to_string(value.size()) + " 字节）\n";
+          text += data::waitingValue(c, field, contestDb).name + "（" + std::to_string(value.size()) + " 字节）\n";
     if (!text.empty())
       app->messageBox("数据未能保存",
                       "以下数值未能存入数据库，又太长（超过 " + std::to_string(platform::kMaxJournalLine >> 20) +
@@ -62,8 +63,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     for (const rt::UnsavedChange& c : changes) {
       if (std::find(unkept.begin(), unkept.end(), c.database) == unkept.end()) continue;
       for (const auto& [field, value] : c.fields)
-        if (firstTime(c, field, value))
-          text += fileName(c.database) + " 表 " + c.table + " " + field + "：" + rt::shownValue(value) + "\n";
+        if (firstTime(c, field, value)) text += data::waitingValue(c, field, contestDb).text() + "\n";
     }
     if (!text.empty())
       app->messageBox("数据未能保存",
@@ -107,15 +107,26 @@ bool Program::start() {
 
   std::string text;
   if (app.unsavedCount() > 0) {
+    // Named as the screens' problem lines name them, with why in a few words; the log has the
+    // database's own words as well.
+    const std::string contestDb = app.path(data::kContestDb);
+    const std::vector<rt::UnsavedChange>& waiting = app.unsavedChanges().all();
     text += "上次未能存入数据库的更改，现在仍未能存入：\n";
-    for (const rt::UnsavedChange& c : app.unsavedChanges().all()) {
+    for (const std::string& line : data::waitingLines(waiting, contestDb)) text += line + "\n";
+    std::vector<std::string> reasons;
+    for (const rt::UnsavedChange& c : waiting) {
       const std::string why = app.unsavedChanges().problem(c);
-      for (const auto& [field, value] : c.fields) {
-        std::string line = fileName(c.database) + " 表 " + c.table + " " + field + "：" + rt::shownValue(value);
-        if (!why.empty()) line += "（" + why + "）";
-        text += line + "\n";
-        problems_.push_back(line);
+      if (!why.empty()) {
+        const std::string reason = data::storeReason(app.unsavedChanges().fault(c));
+        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
       }
+      for (const auto& [field, value] : c.fields)
+        problems_.push_back(data::waitingValue(c, field, contestDb).text() + (why.empty() ? "" : "（" + why + "）"));
+    }
+    if (!reasons.empty()) {
+      text += "原因：";
+      for (std::size_t i = 0; i < reasons.size(); ++i) text += (i ? "；" : "") + reasons[i];
+      text += "\n";
     }
     text += "程序每秒重试一次；在存入之前，各画面显示这些数值。\n";
   }

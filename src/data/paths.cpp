@@ -14,26 +14,28 @@ constexpr std::array<const char*, 12> kMarkers = {"①", "②", "③", "④", "�
 
 bool isGroup(int g) { return g >= 1 && g <= 12; }
 
-// Listing order of the question-bank editor; the size is how many questions each bank holds.
+// Listing order of the question-bank editor; the size is how many questions each bank holds, the
+// caption what the operator calls it.
 struct Bank {
   const char* name;
   int size;
+  const char* caption;
 };
-constexpr std::array<Bank, 15> kBanks = {{{"第一轮b", 12},
-                                          {"第二轮b", 12},
-                                          {"第三轮b", 12},
-                                          {"第一轮q", 12},
-                                          {"第二轮q", 12},
-                                          {"第三轮q", 12},
-                                          {"第一轮g", 3},
-                                          {"第二轮g", 3},
-                                          {"第三轮g", 3},
-                                          {"风险10分", 12},
-                                          {"风险20分", 12},
-                                          {"小组1", 12},
-                                          {"情景案例", 12},
-                                          {"论述题", 12},
-                                          {"加赛题", 5}}};
+constexpr std::array<Bank, 15> kBanks = {{{"第一轮b", 12, "必答题第一轮"},
+                                          {"第二轮b", 12, "必答题第二轮"},
+                                          {"第三轮b", 12, "必答题第三轮"},
+                                          {"第一轮q", 12, "抢答题第一轮"},
+                                          {"第二轮q", 12, "抢答题第二轮"},
+                                          {"第三轮q", 12, "抢答题第三轮"},
+                                          {"第一轮g", 3, "观众题第一轮"},
+                                          {"第二轮g", 3, "观众题第二轮"},
+                                          {"第三轮g", 3, "观众题第三轮"},
+                                          {"风险10分", 12, "十分风险题"},
+                                          {"风险20分", 12, "二十分风险题"},
+                                          {"小组1", 12, "小组必答题"},
+                                          {"情景案例", 12, "情景案例题"},
+                                          {"论述题", 12, "论述题"},
+                                          {"加赛题", 5, "加赛题"}}};
 
 }  // namespace
 
@@ -85,6 +87,12 @@ int bankSize(const std::string& bank) {
   for (const Bank& b : kBanks)
     if (bank == b.name) return b.size;
   return 0;
+}
+
+std::string bankCaption(const std::string& bank) {
+  for (const Bank& b : kBanks)
+    if (bank == b.name) return b.caption;
+  return {};
 }
 
 }  // namespace data

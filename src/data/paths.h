@@ -31,5 +31,7 @@ std::string groupMarker(int g);
 // The fifteen question banks, in the order the editor lists them.
 const char* const* questionBanks();     // null-terminated
 int bankSize(const std::string& bank);  // 12, or 3 / 5 for the audience and extra banks; 0 if unknown
+// What the operator calls a bank ("必答题第一轮" for "第一轮b"); empty if unknown.
+std::string bankCaption(const std::string& bank);
 
 }  // namespace data

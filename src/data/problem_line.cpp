@@ -1,10 +1,12 @@
 #include "data/problem_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
 #include "data/paths.h"
+#include "runtime/app.h"
 #include "runtime/values.h"
 
 namespace data {
@@ -61,24 +63,118 @@ std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>&
   return text;
 }
 
+namespace {
+
+constexpr const char* kNumerals[] = {"一", "二", "三", "四", "五", "六"};
+
+// The group (1..12) whose field `field` is by `fieldOf` (scoreField, groupNameField, ...); 0 if none.
+int groupOf(const std::string& field, std::string (*fieldOf)(int)) {
+  for (int g = 1; g <= 12; ++g)
+    if (fieldOf(g) == field) return g;
+  return 0;
+}
+
+std::string groupName(int g) { return "第 " + std::to_string(g) + " 组"; }
+
+// Whether a field's name reads as words (no letters or digits of a code).
+bool readable(const std::string& field) {
+  return !field.empty() &&
+         std::none_of(field.begin(), field.end(), [](unsigned char c) { return c < 0x80 && std::isalnum(c); });
+}
+
+// What the operator calls a field of the contest database; empty when it is not one of its own.
+std::string contestFieldName(const std::string& table, const std::string& field) {
+  if (table == "01") {
+    if (int g = groupOf(field, scoreField)) return groupName(g);
+    return {};
+  }
+  if (table == "x1") {
+    if (int g = groupOf(field, groupNameField)) return groupName(g) + "的名称";
+    return {};
+  }
+  if (table == "anniu1") {
+    if (field == "qqn") return "主持人的抢答键";
+    if (int g = groupOf(field, buzzerKeyField)) return groupName(g) + "的抢答键";
+    return {};
+  }
+  if (table == "pwzl") {
+    if (field == "评委人数") return "评委人数";
+    for (int n = 1; n <= 6; ++n)
+      for (const char* what : {"姓名", "职务", "简历"})
+        if (field == "评委" + std::to_string(n) + what) return std::string("第") + kNumerals[n - 1] + "位评委的" + what;
+    return {};
+  }
+  if (table == "p") {
+    if (field == "p") return "密码";
+    if (field == "提醒1") return "主界面须知的提醒";
+    if (field == "版本") return "版本";
+    if (field == "更新") return "更新日期";
+    return {};
+  }
+  if (table == "shzh") {
+    if (field == "ZB") return "指定小组抢答的开关";
+    if (field == "ZB小组") return "指定抢答的小组键";
+    if (field.size() == 1 && field[0] >= '1' && field[0] <= '4') return "程序 " + field + " 的运行次数";
+    if (readable(field)) return "比赛设置“" + field + "”";
+    return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WaitingValue::text() const { return name + (group ? " " : "：") + value; }
+
+WaitingValue waitingValue(const rt::UnsavedChange& change, const std::string& field, const std::string& contestDb) {
+  WaitingValue w;
+  auto it = change.fields.find(field);
+  const std::string value = it == change.fields.end() ? std::string() : it->second;
+  w.value = value.empty() ? "（空）" : rt::shownValue(value);
+  if (change.database == contestDb) {
+    w.name = contestFieldName(change.table, field);
+    if (change.table == "01") w.group = groupOf(field, scoreField);
+    if (change.table == "p" && field == "p") w.value = "（不显示）";
+    if (w.name.empty()) w.name = "比赛数据库中的一项数值";
+    return w;
+  }
+  const std::string bank = bankCaption(change.table);
+  if (!bank.empty()) {
+    const std::string question = "题库“" + bank + "”第 " + std::to_string(change.row + 1) + " 题";
+    if (field == "题号" || field == "题目" || field == "答案")
+      w.name = question + "的" + field;
+    else
+      w.name = question + "的一项数值";
+    return w;
+  }
+  w.name = "数据库中的一项数值";
+  return w;
+}
+
 std::string waitingScores(const std::vector<rt::UnsavedChange>& waiting, const std::string& contestDb, int& others) {
   others = 0;
   std::map<int, std::string> scores;  // by group
   for (const rt::UnsavedChange& change : waiting)
     for (const auto& [field, value] : change.fields) {
-      int group = 0;
-      if (change.database == contestDb && change.table == "01")
-        for (int g = 1; g <= 12 && !group; ++g)
-          if (scoreField(g) == field) group = g;
-      if (group)
-        scores[group] = value;
+      WaitingValue w = waitingValue(change, field, contestDb);
+      if (w.group)
+        scores[w.group] = w.text();
       else
         ++others;
     }
   std::string text;
-  for (const auto& [g, value] : scores)
-    text += (text.empty() ? "" : "、") + ("第 " + std::to_string(g) + " 组 " + (value.empty() ? "（空）" : value));
+  for (const auto& [g, score] : scores) text += (text.empty() ? "" : "、") + score;
   return text;
+}
+
+std::vector<std::string> waitingLines(const std::vector<rt::UnsavedChange>& waiting, const std::string& contestDb) {
+  std::vector<std::string> lines;
+  int others = 0;
+  const std::string scores = waitingScores(waiting, contestDb, others);
+  if (!scores.empty()) lines.push_back("成绩：" + scores);
+  for (const rt::UnsavedChange& change : waiting)
+    for (const auto& [field, value] : change.fields)
+      if (WaitingValue w = waitingValue(change, field, contestDb); !w.group) lines.push_back(w.text());
+  return lines;
 }
 
 namespace {

@@ -18,10 +18,26 @@ std::string storeReason(rt::StoreFault fault);
 // the first table without a record (empty when every source reads a record).
 std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources);
 
+// One value not yet stored, as the operator reads it: never by a table's name or a field's code
+// ("01", "成绩3", "ln"), which say nothing to the operator. A group's score is named as the problem
+// line names it ("第 2 组 115"), any other field by what it is ("第 3 组的名称：甲", "比赛设置
+// “小组数”：8", "题库“必答题第一轮”第 2 题的答案：……"). The contest database is the one at contestDb.
+struct WaitingValue {
+  int group = 0;             // the group whose score it is; 0 when it is no score
+  std::string name;          // "第 2 组", "第 3 组的名称"
+  std::string value;         // as shown: a long one by its start and size, an empty one "（空）", no password
+  std::string text() const;  // "第 2 组 115", "第 3 组的名称：甲"
+};
+WaitingValue waitingValue(const rt::UnsavedChange& change, const std::string& field, const std::string& contestDb);
+
 // The scores among the changes not yet stored, as "第 2 组 115、第 3 组 125" (empty when none):
 // every group of table 01 of the contest database at contestDb, each with the value that waits.
 // `others` is set to how many other fields (settings, names, another table) wait as well.
 std::string waitingScores(const std::vector<rt::UnsavedChange>& waiting, const std::string& contestDb, int& others);
+
+// Every value not yet stored, as a message box lists them: the scores on one line, in the problem
+// line's words ("成绩：第 1 组 120、第 3 组 95"), then every other value on a line of its own.
+std::vector<std::string> waitingLines(const std::vector<rt::UnsavedChange>& waiting, const std::string& contestDb);
 
 // Gives the problem line (a label of one text line, wrapping) the height its text needs, growing
 // up from where its bottom stands at design, so that no line of the text is cut off at the bottom

@@ -1,11 +1,13 @@
 // quizhost: the host console. The program directory is the folder given as the first argument;
 // without one, the executable's folder when it can be written, else the user's data folder.
 // QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time, as the exit dialog
-// would (used to start an installed program unattended); so does SIGTERM, at any time.
+// would (used to start an installed program unattended); so does SIGTERM, at any time, without
+// waiting for any click.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -40,16 +42,10 @@ void onTerm(int) {
   [[maybe_unused]] const ssize_t n = ::write(termPipe[1], &byte, 1);
 }
 
-// SIGTERM (a session that ends, `kill`, the install check once the opening movie has played) ends
-// the program as the exit dialog does: pending changes are stored first. A second SIGTERM ends it
-// at once.
-void endOnTerm(QObject* owner, rt::App& app) {
+// Takes SIGTERM from the program's first moment; a SIGTERM that comes before the program is ready
+// waits in the pipe until an event loop runs. A second SIGTERM ends the program at once.
+void catchTerm() {
   if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
-  QObject::connect(asked, &QSocketNotifier::activated, owner, [asked, &app] {
-    asked->setEnabled(false);
-    app.dispatch([&app] { app.endProgram(); });
-  });
   struct sigaction action = {};
   action.sa_handler = onTerm;
   action.sa_flags = SA_RESETHAND | SA_RESTART;
@@ -57,9 +53,34 @@ void endOnTerm(QObject* owner, rt::App& app) {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
+// SIGTERM (a session that ends, a shutdown, `kill`, the install check once the opening movie has
+// played) ends the program as the exit dialog does, pending changes stored first, but within
+// moments whatever waits: the system waits for no click. No box is shown; what could not be
+// stored is in the journal, the next start tells and stores it, and the log lists it now. A box
+// already open (the start's, the exit's) is closed, so the program does not wait on it either.
+void endOnTerm(QObject* owner, rt::App& app) {
+  if (termPipe[0] < 0) return;
+  app.onSilenced = [](const std::string& title, const std::string& text) {
+    std::cerr << "quizhost: " << title << ": " << text << "\n";
+  };
+  auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(asked, &QSocketNotifier::activated, owner, [asked, &app] {
+    asked->setEnabled(false);
+    if (!app.ended()) app.dispatch([&app] { app.endProgram(rt::App::Ending::System); });
+    while (QWidget* box = QApplication::activeModalWidget()) {
+      if (auto* dialog = qobject_cast<QDialog*>(box))
+        dialog->reject();
+      else
+        box->close();
+      if (QApplication::activeModalWidget() == box) break;
+    }
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  catchTerm();
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quizhost"));
@@ -98,6 +119,7 @@ int main(int argc, char** argv) {
   options.placeWindows = true;
   options.quitOnEnd = true;
   gui::Gui g(app, options);
+  endOnTerm(&qapp, app);
   // Changes the last run could not store, then the first screen.
   const std::size_t logged = program.problems().size();
   if (!program.start()) {
@@ -111,7 +133,6 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &qapp, [&] { app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning); });
   if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
     QTimer::singleShot(seconds * 1000, &qapp, [&] { app.dispatch([&] { app.endProgram(); }); });
-  endOnTerm(&qapp, app);
   g.sync();
   if (app.ended()) return 0;
   return qapp.exec();

@@ -158,8 +158,9 @@ void App::retryUnsaved() {
   if (services_.stores) unsaved_.retry(*services_.stores);
 }
 
-void App::endProgram() {
+void App::endProgram(Ending by) {
   if (ended_) return;
+  silent_ = by == Ending::System;
   // Ending the program loses nothing typed: every pending change of every loaded screen is
   // stored first (the screens' own unload code does not run).
   for (auto& s : loaded_)
@@ -211,10 +212,14 @@ bool App::syncJournal(bool force) {
 
 void App::reportUnsaved(bool kept) {
   std::string text = "以下更改未能存入数据库：\n";
-  for (const UnsavedChange& c : unsaved_.all()) {
-    std::string file = c.database.substr(c.database.find_last_of('/') + 1);
-    for (const auto& [field, value] : c.fields)
-      text += file + " 表 " + c.table + " " + field + "：" + shownValue(value) + "\n";
+  if (services_.unsavedLines) {
+    for (const std::string& line : services_.unsavedLines(unsaved_.all())) text += line + "\n";
+  } else {
+    for (const UnsavedChange& c : unsaved_.all()) {
+      std::string file = c.database.substr(c.database.find_last_of('/') + 1);
+      for (const auto& [field, value] : c.fields)
+        text += file + " 表 " + c.table + " " + field + "：" + shownValue(value) + "\n";
+    }
   }
   text += kept ? "这些数值已记下，下次启动时存入。" : "这些数值也未能记下：请记下它们，下次启动后重新输入。";
   messageBox("数据未能保存", text, MessageIcon::Warning);
@@ -247,6 +252,10 @@ void App::drawNow(Screen& s, const std::vector<const Control*>& controls) {
 }
 
 void App::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
+  if (silent_) {
+    if (onSilenced) onSilenced(title, text);
+    return;
+  }
   if (services_.messageBox) services_.messageBox(title, text, icon);
 }
 

@@ -33,6 +33,9 @@ struct Services {
   // of them whenever they change while the program runs, and when it ends. False when they could
   // not be kept.
   std::function<bool(const std::vector<UnsavedChange>&)> keepUnsaved;
+  // Names the changes not yet stored in the exit's message box, a line each (the program's own
+  // words, set by its start); without it, each by its database, table and field.
+  std::function<std::vector<std::string>(const std::vector<UnsavedChange>&)> unsavedLines;
 };
 
 class App {
@@ -76,11 +79,18 @@ class App {
   Screen* active() const;  // front-most shown screen
   void bringToFront(Screen& s);
 
+  // Who ends the program: the operator (the exit dialog, the last screen closed), or the system
+  // (SIGTERM: a session that ends, a shutdown), which waits for no one.
+  enum class Ending { Operator, System };
   // Stores every pending change of every loaded screen, then ends the program. What cannot be
-  // stored is kept for the next start (Services::keepUnsaved) and listed in a message box.
-  void endProgram();
+  // stored is kept for the next start (Services::keepUnsaved), which tells it, and, when the
+  // operator ends the program, listed in a message box. An end by the system shows no box at
+  // all, then or later: no one is there to click it, and a box holds the program until a click.
+  void endProgram(Ending by = Ending::Operator);
   bool ended() const { return ended_; }
   std::function<void()> onEnded;
+  // Where a message goes that is not shown after the system ended the program (the log).
+  std::function<void(const std::string& title, const std::string& text)> onSilenced;
 
   Scheduler& clock() { return clock_; }
   Services& services() { return services_; }
@@ -155,6 +165,7 @@ class App {
   bool journalKept_ = true;
   int64_t lastJournalTry_ = -1000;
   bool ended_ = false;
+  bool silent_ = false;  // ended by the system: no message box any more
   bool everShown_ = false;
   int depth_ = 0;
   uint64_t generation_ = 0;

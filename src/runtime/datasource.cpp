@@ -21,7 +21,12 @@ std::string keyOf(const UnsavedChange& c) { return c.database + '\n' + c.table +
 
 std::string UnsavedChanges::problem(const UnsavedChange& change) const {
   auto it = problems_.find(keyOf(change));
-  return it == problems_.end() ? std::string() : it->second;
+  return it == problems_.end() ? std::string() : it->second.message;
+}
+
+StoreFault UnsavedChanges::fault(const UnsavedChange& change) const {
+  auto it = problems_.find(keyOf(change));
+  return it == problems_.end() ? StoreFault::Other : it->second.fault;
 }
 
 void UnsavedChanges::keep(const UnsavedChange& change) {
@@ -48,16 +53,16 @@ void UnsavedChanges::stored(const std::string& database, const std::string& tabl
 
 void UnsavedChanges::retry(StoreFactory& stores) {
   for (UnsavedChange& c : changes_) {
-    std::string& problem = problems_[keyOf(c)];
+    StoreError& problem = problems_[keyOf(c)];
     StoreError err;
     std::unique_ptr<TableStore> store = stores.open(c.database, c.table, err);
     Record now;
     if (!store || !store->refresh(err)) {
-      problem = err.message;
+      problem = err;
       continue;
     }
     if (c.row >= store->rowCount() || !store->read(c.row, now, err)) {
-      problem = err.message.empty() ? "表 " + c.table + " 没有这条记录" : err.message;
+      problem = err.message.empty() ? StoreError{StoreFault::Deleted, "表 " + c.table + " 没有这条记录"} : err;
       continue;
     }
     // Only fields the record has are written; one it lacks holds back nothing else.
@@ -69,11 +74,12 @@ void UnsavedChanges::retry(StoreFactory& stores) {
       else
         missing += (missing.empty() ? "" : "、") + field;
     if (!storable.empty() && !store->write(c.row, storable, err)) {
-      problem = err.message;
+      problem = err;
       continue;
     }
     for (auto& [field, value] : storable) c.fields.erase(field);
-    problem = missing.empty() ? std::string() : "表 " + c.table + " 没有字段 " + missing;
+    problem =
+        missing.empty() ? StoreError{} : StoreError{StoreFault::NoField, "表 " + c.table + " 没有字段 " + missing};
   }
   std::erase_if(changes_, [](const UnsavedChange& c) { return c.fields.empty(); });
   std::erase_if(problems_, [this](const auto& kv) {

@@ -95,12 +95,14 @@ class UnsavedChanges {
   // Writes each through its own connection; what is stored is dropped. A field the record lacks
   // stays (named in `problem`) and does not hold back the other fields of its record.
   void retry(StoreFactory& stores);
-  // Why the last attempt did not store this record's changes ("" before any attempt).
+  // Why the last attempt did not store this record's changes ("" before any attempt), for the log.
   std::string problem(const UnsavedChange& change) const;
+  // The kind of that failure, for the operator (StoreFault::Other before any attempt).
+  StoreFault fault(const UnsavedChange& change) const;
 
  private:
   std::vector<UnsavedChange> changes_;
-  std::map<std::string, std::string> problems_;  // by keyOf(database, table, row)
+  std::map<std::string, StoreError> problems_;  // by keyOf(database, table, row)
 };
 
 class DataSource {

@@ -143,8 +143,7 @@ TEST(DatabaseFile, AChangedFileIsNoticedBeforeTheNextWrite) {
       EXPECT_TRUE(h.messages.empty()) << said(h);
       continue;
     }
-    EXPECT_NE(said(h).find("cj.mdb 表 01 成绩3：110"), std::string::npos) << said(h);
-    EXPECT_NE(said(h).find("cj.mdb 表 01 成绩：110"), std::string::npos) << said(h);
+    EXPECT_NE(said(h).find("成绩：第 1 组 110、第 3 组 110"), std::string::npos) << said(h);
     if (way == Removed) {
       EXPECT_FALSE(fs::exists(cj + "-wal"));
     } else {

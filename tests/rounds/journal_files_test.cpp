@@ -119,7 +119,7 @@ TEST(JournalFiles, AJournalPathThatIsNotTheProgramsOwnIsLeftAndTold) {
   h.messages.clear();
   judgeUnderALock(h);
   EXPECT_NE(said(h).find("也无法记下"), std::string::npos) << said(h);
-  EXPECT_NE(said(h).find("成绩3：110"), std::string::npos) << said(h);
+  EXPECT_NE(said(h).find("第 3 组 110"), std::string::npos) << said(h);
   EXPECT_EQ(readAll(target), content);
   EXPECT_TRUE(fs::is_symlink(journal));
 }

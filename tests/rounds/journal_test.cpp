@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "data/paths.h"
@@ -45,7 +46,7 @@ TEST_F(Journal, AJournalThatWaitsNeverOverwritesANewerScore) {
     WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
     ASSERT_TRUE(lock.held());
     h.start();
-    EXPECT_NE(said(h).find("cj.mdb 表 01 成绩：110"), std::string::npos) << said(h);
+    EXPECT_NE(said(h).find("成绩：第 1 组 110"), std::string::npos) << said(h);
     EXPECT_EQ(h.app().unsavedCount(), 1u);
     openRound();
     EXPECT_EQ(box(1).text(), "110");  // what the journal holds, not the stale 100
@@ -63,6 +64,69 @@ TEST_F(Journal, AJournalThatWaitsNeverOverwritesANewerScore) {
   h.restart();  // the program ended without a word (a power cut)
   h.advance(2000);
   EXPECT_EQ(score(1), "130");
+}
+
+// The start's box and the exit's name what waits as the round's problem line does, in Chinese:
+// the scores by group, other values by what they are, why in a few words, and no table, field,
+// file or database engine's words.
+TEST_F(Journal, TheStartAndTheExitNameWhatWaitsAsTheProblemLineDoes) {
+  writeJournal(h, line("01", "0", "成绩", "120") + line("x1", "0", "第二组名称", "乙队"));
+  WriteLock lock(h.dbPath(Db::Contest), WriteLock::Writer);
+  ASSERT_TRUE(lock.held());
+  h.start();
+  ASSERT_EQ(h.messages.size(), 1u) << said(h);
+  EXPECT_EQ(h.messages[0].title, "数据未能保存");
+  EXPECT_EQ(h.messages[0].text,
+            "上次未能存入数据库的更改，现在仍未能存入：\n"
+            "成绩：第 1 组 120\n"
+            "第 2 组的名称：乙队\n"
+            "原因：数据库正被另一个程序锁定\n"
+            "程序每秒重试一次；在存入之前，各画面显示这些数值。\n");
+  openRound();
+  ASSERT_TRUE(click("La3"));
+  ASSERT_TRUE(click("jjf3"));  // 110 waits for the lock too
+  EXPECT_NE(problem().find("尚未存入的成绩：第 1 组 120、第 3 组 110"), std::string::npos) << problem();
+  h.messages.clear();
+  exitProgram(h, "bida1");
+  ASSERT_EQ(h.messages.size(), 1u) << said(h);
+  EXPECT_EQ(h.messages[0].title, "数据未能保存");
+  EXPECT_EQ(h.messages[0].text,
+            "以下更改未能存入数据库：\n"
+            "成绩：第 1 组 120、第 3 组 110\n"
+            "第 2 组的名称：乙队\n"
+            "这些数值已记下，下次启动时存入。");
+  lock.release();
+  h.messages.clear();
+  h.restart();
+  EXPECT_TRUE(h.messages.empty()) << said(h);
+  EXPECT_EQ(score(1), "120");
+  EXPECT_EQ(score(3), "110");
+  EXPECT_EQ(h.field(Db::Contest, "x1", "第二组名称"), "乙队");
+}
+
+// A score judged under another program's lock, then the system ends the program (SIGTERM): no box
+// is shown, then or at the end, since no one is there to click it; its text goes to the log. The
+// journal holds the score, and the next start tells it and stores it once the lock goes.
+TEST_F(Journal, AnEndByTheSystemShowsNoBoxAndTheNextStartTellsWhatWaits) {
+  for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  openRound();
+  auto lock = std::make_unique<WriteLock>(h.dbPath(Db::Contest), WriteLock::Writer);
+  ASSERT_TRUE(lock->held());
+  ASSERT_TRUE(click("La3"));
+  ASSERT_TRUE(click("jjf3"));
+  std::string logged;
+  h.app().onSilenced = [&](const std::string& title, const std::string& text) { logged += title + "\n" + text; };
+  h.app().dispatch([&] { h.app().endProgram(rt::App::Ending::System); });
+  ASSERT_TRUE(h.app().ended());
+  EXPECT_TRUE(h.messages.empty()) << said(h);
+  EXPECT_NE(logged.find("成绩：第 3 组 110"), std::string::npos) << logged;
+  EXPECT_NE(readAll(journalOf(h)).find("成绩3\t110"), std::string::npos);
+  h.restart();
+  EXPECT_NE(said(h).find("上次未能存入数据库的更改，现在仍未能存入：\n成绩：第 3 组 110\n"), std::string::npos)
+      << said(h);
+  lock.reset();
+  h.advance(1000);
+  EXPECT_EQ(score(3), "110");
 }
 
 // A stored journal leaves nothing behind, and a locked one is stored by the running program a
@@ -107,7 +171,7 @@ TEST_F(Journal, ABadJournalLineIsNamedAndKeptAndHoldsBackNothingElse) {
   EXPECT_EQ(h.field(Db::Contest, "01", "成绩"), "100");  // record "x" is not record 0
   const std::string text = said(h);
   for (const char* named : {"第 2 行：字段数不对", "第 3 行：字段数不对", "第 4 行：校验和不符", "第 5 行：记录号“x”",
-                            "第 8 行：行不完整", "成绩99：5（表 01 没有字段 成绩99）"})
+                            "第 8 行：行不完整", "比赛数据库中的一项数值：5", "原因：表中缺少字段"})
     EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << text;
   // The journal as it was is set aside with every failed line, the cut one still last and
   // unterminated; the journal keeps the unstorable field and nothing that was stored.
@@ -299,7 +363,7 @@ TEST(DatabaseGone, AScoreJudgedAfterTheFileWentIsToldAndKept) {
     }
     EXPECT_NE(readAll(platform::journalPath(cj)).find("成绩3\t110"), std::string::npos);
     exitProgram(h, "bida1");
-    EXPECT_NE(said(h).find("cj.mdb 表 01 成绩3：110"), std::string::npos) << said(h);
+    EXPECT_NE(said(h).find("成绩：第 3 组 110"), std::string::npos) << said(h);
     EXPECT_NE(said(h).find("下次启动时存入"), std::string::npos) << said(h);
     std::filesystem::copy_file(other, cj, std::filesystem::copy_options::overwrite_existing);
     h.restart();

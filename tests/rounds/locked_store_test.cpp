@@ -57,11 +57,10 @@ TEST(UnsavedAtExit, WhatCannotBeStoredIsListedAndStoredByTheNextStart) {
     // A score that cannot be journalled was told at once, as it was judged.
     ASSERT_EQ(h.messages.size(), journalWritable ? 1u : 2u);
     if (!journalWritable) {
-      EXPECT_NE(h.messages[0].text.find("成绩3：110"), std::string::npos) << h.messages[0].text;
+      EXPECT_NE(h.messages[0].text.find("第 3 组 110"), std::string::npos) << h.messages[0].text;
     }
     const std::string& text = h.messages.back().text;
-    EXPECT_NE(text.find("cj.mdb 表 01 成绩3：110"), std::string::npos) << text;
-    EXPECT_NE(text.find("cj.mdb 表 01 成绩6：5"), std::string::npos) << text;
+    EXPECT_NE(text.find("成绩：第 3 组 110、第 6 组 5"), std::string::npos) << text;
     EXPECT_NE(text.find(journalWritable ? "下次启动时存入" : "也未能记下"), std::string::npos) << text;
     lock.release();
     EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "100");
