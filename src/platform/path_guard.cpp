@@ -131,22 +131,21 @@ std::string setAsideForeignLog(const std::string& path) {
   const std::string notePath = ownerNotePath(path), log = path + "-wal", index = path + "-shm";
   const std::string note = readSmallFile(notePath, 256);
   if (note.empty()) return {};
-  // A log another process has open is its business: it has read it already.
-  if (openElsewhere(path, false) || openElsewhere(index, true)) return {};
-  char head[kLogHeaderBytes];
-  const std::string logHead = readSmallFile(log, sizeof head);
+  const std::string logHead = readSmallFile(log, kLogHeaderBytes);
   const FileAt db = FileAt::of(path);
-  if (logHead.size() < sizeof head || !db.present) {
+  const std::string salts =
+      logHead.size() < kLogHeaderBytes ? std::string() : hex(logHead.data() + kLogSaltAt, kLogSaltBytes);
+  // No log, or another log than the one the note was written for (another program started it
+  // anew since): nothing of the note's.
+  if (salts.empty() || !db.present || !note.ends_with(" " + salts + "\n")) {
     ::unlink(notePath.c_str());
     return {};
   }
-  const std::string salts = hex(logHead.data() + kLogSaltAt, kLogSaltBytes);
-  // Another log than the one the note was written for (another program started it anew since):
-  // SQLite's own. The log of the very file the note names: applied as usual.
-  if (!note.ends_with(" " + salts + "\n") || note == noteOf(db, salts)) {
-    if (!note.ends_with(" " + salts + "\n")) ::unlink(notePath.c_str());
-    return {};
-  }
+  // The log of the very file the note names: applied as usual.
+  if (note == noteOf(db, salts)) return {};
+  // A log another process has open is its business: it has read it already. (Probed last, with a
+  // descriptor of its own, and only here: closing it drops this process's locks on the file.)
+  if (openElsewhere(path, false) || openElsewhere(index, true)) return {};
   const std::string aside = renameAside(log);
   if (aside.empty()) return {};
   ::unlink(index.c_str());
