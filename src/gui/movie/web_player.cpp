@@ -21,8 +21,14 @@ namespace {
 // Movies a page hosts before it is given back for a fresh one: a page keeps part of every movie's
 // memory until it is closed.
 constexpr int kMoviesPerPage = 24;
-// A page that has not loaded the player by then is taken for hung.
+// A page that has not loaded the player by then is taken for hung. QUIZHOST_PLAYER_READY_MS sets
+// another limit (the tests: a page late to load).
 constexpr int kReadyWithinMs = 20000;
+int readyWithinMs() {
+  bool ok = false;
+  const int ms = qEnvironmentVariableIntValue("QUIZHOST_PLAYER_READY_MS", &ok);
+  return ok && ms > 0 ? ms : kReadyWithinMs;
+}
 // A drawn movie whose frame has not reached the view by then is shown as it is.
 constexpr int kFrameWithinMs = 15000;
 
@@ -90,7 +96,7 @@ WebPlayer::WebPlayer() {
   check_.setInterval(30);
   QObject::connect(&check_, &QTimer::timeout, view_, [this] { checkFrame(); });
   readyBy_.setSingleShot(true);
-  readyBy_.setInterval(kReadyWithinMs);
+  readyBy_.setInterval(readyWithinMs());
   QObject::connect(&readyBy_, &QTimer::timeout, view_, [this] {
     if (!ready_) pageEnded(QStringLiteral("the player's page did not load"));
   });
