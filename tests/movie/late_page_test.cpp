@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../gui/harness.h"
@@ -31,8 +33,9 @@ Button Start at=300,5400,1200,450 caption="放"
 struct Stage : guitest::Program {
   explicit Stage(const TempDir& dir) : Program(dir.path()) {
     // A green frame on a red stage: the stage colour shows while the movie is on its way.
-    TempDir::writeBytes(dir.file("show.swf"),
-                        swf::movie(kRed, 12, {swf::stageRectangle(kGreen) + swf::tag(26, "\x02" + swf::u16(1) + swf::u16(1))}));
+    TempDir::writeBytes(
+        dir.file("show.swf"),
+        swf::movie(kRed, 12, {swf::stageRectangle(kGreen) + swf::tag(26, "\x02" + swf::u16(1) + swf::u16(1))}));
     screen("stage", kStage, [&dir](rt::Screen& s) {
       s.ctl("Start").onClick = [&dir, &s] {
         s.ctl("Show").setMovie(dir.file("show.swf"));
@@ -95,8 +98,14 @@ TEST(LatePage, APageWhoseLoadEndedWithoutThePlayerIsLoadedAfresh) {
   bool framed = false, panel = false, stopped = false;
   s.startAndWatch(
       [&stopped](QWebEngineView* v) {
-        QObject::connect(v->page(), &QWebEnginePage::loadFinished, v, [&stopped](bool ok) { stopped |= !ok; });
-        v->page()->triggerAction(QWebEnginePage::Stop);
+        QWebEnginePage* page = v->page();
+        QObject::connect(page, &QWebEnginePage::loadFinished, v, [&stopped](bool ok) { stopped |= !ok; });
+        // Its first load only, once under way (a load stopped before it starts leaves no trace).
+        auto first = std::make_shared<QMetaObject::Connection>();
+        *first = QObject::connect(page, &QWebEnginePage::loadStarted, v, [page, first] {
+          QObject::disconnect(*first);
+          QTimer::singleShot(0, page, [page] { page->triggerAction(QWebEnginePage::Stop); });
+        });
       },
       framed, panel);
   EXPECT_TRUE(stopped) << "the page's load was not stopped: nothing to load afresh";
