@@ -89,28 +89,45 @@ TEST(LatePage, AMovieOnAPageLateToLoadPlaysWhenItComes) {
   EXPECT_FALSE(panel) << "the quiet panel showed for a movie whose page was only late";
 }
 
+// Stops the first `times` loads of the page once each is under way (a load stopped before it
+// starts leaves no trace); counts the loads that ended unfinished.
+std::function<void(QWebEngineView*)> stopLoads(int times, int& stopped) {
+  return [times, &stopped](QWebEngineView* v) {
+    QWebEnginePage* page = v->page();
+    QObject::connect(page, &QWebEnginePage::loadFinished, v, [&stopped](bool ok) { stopped += ok ? 0 : 1; });
+    auto left = std::make_shared<int>(times);
+    QObject::connect(page, &QWebEnginePage::loadStarted, v, [page, left] {
+      if ((*left)-- > 0) QTimer::singleShot(0, page, [page] { page->triggerAction(QWebEnginePage::Stop); });
+    });
+  };
+}
+
 // The page's load ends without the player running in it (stopped here before it loaded): it is
 // loaded afresh, and its movie plays.
 TEST(LatePage, APageWhoseLoadEndedWithoutThePlayerIsLoadedAfresh) {
   everyPageLate();
   TempDir dir;
   Stage s(dir);
-  bool framed = false, panel = false, stopped = false;
-  s.startAndWatch(
-      [&stopped](QWebEngineView* v) {
-        QWebEnginePage* page = v->page();
-        QObject::connect(page, &QWebEnginePage::loadFinished, v, [&stopped](bool ok) { stopped |= !ok; });
-        // Its first load only, once under way (a load stopped before it starts leaves no trace).
-        auto first = std::make_shared<QMetaObject::Connection>();
-        *first = QObject::connect(page, &QWebEnginePage::loadStarted, v, [page, first] {
-          QObject::disconnect(*first);
-          QTimer::singleShot(0, page, [page] { page->triggerAction(QWebEnginePage::Stop); });
-        });
-      },
-      framed, panel);
-  EXPECT_TRUE(stopped) << "the page's load was not stopped: nothing to load afresh";
+  bool framed = false, panel = false;
+  int stopped = 0;
+  s.startAndWatch(stopLoads(1, stopped), framed, panel);
+  EXPECT_EQ(stopped, 1) << "the page's load was not stopped: nothing to load afresh";
   EXPECT_TRUE(framed) << "the movie's frame never came";
   EXPECT_FALSE(panel) << "the quiet panel showed for a movie whose page had only to load again";
+}
+
+// A page that never loads the player, however often loaded afresh, is not loaded for ever: after
+// its third load its movie has failed, and the quiet panel shows.
+TEST(LatePage, APageThatNeverLoadsFailsItsMovieAfterThreeLoads) {
+  everyPageLate();
+  TempDir dir;
+  Stage s(dir);
+  bool framed = false, panel = false;
+  int stopped = 0;
+  s.startAndWatch(stopLoads(1000, stopped), framed, panel);
+  EXPECT_TRUE(panel) << "the movie whose page never loaded did not fail";
+  pumpFor(2000);
+  EXPECT_EQ(stopped, 3) << "loaded afresh after its movie failed, or too few times before";
 }
 
 }  // namespace
