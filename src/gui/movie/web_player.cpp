@@ -111,14 +111,17 @@ WebPlayer::WebPlayer() {
   view_->load(QUrl(QString::fromLatin1(kPageUrl)));
 }
 
+// A page going may end its load: not loaded afresh.
 WebPlayer::~WebPlayer() {
   firstFrameOver();
+  if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
   delete view_;
 }
 
 void WebPlayer::end() {
   firstFrameOver();
   check_.stop();
+  if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
   view_->setPage(nullptr);
   delete page_;
   page_ = nullptr;
