@@ -21,8 +21,19 @@ namespace {
 // Movies a page hosts before it is given back for a fresh one: a page keeps part of every movie's
 // memory until it is closed.
 constexpr int kMoviesPerPage = 24;
-// A page that has not loaded the player by then is taken for hung.
+// A page that has not loaded the player by then is late, and said so once on stderr; it is waited
+// for all the same (on two busy cores a page has taken longer: lateness is no movie that cannot
+// run). QUIZHOST_PLAYER_READY_MS sets another limit (the tests: every page late).
 constexpr int kReadyWithinMs = 20000;
+// A page whose load ended without the player running in it (stopped, failed, or its code did not
+// run) is loaded afresh that long after, at most kLoadsAtMost loads in all: then it has failed.
+constexpr int kAfreshAfterMs = 500;
+constexpr int kLoadsAtMost = 3;
+int readyWithinMs() {
+  bool ok = false;
+  const int ms = qEnvironmentVariableIntValue("QUIZHOST_PLAYER_READY_MS", &ok);
+  return ok && ms > 0 ? ms : kReadyWithinMs;
+}
 // A drawn movie whose frame has not reached the view by then is shown as it is.
 constexpr int kFrameWithinMs = 15000;
 
@@ -90,22 +101,27 @@ WebPlayer::WebPlayer() {
   check_.setInterval(30);
   QObject::connect(&check_, &QTimer::timeout, view_, [this] { checkFrame(); });
   readyBy_.setSingleShot(true);
-  readyBy_.setInterval(kReadyWithinMs);
+  readyBy_.setInterval(readyWithinMs());
   QObject::connect(&readyBy_, &QTimer::timeout, view_, [this] {
-    if (!ready_) pageEnded(QStringLiteral("the player's page did not load"));
+    if (!ready_ && !retired_)
+      warn(QStringLiteral("a player page has not loaded after %1 ms; it is waited for").arg(readyBy_.interval()));
   });
   readyBy_.start();
+  QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool) { loadEnded(); });
   view_->load(QUrl(QString::fromLatin1(kPageUrl)));
 }
 
+// A page going may end its load: not loaded afresh.
 WebPlayer::~WebPlayer() {
   firstFrameOver();
+  if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
   delete view_;
 }
 
 void WebPlayer::end() {
   firstFrameOver();
   check_.stop();
+  if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
   view_->setPage(nullptr);
   delete page_;
   page_ = nullptr;
@@ -205,6 +221,19 @@ void WebPlayer::pageEnded(const QString& why) {
   retired_ = true;
   firstFrameOver();
   if (movie_ && !failed_) fail(token_, why);
+}
+
+// The page's load is over: without the player's ready report (it comes while the page loads) the
+// page is loaded afresh, from the event loop (not inside the engine's callback) and a moment later
+// (a renderer that ended under it is handled first, and the report may still be on its way).
+void WebPlayer::loadEnded() {
+  if (ready_ || retired_ || !page_) return;
+  QTimer::singleShot(kAfreshAfterMs, view_, [this] {
+    if (ready_ || retired_ || !page_) return;
+    if (loads_ >= kLoadsAtMost) return pageEnded(QStringLiteral("the player's page did not load"));
+    ++loads_;
+    view_->load(QUrl(QString::fromLatin1(kPageUrl)));
+  });
 }
 
 void WebPlayer::flush() {

@@ -59,6 +59,7 @@ class WebPlayer final : public MoviePlayer {
   QWebEnginePage* page() const;
 
  private:
+  void loadEnded();
   void run(const QString& js);
   void flush();
   void awaitFirstFrame();
@@ -78,6 +79,7 @@ class WebPlayer final : public MoviePlayer {
   QColor stage_ = Qt::black;
   MovieMode mode_ = MovieMode::Play;
   int token_ = 0, movies_ = 0;
+  int loads_ = 1;  // loads of the page so far (loadEnded)
   bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
   bool seen_ = false;  // the drawn frame was seen in the view
   bool armed_ = false;
