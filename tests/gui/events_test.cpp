@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -293,6 +294,28 @@ TEST(Windows, StackingFollowsTheRuntimesOrderAndEndingHidesAll) {
   p.run([&] { p.app.endProgram(); });
   EXPECT_FALSE(p.window("a")->isVisible());
   EXPECT_FALSE(p.window("b")->isVisible());
+}
+
+// A borderless screen centred on the display and as big as it (the splash) covers it to its last
+// column and row; a smaller one stands in the middle, its spare pixels split evenly.
+TEST(Windows, ACentredScreenTheDisplaysSizeCoversIt) {
+  guitest::qapp();
+  const QRect display = QGuiApplication::primaryScreen()->geometry();
+  struct Case {
+    int width, height;
+  } cases[] = {{display.width(), display.height()}, {display.width() - 100, display.height() - 51}};
+  for (const Case& c : cases) {
+    gui::Options options;
+    options.placeWindows = true;  // as the program places its windows
+    Program p("/nonexistent-program-dir", options);
+    p.screen("splash", "Form style=borderless pos=centre size=" + std::to_string(c.width * 15) + "," +
+                           std::to_string(c.height * 15) + " back=&H0");
+    p.show("splash");
+    const QRect expected(display.left() + (display.width() - c.width) / 2,
+                         display.top() + (display.height() - c.height) / 2, c.width, c.height);
+    const QRect placed = p.window("splash")->geometry();
+    EXPECT_EQ(placed, expected) << c.width << "x" << c.height << " placed at " << placed.x() << "," << placed.y();
+  }
 }
 
 }  // namespace
