@@ -17,9 +17,9 @@ target=program-and-tools
 # allowed below, another build type): a build configures again by itself when a CMakeLists.txt or
 # a folder's sources changed, and configuring each time cost a second or more of every start.
 cache=build/CMakeCache.txt
-if ! grep -qx 'QUIZHOST_WERROR:BOOL=ON' "$cache" 2>/dev/null ||
-  ! grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$cache" ||
-  ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$cache" ||
+if ! grep -Fqx 'QUIZHOST_WERROR:BOOL=ON' "$cache" 2>/dev/null ||
+  ! grep -Fqx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$cache" ||
+  ! grep -Fqx "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$cache" ||
   { [ ! -f build/Makefile ] && [ ! -f build/build.ninja ]; }; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON >/dev/null
 fi
