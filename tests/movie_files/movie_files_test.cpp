@@ -177,10 +177,7 @@ TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
   bool checked = false;
   gui::MovieFileChecker check;
   check.start(QString::fromStdString(dir.file("held.swf")), false, [&](const gui::MovieFileCheck&) { checked = true; });
-  ASSERT_EQ(gui::movieFilesBeingChecked(), 1);
-  constexpr int kHeldMs = 600;
-  QTimer::singleShot(kHeldMs, [&] { release = true; });
-
+  EXPECT_EQ(gui::movieFilesBeingChecked(), 1);  // (on, so that the pool is let go at the end)
   auto threadCpu = [] {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -188,6 +185,8 @@ TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
   };
   const auto cpu0 = threadCpu();
   const auto wall0 = std::chrono::steady_clock::now();
+  constexpr int kHeldMs = 600;
+  QTimer::singleShot(kHeldMs, Qt::PreciseTimer, [&] { release = true; });
   EXPECT_TRUE(gui::waitForMovieFrames(60000));
   const auto cpu = threadCpu() - cpu0;
   const auto wall = std::chrono::steady_clock::now() - wall0;
