@@ -11,12 +11,21 @@ cd "$(dirname "$0")"
 source scripts/as-owner.sh
 bash scripts/install-deps.sh
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-# The program and the tools the README lists; the tests are test.sh's.
-targets=(quizhost quizhost-shot quizhost-drive quizhost-tones quizhost-bench quizhost-movie-figures)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON >/dev/null
-if ! cmake --build build -j"$jobs" --target "${targets[@]}"; then
+# The program and the tools the README lists, one target (CMakeLists.txt); the tests are test.sh's.
+target=program-and-tools
+# Configured only when build/ is not configured yet, or with other flags (the build with warnings
+# allowed below, another build type): a build configures again by itself when a CMakeLists.txt or
+# a folder's sources changed, and configuring each time cost a second or more of every start.
+cache=build/CMakeCache.txt
+if ! grep -Fqx 'QUIZHOST_WERROR:BOOL=ON' "$cache" 2>/dev/null ||
+  ! grep -Fqx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$cache" ||
+  ! grep -Fqx "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$cache" ||
+  { [ ! -f build/Makefile ] && [ ! -f build/build.ninja ]; }; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON >/dev/null
+fi
+if ! cmake --build build -j"$jobs" --target "$target"; then
   echo "run.sh: the build stopped; building again with warnings allowed" >&2
   cmake -S . -B build -DQUIZHOST_WERROR=OFF >/dev/null
-  cmake --build build -j"$jobs" --target "${targets[@]}"
+  cmake --build build -j"$jobs" --target "$target"
 fi
 exec ./build/src/quizhost "$@"

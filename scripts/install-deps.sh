@@ -27,9 +27,13 @@ pkgs=(
 # Node and npm only fetch the player; a machine that has them from elsewhere keeps its own.
 command -v node >/dev/null 2>&1 || pkgs+=(nodejs)
 command -v npm >/dev/null 2>&1 || pkgs+=(npm)
+# One look at the package database for all of them, not a start of dpkg-query each (a package it
+# has never heard of makes it fail: it is missing).
+installed=" $({ dpkg-query -W -f='${Status} ${Package}\n' "${pkgs[@]}" 2>/dev/null || true; } |
+  sed -n 's/^install ok installed //p' | tr '\n' ' ')"
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
@@ -42,9 +46,14 @@ fi
 
 [ "${1:-}" != --packages ] || exit 0
 
-pinned() { node -p "require('./$1').packages['node_modules/@ruffle-rs/ruffle'].version" 2>/dev/null || true; }
-if [ "$(pinned package-lock.json)" != "$(pinned node_modules/.package-lock.json)" ] ||
-  [ ! -f node_modules/@ruffle-rs/ruffle/ruffle.js ]; then
+# The player's version pinned in package-lock.json against the one npm last installed, in one start
+# of node.
+pinned_is_installed() {
+  node -e "const v = f => { try { return require('./' + f).packages['node_modules/@ruffle-rs/ruffle'].version; }
+           catch { return ''; } };
+           process.exit(v('package-lock.json') === v('node_modules/.package-lock.json') ? 0 : 1);" 2>/dev/null
+}
+if [ ! -f node_modules/@ruffle-rs/ruffle/ruffle.js ] || ! pinned_is_installed; then
   echo "installing the Flash player (npm ci)"
   npm ci --ignore-scripts --no-audit --no-fund
 fi

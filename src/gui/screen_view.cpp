@@ -311,9 +311,12 @@ void ScreenWindow::present(bool place) {
         showMaximized();
       return;
     case rt::StartPosition::CentreScreen:
+      // Centred on the whole display, the spare pixels split evenly: a window the display's size
+      // (the splash) covers it to its last column and row. (QRect::center() lies half a pixel
+      // before the middle of an even width, which put such a window one pixel up and left.)
       if (QScreen* scr = QGuiApplication::primaryScreen()) {
-        QRect avail = scr->availableGeometry();
-        move(avail.center() - QPoint(width() / 2, height() / 2));
+        const QRect display = scr->geometry();
+        move(display.topLeft() + QPoint((display.width() - width()) / 2, (display.height() - height()) / 2));
       }
       break;
     case rt::StartPosition::Manual:

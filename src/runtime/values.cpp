@@ -97,13 +97,6 @@ std::string numberToText(double v) {
 
 std::string rankingText(double v) { return v >= 0 ? " " + numberToText(v) : numberToText(v); }
 
-std::size_t charCount(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 std::string utf8Of(char32_t c) {
   std::string out;
   if (c < 0x80) {
@@ -124,47 +117,60 @@ std::string utf8Of(char32_t c) {
   return out;
 }
 
-std::u32string codePointsOf(std::string_view s) {
+namespace {
+
+// The code point that starts at byte i of a UTF-8 text, i moved past it: what codePointsOf (in
+// values.h) says of text that is not well-formed UTF-8 is decided here alone, so that a count of
+// characters (the caret's) and the characters edited agree on every text.
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
   constexpr char32_t kReplacement = 0xFFFD;
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    ++i;
+    return b;
+  }
+  // Length, the lead byte's bits, and the range of the second byte: narrower after E0 and F0
+  // (no overlong forms), ED (no surrogates) and F4 (nothing above U+10FFFF).
+  int len = 0;
+  char32_t cp = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2, cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3, cp = b & 0x0F;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4, cp = b & 0x07;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    ++i;  // a continuation byte, C0, C1 or F5..FF
+    return kReplacement;
+  }
+  int k = 1;
+  for (; k < len && i + k < s.size(); ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  i += k;
+  return k == len ? cp : kReplacement;
+}
+
+}  // namespace
+
+std::u32string codePointsOf(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    // Length, the lead byte's bits, and the range of the second byte: narrower after E0 and F0
-    // (no overlong forms), ED (no surrogates) and F4 (nothing above U+10FFFF).
-    int len = 0;
-    char32_t cp = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2, cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3, cp = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4, cp = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      out.push_back(kReplacement);  // a continuation byte, C0, C1 or F5..FF
-      ++i;
-      continue;
-    }
-    int k = 1;
-    for (; k < len && i + k < s.size(); ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) break;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    out.push_back(k == len ? cp : kReplacement);
-    i += k;
-  }
+  for (std::size_t i = 0; i < s.size();) out.push_back(nextCodePoint(s, i));
   return out;
+}
+
+std::size_t charCount(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) nextCodePoint(s, i);
+  return n;
 }
 
 std::vector<std::string> splitAt(std::string_view text, char separator) {

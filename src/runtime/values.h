@@ -37,9 +37,6 @@ std::string rankingText(double v);
 // "b", a separator at the end one empty field after it, and the empty text one empty field.
 std::vector<std::string> splitAt(std::string_view text, char separator);
 
-// Count of characters (code points) of a UTF-8 text.
-std::size_t charCount(std::string_view utf8);
-
 // UTF-8 text of one code point.
 std::string utf8Of(char32_t c);
 
@@ -48,6 +45,11 @@ std::string utf8Of(char32_t c);
 // for the longest part that could have begun a character, and reading goes on after it: no
 // character that follows is swallowed.
 std::u32string codePointsOf(std::string_view utf8);
+
+// Count of characters of a UTF-8 text: of codePointsOf's code points, each byte that is not
+// well-formed UTF-8 counted as it counts it, so that a caret counted here stands where editing
+// the code points puts it.
+std::size_t charCount(std::string_view utf8);
 
 // The start of a UTF-8 text, `bytes` long at most and cut before the character that would not fit
 // whole.

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -169,6 +170,40 @@ TEST(Keys, TabMovesTheRuntimesFocusAndCaretKeysItsCaret) {
   EXPECT_EQ(static_cast<QLineEdit*>(p.w("T1"))->cursorPosition(), 3);
 }
 
+// A text with bytes that are no UTF-8 (a file written in another encoding): each such byte is one
+// character to the caret as it is to the editing, so the caret keys reach the text's end and
+// what is typed there goes after the last character.
+TEST(Keys, TheCaretCountsTheCharactersOfATextWithStrayBytes) {
+  const char32_t bad = 0xFFFD;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::u32string shown;
+  } cases[] = {
+      {"a stray continuation byte", "\x80pq", {bad, 'p', 'q'}},
+      {"continuation bytes after a whole character", "\xC3\xA9\xA9", {0xE9, bad}},
+      {"a character cut short", "a\xE5\x8F", {'a', bad}},
+  };
+  for (const Case& c : cases) {
+    Console p;
+    p.run([&] {
+      rt::Control& box = p.s().ctl("T1");
+      box.maxLength = 0;  // room for what is typed below
+      box.setText(c.text);
+    });
+    p.clickAt("console", p.at("T1"));
+    Program::type(p.w("T1"), QStringLiteral("z"));  // the caret at the end, where the click left it
+    Program::key(p.w("T1"), Qt::Key_Home);
+    Program::key(p.w("T1"), Qt::Key_End);
+    Program::key(p.w("T1"), Qt::Key_Left);
+    Program::type(p.w("T1"), QStringLiteral("y"));  // before the "z"
+    const std::u32string expected = c.shown + U"yz";
+    EXPECT_EQ(p.s().ctl("T1").text(), QString::fromStdU32String(expected).toStdString()) << c.what;
+    auto* edit = static_cast<QLineEdit*>(p.w("T1"));
+    EXPECT_EQ(edit->cursorPosition(), int(expected.size()) - 1) << c.what;
+  }
+}
+
 TEST(Menus, ChoosingAnItemRunsItsHandler) {
   Console p;
   QMenuBar* bar = p.window("console")->menuBar();
@@ -293,6 +328,28 @@ TEST(Windows, StackingFollowsTheRuntimesOrderAndEndingHidesAll) {
   p.run([&] { p.app.endProgram(); });
   EXPECT_FALSE(p.window("a")->isVisible());
   EXPECT_FALSE(p.window("b")->isVisible());
+}
+
+// A borderless screen centred on the display and as big as it (the splash) covers it to its last
+// column and row; a smaller one stands in the middle, its spare pixels split evenly.
+TEST(Windows, ACentredScreenTheDisplaysSizeCoversIt) {
+  guitest::qapp();
+  const QRect display = QGuiApplication::primaryScreen()->geometry();
+  struct Case {
+    int width, height;
+  } cases[] = {{display.width(), display.height()}, {display.width() - 100, display.height() - 51}};
+  for (const Case& c : cases) {
+    gui::Options options;
+    options.placeWindows = true;  // as the program places its windows
+    Program p("/nonexistent-program-dir", options);
+    p.screen("splash", "Form style=borderless pos=centre size=" + std::to_string(c.width * 15) + "," +
+                           std::to_string(c.height * 15) + " back=&H0");
+    p.show("splash");
+    const QRect expected(display.left() + (display.width() - c.width) / 2,
+                         display.top() + (display.height() - c.height) / 2, c.width, c.height);
+    const QRect placed = p.window("splash")->geometry();
+    EXPECT_EQ(placed, expected) << c.width << "x" << c.height << " placed at " << placed.x() << "," << placed.y();
+  }
 }
 
 }  // namespace

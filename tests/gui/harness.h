@@ -68,7 +68,9 @@ class TableScreen : public rt::Screen {
 };
 
 struct Program {
-  explicit Program(const std::string& dir = "/nonexistent-program-dir") : app(services(), dir), gui((qapp(), app)) {}
+  // options: the program's own window placement (placeWindows) where a test looks at it.
+  explicit Program(const std::string& dir = "/nonexistent-program-dir", gui::Options options = {})
+      : app(services(), dir), gui((qapp(), app), options) {}
 
   rt::Services services() {
     rt::Services s;

@@ -3,13 +3,22 @@
 // no engine started, so they run beside the rest of the suite, apart from the movie tests that do.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFuture>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
@@ -144,6 +153,53 @@ TEST(MovieFiles, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
   const std::size_t rate = 8 + rect(kW, kH).size();
   slow[rate] = 1, slow[rate + 2] = char(0xff), slow[rate + 3] = char(0xff);
   EXPECT_EQ(gui::swfSoundingMs(QByteArray::fromStdString(slow)), 24 * 60 * 60 * 1000);
+}
+
+// The wait for movies to draw, here for a movie file's check held behind other work on the thread
+// pool, sleeps in the event loop: the main thread (the engine's browser thread in the program)
+// takes next to no processor time while it waits, and the wait ends when the check is done.
+TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
+  static int argc = 1;
+  static char name[] = "test_movie_files";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  TempDir dir;
+  TempDir::writeBytes(dir.file("held.swf"), blueThenRed());
+
+  // The pool's one thread is held until a timer releases it; the check waits behind it.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  std::atomic<bool> release{false};
+  QFuture<void> holder = QtConcurrent::run([&] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  bool checked = false;
+  gui::MovieFileChecker check;
+  check.start(QString::fromStdString(dir.file("held.swf")), false, [&](const gui::MovieFileCheck&) { checked = true; });
+  EXPECT_EQ(gui::movieFilesBeingChecked(), 1);  // (on, so that the pool is let go at the end)
+  auto threadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  };
+  const auto cpu0 = threadCpu();
+  const auto wall0 = std::chrono::steady_clock::now();
+  constexpr int kHeldMs = 600;
+  QTimer::singleShot(kHeldMs, Qt::PreciseTimer, [&] { release = true; });
+  EXPECT_TRUE(gui::waitForMovieFrames(60000));
+  const auto cpu = threadCpu() - cpu0;
+  const auto wall = std::chrono::steady_clock::now() - wall0;
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(gui::movieFilesBeingChecked(), 0);
+  EXPECT_GE(wall, std::chrono::milliseconds(kHeldMs));
+  // Spinning, the wait took about all of its wall time on the processor.
+  EXPECT_LT(cpu, wall / 10) << "processor " << std::chrono::duration_cast<std::chrono::milliseconds>(cpu).count()
+                            << " ms of " << std::chrono::duration_cast<std::chrono::milliseconds>(wall).count()
+                            << " ms waited";
+  release = true;
+  holder.waitForFinished();
+  pool->setMaxThreadCount(threads);
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ TEST(Values, Utf8Decoding) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(codePointsOf(c.bytes), c.points) << c.what;
+    EXPECT_EQ(charCount(c.bytes), c.points.size()) << c.what;  // the caret's count
     if (c.points.find(bad) == std::u32string::npos) {
       std::string again;
       for (char32_t cp : c.points) again += utf8Of(cp);

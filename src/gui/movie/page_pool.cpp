@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -202,19 +203,25 @@ MoviePages moviePages() {
 
 bool waitForMovieFrames(int ms) {
   QDeadlineTimer deadline(ms);
-  // Views start their movies after the frame they are part of: those starts first.
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   auto waiting = [] {
     if (movieFilesBeingChecked() > 0) return true;
     for (movie::WebPlayer* p : movie::PagePool::get().lent())
       if (p->waiting()) return true;
     return false;
   };
-  while (waiting()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  // In an event loop that sleeps until the next event, looked at every few milliseconds: a loop of
+  // processEvents returns at once while no event is pending, and would spin on a core that the
+  // engine's pages need. Its first look comes after the events already posted have run: views
+  // start their movies after the frame they are part of.
+  QEventLoop loop;
+  QTimer look;
+  look.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (!waiting() || deadline.hasExpired()) loop.quit();
+  });
+  look.start(5);
+  loop.exec();
+  return !waiting();
 }
 
 MoviePlayer* takeMoviePlayer(const QString& dir) {
