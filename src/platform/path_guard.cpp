@@ -92,6 +92,7 @@ FileAt FileAt::of(const std::string& path) {
   f.ino = st.st_ino;
   f.size = st.st_size;
   f.mtime = st.st_mtim;
+  f.ctime = st.st_ctim;
   return f;
 }
 
@@ -297,6 +298,9 @@ bool PathGuard::lastStoredReadsBack(rt::StoreError& err, bool& unsure) const {
     sql += (sql.empty() ? "SELECT " : ", ") + quoteIdent(field);
   }
   sql += " FROM " + quoteIdent(last_.table) + " WHERE rowid = ?";
+  // Read from the file, not from the connection's cache: SQLite keeps its cache where a file laid
+  // over happens to carry the same change counter.
+  sqlite3_db_release_memory(db);
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
   bool same = false;
@@ -363,7 +367,8 @@ bool PathGuard::check(rt::StoreError& err) {
     sever(Change::SideFiles, {rt::StoreFault::SideFiles, "数据库的附属文件（-wal、-shm）已被移走或替换：" + path_});
   } else {
     Header now{};
-    if (!db.sameContent(db_) || !readHeader(now) || now != header_) {
+    // A file untouched since the pin needs no read of its header (most checks, every read).
+    if (!db.untouched(db_) && (!db.sameContent(db_) || !readHeader(now) || now != header_)) {
       bool unsure = false;
       if (ownWork(err, unsure)) {
         pin();
@@ -371,11 +376,14 @@ bool PathGuard::check(rt::StoreError& err) {
       }
       if (unsure) return false;
       sever(Change::Overwritten, {rt::StoreFault::Rewritten, "数据库文件已被另一个文件改写：" + path_});
-    } else if (wal_mode_) {
-      // The log started anew by another program's commit: the note names its new salts.
-      const bool anew = before.salt1 != marks_.salt1 || before.salt2 != marks_.salt2;
-      marks_ = before;
-      if (anew) writeOwnerNote();
+    } else {
+      db_.ctime = db.ctime;  // at most a change of the file's status (its permission, a link)
+      if (wal_mode_) {
+        // The log started anew by another program's commit: the note names its new salts.
+        const bool anew = before.salt1 != marks_.salt1 || before.salt2 != marks_.salt2;
+        marks_ = before;
+        if (anew) writeOwnerNote();
+      }
     }
   }
   if (severed_) err = why_;

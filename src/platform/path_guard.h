@@ -78,10 +78,17 @@ struct FileAt {
   ino_t ino{};
   off_t size = 0;
   timespec mtime{};
+  // Moves with every write and every change of the file's status; no program can set it back.
+  timespec ctime{};
   static FileAt of(const std::string& path);
   bool sameFile(const FileAt& o) const { return present == o.present && (!present || (dev == o.dev && ino == o.ino)); }
   bool sameContent(const FileAt& o) const {
     return size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+  // Nothing at all done to the file since `o` was taken (content laid over with its size and
+  // modification time kept still shows here).
+  bool untouched(const FileAt& o) const {
+    return sameContent(o) && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
   }
 };
 

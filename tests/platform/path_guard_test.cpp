@@ -5,9 +5,11 @@
 // has open is never renamed or removed.
 #include "platform/path_guard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,9 +170,9 @@ TEST(PathGuard, AProgramThatStaysOpenAfterItsCheckpointSharesTheOneLog) {
 // journal mode: the write after it fails, the program's earlier write is reported lost, and the file
 // there now is not written.
 TEST(PathGuard, ContentLaidOverTheFileIsAnotherFile) {
-  enum Way { CopiedOver, Truncated, Note };
+  enum Way { CopiedOver, CopiedOverKeepingSizeAndTime, Truncated, Note };
   for (const char* mode : {"WAL", "DELETE"})
-    for (Way way : {CopiedOver, Truncated, Note}) {
+    for (Way way : {CopiedOver, CopiedOverKeepingSizeAndTime, Truncated, Note}) {
       SCOPED_TRACE(std::string(mode) + " " + std::to_string(way));
       TempDir dir;
       const std::string db = dir.file("cj.mdb"), other = dir.file("other.mdb");
@@ -181,6 +183,17 @@ TEST(PathGuard, ContentLaidOverTheFileIsAnotherFile) {
       auto t = p.open();
       ASSERT_TRUE(p.write(*t, 0, "110"));
       if (way == CopiedOver) fs::copy_file(other, db, fs::copy_options::overwrite_existing);
+      if (way == CopiedOverKeepingSizeAndTime) {
+        // As `cp -p` of a file of the same size: only the header's bytes (another user version
+        // here) tell it from the one the program has open.
+        exec(other, "PRAGMA user_version = 7;");
+        struct stat before {};
+        ASSERT_EQ(::stat(db.c_str(), &before), 0);
+        ASSERT_EQ(fs::file_size(other), fs::file_size(db));
+        fs::copy_file(other, db, fs::copy_options::overwrite_existing);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, db.c_str(), times, 0), 0);
+      }
       if (way == Truncated) fs::resize_file(db, 0);
       if (way == Note) std::ofstream(db, std::ios::trunc) << "not a database\n";
       EXPECT_FALSE(p.write(*t, 2, "110"));
@@ -189,7 +202,7 @@ TEST(PathGuard, ContentLaidOverTheFileIsAnotherFile) {
       ASSERT_EQ(p.lost.size(), 1u);
       EXPECT_EQ(p.lost[0].fields.at("v"), "110");
       t.reset();
-      if (way == CopiedOver) {
+      if (way == CopiedOver || way == CopiedOverKeepingSizeAndTime) {
         EXPECT_EQ(value(db, 0), "500");
         EXPECT_EQ(value(db, 2), "500");
       }
