@@ -8,16 +8,22 @@
 #   scripts/end-game-memory.sh OUTDIR [ROUNDS]    (default 3 rounds of stake switches)
 #
 # Writes OUTDIR/memory.txt (epoch, distinct MB, RSS sum MB, processes, then each process as
-# kind:pid:MB:MB of its own:MB anonymous, see tools/memory.cpp), OUTDIR/events (the steps' times)
-# and prints the peak with its split by process and the step it followed, the figure at each mark
-# and the slope over the switches after the first round (MB per round). Runs on the display in
-# DISPLAY, or offscreen without one; needs pulseaudio and pulseaudio-utils for its sound server.
+# kind:pid:MB:MB of its own:MB anonymous:player memories, see tools/memory.cpp), OUTDIR/events
+# (the steps' times) and prints the peak with its split by process and the step it followed, the
+# figure at each mark and the slope over the switches after the first round (MB per round). Runs
+# on the display in DISPLAY, or offscreen without one; needs pulseaudio and pulseaudio-utils for
+# its sound server, and sqlite3 for the programme. With QUIZHOST_CPUS set (e.g. 0,1) the program
+# and the web engine's processes run on those cores only (taskset), the sampler outside them.
+# QUIZHOST_PROGRAMME sets the show's programme (程序选择; default 17, whose end game is reached
+# from the audience round gzh2).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 drive=$root/build/tools/quizhost-drive
 tones=$root/build/tools/quizhost-tones
 memory=$root/build/tools/quizhost-memory
+pin=()
+[ -z "${QUIZHOST_CPUS:-}" ] || pin=(taskset -c "$QUIZHOST_CPUS")
 out=${1:?usage: end-game-memory.sh OUTDIR [ROUNDS]}
 rounds=${2:-3}
 mkdir -p "$out"
@@ -41,6 +47,9 @@ fi
 prog=$work/prog
 mkdir -p "$prog"
 "$tones" fill "$prog" "$work/tones.txt" >/dev/null
+# A first start writes the databases; then the programme is set.
+echo quit | "$drive" "$prog" - --events /dev/null >/dev/null 2>&1
+sqlite3 "$prog/动画录像图片存放处/题库/cj.mdb" "UPDATE shzh SET \"程序选择\" = '${QUIZHOST_PROGRAMME:-17}'"
 
 # A question judged on the front risk screen: group, question, clock, then correct or wrong.
 judge() {
@@ -82,7 +91,7 @@ judge() {
 } >"$work/steps"
 [ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
-"$drive" "$prog" "$work/steps" --events "$out/events" >"$out/drive.log" 2>&1 &
+"${pin[@]}" "$drive" "$prog" "$work/steps" --events "$out/events" >"$out/drive.log" 2>&1 &
 pid=$!
 "$memory" "$pid" 1000 >"$out/memory.txt" &
 watch=$!
@@ -102,7 +111,7 @@ awk 'FNR == NR {
     if ($2 != "wait" && $2 != "note:") { step[++s] = $1 + 0; $1 = ""; what[s] = substr($0, 2) }
     next
   }
-  { t[++n] = $1 + 0; m[n] = $2 + 0; if (m[n] > peak) { peak = m[n]; peakAt = n; split("", by); for (i = 5; i <= NF; ++i) { split($i, f, ":"); by[f[1] " " f[2]] = f[3] " MB (" f[4] " its own)" } } }
+  { t[++n] = $1 + 0; m[n] = $2 + 0; if (m[n] > peak) { peak = m[n]; peakAt = n; split("", by); for (i = 5; i <= NF; ++i) { split($i, f, ":"); by[f[1] " " f[2]] = f[3] " MB (" f[4] " its own)" (f[6] > 0 ? ", " f[6] " player memories" : "") } } }
   END {
     printf "samples %d, peak %.0f MB distinct\n", n, peak
     for (j = 1; j <= s; ++j) if (step[j] <= t[peakAt]) last = j

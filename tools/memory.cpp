@@ -5,9 +5,12 @@
 //   quizhost-memory PID [INTERVAL_MS]
 //
 // Prints "epoch distinct_mb rss_sum_mb processes" once, or every INTERVAL_MS until PID ends,
-// followed on the same line by one field per process, "kind:pid:own:only:anon": the process's
-// kind (the program, the engine's --type, or renderer), the MB of its resident pages, of those no other
-// process of the tree maps, and of its anonymous memory (heap and private mappings).
+// followed on the same line by one field per process, "kind:pid:own:only:anon:players": the
+// process's kind (the program, the engine's --type, or renderer), the MB of its resident pages, of
+// those no other process of the tree maps, and of its anonymous memory (heap and private
+// mappings), and the player memories it holds: the script engine reserves 8 GiB of address space,
+// never accessible in whole, for each WebAssembly memory, so in a renderer each such reservation
+// is one page's player (its memory alive until the page closes and is collected).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,6 +55,7 @@ struct Process {
   std::string name;
   std::vector<std::uint64_t> frames;  // sorted, each once
   long anonKb = 0;
+  int players = 0;
 };
 
 // The frames of the resident pages of pid; returns its resident kB as the kernel counts it.
@@ -70,7 +74,12 @@ long frames(Process& proc) {
   std::vector<std::uint64_t> entries;
   while (std::getline(smaps, line)) {
     if (line.find('-') != std::string::npos && line.find(':') > line.find(' ')) {
-      std::sscanf(line.c_str(), "%lx-%lx", &from, &to);
+      char perms[5] = {};
+      std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms);
+      const std::uint64_t gib = (to - from) >> 30;
+      // The part in use lies before the rest, so the rest is a mapping of its own, a little short
+      // of 8 GiB (the allocator's pools are reserved as 16 GiB).
+      if (perms[0] == '-' && perms[1] == '-' && gib >= 7 && gib < 9) ++proc.players;
       continue;
     }
     if (line.rfind("Anonymous:", 0) == 0) {
@@ -126,8 +135,8 @@ int main(int argc, char** argv) {
       std::size_t only = 0;
       for (std::uint64_t f : p.frames)
         if (!std::binary_search(twice.begin(), twice.end(), f)) ++only;
-      std::printf(" %s:%d:%.1f:%.1f:%.1f", p.name.c_str(), p.pid, double(p.frames.size()) * pageMb,
-                  double(only) * pageMb, p.anonKb / 1024.0);
+      std::printf(" %s:%d:%.1f:%.1f:%.1f:%d", p.name.c_str(), p.pid, double(p.frames.size()) * pageMb,
+                  double(only) * pageMb, p.anonKb / 1024.0, p.players);
     }
     std::printf("\n");
     std::fflush(stdout);

@@ -35,10 +35,17 @@ inline constexpr qsizetype kStageColours = 256;     // movies' stage colours (mo
 // Spare pages with the player's code compiled, ready for the movies a click starts together (a
 // cue, an overlay and an answer at one judgement) (movie/page_pool.cpp).
 inline constexpr std::size_t kSparePages = 3;
+// The pages open over all, spares included: spares start only while fewer are open, and one at
+// least waits whatever the screens hold. Each page holds its own copy of the player's memory
+// (16 to 27 MB that never shrinks) beside its page state: an end game holds its three risk
+// screens' pages, and without this ceiling three more spares beside them (docs/PERFORMANCE.md,
+// "The end game's memory").
+inline constexpr std::size_t kPagesInAll = 12;
 // The budget of kept pages over all screens (movie/page_pool.h says which are kept and the order
 // in which they are asked back): the backgrounds of the two risk screens hidden in an end game
-// (five pages), so that a stake switch back shows its movies at once, and the feedback overlay's
-// three pages on the screen shown. What a page costs and what an end game held without a budget:
+// (four or five pages), so that a stake switch back shows its movies at once, and the feedback
+// overlay's three pages on the screen shown. A hidden screen's pages kept beneath or ahead are
+// not kept at all: they are loaded again once it shows. What a page costs and what an end game held without a budget:
 // docs/PERFORMANCE.md, "Movie pages and their memory" and "Memory of the pages".
 inline constexpr std::size_t kKeptPagesInAll = 8;
 // Pages prepared, armed, for the movies the screens shown next start as they show (their intros),

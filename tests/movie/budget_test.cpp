@@ -1,15 +1,19 @@
 // One budget for the pages kept by movie controls: a hidden screen's pages go first (its hidden
-// players before its backgrounds), a shown screen's hidden players keep theirs, and a stake switch
-// back finds its background's page where it was.
+// players before its backgrounds, its pages ahead whatever the budget), a shown screen's hidden
+// players keep theirs, a stake switch back finds its background's page where it was, and spares
+// fill only the room under the ceiling of pages open.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../gui/harness.h"
+#include "gui/caches.h"
 #include "gui/look.h"
 #include "gui/movie/player.h"
 #include "support/swf_writer.h"
@@ -24,7 +28,8 @@ constexpr int kCues = 10;  // more hidden players than the budget keeps for a hi
 constexpr int kLoadMs = 120000;
 
 // A risk screen's kind of screen: backgrounds that play (Back, Back2, ...), hidden cue players
-// each given its movie (armed on pages of their own), and the stake switch to the other screen.
+// each given its movie (armed on pages of their own), a hidden overlay that names movies ahead
+// (loaded on pages kept beneath it), and the stake switch to the other screen.
 std::string design(const char* caption, int backs, int cues) {
   std::string d = std::string("Form caption=\"") + caption + "\" size=9000,7000 back=&H404040\n" +
                   "Movie Back at=300,300,4500,3000 loop\n" + "Button Switch at=300,5400,1200,450 caption=\"换\"\n";
@@ -33,19 +38,27 @@ std::string design(const char* caption, int backs, int cues) {
          std::to_string(300 + 600 * ((i - 2) / 6)) + ",495,495 loop\n";
   for (int i = 1; i <= cues; ++i)
     d += "Movie Cue" + std::to_string(i) + " at=" + std::to_string(300 + 600 * i) + ",3600,495,495 hidden\n";
+  d += "Movie Over at=300,300,4500,3000 hidden\n";
   return d;
 }
 
 struct Stakes : guitest::Program {
-  Stakes(const TempDir& dir, int backs, int cues) : Program(dir.path()), backs(backs), cues(cues) {
+  // ahead: how many movies the overlay names ahead.
+  Stakes(const TempDir& dir, int backs, int cues, int ahead = 0) : Program(dir.path()), backs(backs), cues(cues) {
     // The backgrounds draw their colour over a dark stage: their colour is their frame, not the
     // stage colour shown before it.
     const std::string place = swf::tag(26, "\x02" + swf::u16(1) + swf::u16(1));
     TempDir::writeBytes(dir.file("ten.swf"), swf::movie(kStage, 12, {swf::stageRectangle(kGreen) + place}));
     TempDir::writeBytes(dir.file("twenty.swf"), swf::movie(kStage, 12, {swf::stageRectangle(kBlue) + place}));
     TempDir::writeBytes(dir.file("cue.swf"), swf::oneColour(kGrey));
-    const auto wire = [&dir, backs, cues](const char* back, const char* other) {
-      return [&dir, back, other, backs, cues](rt::Screen& s) {
+    std::vector<std::string> overlays;
+    for (int i = 1; i <= ahead; ++i) {
+      overlays.push_back(dir.file("over" + std::to_string(i) + ".swf"));
+      TempDir::writeBytes(overlays.back(), swf::oneColour(kGrey + unsigned(i)));
+    }
+    const auto wire = [&dir, backs, cues, overlays](const char* back, const char* other) {
+      return [&dir, back, other, backs, cues, overlays](rt::Screen& s) {
+        s.ctl("Over").moviesAhead = overlays;
         for (const std::string& name : backNames(backs)) {
           s.ctl(name).setMovie(dir.file(back));
           s.ctl(name).play();
@@ -77,6 +90,14 @@ struct Stakes : guitest::Program {
     for (QObject* o : box->children())
       if (auto* v = qobject_cast<QWebEngineView*>(o)) return v;
     return nullptr;
+  }
+  // Every page a movie control's box holds: the one shown and those kept beneath it.
+  int pagesIn(const std::string& screen, const std::string& control) const {
+    QWidget* box = widget(screen, control);
+    int n = 0;
+    if (box)
+      for (QObject* o : box->children()) n += qobject_cast<QWebEngineView*>(o) != nullptr;
+    return n;
   }
   int cuePages(const std::string& screen) const {
     int n = 0;
@@ -148,6 +169,44 @@ TEST(MovieBudget, ABackgroundAskedBackShowsItsMovieAgainOnTheSwitchBack) {
   shown.start();
   EXPECT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, 30000));
   std::printf("every background shown %lld ms after the switch back\n", static_cast<long long>(shown.elapsed()));
+}
+
+// A hidden screen's pages kept ahead go back whatever the budget (they would hold memory for
+// nothing while it is hidden) and are loaded again once it shows; its background keeps its page.
+// Across the stake switches, spares never take the pages open past the ceiling.
+TEST(MovieBudget, AHiddenScreensPagesAheadGoAndSparesStayUnderTheCeiling) {
+  constexpr int kBacks = 4, kAhead = 2;  // two such screens hold fewer pages than the budget keeps
+  TempDir dir;
+  Stakes s(dir, kBacks, 0, kAhead);
+  std::size_t most = 0;
+  const auto until = [&](const std::function<bool()>& done, int ms) {
+    return pumpUntil(
+        [&] {
+          most = std::max(most, gui::moviePages().open);
+          return done();
+        },
+        ms);
+  };
+  ASSERT_TRUE(until([&] { return s.allBacksShow("ten", kGreen) && s.pagesIn("ten", "Over") == kAhead; }, kLoadMs));
+  QWebEngineView* tenBack = s.pageOf("ten", "Back");
+  ASSERT_TRUE(tenBack);
+  for (int round = 0; round < 2; ++round) {
+    s.switchFrom("ten");
+    ASSERT_TRUE(
+        until([&] { return s.allBacksShow("twenty", kBlue) && s.pagesIn("twenty", "Over") == kAhead; }, kLoadMs));
+    EXPECT_TRUE(until([&] { return s.pagesIn("ten", "Over") == 0; }, 30000))
+        << "the hidden screen still holds its pages ahead";
+    EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
+    s.switchFrom("twenty");
+    EXPECT_TRUE(until([&] { return s.allBacksShow("ten", kGreen); }, 30000));
+    EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
+    EXPECT_TRUE(until([&] { return s.pagesIn("ten", "Over") == kAhead; }, kLoadMs))
+        << "the pages ahead were not loaded again when their screen showed";
+    EXPECT_TRUE(until([&] { return s.pagesIn("twenty", "Over") == 0; }, 30000));
+  }
+  ASSERT_TRUE(until([] { return !gui::moviePages().settling; }, kLoadMs));
+  EXPECT_LE(most, gui::caches::kPagesInAll);
+  EXPECT_GE(gui::moviePages().open, std::size_t(2 * kBacks + kAhead + 1)) << "no spare waits";
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ class NextPages {
     item->player = p;
     item->muted = m.soundKind != media::SoundKind::Player && movieSoundOut();
     item->still = item->muted;
-    p->use = [] { return PageUse::Kept; };
+    p->use = [] { return PageUse::Prepared; };
     p->onAskedBack = [this, p] { giveBack(p); };
     p->onFailed = [this, p](const QString&) { giveBack(p); };
     // The spare page this one was lent from is replaced as soon as it is ready, while the screen

@@ -28,13 +28,19 @@ constexpr int kTopUpAfterMs = 1500;
 constexpr int kBudgetEveryMs = 1000;
 
 // Where a lent page stands in the order in which kept pages are asked back (page_pool.h): lower
-// goes first; none for a page in use.
+// goes first; none for a page in use. A hidden screen's page kept beneath or ahead is asked back
+// whatever the budget (kAskedBackAnyway).
+constexpr int kAskedBackAnyway = 1;
 std::optional<int> keptRank(WebPlayer* p) {
   const PageUse use = p->use ? p->use() : PageUse::InSight;
   const QWidget* window = p->widget()->window();
   const bool shown = window && window != Engine::get().parking() && window->isVisible();
-  if (!shown) return use == PageUse::HiddenPlayer ? 0 : use == PageUse::Kept ? 1 : 2;
-  if (use == PageUse::Kept) return 3;
+  if (!shown) {
+    if (use == PageUse::HiddenPlayer) return 0;
+    if (use == PageUse::Kept) return kAskedBackAnyway;
+    return use == PageUse::Prepared ? 1 : 2;
+  }
+  if (use == PageUse::Kept || use == PageUse::Prepared) return 3;
   return std::nullopt;
 }
 
@@ -86,7 +92,7 @@ void PagePool::takeBack(WebPlayer* p) {
   p->reset();
   p->widget()->hide();
   p->widget()->setParent(Engine::get().parking());
-  if (p->worn() || p->askedBack || idle_.size() >= caches::kSparePages) return retire(p);
+  if (p->worn() || p->askedBack || idle_.size() >= caches::kSparePages || !roomForSpare()) return retire(p);
   if (!p->warmed()) p->warm();  // given back before its first movie: warmed with the blank one
   idle_.push_back(p);
 }
@@ -112,17 +118,23 @@ void PagePool::keepWithinBudget() {
     WebPlayer* first = nullptr;
     int firstRank = 0;
     std::size_t kept = 0;
+    bool anyway = false;
     for (WebPlayer* p : lent_) {
       if (!p->onAskedBack) continue;
       const std::optional<int> rank = keptRank(p);
       if (!rank) continue;
       ++kept;
+      if (p->use && p->use() == PageUse::Kept && *rank == kAskedBackAnyway) {
+        first = p;
+        anyway = true;
+        break;
+      }
       if (!first || *rank < firstRank) {
         first = p;
         firstRank = *rank;
       }
     }
-    if (kept <= caches::kKeptPagesInAll) return;
+    if (!anyway && kept <= caches::kKeptPagesInAll) return;
     first->askedBack = true;
     const auto ask = first->onAskedBack;  // the holder gives the page back, which resets it
     ask();
@@ -142,6 +154,9 @@ void PagePool::pagesEnded() {
   }
   for (WebPlayer* p : lent_) p->pageEnded(QStringLiteral("the player's process ended"));
 }
+
+// One spare waits whatever the screens hold; more only under the ceiling of pages open.
+bool PagePool::roomForSpare() const { return idle_.empty() || lent_.size() + idle_.size() < caches::kPagesInAll; }
 
 std::vector<WebPlayer*> PagePool::pages() const {
   std::vector<WebPlayer*> all = lent_;
@@ -174,7 +189,7 @@ void PagePool::topUp() {
     return;
   // Not while a movie's first frame is awaited: a page starting holds it back (again after it).
   if (WebPlayer::firstFrameAwaited()) return;
-  while (idle_.size() < caches::kSparePages) {
+  while (idle_.size() < caches::kSparePages && roomForSpare()) {
     WebPlayer* p = start();
     p->warm();
     idle_.push_back(p);

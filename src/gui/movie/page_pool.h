@@ -2,17 +2,23 @@
 // player's 14 MB of code compiled in it), so the pool keeps spare pages with the player running,
 // lends one to a movie control's view (lend), and takes it back when the view is done with it
 // (takeBack): kept as a spare, or closed when it is worn or failed, or when enough spares wait.
+// Spares start only while fewer than caches::kPagesInAll pages are open, lent ones included; one
+// spare at least always waits.
 //
 // One budget for kept pages. A lent page is kept, rather than in use, when it waits beneath for a
-// switch back or with a movie the screen names ahead (PageUse::Kept), or when it belongs to a
-// screen that is not shown. At most caches::kKeptPagesInAll (gui/caches.h) are kept; beyond that the pool asks the
-// holders to give pages back, in this order:
+// switch back or with a movie the screen names ahead (PageUse::Kept), holds a movie prepared for
+// the screen shown next (PageUse::Prepared), or belongs to a screen that is not shown. A hidden
+// screen's pages kept beneath or ahead are asked back within a second of its hiding, whatever the
+// budget: loaded again once it shows (two seconds after, well before its first judgement), they
+// would otherwise hold a page each for nothing all the while it is hidden. Of the others at most
+// caches::kKeptPagesInAll (gui/caches.h) are kept; beyond that the pool asks the holders to give
+// pages back, in this order:
 //   1. a hidden screen's hidden players (its cues armed, its overlay): not in sight, and armed
 //      again once their screen shows;
-//   2. a hidden screen's kept pages (switch backs, movies ahead): loaded again once it shows;
+//   2. pages prepared for the screens next to a screen hidden;
 //   3. a hidden screen's pages in sight (its backgrounds): a stake switch back then shows their
 //      movies on a spare page, so these wait for last;
-//   4. a shown screen's kept pages, the oldest first.
+//   4. a shown screen's kept and prepared pages, the oldest first.
 // A shown screen's pages in sight and its hidden players always keep theirs: a control hidden and
 // shown again (the zoom) goes on where it was, and a cue's start is only a play.
 // A page asked back is closed, not kept as a spare: a page that hosted movies holds more memory
@@ -60,6 +66,7 @@ class PagePool {
  private:
   PagePool() = default;
   void retire(WebPlayer* p);
+  bool roomForSpare() const;
   WebPlayer* start();
   void topUpAfter(int ms);
   std::vector<WebPlayer*> lent_, idle_, retiring_;

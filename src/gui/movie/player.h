@@ -72,6 +72,7 @@ enum class PageUse {
   InSight,       // shows its control's movie
   HiddenPlayer,  // the page of a hidden control: a cue armed, a movie hidden while it plays
   Kept,          // waits beneath for a switch back, or with a movie the screen names ahead
+  Prepared,      // holds the movie a screen shown next starts as it shows (next_pages.h)
 };
 
 // How a movie is loaded into a player page.

@@ -41,6 +41,10 @@ constexpr int kFrameWithinMs = 15000;
 std::vector<WebPlayer*> awaited;
 QTimer* awaitLimit = nullptr;
 
+// The page starting the player with its first movie (WebPlayer::kWarmAloneMs), and the limit.
+WebPlayer* warming = nullptr;
+QTimer* warmLimit = nullptr;
+
 QString jsString(QString s) {
   s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
   return QLatin1Char('\'') + s + QLatin1Char('\'');
@@ -113,12 +117,14 @@ WebPlayer::WebPlayer() {
 
 // A page going may end its load: not loaded afresh.
 WebPlayer::~WebPlayer() {
+  warmOver();
   firstFrameOver();
   if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
   delete view_;
 }
 
 void WebPlayer::end() {
+  if (warming == this) warming = nullptr;
   firstFrameOver();
   check_.stop();
   if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
@@ -219,6 +225,7 @@ void WebPlayer::warm() {
 
 void WebPlayer::pageEnded(const QString& why) {
   retired_ = true;
+  warmOver();
   firstFrameOver();
   if (movie_ && !failed_) fail(token_, why);
 }
@@ -239,12 +246,37 @@ void WebPlayer::loadEnded() {
 void WebPlayer::flush() {
   if (!ready_ || pending_.isEmpty() || retired_) return;
   if (loadPending_ && firstFrameAwaited()) return;
+  if (loadPending_ && !warm_) {
+    if (warming && warming != this) return;
+    if (!warming) {
+      warming = this;
+      if (!warmLimit) {
+        warmLimit = new QTimer(Engine::get().parking());
+        warmLimit->setSingleShot(true);
+        QObject::connect(warmLimit, &QTimer::timeout, Engine::get().parking(), [] {
+          if (warming) warming->warmOver();
+        });
+      }
+      warmLimit->start(kWarmAloneMs);
+    }
+  }
   page_->runJavaScript(pending_);
   pending_.clear();
   loadPending_ = false;
 }
 
 bool WebPlayer::firstFrameAwaited() { return !awaited.empty(); }
+
+// The page warming the player has done (or will not, or is no longer waited for): the next page's
+// first movie goes out, from the event loop (this may run inside the page's report).
+void WebPlayer::warmOver() {
+  if (warming != this) return;
+  warming = nullptr;
+  warmLimit->stop();
+  QTimer::singleShot(0, Engine::get().parking(), [] {
+    for (WebPlayer* p : PagePool::get().pages()) p->flush();
+  });
+}
 
 void WebPlayer::awaitFirstFrame() {
   if (std::find(awaited.begin(), awaited.end(), this) != awaited.end()) return;
@@ -284,6 +316,7 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
   if (what == QLatin1String("warm")) {
     // The next spare page may start now: it finds the player's code compiled.
     warm_ = true;
+    warmOver();
     QTimer::singleShot(0, Engine::get().parking(), [] { PagePool::get().pageWarmed(); });
     return;
   }
@@ -313,6 +346,7 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
 void WebPlayer::fail(int token, const QString& why) {
   failed_ = true;
   retired_ = true;
+  warmOver();
   QTimer::singleShot(0, view_, [this, token, why] {
     if (token != token_ || !onFailed) return;
     auto f = onFailed;  // the holder may reset this player while it is told

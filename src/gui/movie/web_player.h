@@ -57,8 +57,17 @@ class WebPlayer final : public MoviePlayer {
   // failed, and the page is not lent again.
   void pageEnded(const QString& why);
   QWebEnginePage* page() const;
+  // Pages start the player one at a time: a page's first movie (the blank one of a spare, or the
+  // movie it was lent for) waits while another page loads and compiles the player's code for its
+  // first movie, until that one runs it (warmed), fails or ends, or kWarmAloneMs have passed.
+  // Each such start holds its own copies of the player's code (the program serves it, the page
+  // streams it to the compiler: about 25 MB in the renderer and the program for a second or two);
+  // several together, as a stake switch arms a screen's players, held a hundred megabytes and more
+  // at once, and shared the renderer's one thread anyway.
+  static constexpr int kWarmAloneMs = 2000;
 
  private:
+  void warmOver();
   void loadEnded();
   void run(const QString& js);
   void flush();
