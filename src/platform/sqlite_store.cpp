@@ -130,14 +130,14 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   }
 
   bool refresh(rt::StoreError& err) override {
-    if (!stillThere(err)) return false;
+    if (!stillThere(err, true)) return false;
     return readRows(err);
   }
 
   std::size_t rowCount() const override { return rows_.size(); }
 
   bool column(const std::string& field, std::vector<std::string>& out, rt::StoreError& err) override {
-    if (!stillThere(err)) return false;
+    if (!stillThere(err, true)) return false;
     // Only a field the table has: SQLite would read an unknown quoted name as a text constant.
     if (sqlite3_table_column_metadata(db_, nullptr, table_.c_str(), field.c_str(), nullptr, nullptr, nullptr, nullptr,
                                       nullptr) != SQLITE_OK) {
@@ -172,7 +172,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   }
 
   bool read(std::size_t row, rt::Record& out, rt::StoreError& err) override {
-    if (!stillThere(err)) return false;
+    if (!stillThere(err, true)) return false;
     if (row >= rows_.size()) {
       err = {rt::StoreFault::Other, "no such record"};
       return false;
@@ -251,6 +251,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
       // rollback journal's write.)
       guard_->committed(table_, rows_[row], changes);
       if (!guard_->check(err)) return false;
+      checkedInUse_ = uses_ > 0;
       guard_->stored(table_, row, changes);
       return true;
     }
@@ -261,6 +262,11 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
 
   // Closed for good: the file at the path is no longer the one this connection opened. (A path
   // that cannot be reached for now, or a lock, fails a use without closing anything.)
+  void beginUse() override { ++uses_; }
+  void endUse() override {
+    if (uses_ > 0 && --uses_ == 0) checkedInUse_ = false;
+  }
+
   bool detached() const override {
     rt::StoreError err;
     return !stillThere(err) && (!db_ || !guard_ || guard_->severed());
@@ -287,8 +293,17 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   // Whether the files at the database's path are still the ones this connection has open (see
   // PathGuard). Moved away, removed, replaced or written over, what the connection writes would
   // land in a file nobody reads again, or mix two files' pages.
-  bool stillThere(rt::StoreError& err) const {
-    if (guard_ && db_ && guard_->check(err)) return true;
+  //
+  // A read in the same use as a check that passed (TableStore::UseScope: the re-read right after a
+  // store, microseconds later, with nothing of the program's between) takes that check's answer:
+  // each check costs the three files' status, a good part of a commit's time. A store always
+  // checks, before and after its commit.
+  bool stillThere(rt::StoreError& err, bool reading = false) const {
+    if (reading && checkedInUse_ && guard_ && db_ && !guard_->severed()) return true;
+    if (guard_ && db_ && guard_->check(err)) {
+      checkedInUse_ = uses_ > 0;
+      return true;
+    }
     if (guard_ && !guard_->severed() && !err.message.empty()) return false;
     if (err.message.empty())
       err = guard_ && !guard_->why().message.empty()
@@ -319,6 +334,8 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   std::string path_;
   std::string table_;
   std::shared_ptr<PathGuard> guard_;
+  int uses_ = 0;
+  mutable bool checkedInUse_ = false;
   std::vector<sqlite3_int64> rows_;
   Stmt rowids_, record_;
   std::map<std::string, Stmt> columns_, updates_;  // by their SQL

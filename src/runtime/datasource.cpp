@@ -188,6 +188,7 @@ bool DataSource::reopen() {
 bool DataSource::moveTo(long row) {
   // A table that could not be opened (a damaged or unreachable database) is tried again.
   if (!reopen()) return false;
+  TableStore::UseScope use(store_.get());
   // Changes made before any record was read (typed while the database was unreadable) are kept
   // through the first read and stored by the next move.
   if (haveRecord_ && !writePending()) {
@@ -221,6 +222,7 @@ bool DataSource::moveTo(long row) {
     haveRecord_ = true;
     for (auto& [field, value] : current_) columns_.insert(field);
   }
+  use.end();  // the boxes' handlers below may do anything
   lastError_ = {};
   // What is kept unsaved for this record is what the record holds for the program: each box is
   // filled once with it, never first with the stale stored value and then again (each change would
@@ -245,12 +247,15 @@ bool DataSource::moveToFirst(const std::string& field, const std::function<bool(
   const bool stepsSeen = std::any_of(bound_.begin(), bound_.end(), [](const Control* c) { return bool(c->onChange); });
   std::vector<std::string> values;
   StoreError err;
+  TableStore::UseScope use(store_.get());
   if (stepsSeen || !writePending() || !store_ || !store_->refresh(err) || !store_->column(field, values, err)) {
+    use.end();
     // Record by record: a move that cannot store a pending edit does not move, so stop there.
     bool moved = moveFirst();
     while (moved && !eof() && !match(fieldValue(field))) moved = moveNext();
     return moved;
   }
+  use.end();  // the match below is the program's own code
   std::size_t row = 0;
   for (; row < values.size(); ++row) {
     // Each record as a read would show it: with what is kept unsaved for it.

@@ -62,6 +62,27 @@ class TableStore {
   // Whether the file this store has open is no longer the one at its path (moved away, removed,
   // replaced): nothing it writes would be read again.
   virtual bool detached() const { return false; }
+  // Brackets calls that one operation of a data source makes back to back (a store, then the
+  // re-read of the rows and the record), with no code of the program's between them: a store may
+  // then take what it found out about its file at the first call for the reads that follow.
+  virtual void beginUse() {}
+  virtual void endUse() {}
+  class UseScope {
+   public:
+    explicit UseScope(TableStore* s) : s_(s) {
+      if (s_) s_->beginUse();
+    }
+    ~UseScope() { end(); }
+    void end() {
+      if (s_) s_->endUse();
+      s_ = nullptr;
+    }
+    UseScope(const UseScope&) = delete;
+    UseScope& operator=(const UseScope&) = delete;
+
+   private:
+    TableStore* s_;
+  };
 };
 
 class StoreFactory {
