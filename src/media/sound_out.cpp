@@ -83,6 +83,13 @@ struct SoundOut::Impl {
   pa_context* context = nullptr;
   // The next attempt, or the deadline of the one under way.
   pa_time_event* timer = nullptr;
+  // The next making again of the voices whose streams the server ended while the connection
+  // stayed (a server that takes connections before its sinks are loaded, as one starting does,
+  // fails the streams asked for meanwhile), and its wait: the first, then twice the last, at most
+  // the last of the connection's.
+  pa_time_event* remakeTimer = nullptr;
+  bool remakeDue = false;
+  int remakeMs = kFirstRetryMs;
   enum class Timer { Off, Attempt, Deadline } timerIs = Timer::Off;
   int retryMs = kFirstRetryMs;
   bool timedOut = false, ended = false;
@@ -95,6 +102,7 @@ struct SoundOut::Impl {
     if (!loop) return;
     pa_threaded_mainloop_stop(loop);
     if (timer) pa_threaded_mainloop_get_api(loop)->time_free(timer);
+    if (remakeTimer) pa_threaded_mainloop_get_api(loop)->time_free(remakeTimer);
     retire();
     pa_threaded_mainloop_free(loop);
   }
@@ -104,6 +112,7 @@ struct SoundOut::Impl {
   void retire() {
     if (!context) return;
     pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context, nullptr, nullptr);
     pa_context_disconnect(context);
     pa_context_unref(context);
     context = nullptr;
@@ -153,9 +162,15 @@ struct SoundOut::Impl {
   void ready() {
     timerIs = Timer::Off;
     pa_context_rttime_restart(context, timer, PA_USEC_INVALID);
-    retryMs = kFirstRetryMs;
+    retryMs = remakeMs = kFirstRetryMs;
     up = found = true;
     why.clear();
+    // A sink coming (the server's own starting, a device plugged in) is when failed streams can be
+    // made: told by the server at once.
+    pa_context_set_subscribe_callback(context, &Impl::serverEvent, this);
+    pa_operation* o = pa_context_subscribe(
+        context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr);
+    if (o) pa_operation_unref(o);
     for (Voice::Impl* v : voices) voiceMoved(v);
     pa_threaded_mainloop_signal(loop, 0);
   }
@@ -183,8 +198,35 @@ struct SoundOut::Impl {
     }
   }
 
+  // A voice's stream failed or was ended by the server: the voices without a stream that works
+  // are made again after the wait, unless the connection ends first (its return makes them all).
+  void remakeSoon() {
+    if (remakeDue) return;
+    remakeDue = true;
+    pa_context_rttime_restart(context, remakeTimer, pa_rtclock_now() + pa_usec_t(remakeMs) * PA_USEC_PER_MSEC);
+    remakeMs = std::min(remakeMs * 2, kLastRetryMs);
+  }
+  static void serverEvent(pa_context* c, pa_subscription_event_type_t t, std::uint32_t, void* self) {
+    auto* i = static_cast<Impl*>(self);
+    if (c != i->context || !i->remakeDue) return;
+    const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK, type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (!(facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_NEW) &&
+        facility != PA_SUBSCRIPTION_EVENT_SERVER)
+      return;
+    i->remakeMs = kFirstRetryMs;
+    pa_context_rttime_restart(c, i->remakeTimer, pa_rtclock_now());
+  }
+  static void remakeFired(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* i = static_cast<Impl*>(self);
+    i->remakeDue = false;
+    if (!i->up) return;
+    for (Voice::Impl* v : i->voices)
+      if (voiceBroken(v)) voiceMoved(v);
+  }
+
   static void voiceLost(Voice::Impl* v);
   static void voiceMoved(Voice::Impl* v);
+  static bool voiceBroken(const Voice::Impl* v);
 };
 
 struct Voice::Impl {
@@ -212,7 +254,7 @@ struct Voice::Impl {
   void open() {
     const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
     stream = pa_stream_new(out->context, "movie", &format, nullptr);
-    if (!stream) return;
+    if (!stream) return out->remakeSoon();
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
     attr.tlength = std::uint32_t(ahead);
@@ -225,7 +267,8 @@ struct Voice::Impl {
     // Muted or not from its start, as asked: the server then restores no setting of its own.
     const int flags = PA_STREAM_START_CORKED | (muted ? PA_STREAM_START_MUTED : PA_STREAM_START_UNMUTED);
     serverMuted = muted;
-    pa_stream_connect_playback(stream, nullptr, &attr, pa_stream_flags_t(flags), nullptr, nullptr);
+    if (pa_stream_connect_playback(stream, nullptr, &attr, pa_stream_flags_t(flags), nullptr, nullptr) < 0)
+      out->remakeSoon();
   }
   // The server is told a mute asked for since the stream started (once it is up).
   void applyMute() {
@@ -289,8 +332,11 @@ struct Voice::Impl {
     if (o) pa_operation_unref(o);
   }
 
-  static void stateChanged(pa_stream*, void* self) {
+  static void stateChanged(pa_stream* st, void* self) {
     auto* v = static_cast<Impl*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(st);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return v->out->remakeSoon();
+    if (state == PA_STREAM_READY) v->out->remakeMs = kFirstRetryMs;
     v->applyMute();
     v->startIfReady();
   }
@@ -360,6 +406,12 @@ void SoundOut::Impl::voiceLost(Voice::Impl* v) {
 
 void SoundOut::Impl::voiceMoved(Voice::Impl* v) { v->moveTo(); }
 
+bool SoundOut::Impl::voiceBroken(const Voice::Impl* v) {
+  if (!v->stream) return true;
+  const pa_stream_state_t state = pa_stream_get_state(v->stream);
+  return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
 SoundOut::SoundOut(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SoundOut::~SoundOut() = default;
 
@@ -372,6 +424,7 @@ std::unique_ptr<SoundOut> SoundOut::open(const std::string& appName, std::string
   impl->loop = pa_threaded_mainloop_new();
   if (!impl->loop || !impl->prepare() ||
       !(impl->timer = pa_context_rttime_new(impl->context, PA_USEC_INVALID, &Impl::timerFired, impl.get())) ||
+      !(impl->remakeTimer = pa_context_rttime_new(impl->context, PA_USEC_INVALID, &Impl::remakeFired, impl.get())) ||
       pa_threaded_mainloop_start(impl->loop) < 0) {
     if (why) *why = "the sound client could not start";
     return nullptr;

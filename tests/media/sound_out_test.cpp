@@ -361,4 +361,26 @@ TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
   heardWhole(*cue, sink.server(), "a voice made before the server came");
 }
 
+// A server starting takes connections before its sinks are loaded: the streams asked for meanwhile
+// fail while the connection stays. Once the sink is there, a voice armed before the server went
+// away and one made while it had no sink are heard again.
+TEST_F(SoundOutServerLife, AServerThatTakesConnectionsBeforeItsSink) {
+  NullSink sink;
+  ASSERT_TRUE(sink.start());
+  const auto out = outputOf(sink.server());
+  ASSERT_NE(out, nullptr);
+  auto armed = out->voice(tone(0.3), false);
+  ASSERT_TRUE(armedWithin(*armed, 10s));
+
+  sink.kill9();
+  ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
+  ASSERT_TRUE(sink.start(false));
+  ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server again";
+  auto made = out->voice(tone(0.3), false);
+  ASSERT_TRUE(within(10s, [&] { return made->lost() && armed->lost(); })) << "a stream was taken without a sink";
+  ASSERT_TRUE(sink.addSink());
+  heardWhole(*armed, sink.server(), "a voice armed before the server went away");
+  heardWhole(*made, sink.server(), "a voice made while the server had no sink");
+}
+
 }  // namespace

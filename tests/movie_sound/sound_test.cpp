@@ -21,6 +21,7 @@
 #include "gui/movie/player.h"
 #include "gui/movie/view.h"
 #include "gui/movie/voice.h"
+#include "media/sound_out.h"
 #include "support/movie_paths.h"
 #include "support/null_sink.h"
 #include "support/swf_writer.h"
@@ -33,22 +34,29 @@ namespace {
 // what it waits for happens.
 constexpr int kWithinMs = 60000;
 
-// The sound server, up before the program's sound output is made (once a process).
+// The sound server, up before the program's sound output is made (once a process); with
+// QUIZHOST_TEST_SERVER_LATER=1 the output is made first, finds no server and keeps trying, and the
+// test starts the server itself.
 class SoundServer : public ::testing::Environment {
  public:
   void SetUp() override {
     if (!havePulseaudio()) return;
     sink_ = std::make_unique<NullSink>();
-    if (!sink_->start()) return;
     setenv("PULSE_SERVER", sink_->server().c_str(), 1);
+    if (qEnvironmentVariableIntValue("QUIZHOST_TEST_SERVER_LATER") == 1) {
+      gui::movie::openMovieSound();
+      return;
+    }
+    if (!sink_->start()) return;
     gui::movie::openMovieSound();
     // Before any test makes the application: no event loop yet.
     (void)within(std::chrono::seconds(20), [] { return gui::movie::movieSoundOut() != nullptr; });
   }
   void TearDown() override { sink_.reset(); }
+  static NullSink* sink() { return sink_.get(); }
 
  private:
-  std::unique_ptr<NullSink> sink_;
+  static inline std::unique_ptr<NullSink> sink_;
 };
 [[maybe_unused]] const ::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new SoundServer);
 
@@ -366,6 +374,77 @@ TEST(LatePicture, AnIntroIsHeardAsItsScreenShows) {
   const int ms = heardAfterMs(*rec, shown);
   EXPECT_GE(ms, 0) << "never heard";
   EXPECT_LT(ms, kBeforeAnyPictureMs) << "the intro's sound waited for its picture";
+}
+
+}  // namespace
+
+// The sound server goes away in the middle of a show and comes back, or comes only after the
+// program has started: once it is back, a cue that is only heard and an overlay shown with its
+// movie are heard on their clicks again, their voices armed ahead as before. Each in a program of
+// its own (ctest HeardAfterTheServer).
+namespace {
+
+// What the hall hears of one click, after the server has been back a second (time for every
+// voice's new stream); the bound is the one for sound that does not wait for a picture.
+void heardOnClicks(Stage& s) {
+  media::SoundOut* out = gui::movie::movieSoundOut();
+  ASSERT_NE(out, nullptr) << "the server was not found";
+  ASSERT_TRUE(pumpUntil([out] { return out->ok(); }, kWithinMs)) << "the output did not connect again";
+  pumpFor(1000);
+  const std::unique_ptr<Recorder> rec = listen();
+  ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
+  pumpFor(300);
+  for (const char* button : {"Sound", "Go"}) {
+    SCOPED_TRACE(button);
+    const std::size_t click = rec->mark();
+    s.press(button);
+    const int ms = heardAfterMs(*rec, click);
+    EXPECT_GE(ms, 0) << "never heard";
+    EXPECT_LT(ms, kBeforeAnyPictureMs) << "heard late";
+    pumpFor(1500);  // the cue (0.5 s) over before the next click
+  }
+}
+
+TEST(ServerReturn, CuesAreHeardAgainAfterTheServerWasKilledDuringOne) {
+  NEEDS_SOUND_SERVER();
+  NullSink& sink = *SoundServer::sink();
+  TempDir dir;
+  Stage s(dir);
+  s.gui.startClock();  // a start is told from the last by the screens' clock, as in a show
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(gui::movieViewHasVoice(s.widget("stage", "Cue"), s.file("cue.swf")));
+  s.press("Sound");
+  ASSERT_TRUE(firstHeard(s.widget("stage", "Cue")));
+  pumpFor(100);
+  sink.kill9();
+  media::SoundOut* out = gui::movie::movieSoundOut();
+  ASSERT_TRUE(pumpUntil([out] { return !out->ok(); }, kWithinMs));
+  pumpFor(300);
+  // As a desktop's server starts again: it takes connections before its sink is loaded.
+  ASSERT_TRUE(sink.start(false));
+  ASSERT_TRUE(pumpUntil([out] { return out->ok(); }, kWithinMs));
+  pumpFor(300);
+  ASSERT_TRUE(sink.addSink());
+  heardOnClicks(s);
+}
+
+TEST(ServerReturn, CuesAreHeardOnceAServerComesAfterTheStart) {
+  if (!havePulseaudio()) GTEST_SKIP() << "pulseaudio is not installed";
+  ASSERT_EQ(gui::movie::movieSoundOut(), nullptr) << "a server was there from the start";
+  TempDir dir;
+  Stage s(dir);
+  s.gui.startClock();
+  ASSERT_TRUE(settled());
+  NullSink& sink = *SoundServer::sink();
+  ASSERT_TRUE(sink.start(false));
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::movieSoundOut() != nullptr; }, kWithinMs));
+  // Clicked before the server has its sink: nothing can be heard yet, and the voices made for
+  // the clicks are heard once it has.
+  s.press("Sound");
+  s.press("Go");
+  pumpFor(1500);
+  ASSERT_TRUE(sink.addSink());
+  heardOnClicks(s);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ class NullSink {
                         "load-module module-native-protocol-unix auth-anonymous=1\n"
                         "load-module module-null-sink sink_name=show rate=48000\n"
                         "set-default-sink show\n");
+    TempDir::writeBytes(dir_.file("bare.pa"), "load-module module-native-protocol-unix auth-anonymous=1\n");
     server_ = "unix:" + pulse + "/native";
   }
   ~NullSink() {
@@ -43,19 +44,23 @@ class NullSink {
       waitpid(pid_, nullptr, 0);
     }
   }
-  // Starts the daemon; true once it takes a stream.
-  bool start() {
+  // Starts the daemon; true once it takes a stream. Without its sink it takes connections and no
+  // stream (as a desktop's server does while it starts, before its sinks are loaded), until
+  // addSink(); true once it answers.
+  bool start(bool withSink = true) {
     pid_ = fork();
     if (pid_ == 0) {
       const std::string run = dir_.file("run");
       setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
       setenv("PULSE_RUNTIME_PATH", (run + "/pulse").c_str(), 1);
       setenv("HOME", dir_.path().c_str(), 1);
-      const std::string config = dir_.file("show.pa"), log = "--log-target=file:" + dir_.file("pulse.log");
+      const std::string config = dir_.file(withSink ? "show.pa" : "bare.pa");
+      const std::string log = "--log-target=file:" + dir_.file("pulse.log");
       execl("/usr/bin/pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n", "-F",
             config.c_str(), log.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    if (!withSink) return within(std::chrono::seconds(20), [this] { return pactl("info"); });
     return within(std::chrono::seconds(20), [this] {
       const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
       pa_simple* s = pa_simple_new(server_.c_str(), "quizhost-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format,
@@ -63,6 +68,10 @@ class NullSink {
       if (s) pa_simple_free(s);
       return s != nullptr;
     });
+  }
+  // Loads the null sink into a daemon started without it.
+  bool addSink() {
+    return pactl("load-module module-null-sink sink_name=show rate=48000") && pactl("set-default-sink show");
   }
   // As a crash ends it: no goodbye to its clients.
   void kill9() {
@@ -73,6 +82,10 @@ class NullSink {
   const std::string& server() const { return server_; }
 
  private:
+  bool pactl(const std::string& command) const {
+    return std::system(("pactl -s '" + server_ + "' " + command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
   TempDir dir_;
   std::string server_;
   pid_t pid_ = -1;
