@@ -16,9 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <latch>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
@@ -170,10 +170,12 @@ TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
   QThreadPool* pool = QThreadPool::globalInstance();
   const int threads = pool->maxThreadCount();
   pool->setMaxThreadCount(1);
-  std::atomic<bool> release{false};
-  QFuture<void> holder = QtConcurrent::run([&] {
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
+  std::latch gate(1);
+  std::atomic<bool> opened{false};
+  auto release = [&] {
+    if (!opened.exchange(true)) gate.count_down();
+  };
+  QFuture<void> holder = QtConcurrent::run([&] { gate.wait(); });
   bool checked = false;
   gui::MovieFileChecker check;
   check.start(QString::fromStdString(dir.file("held.swf")), false, [&](const gui::MovieFileCheck&) { checked = true; });
@@ -186,7 +188,7 @@ TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
   const auto cpu0 = threadCpu();
   const auto wall0 = std::chrono::steady_clock::now();
   constexpr int kHeldMs = 600;
-  QTimer::singleShot(kHeldMs, Qt::PreciseTimer, [&] { release = true; });
+  QTimer::singleShot(kHeldMs, Qt::PreciseTimer, release);
   EXPECT_TRUE(gui::waitForMovieFrames(60000));
   const auto cpu = threadCpu() - cpu0;
   const auto wall = std::chrono::steady_clock::now() - wall0;
@@ -197,7 +199,7 @@ TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
   EXPECT_LT(cpu, wall / 10) << "processor " << std::chrono::duration_cast<std::chrono::milliseconds>(cpu).count()
                             << " ms of " << std::chrono::duration_cast<std::chrono::milliseconds>(wall).count()
                             << " ms waited";
-  release = true;
+  release();
   holder.waitForFinished();
   pool->setMaxThreadCount(threads);
 }

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "data/paths.h"
 #include "files_on_disk.h"
@@ -68,11 +67,7 @@ class Program {
     const auto t0 = std::chrono::steady_clock::now();
     kill(pid_, SIGTERM);
     int status = 0;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() - t0 < bound) {
-      ended = waitpid(pid_, &status, WNOHANG) == pid_;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const bool ended = within(bound, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
     took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     if (!ended) return -1;
     pid_ = 0;
