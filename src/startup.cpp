@@ -84,7 +84,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   });
   // A log a killed run left for another file, set aside as a connection opens: told at once.
   stores_->onNotice([app = app_.get()](const std::string& text) {
-    app->messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
+    app->messageBoxLater("数据库日志文件已另存", text, rt::MessageIcon::Warning);
   });
   registerAllScreens(*app_);
 }

@@ -155,7 +155,13 @@ std::vector<Screen*> App::shownFrontToBack() const { return zorder_; }
 Screen* App::active() const { return zorder_.empty() ? nullptr : zorder_.front(); }
 
 void App::retryUnsaved() {
-  if (services_.stores) unsaved_.retry(*services_.stores);
+  // Not again from inside itself (a box shown while a store opened runs the clock): the retry
+  // under way holds the changes it goes through.
+  if (!services_.stores || retrying_) return;
+  retrying_ = true;
+  unsaved_.retry(*services_.stores);
+  retrying_ = false;
+  showLater();
 }
 
 void App::endProgram(Ending by) {
@@ -259,9 +265,22 @@ void App::messageBox(const std::string& title, const std::string& text, MessageI
   if (services_.messageBox) services_.messageBox(title, text, icon);
 }
 
+void App::messageBoxLater(const std::string& title, const std::string& text, MessageIcon icon) {
+  later_.push_back({title, text, icon});
+  showLater();
+}
+
+void App::showLater() {
+  if (depth_ > 0 || retrying_) return;
+  std::vector<Box> boxes;
+  boxes.swap(later_);
+  for (const Box& b : boxes) messageBox(b.title, b.text, b.icon);
+}
+
 void App::afterEvent() {
   ++generation_;
   if (depth_ == 0) {
+    showLater();
     graveyard_.clear();
     // What is still unstored reaches the journal at once, so that a crash loses none of it.
     if (!ended_) syncJournal();

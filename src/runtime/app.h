@@ -103,6 +103,10 @@ class App {
   // (Control::pictureLoads), the same path again included: the file is read as it is now.
   void loadPicture(Control& c, const std::string& path) const;
   void messageBox(const std::string& title, const std::string& text, MessageIcon icon);
+  // The same box for what is found deep inside the program's own work (a store as it opens): a
+  // box waits in an event loop of its own, in which the clock ticks and retries run, so it is
+  // shown only once the event under way and any retry are over.
+  void messageBoxLater(const std::string& title, const std::string& text, MessageIcon icon);
 
   // ---- events (each ends by dropping the screens that unloaded during it) ---------------------
   // A click on a control: ignored (false) when the control is not visible or not enabled.
@@ -159,6 +163,13 @@ class App {
   std::vector<std::unique_ptr<Screen>> graveyard_;
   UnsavedChanges unsaved_;
   int64_t lastRetry_ = -1000;
+  bool retrying_ = false;
+  struct Box {
+    std::string title, text;
+    MessageIcon icon;
+  };
+  std::vector<Box> later_;
+  void showLater();
   // What the journal was last given (none yet: the first sync writes it, removing what the last
   // run left once the start has stored it).
   std::optional<std::vector<UnsavedChange>> journalled_;
