@@ -111,6 +111,40 @@ bool openElsewhere(const std::string& path, bool index) {
   return held;
 }
 
+namespace {
+
+// The locks SQLite's connections take on a database (its lock bytes) or its index (its lock
+// slots), held by this process for as long as it lives, so that no other process opens the
+// database or reads its log meanwhile. Not held when another process holds one of them (or the
+// file is not there). Closing drops every lock this process has on the file: only for a file this
+// process has no SQLite connection on.
+class LocksHeld {
+ public:
+  LocksHeld(const std::string& path, bool index) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0) return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = index ? kIndexLocks : kDbLocks;
+    lock.l_len = index ? kIndexLockBytes : kDbLockBytes;
+    held_ = ::fcntl(fd_, F_SETLK, &lock) == 0;
+  }
+  ~LocksHeld() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LocksHeld(const LocksHeld&) = delete;
+  LocksHeld& operator=(const LocksHeld&) = delete;
+  // Another process has the file open as SQLite does.
+  bool elsewhere() const { return fd_ >= 0 && !held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace
+
 std::string renameAside(const std::string& path) {
   const std::string base = path + ".stale-" + std::to_string(::getpid());
   for (int n = 1; n < 1000; ++n) {
@@ -144,9 +178,12 @@ std::string setAsideForeignLog(const std::string& path) {
   }
   // The log of the very file the note names: applied as usual.
   if (note == noteOf(db, salts)) return {};
-  // A log another process has open is its business: it has read it already. (Probed last, with a
-  // descriptor of its own, and only here: closing it drops this process's locks on the file.)
-  if (openElsewhere(path, false) || openElsewhere(index, true)) return {};
+  // A log another process has open is its business: it has read it already. Otherwise the
+  // database and its index are held locked as SQLite locks them until the log is set aside, so
+  // that no process starting meanwhile reads it. (Taken last, only here: this process has no
+  // connection on the path, whose locks the descriptors' closing would drop.)
+  const LocksHeld dbLocks(path, false), indexLocks(index, true);
+  if (dbLocks.elsewhere() || indexLocks.elsewhere()) return {};
   const std::string aside = renameAside(log);
   if (aside.empty()) return {};
   ::unlink(index.c_str());
