@@ -54,6 +54,8 @@ std::string riskQuestionFile(int question, int side) {
   return std::string("\\动画录像图片存放处\\题库\\3") + digits + ".txt";
 }
 
+std::string numeral(int n) { return isGroup(n) ? kNumerals[n - 1] : ""; }
+
 std::string scoreField(int g) {
   if (!isGroup(g)) return {};
   return g == 1 ? "成绩" : "成绩" + std::to_string(g);
@@ -61,7 +63,7 @@ std::string scoreField(int g) {
 
 std::string groupNameField(int g) {
   if (!isGroup(g)) return {};
-  return std::string("第") + kNumerals[g - 1] + "组名称";
+  return "第" + numeral(g) + "组名称";
 }
 
 std::string buzzerKeyField(int g) {

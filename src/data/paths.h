@@ -20,6 +20,9 @@ std::string riskQuestionFile(int question, int side);
 
 // The field helpers below give the empty text for a group outside 1..12.
 // Score field of group g (1..12): "成绩", "成绩2" .. "成绩12".
+// The Chinese numeral of 1..12 ("一" .. "十二"), as the databases' field names write them; empty
+// otherwise.
+std::string numeral(int n);
 std::string scoreField(int g);
 // Group name field: "第一组名称" .. "第十二组名称".
 std::string groupNameField(int g);

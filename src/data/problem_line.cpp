@@ -65,8 +65,6 @@ std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>&
 
 namespace {
 
-constexpr const char* kNumerals[] = {"一", "二", "三", "四", "五", "六"};
-
 // The group (1..12) whose field `field` is by `fieldOf` (scoreField, groupNameField, ...); 0 if none.
 int groupOf(const std::string& field, std::string (*fieldOf)(int)) {
   for (int g = 1; g <= 12; ++g)
@@ -101,7 +99,7 @@ std::string contestFieldName(const std::string& table, const std::string& field)
     if (field == "评委人数") return "评委人数";
     for (int n = 1; n <= 6; ++n)
       for (const char* what : {"姓名", "职务", "简历"})
-        if (field == "评委" + std::to_string(n) + what) return std::string("第") + kNumerals[n - 1] + "位评委的" + what;
+        if (field == "评委" + std::to_string(n) + what) return "第" + numeral(n) + "位评委的" + what;
     return {};
   }
   if (table == "p") {
