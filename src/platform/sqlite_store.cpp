@@ -260,13 +260,13 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
     return false;
   }
 
-  // Closed for good: the file at the path is no longer the one this connection opened. (A path
-  // that cannot be reached for now, or a lock, fails a use without closing anything.)
   void beginUse() override { ++uses_; }
   void endUse() override {
     if (uses_ > 0 && --uses_ == 0) checkedInUse_ = false;
   }
 
+  // Closed for good: the file at the path is no longer the one this connection opened. (A path
+  // that cannot be reached for now, or a lock, fails a use without closing anything.)
   bool detached() const override {
     rt::StoreError err;
     return !stillThere(err) && (!db_ || !guard_ || guard_->severed());

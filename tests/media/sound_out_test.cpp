@@ -322,29 +322,42 @@ class SoundOutServerLife : public ::testing::Test {
   }
 };
 
+// Killed, the server comes back with its sink, or as a desktop's server starts: taking
+// connections before its sink is loaded, so that the streams asked for meanwhile fail while the
+// connection stays. Either way every voice is heard again once the sink is there.
 TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
-  NullSink sink;
-  ASSERT_TRUE(sink.start());
-  const auto out = outputOf(sink.server());
-  ASSERT_NE(out, nullptr);
-  auto played = out->voice(tone(0.3), false);
-  auto armed = out->voice(tone(0.3), false);
-  heardWhole(*played, sink.server(), "before the server went away");
-  ASSERT_TRUE(armedWithin(*armed, 10s));
+  for (const bool sinkLater : {false, true}) {
+    SCOPED_TRACE(sinkLater ? "its sink loaded after it takes connections" : "with its sink");
+    NullSink sink;
+    ASSERT_TRUE(sink.start());
+    const auto out = outputOf(sink.server());
+    ASSERT_NE(out, nullptr);
+    auto played = out->voice(tone(0.3), false);
+    auto armed = out->voice(tone(0.3), false);
+    heardWhole(*played, sink.server(), "before the server went away");
+    ASSERT_TRUE(armedWithin(*armed, 10s));
 
-  sink.kill9();
-  ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
-  EXPECT_TRUE(armed->lost());
-  // Made while the server is away: armed once it is back.
-  auto made = out->voice(tone(0.3), false);
-  played->stop();
-  ASSERT_TRUE(sink.start());
+    sink.kill9();
+    ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
+    EXPECT_TRUE(armed->lost());
+    // Made while the server is away: armed once it is back.
+    auto made = out->voice(tone(0.3), false);
+    played->stop();
+    ASSERT_TRUE(sink.start(!sinkLater));
 
-  ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server again";
-  EXPECT_FALSE(armed->lost());
-  heardWhole(*armed, sink.server(), "a voice armed before the server went away");
-  heardWhole(*played, sink.server(), "a voice played before the server went away");
-  heardWhole(*made, sink.server(), "a voice made while the server was away");
+    ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server again";
+    if (sinkLater) {
+      // Made on the connection while the server has no sink.
+      auto late = out->voice(tone(0.3), false);
+      ASSERT_TRUE(within(10s, [&] { return armed->lost() && late->lost(); })) << "a stream was taken without a sink";
+      ASSERT_TRUE(sink.addSink());
+      heardWhole(*late, sink.server(), "a voice made while the server had no sink");
+    }
+    EXPECT_FALSE(armed->lost());
+    heardWhole(*armed, sink.server(), "a voice armed before the server went away");
+    heardWhole(*played, sink.server(), "a voice played before the server went away");
+    heardWhole(*made, sink.server(), "a voice made while the server was away");
+  }
 }
 
 TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
@@ -359,28 +372,6 @@ TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
   ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server";
   EXPECT_TRUE(out->found());
   heardWhole(*cue, sink.server(), "a voice made before the server came");
-}
-
-// A server starting takes connections before its sinks are loaded: the streams asked for meanwhile
-// fail while the connection stays. Once the sink is there, a voice armed before the server went
-// away and one made while it had no sink are heard again.
-TEST_F(SoundOutServerLife, AServerThatTakesConnectionsBeforeItsSink) {
-  NullSink sink;
-  ASSERT_TRUE(sink.start());
-  const auto out = outputOf(sink.server());
-  ASSERT_NE(out, nullptr);
-  auto armed = out->voice(tone(0.3), false);
-  ASSERT_TRUE(armedWithin(*armed, 10s));
-
-  sink.kill9();
-  ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
-  ASSERT_TRUE(sink.start(false));
-  ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server again";
-  auto made = out->voice(tone(0.3), false);
-  ASSERT_TRUE(within(10s, [&] { return made->lost() && armed->lost(); })) << "a stream was taken without a sink";
-  ASSERT_TRUE(sink.addSink());
-  heardWhole(*armed, sink.server(), "a voice armed before the server went away");
-  heardWhole(*made, sink.server(), "a voice made while the server had no sink");
 }
 
 }  // namespace
