@@ -519,7 +519,9 @@ TEST(MoviePlayer, AMovieThatFailsNeitherEndsTheProgramNorTakesTheNextMovieWithIt
           return !failedPage.isNull();
         },
         kDrawWithinMs));
-    EXPECT_EQ(f.colourOf("Show"), kPanel);
+    // Its failure comes from the page's report (later on a busy machine): the quiet panel then.
+    EXPECT_TRUE(pumpUntil([&] { return f.colourOf("Show") == kPanel; }, kDrawWithinMs))
+        << f.colourOf("Show").name().toStdString();
     // The next movie plays at once, on another page: whatever the failed one still reports is
     // not about it.
     f.write("green.swf", oneColour(kGreen));
