@@ -30,7 +30,7 @@ constexpr int kBudgetEveryMs = 1000;
 // Where a lent page stands in the order in which kept pages are asked back (page_pool.h): lower
 // goes first; none for a page in use. A hidden screen's page kept beneath or ahead is asked back
 // whatever the budget (kAskedBackAnyway).
-constexpr int kAskedBackAnyway = -1;
+constexpr int kAskedBackAnyway = 1;
 std::optional<int> keptRank(WebPlayer* p) {
   const PageUse use = p->use ? p->use() : PageUse::InSight;
   const QWidget* window = p->widget()->window();
@@ -124,7 +124,7 @@ void PagePool::keepWithinBudget() {
       const std::optional<int> rank = keptRank(p);
       if (!rank) continue;
       ++kept;
-      if (*rank == kAskedBackAnyway) {
+      if (p->use && p->use() == PageUse::Kept && *rank == kAskedBackAnyway) {
         first = p;
         anyway = true;
         break;
