@@ -75,13 +75,35 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   // What a database file that left its path (moved away, replaced, written over) had stored is not
   // in the file now there: it joins the unsaved changes, stored once a real database is there
   // again, journalled meanwhile and listed at the exit. A newer value kept for a field wins.
-  stores_->onLostWrites([app = app_.get()](const std::vector<rt::UnsavedChange>& lost) {
+  stores_->onLostWrites([app = app_.get(), journal = journal_, contestDb](const std::vector<rt::UnsavedChange>& lost,
+                                                                          const rt::StoreError& why) {
     for (rt::UnsavedChange c : lost) {
       if (const rt::Record* kept = app->unsavedChanges().find(c.database, c.table, c.row))
         for (const auto& [field, value] : *kept) c.fields.erase(field);
       if (!c.fields.empty()) app->unsavedChanges().keep(c);
     }
+    // The operator is told at the exit, or at the next start when the program does not get there.
+    std::string text = why.message +
+                       "。此前存入它的以下数值不在现在的文件中，程序把它们当作尚未存入的数值，"
+                       "重新存入现在的文件（仍未存入的另行列出）：";
+    for (const std::string& line : data::waitingLines(lost, contestDb)) text += "\n" + line;
+    journal->note(lost.front().database, text);
+    // On disk before the guard goes on (its next steps may move or empty the only other place
+    // that holds them): a kill from here on loses none of them. No box from here (deep inside a
+    // store): the App's own journalling after the event tells what could not be kept.
+    journal->keep(app->unstored());
   });
+  // The notes of the journals (a database file replaced under the program) are told at the
+  // operator's exit, then left out of the journals.
+  app_->services().endingNotes = [journal = journal_, app = app_.get()] {
+    std::string text;
+    for (const std::string& note : journal->notes()) text += note + "\n";
+    if (!text.empty()) {
+      journal->forgetNotes();
+      journal->keep(app->unstored());
+    }
+    return text;
+  };
   // A log a killed run left for another file, set aside as a connection opens: told at once.
   stores_->onNotice([app = app_.get()](const std::string& text) {
     app->messageBoxLater("数据库日志文件已另存", text, rt::MessageIcon::Warning);
@@ -136,6 +158,13 @@ bool Program::start() {
     problems_.insert(problems_.end(), kept.problems.begin(), kept.problems.end());
   }
   if (!text.empty()) app.messageBox("数据未能保存", text, rt::MessageIcon::Warning);
+  // What the last run was to tell at its exit and did not get to (killed first).
+  std::string notes;
+  for (const std::string& note : kept.notes) {
+    notes += "上次运行时" + note + "\n";
+    problems_.push_back(note);
+  }
+  if (!notes.empty()) app.messageBox("数据库文件已被替换", notes, rt::MessageIcon::Warning);
 
   std::string first;
   for (const char* name : {"zzz", "zhujm"})

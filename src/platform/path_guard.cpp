@@ -11,7 +11,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/sqlite_store.h"
+#include "platform/sql_ident.h"
 
 namespace platform {
 
@@ -34,8 +34,9 @@ constexpr off_t kIndexLocks = 120, kIndexLockBytes = 9;
 // the log's salts at offset 32), then the checkpoint information: the frames copied into the
 // database at 96, the frames a checkpoint last set out to copy at 128.
 constexpr std::size_t kSaltAt = 32, kBackfilledAt = 96, kAttemptedAt = 128, kIndexHeadBytes = 136;
-// The log's salts in its own header.
+// The log's salts in its own header (the index holds the same bytes), after its magic number.
 constexpr std::size_t kLogSaltAt = 16, kLogSaltBytes = 8, kLogHeaderBytes = 32;
+constexpr unsigned char kLogMagic[] = {0x37, 0x7f, 0x06};  // then 0x82 or 0x83
 
 sqlite3_file* mainFile(sqlite3* db) {
   sqlite3_file* f = nullptr;
@@ -200,7 +201,7 @@ std::shared_ptr<PathGuard> PathGuard::of(const std::string& path) {
   if (it != all.end()) {
     if (auto g = it->second.lock()) {
       rt::StoreError err;
-      if (g->check(err) || !g->severed()) return g;
+      if (g->check(err) != PathCheck::Severed) return g;
     }
     all.erase(path);
   }
@@ -225,7 +226,7 @@ void PathGuard::leave(GuardedConnection* c) {
   if (severed_ || !connections_.empty() || !c->connection()) return;
   connections_.push_back(c);
   rt::StoreError err;
-  const bool same = check(err);
+  const bool same = check(err) == PathCheck::Same;
   std::erase(connections_, c);
   if (!same) return;
   auto& all = registry();
@@ -319,48 +320,71 @@ void PathGuard::committed(const std::string& table, std::int64_t rowid, const rt
 }
 
 void PathGuard::stored(const std::string& table, std::size_t row, const rt::Record& fields) {
-  for (auto& [field, value] : fields) written_[{table, row}][field] = value;
+  Written& w = written_[{table, row}];
+  if (last_.table == table) w.rowid = last_.rowid;  // the change just committed
+  for (auto& [field, value] : fields) w.fields[field] = value;
 }
 
-bool PathGuard::lastStoredReadsBack(rt::StoreError& err, bool& unsure) const {
+bool PathGuard::storedReadsBack(rt::StoreError& err, bool& unsure) const {
   unsure = false;
   Header now{};
   static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
   if (!readHeader(now) || std::memcmp(now.data(), kMagic, sizeof kMagic) != 0) return false;
-  if (last_.table.empty()) return true;  // nothing this program stored could be missing there
+  // Every record this run stored into the file, as it must read now: another file laid over in
+  // place may well hold the value stored last, and still not the others.
+  std::map<std::pair<std::string, std::int64_t>, rt::Record> expected;
+  for (auto& [where, w] : written_)
+    for (auto& [field, value] : w.fields) expected[{where.first, w.rowid}][field] = value;
+  if (!last_.table.empty())
+    for (auto& [field, value] : last_.fields) expected[{last_.table, last_.rowid}][field] = value;
+  if (expected.empty()) return true;  // nothing this program stored could be missing there
   sqlite3* db = connections_.front()->connection();
-  std::string sql;
-  for (auto& [field, value] : last_.fields) {
-    (void)value;
-    sql += (sql.empty() ? "SELECT " : ", ") + quoteIdent(field);
-  }
-  sql += " FROM " + quoteIdent(last_.table) + " WHERE rowid = ?";
   // Read from the file, not from the connection's cache: SQLite keeps its cache where a file laid
   // over happens to carry the same change counter.
   sqlite3_db_release_memory(db);
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-  bool same = false;
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_int64(st, 1, last_.rowid);
-    rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-      same = true;
+  bool same = true;
+  int rc = SQLITE_OK;
+  for (auto it = expected.begin(); same && it != expected.end(); ++it) {
+    const auto& [record, fields] = *it;
+    std::string sql;
+    for (auto& [field, value] : fields) {
+      (void)value;
+      sql += (sql.empty() ? "SELECT " : ", ") + quoteIdent(field);
+    }
+    sql += " FROM " + quoteIdent(record.first) + " WHERE rowid = ?";
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    same = rc == SQLITE_OK;
+    if (same) {
+      sqlite3_bind_int64(st, 1, record.second);
+      rc = sqlite3_step(st);
+      same = rc == SQLITE_ROW;
       int i = 0;
-      for (auto& [field, value] : last_.fields) {
+      for (auto& [field, value] : fields) {
         (void)field;
-        const unsigned char* t = sqlite3_column_text(st, i++);
+        const unsigned char* t = same ? sqlite3_column_text(st, i++) : nullptr;
         if (!t || value != reinterpret_cast<const char*>(t)) same = false;
       }
     }
+    sqlite3_finalize(st);
   }
   // Another program's lock keeps the file from being read now: told at the next use.
   if (!same && ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)) {
     unsure = true;
     err = {rt::StoreFault::Locked, "cannot read " + path_ + ": " + sqlite3_errmsg(db)};
   }
-  sqlite3_finalize(st);
   return same;
+}
+
+bool PathGuard::anotherLogAtThePath() const {
+  const CheckpointMarks index = marks();
+  const std::string head = readSmallFile(path_ + "-wal", kLogHeaderBytes);
+  if (!index.known || head.size() < kLogHeaderBytes || std::memcmp(head.data(), kLogMagic, sizeof kLogMagic) != 0 ||
+      (static_cast<unsigned char>(head[3]) & 0xfe) != 0x82)
+    return false;
+  std::uint32_t salts[2];
+  std::memcpy(salts, head.data() + kLogSaltAt, sizeof salts);
+  return salts[0] != index.salt1 || salts[1] != index.salt2;
 }
 
 bool PathGuard::ownWork(rt::StoreError& err, bool& unsure) {
@@ -369,15 +393,15 @@ bool PathGuard::ownWork(rt::StoreError& err, bool& unsure) {
     const CheckpointMarks now = marks();
     if (now.known && marks_.known) return now != marks_;
   }
-  return lastStoredReadsBack(err, unsure);
+  return storedReadsBack(err, unsure);
 }
 
-bool PathGuard::check(rt::StoreError& err) {
+PathCheck PathGuard::check(rt::StoreError& err) {
   if (severed_) {
     err = why_;
-    return false;
+    return PathCheck::Severed;
   }
-  if (!pinned_) return true;
+  if (!pinned_) return PathCheck::Same;
   // Read before the file: a checkpoint that writes the file after this read is still seen by the
   // marks read after the file, should the file show it.
   const CheckpointMarks before = wal_mode_ ? marks() : CheckpointMarks{};
@@ -387,8 +411,21 @@ bool PathGuard::check(rt::StoreError& err) {
     // The path cannot be reached now (a folder's permission taken away): nothing is known of the
     // file there, and the connections stay as they are until it can be reached again.
     err = {rt::StoreFault::CannotOpen, "数据库文件无法访问：" + path_ + "（" + std::strerror(errno) + "）"};
-    return false;
+    return PathCheck::CannotTell;
   }
+  bool unsure = false;
+  // The file was written: still this program's while `own` (pinned anew), not when it cannot be
+  // told now; else it was written over.
+  auto writtenBy = [&](bool own) {
+    if (own) {
+      pin();
+      return PathCheck::Same;
+    }
+    if (unsure) return PathCheck::CannotTell;
+    sever(Change::Overwritten, {rt::StoreFault::Rewritten, "数据库文件已被另一个文件改写：" + path_});
+    err = why_;
+    return PathCheck::Severed;
+  };
   if (!db.present) {
     sever(Change::Moved, {rt::StoreFault::MovedAway, "数据库文件已被移走或删除：" + path_});
   } else if (!db.sameFile(db_)) {
@@ -396,35 +433,32 @@ bool PathGuard::check(rt::StoreError& err) {
   } else if (!FileAt::of(path_ + "-wal").sameFile(wal_) || !FileAt::of(path_ + "-shm").sameFile(shm_)) {
     Header now{};
     // Side files where there were none: another program's switch to WAL, which writes it into
-    // the database's header; else a log put beside the database.
-    if (!wal_.present && !shm_.present && readHeader(now) && now[18] == 2 && now[19] == 2) {
-      pin();
-      return true;
-    }
+    // the database's header and keeps what the file holds (a copy laid over in place with a log of
+    // its own has the same header); else a log put beside the database.
+    if (!wal_.present && !shm_.present && readHeader(now) && now[18] == 2 && now[19] == 2)
+      return writtenBy(storedReadsBack(err, unsure));
     sever(Change::SideFiles, {rt::StoreFault::SideFiles, "数据库的附属文件（-wal、-shm）已被移走或替换：" + path_});
   } else {
     Header now{};
     // A file untouched since the pin needs no read of its header (most checks, every read).
-    if (!db.untouched(db_) && (!db.sameContent(db_) || !readHeader(now) || now != header_)) {
-      bool unsure = false;
-      if (ownWork(err, unsure)) {
-        pin();
-        return true;
-      }
-      if (unsure) return false;
-      sever(Change::Overwritten, {rt::StoreFault::Rewritten, "数据库文件已被另一个文件改写：" + path_});
-    } else {
-      db_.ctime = db.ctime;  // at most a change of the file's status (its permission, a link)
-      if (wal_mode_) {
-        // The log started anew by another program's commit: the note names its new salts.
-        const bool anew = before.salt1 != marks_.salt1 || before.salt2 != marks_.salt2;
-        marks_ = before;
-        if (anew) writeOwnerNote();
-      }
+    if (!db.untouched(db_) && (!db.sameContent(db_) || !readHeader(now) || now != header_))
+      return writtenBy(ownWork(err, unsure));
+    db_.ctime = db.ctime;  // at most a change of the file's status (its permission, a link)
+    if (wal_mode_) {
+      // The log started anew by another program's commit: the note names its new salts.
+      const bool anew = before.salt1 != marks_.salt1 || before.salt2 != marks_.salt2;
+      marks_ = before;
+      if (anew) writeOwnerNote();
     }
   }
-  if (severed_) err = why_;
-  return !severed_;
+  if (!severed_) return PathCheck::Same;
+  err = why_;
+  return PathCheck::Severed;
+}
+
+void PathGuard::handOver(const std::vector<rt::UnsavedChange>& lost) const {
+  if (lost.empty()) return;
+  if (auto sink = sink_.lock(); sink && *sink) (*sink)(lost, why_);
 }
 
 void PathGuard::sever(Change how, rt::StoreError why) {
@@ -432,6 +466,14 @@ void PathGuard::sever(Change how, rt::StoreError why) {
   why_ = std::move(why);
   auto& all = registry();
   if (auto it = all.find(path_); it != all.end() && it->second.lock().get() == this) all.erase(it);
+  std::vector<rt::UnsavedChange> lost;
+  for (auto& [where, w] : written_) lost.push_back({path_, where.first, where.second, w.fields});
+  written_.clear();
+  // Another file at the path (or none): nothing this program stored is in it. Handed over before
+  // anything else is done, as the receiver keeps it durably: until then the path's log may be the
+  // only place that still holds it, and the checkpoint below empties that log into the file moved
+  // away, and the side files are moved or removed after it.
+  if (how != Change::SideFiles) handOver(lost);
   // The log the connections have open goes into the file they have open, unless that file was
   // written over in place. Only when that file is the one at the path is nothing lost there.
   bool complete = false;
@@ -442,6 +484,12 @@ void PathGuard::sever(Change how, rt::StoreError why) {
     if (rc != SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
     complete = how == Change::SideFiles && rc == SQLITE_OK && log == done;
   }
+  // Side files removed or replaced while the database stayed: the checkpoint went into the very
+  // file at the path, and only what it could not copy there is lost.
+  if (how == Change::SideFiles && !complete) handOver(lost);
+  // A file written over in place together with its log (a backup folder restored by a copy): the
+  // log at the path is that file's own, and a fresh open reads the two together.
+  const bool logOfTheNewFile = how == Change::Overwritten && anotherLogAtThePath();
   for (GuardedConnection* c : connections_) c->closeQuietly();
   connections_.clear();
   ::unlink(ownerNotePath(path_).c_str());
@@ -455,18 +503,13 @@ void PathGuard::sever(Change how, rt::StoreError why) {
   if (!elsewhere) {
     for (auto [side, pinned] : {std::pair{log, wal_}, std::pair{index, shm_}}) {
       const FileAt now = FileAt::of(side);
-      if (!now.present) continue;
+      if (!now.present || (side == log && logOfTheNewFile)) continue;
       const bool own = pinned.present && now.sameFile(pinned);
       if (!own && how != Change::SideFiles) continue;
       const bool keep = side == log && (how == Change::Overwritten || !own);
       if (!keep || renameAside(side).empty()) ::unlink(side.c_str());
     }
   }
-  if (complete) written_.clear();
-  std::vector<rt::UnsavedChange> lost;
-  for (auto& [where, fields] : written_) lost.push_back({path_, where.first, where.second, fields});
-  written_.clear();
-  if (auto sink = sink_.lock(); sink && *sink && !lost.empty()) (*sink)(lost);
 }
 
 }  // namespace platform

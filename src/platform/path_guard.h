@@ -11,25 +11,34 @@
 // - which file: the database's device and inode, the side files' device and inode. Another file
 //   at the path (moved or renamed over it), none there, or the side files removed or replaced
 //   while the connections have theirs open is a change. Side files that appear beside a database
-//   in rollback-journal mode are another program's switch to WAL when the file's header says so.
+//   in rollback-journal mode are another program's switch to WAL when the file's header says so
+//   and what this program stored still reads back (else a copy laid over with a log of its own).
 // - what the file holds: its size, modification time and 100-byte header only say that the file
 //   was written. In WAL mode only a checkpoint writes the database file, and every checkpoint
 //   leaves its mark in the log's index (the checkpointed frame counts, or new salts when the log
 //   starts over): a write without that mark is someone else's (a copy laid over it, a truncation,
 //   a text). In rollback-journal mode every commit writes the file; it is still this program's
-//   file while what this program stored last reads back from it.
+//   file while everything this program stored through the path reads back from it (a copy laid
+//   over may hold the value stored last, and still not the others).
+// check() tells which of three it is: the same files, severed (another file, or files changed by
+// someone else), or cannot tell now (a lock, a folder out of reach), which fails the use alone.
 //
-// On a change every connection to the path is closed at once (never by SQLite's own close):
+// On a change, first of all, whatever this program stored through the path's connections and is
+// not sure to be in the file now at the path is handed to the lost-writes callback, which keeps it
+// durably (until then the path's log may be the only place that holds it). Then every connection
+// to the path is closed at once (never by SQLite's own close):
 // - moved away, removed or replaced by another file: the log is checkpointed into the file the
 //   connections have open (a database moved elsewhere is then complete);
 // - written over in place: nothing is checkpointed into it (the log holds the old file's pages);
+//   a log at the path that is not the one the connections' index describes came with the file
+//   laid over (a backup folder's database and log copied back) and stays for it;
 // - side files removed or replaced while the database stayed: the log the connections have open
 //   is checkpointed into the database.
 // Side files left at the path that are this program's own and that no other process has open are
 // then set aside (the log, under a name never used before) or removed (the index), so they meet no
-// other file; side files another process has open are left alone. Whatever this program stored
-// through the path's connections and is not sure to be in the file now at the path is handed to
-// the lost-writes callback, and every later use of those connections fails.
+// other file; side files another process has open are left alone. Every later use of those
+// connections fails. (Side files removed or replaced while the database stayed: the checkpoint
+// goes into the very file at the path, and only what it could not copy is handed over, after it.)
 //
 // A kill of the program can leave its log at the path after the database changed under it, before
 // any use could notice. So while its log is there the guard keeps a note beside it
@@ -56,8 +65,11 @@ struct sqlite3;
 namespace platform {
 
 // Changes this program stored into a database file that has since left its path (moved away,
-// removed, replaced, written over): they are not in the file now at the path.
-using LostWrites = std::function<void(const std::vector<rt::UnsavedChange>&)>;
+// removed, replaced, written over): they are not in the file now at the path. `why` is what
+// happened to the file (the guard's why()). Called before anything else is done about the change:
+// the receiver is to keep them durably before it returns (the side files at the path, which may
+// still hold them, are moved or removed once it has).
+using LostWrites = std::function<void(const std::vector<rt::UnsavedChange>&, const rt::StoreError& why)>;
 
 // One of this process's connections to a path, as its guard reaches it.
 class GuardedConnection {
@@ -100,6 +112,14 @@ struct CheckpointMarks {
   bool operator==(const CheckpointMarks&) const = default;
 };
 
+// What a check finds at the path.
+enum class PathCheck {
+  Same,        // still the files this program stores into
+  Severed,     // another file, or files changed by someone else: every connection is closed for good
+  CannotTell,  // not now (another program holds the lock the read needs, the folder is out of
+               // reach): this use fails, the connections stay, and the next use checks again
+};
+
 class PathGuard {
  public:
   explicit PathGuard(std::string path) : path_(std::move(path)) {}
@@ -121,11 +141,9 @@ class PathGuard {
   // Takes the files now at the path as this guard's own (after the first connection's first read,
   // after this program's own commits, after another program's ordinary work was recognised).
   void pin();
-  // Whether the files at the path are still the ones this program stores into (see above); when
-  // not, every connection is closed and err says what happened. A closed guard stays closed. A
-  // file that cannot be told now (another program holds the lock it needs to read it) fails this
-  // use with err and is checked again at the next.
-  bool check(rt::StoreError& err);
+  // Whether the files at the path are still the ones this program stores into (see above). err
+  // says why for the other two outcomes. A severed guard stays severed.
+  PathCheck check(rt::StoreError& err);
   // A change this program has just committed through one of the path's connections (`rowid` is
   // the record's key in the file), before the check that tells whether it is in the file at the
   // path; then, once it is, stored (`row` is the record's place as its table reads it).
@@ -139,9 +157,14 @@ class PathGuard {
   using Header = std::array<char, 100>;
   bool readHeader(Header& h) const;
   CheckpointMarks marks() const;
-  // Whether the last change this program stored reads back from the file (rollback-journal mode).
-  // False with err set to a lock when it cannot be read now.
-  bool lastStoredReadsBack(rt::StoreError& err, bool& unsure) const;
+  // Whether every change this program stored through the path reads back from the file
+  // (rollback-journal mode). False with `unsure` and err set when it cannot be read now.
+  bool storedReadsBack(rt::StoreError& err, bool& unsure) const;
+  // Whether the log at the path is another log than the one the connections' index describes (a
+  // log laid at the path together with a database copied over the file): a valid log header with
+  // other salts.
+  bool anotherLogAtThePath() const;
+  void handOver(const std::vector<rt::UnsavedChange>& lost) const;
   // Whether the database file's new content is SQLite's own work (see above).
   bool ownWork(rt::StoreError& err, bool& unsure);
   void sever(Change how, rt::StoreError why);
@@ -156,7 +179,13 @@ class PathGuard {
   CheckpointMarks marks_;
   std::string note_;  // the owner note as last written
   rt::StoreError why_;
-  std::map<std::pair<std::string, std::size_t>, rt::Record> written_;
+  // What this program stored, by table and record place, with the record's key in the file.
+  struct Written {
+    std::int64_t rowid = 0;
+    rt::Record fields;
+  };
+  std::map<std::pair<std::string, std::size_t>, Written> written_;
+  // The change committed last, not yet known to be in the file at the path.
   struct Last {
     std::string table;
     std::int64_t rowid = 0;

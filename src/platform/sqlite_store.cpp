@@ -8,15 +8,6 @@
 
 namespace platform {
 
-std::string quoteIdent(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 namespace {
 
 // A statement prepared once and kept for the connection's life. Each use ends with a reset, so
@@ -250,7 +241,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
       // pins the files anew where the commit changed them: a checkpoint, a log started anew, a
       // rollback journal's write.)
       guard_->committed(table_, rows_[row], changes);
-      if (!guard_->check(err)) return false;
+      if (guard_->check(err) != PathCheck::Same) return false;
       checkedInUse_ = uses_ > 0;
       guard_->stored(table_, row, changes);
       return true;
@@ -300,15 +291,19 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   // checks, before and after its commit.
   bool stillThere(rt::StoreError& err, bool reading = false) const {
     if (reading && checkedInUse_ && guard_ && db_ && !guard_->severed()) return true;
-    if (guard_ && db_ && guard_->check(err)) {
-      checkedInUse_ = uses_ > 0;
-      return true;
+    if (guard_ && db_) {
+      switch (guard_->check(err)) {
+        case PathCheck::Same:
+          checkedInUse_ = uses_ > 0;
+          return true;
+        case PathCheck::CannotTell:
+        case PathCheck::Severed:  // err says why
+          return false;
+      }
     }
-    if (guard_ && !guard_->severed() && !err.message.empty()) return false;
-    if (err.message.empty())
-      err = guard_ && !guard_->why().message.empty()
-                ? guard_->why()
-                : rt::StoreError{rt::StoreFault::MovedAway, "数据库文件已被移走或删除：" + path_};
+    err = guard_ && !guard_->why().message.empty()
+              ? guard_->why()
+              : rt::StoreError{rt::StoreFault::MovedAway, "数据库文件已被移走或删除：" + path_};
     return false;
   }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/path_guard.h"
+#include "platform/sql_ident.h"
 #include "runtime/datasource.h"
 
 namespace platform {
@@ -26,6 +27,7 @@ class SqliteStoreFactory : public rt::StoreFactory {
                                        rt::StoreError& err) override;
   // Where the changes go that a changed file at a path has lost (none while unset).
   void onLostWrites(LostWrites f) { *lost_ = std::move(f); }
+  const LostWrites& lostWrites() const { return *lost_; }
   // Where a sentence goes that the operator must read about a database's files (a log left by a
   // killed run set aside at the next start).
   void onNotice(std::function<void(const std::string&)> f) { *notice_ = std::move(f); }
@@ -36,8 +38,5 @@ class SqliteStoreFactory : public rt::StoreFactory {
   std::shared_ptr<std::function<void(const std::string&)>> notice_ =
       std::make_shared<std::function<void(const std::string&)>>();
 };
-
-// Quotes an identifier for SQL ("01" -> "\"01\"").
-std::string quoteIdent(const std::string& name);
 
 }  // namespace platform

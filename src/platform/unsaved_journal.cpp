@@ -139,6 +139,7 @@ struct Parsed {
   bool whole = false;
   std::string why;  // when not whole
   rt::UnsavedChange change;
+  std::string note;  // a note's line: its text, and no change
 };
 
 Parsed parse(const RawLine& l, const std::string& database) {
@@ -149,6 +150,16 @@ Parsed parse(const RawLine& l, const std::string& database) {
   }
   const std::vector<std::string> f = rt::splitAt(l.text, '\t');
   std::size_t row = 0;
+  if (f.size() >= 1 && f[0] == "N") {
+    if (f.size() != 3 || checksum(l.text.substr(0, l.text.rfind('\t'))) != f[2]) {
+      p.why = l.terminated ? "校验和不符" : "行不完整";
+      return p;
+    }
+    p.note = unescape(f[1]);
+    p.whole = !p.note.empty();
+    if (!p.whole) p.why = "没有内容";
+    return p;
+  }
   if (f.size() >= 1 && f[0] == "2") {
     if (f.size() != 6) {
       p.why = l.terminated ? "字段数不对（" + std::to_string(f.size()) + " 个）" : "行不完整";
@@ -196,6 +207,11 @@ std::string lineOf(const rt::UnsavedChange& c, const std::string& field, const s
   return line + "\n";
 }
 
+std::string noteLine(const std::string& text) {
+  const std::string body = "N\t" + escape(text);
+  return body + "\t" + checksum(body) + "\n";
+}
+
 // Whether a journal path exists and can be read as a file. Only a plain file of the program's own
 // user is read, written over or removed: a link (to a system file, say) or another user's file
 // at the path is left alone.
@@ -221,6 +237,7 @@ constexpr std::size_t kNamedLines = 5;
 struct Scan {
   bool read = false;
   std::vector<rt::UnsavedChange> changes;
+  std::vector<std::string> notes;
   std::string wholeLines;    // the whole lines as they lie, when asked for
   std::string damagedLines;  // the damaged lines as they lie (an overlong one cut), when asked for
   std::size_t damaged = 0;
@@ -237,7 +254,10 @@ Scan scanFile(const std::string& path, const std::string& db, const std::string&
                Parsed p = parse(l, db);
                if (p.whole) {
                  if (keepWholeLines) out.wholeLines += l.text + "\n";
-                 out.changes.push_back(std::move(p.change));
+                 if (!p.note.empty())
+                   out.notes.push_back(std::move(p.note));
+                 else
+                   out.changes.push_back(std::move(p.change));
                  return;
                }
                if (keepWholeLines) out.damagedLines += l.text + "\n";
@@ -268,11 +288,14 @@ bool endsWith(const std::string& whole, const std::string& tail) {
   }
 }
 
-// The leftovers of rewrites a killed run did not finish ("<file>.tmp-PID", see replaceFile) of a
-// process that is gone: removed (a link among them is removed, never what it points to).
-void clearLeftovers(const std::string& file) {
-  const fs::path p(file);
+// The rewrites a killed run did not finish ("<journal>.tmp-PID", see replaceFile) of a process
+// that is gone, oldest first. A link among them is removed (never what it points to), and so is an
+// empty one (the kill came before it was written): the others hold what the journal was about to
+// become.
+std::vector<std::string> unfinishedRewrites(const std::string& journal) {
+  const fs::path p(journal);
   const std::string prefix = p.filename().string() + ".tmp-";
+  std::vector<std::pair<timespec, std::string>> found;
   std::error_code ec;
   for (fs::directory_iterator it(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec), end; !ec && it != end;
        it.increment(ec)) {
@@ -281,12 +304,47 @@ void clearLeftovers(const std::string& file) {
     const std::string digits = name.substr(prefix.size());
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
-      struct stat st {};
-      if (::lstat(it->path().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-        ::unlink(it->path().c_str());
-    }
+    if (pid != ::getpid() && !(::kill(pid, 0) != 0 && errno == ESRCH)) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0))
+      ::unlink(it->path().c_str());
+    else if (S_ISREG(st.st_mode))
+      found.push_back({st.st_mtim, it->path().string()});
   }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec < b.first.tv_sec : a.first.tv_nsec < b.first.tv_nsec;
+  });
+  std::vector<std::string> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
+
+std::string readFile(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ok = in.is_open() && !in.bad();
+  return text;
+}
+
+// Joins unfinished rewrites' lines to the journal as it lies (after it, in their order, so that
+// the newer values win), on disk, then removes them: read with the journal from then on, their
+// damaged lines (a line the kill cut short) named and set aside with the journal's. All are read
+// before the journal is written (the rewrite's own file may bear one of their names). False, with
+// every file as it was, when that cannot be done.
+bool joinUnfinished(const std::string& journal, const std::vector<std::string>& rewrites) {
+  const State state = stateOf(journal);
+  if (state != State::Missing && state != State::Readable) return false;
+  bool ok = true;
+  std::string text = state == State::Readable ? readFile(journal, ok) : std::string();
+  for (const std::string& tmp : rewrites) {
+    if (!ok || stateOf(tmp) != State::Readable) return false;
+    if (!text.empty() && text.back() != '\n') text += '\n';  // each file's lines stay lines of their own
+    text += readFile(tmp, ok);
+  }
+  if (!ok || !replaceFile(journal, text)) return false;
+  for (const std::string& tmp : rewrites) ::unlink(tmp.c_str());
+  return true;
 }
 
 // The journal as it lies joins the file of damaged lines (a second name for it when there is none
@@ -342,7 +400,10 @@ JournalContent UnsavedJournal::adopt() {
   JournalContent out;
   for (const std::string& db : databases_) {
     const std::string path = journalPath(db), side = damagedLinesPath(db);
-    clearLeftovers(path);
+    const std::vector<std::string> unfinished = unfinishedRewrites(path);
+    if (!unfinished.empty() && !joinUnfinished(path, unfinished))
+      for (const std::string& tmp : unfinished)
+        out.problems.push_back(tmp + "：上次未写完的日志，无法并入 " + fileName(path) + "，未读取，留在原处");
     // Lines set aside by earlier starts are named again, and never stored.
     const State sideState = stateOf(side);
     if (sideState == State::Readable) {
@@ -379,6 +440,7 @@ JournalContent UnsavedJournal::adopt() {
     }
     adopted_[db] = true;
     out.changes.insert(out.changes.end(), j.changes.begin(), j.changes.end());
+    out.notes.insert(out.notes.end(), j.notes.begin(), j.notes.end());
     out.problems.insert(out.problems.end(), j.named.begin(), j.named.end());
   }
   return out;
@@ -395,6 +457,7 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
     }
   for (const std::string& db : databases_) {
     std::string mine;
+    for (const std::string& text : notes_[db]) mine += noteLine(text);
     for (const rt::UnsavedChange& c : changes) {
       if (c.database != db) continue;
       for (const auto& [field, value] : c.fields) {
@@ -437,6 +500,20 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
     }
   }
   return ok && unkept_.empty() && refused_.empty();
+}
+
+void UnsavedJournal::note(const std::string& database, const std::string& text) {
+  if (std::find(databases_.begin(), databases_.end(), database) == databases_.end()) {
+    databases_.push_back(database);
+    adopted_[database] = false;
+  }
+  notes_[database].push_back(text);
+}
+
+std::vector<std::string> UnsavedJournal::notes() const {
+  std::vector<std::string> out;
+  for (const auto& [db, texts] : notes_) out.insert(out.end(), texts.begin(), texts.end());
+  return out;
 }
 
 }  // namespace platform

@@ -13,7 +13,12 @@
 // "<database>.unsaved.bad", which every start names again and none stores from; the journal
 // itself is then rewritten with its whole lines alone, so no rewrite reads or copies damaged lines
 // again. Lines of the older form (table, position, field, value, without a checksum) are still
-// read when they end with a line break.
+// read when they end with a line break. A line "N", text and CRC-32 is a note for the operator
+// (note()).
+//
+// A rewrite a killed run did not finish ("<journal>.tmp-PID" of a process that is gone) holds what
+// the journal was about to become: the next start joins its lines to the journal (on disk, before
+// the file goes) and reads them with it, never clears it unread.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +44,8 @@ struct JournalContent {
   // One line for the operator for each line that failed and for each journal that could not be
   // read: "<file> 第 N 行：<why>，留在文件中".
   std::vector<std::string> problems;
+  // The notes the journals held (a database file replaced while the last run stored into it).
+  std::vector<std::string> notes;
 };
 
 class UnsavedJournal {
@@ -60,6 +67,15 @@ class UnsavedJournal {
   // written, or its path holds something that is not the program's journal).
   const std::vector<std::string>& unkept() const { return unkept_; }
 
+  // A sentence the operator must read about a database (its file replaced under the program, the
+  // values stored into the old one stored again): written with every rewrite of its journal until
+  // forgotten, so that a kill before it is told leaves it for the next start. Written at the next
+  // keep().
+  void note(const std::string& database, const std::string& text);
+  std::vector<std::string> notes() const;
+  // Told: the next keep() leaves the notes out.
+  void forgetNotes() { notes_.clear(); }
+
  private:
   std::vector<std::string> databases_;
   std::map<std::string, bool> adopted_;
@@ -67,6 +83,7 @@ class UnsavedJournal {
   std::map<std::string, std::string> foreign_;
   // Damaged lines that could not be set aside: every rewrite of their journal keeps them.
   std::map<std::string, std::string> carried_;
+  std::map<std::string, std::vector<std::string>> notes_;
   std::vector<rt::UnsavedChange> refused_;
   std::vector<std::string> unkept_;
 };

@@ -179,6 +179,9 @@ void App::endProgram(Ending by) {
     for (auto& t : s->timers_) t->setEnabled(false);
   ++generation_;
   if (unsaved_.size() > 0) reportUnsaved(kept);
+  if (!silent_ && services_.endingNotes)
+    if (const std::string text = services_.endingNotes(); !text.empty())
+      messageBox("数据库文件已被替换", "演出中" + text, MessageIcon::Warning);
   if (onEnded) onEnded();
 }
 

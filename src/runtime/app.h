@@ -36,6 +36,10 @@ struct Services {
   // Names the changes not yet stored in the exit's message box, a line each (the program's own
   // words, set by its start); without it, each by its database, table and field.
   std::function<std::vector<std::string>(const std::vector<UnsavedChange>&)> unsavedLines;
+  // What the operator must still be told as the program ends by the operator's hand, after the
+  // unsaved changes (a database file replaced during the show; set by the start): a box's text,
+  // or "" when nothing. Not asked when the system ends the program: the next start tells it.
+  std::function<std::string()> endingNotes;
 };
 
 class App {

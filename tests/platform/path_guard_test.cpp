@@ -55,6 +55,14 @@ std::string value(const std::string& db, int row) {
   return out;
 }
 
+// Row `row`'s v as the program's table reads it.
+std::string readThrough(rt::TableStore& t, int row) {
+  rt::Record r;
+  rt::StoreError err;
+  if (!t.read(static_cast<std::size_t>(row), r, err)) return "(unreadable: " + err.message + ")";
+  return r["v"];
+}
+
 std::vector<std::string> staleFiles(const std::string& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir))
@@ -65,8 +73,9 @@ std::vector<std::string> staleFiles(const std::string& dir) {
 // The program's store of one path, with what it reports lost.
 struct Program {
   explicit Program(const std::string& db) : db(db) {
-    stores.onLostWrites(
-        [this](const std::vector<rt::UnsavedChange>& l) { lost.insert(lost.end(), l.begin(), l.end()); });
+    stores.onLostWrites([this](const std::vector<rt::UnsavedChange>& l, const rt::StoreError&) {
+      lost.insert(lost.end(), l.begin(), l.end());
+    });
     stores.onNotice([this](const std::string& text) { told += text; });
   }
   std::unique_ptr<rt::TableStore> open() {
@@ -114,6 +123,8 @@ TEST(PathGuard, AnotherProgramsOrdinaryWorkIsNoChangeOfTheFile) {
       {"VACUUM", "WAL", "UPDATE t SET v = '777' WHERE rowid = 7; VACUUM; PRAGMA wal_checkpoint(TRUNCATE);"},
       {"rollback journal: an edit of another row", "DELETE", "UPDATE t SET v = '777' WHERE rowid = 7;"},
       {"rollback journal: VACUUM", "DELETE", "UPDATE t SET v = '777' WHERE rowid = 7; VACUUM;"},
+      {"rollback journal: a switch to WAL, then an edit", "DELETE",
+       "PRAGMA journal_mode = WAL; UPDATE t SET v = '777' WHERE rowid = 7;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,6 +220,102 @@ TEST(PathGuard, ContentLaidOverTheFileIsAnotherFile) {
     }
 }
 
+// A copy laid over the file in place in rollback-journal mode whose record stored last holds the
+// very value the program stored there: the other record the program stored holds the copy's own,
+// so the file is still another file.
+TEST(PathGuard, ACopyHoldingTheValueStoredLastIsStillAnotherFile) {
+  TempDir dir;
+  const std::string db = dir.file("cj.mdb"), other = dir.file("other.mdb");
+  makeDb(db, "DELETE");
+  makeDb(other, "DELETE");
+  exec(other, "UPDATE t SET v = '500'; UPDATE t SET v = '110' WHERE rowid = 3;");
+  Program p(db);
+  auto t = p.open();
+  ASSERT_TRUE(p.write(*t, 0, "110"));
+  ASSERT_TRUE(p.write(*t, 2, "110"));
+  fs::copy_file(other, db, fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(p.write(*t, 4, "110"));
+  EXPECT_EQ(p.last.fault, rt::StoreFault::Rewritten);
+  EXPECT_TRUE(t->detached());
+  ASSERT_EQ(p.lost.size(), 2u);
+  EXPECT_EQ(p.lost[0].row, 0u);
+  EXPECT_EQ(p.lost[1].row, 2u);
+  t.reset();
+  EXPECT_EQ(value(db, 0), "500");
+  EXPECT_EQ(value(db, 4), "500");
+}
+
+// Another file moved in at the path, the program's file moved away first: the program's write is
+// in neither file until the log goes into the file moved away (the one the connections have open),
+// which is then complete; the file moved in is not written, and the write is reported lost.
+TEST(PathGuard, AFileMovedInIsAnotherFileAndTheOneMovedAwayIsComplete) {
+  TempDir dir;
+  const std::string db = dir.file("cj.mdb"), other = dir.file("other.mdb"), away = dir.file("away.mdb");
+  makeDb(db);
+  makeDb(other);
+  exec(other, "UPDATE t SET v = '500'; PRAGMA wal_checkpoint(TRUNCATE);");
+  Program p(db);
+  auto t = p.open();
+  ASSERT_TRUE(p.write(*t, 0, "110"));
+  fs::rename(db, away);
+  fs::rename(other, db);
+  EXPECT_FALSE(p.write(*t, 2, "110"));
+  EXPECT_EQ(p.last.fault, rt::StoreFault::Replaced);
+  ASSERT_EQ(p.lost.size(), 1u);
+  EXPECT_EQ(p.lost[0].fields.at("v"), "110");
+  t.reset();
+  EXPECT_EQ(value(away, 0), "110");
+  EXPECT_EQ(value(db, 0), "500");
+  EXPECT_EQ(value(db, 2), "500");
+}
+
+// Yesterday's copy of the database and its log copied together over the live files in place (no
+// index), as a file manager restores a backup folder: the log at the path is that copy's own. The
+// program lets go of the file and reports its write lost; a fresh open reads the copy with its log
+// (row 5's 500 is in the log only), and nothing is set aside. The program's file was in WAL mode, or
+// in rollback-journal mode (the log beside it is then no switch of that file to WAL).
+TEST(PathGuard, ACopyRestoredWithItsLogReadsWithIt) {
+  for (const char* mode : {"WAL", "DELETE"}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const std::string db = dir.file("cj.mdb"), yesterday = dir.file("yesterday.mdb");
+    makeDb(db, mode);
+    makeDb(yesterday);
+    exec(yesterday, "UPDATE t SET v = '400'; PRAGMA wal_checkpoint(TRUNCATE);");
+    {
+      // Yesterday's last change is still in its log, as a program that ended without a checkpoint
+      // left it.
+      sqlite3* h = nullptr;
+      ASSERT_EQ(sqlite3_open(yesterday.c_str(), &h), SQLITE_OK);
+      int persist = 1;
+      sqlite3_file_control(h, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+      sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      ASSERT_EQ(sqlite3_exec(h, "UPDATE t SET v = '500' WHERE rowid = 6", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(h);
+    }
+    ASSERT_GT(fs::file_size(yesterday + "-wal"), 0u);
+    Program p(db);
+    auto t = p.open();
+    ASSERT_TRUE(p.write(*t, 0, "110"));
+    fs::copy_file(yesterday, db, fs::copy_options::overwrite_existing);
+    fs::copy_file(yesterday + "-wal", db + "-wal", fs::copy_options::overwrite_existing);
+    EXPECT_FALSE(p.write(*t, 2, "110"));
+    EXPECT_EQ(p.last.fault, rt::StoreFault::Rewritten);
+    ASSERT_EQ(p.lost.size(), 1u);
+    EXPECT_EQ(p.lost[0].fields.at("v"), "110");
+    t.reset();
+    EXPECT_EQ(staleFiles(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(value(db, 5), "500");
+    EXPECT_EQ(value(db, 0), "400");
+    // The program's next start reads the same.
+    Program next(db);
+    auto again = next.open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(readThrough(*again, 5), "500");
+    EXPECT_EQ(next.told, "");
+  }
+}
+
 // Foreign content laid over the file while another program has it open: the program lets go of
 // the file, but the log and its index, which the other program still has open, stay where they are.
 TEST(PathGuard, SideFilesAnotherProcessHasOpenAreNeverMovedOrRemoved) {
@@ -277,12 +384,8 @@ TEST(PathGuard, ALogLeftByAKilledRunIsAppliedOnlyToItsOwnFile) {
     Program p(db);
     auto t = p.open();
     ASSERT_TRUE(t);
-    rt::Record r;
-    rt::StoreError err;
-    ASSERT_TRUE(t->read(0, r, err)) << err.message;
-    EXPECT_EQ(r["v"], way == LeftAlone ? "110" : "500");
-    ASSERT_TRUE(t->read(1, r, err));
-    EXPECT_EQ(r["v"], way == LeftAlone ? "100" : "500");
+    EXPECT_EQ(readThrough(*t, 0), way == LeftAlone ? "110" : "500");
+    EXPECT_EQ(readThrough(*t, 1), way == LeftAlone ? "100" : "500");
     if (way == LeftAlone) {
       EXPECT_EQ(p.told, "");
       EXPECT_EQ(staleFiles(dir.path()), std::vector<std::string>{});

@@ -2,7 +2,10 @@
 // tool does (another copy moved or copied over it, a note put in its place, the file removed, its
 // side files removed or replaced): no score is lost without a word, no file that is not the
 // program's database is written to, and no database reads another file's pages.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,9 +30,7 @@ std::string withAnotherCopy(Harness& h) {
   for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
   const std::string other = h.dir() + "/other.mdb";
   fs::copy_file(h.dbPath(Db::Contest), other);
-  std::string set;
-  for (int g = 1; g <= 12; ++g) set += (set.empty() ? "" : ", ") + ("\"" + data::scoreField(g) + "\" = '500'");
-  sql(other, "UPDATE \"01\" SET " + set);
+  sql(other, setEveryScore("500"));
   return other;
 }
 
@@ -68,7 +69,8 @@ const std::string kNote = "这不是数据库：今天的节目单\n";
 // the old file's log: another copy put there (moved or copied over in place) takes both judged
 // scores and keeps its own others; a note stays as it was, the problem line says so and the exit
 // lists both scores, which the next start stores once a database is back; a database moved back
-// takes both at once; side files removed or replaced lose nothing either.
+// takes both at once; side files removed or replaced lose nothing either. The exit tells of every
+// file that took the place of the program's, naming the score stored into the old one.
 TEST(DatabaseFile, AChangedFileIsNoticedBeforeTheNextWrite) {
   enum Way { MovedOver, CopiedOver, NoteInPlace, NoteByRename, NoteThenMovedBack, Removed, SideFilesRemoved, JunkLog };
   for (Way way :
@@ -139,10 +141,14 @@ TEST(DatabaseFile, AChangedFileIsNoticedBeforeTheNextWrite) {
     }
     h.messages.clear();
     exitProgram(h);
-    if (real) {
-      EXPECT_TRUE(h.messages.empty()) << said(h);
+    if (way == SideFilesRemoved || way == JunkLog) {
+      EXPECT_TRUE(h.messages.empty()) << said(h);  // the log went into the very file
       continue;
     }
+    // The exit says the file was replaced and names what was stored into it before.
+    EXPECT_NE(said(h).find("演出中数据库文件已被"), std::string::npos) << said(h);
+    EXPECT_NE(said(h).find("成绩：第 1 组 110"), std::string::npos) << said(h);
+    if (real) continue;
     EXPECT_NE(said(h).find("成绩：第 1 组 110、第 3 组 110"), std::string::npos) << said(h);
     if (way == Removed) {
       EXPECT_FALSE(fs::exists(cj + "-wal"));
@@ -209,6 +215,106 @@ TEST(DatabaseFile, SideFilesRemovedLoseNoScoreThroughAKill) {
     for (int g : {1, 3, 5}) EXPECT_EQ(score(h, g), "110") << g;
     EXPECT_EQ(score(h, 2), "100");
     EXPECT_EQ(integrity(cj), "ok");
+  }
+}
+
+// Another copy moved or copied over the database, and the program killed right after the guard
+// handed over what the old file had stored (held there: nothing else is done about the change
+// yet, the old file's log still at the path). The next start stores the score judged on the old
+// file into the copy, and says that the file was replaced and what it stored again.
+TEST(DatabaseFile, AKillRightAfterTheHandOverLosesNoScore) {
+  for (bool copied : {false, true}) {
+    SCOPED_TRACE(copied ? "cp over it" : "mv over it");
+    Harness h;
+    const std::string cj = h.dbPath(Db::Contest), other = withAnotherCopy(h);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::SqliteStoreFactory& stores = h.program().stores();
+      stores.onLostWrites(
+          [handOver = stores.lostWrites(), cj](const std::vector<rt::UnsavedChange>& lost, const rt::StoreError& why) {
+            std::error_code ec;
+            const bool logThere = fs::file_size(cj + "-wal", ec) > 0 && !ec;
+            handOver(lost, why);
+            if (!logThere) _exit(4);
+            kill(getpid(), SIGKILL);
+          });
+      h.open("bida1");
+      h.advance(5000);
+      if (!h.click("bida1", "jjf1") || score(h, 1) != "110") _exit(2);
+      if (copied)
+        fs::copy_file(other, cj, fs::copy_options::overwrite_existing);
+      else
+        fs::rename(other, cj);
+      h.click("bida1", "La3");
+      h.click("bida1", "jjf3");
+      h.advance(2000);
+      _exit(3);  // the change went unnoticed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status)
+                                     << " (2: no judgement, 3: no hand-over, 4: the log was gone by then)";
+    h.restart();
+    EXPECT_EQ(score(h, 1), "110");
+    for (int g : {2, 12}) EXPECT_EQ(score(h, g), "500") << g;
+    EXPECT_EQ(integrity(cj), "ok");
+    EXPECT_NE(said(h).find("上次运行时数据库文件已被另一个文件"), std::string::npos) << said(h);
+    EXPECT_NE(said(h).find("成绩：第 1 组 110"), std::string::npos) << said(h);
+  }
+}
+
+// Yesterday's copy of the database and its log (group 12's 500 in the log only) copied over the
+// live files during the show, as a file manager restores a backup folder: the show reads the copy
+// with its log, as a fresh open of the two does, and the score judged before is stored again into
+// it. The problem line says the file was rewritten; the exit names the score stored again, and
+// so does the next start when the program ends without a word instead.
+TEST(DatabaseFile, YesterdaysCopyRestoredWithItsLogIsReadWithIt) {
+  for (bool exits : {true, false}) {
+    SCOPED_TRACE(exits ? "the operator's exit" : "no exit");
+    Harness h;
+    const std::string cj = h.dbPath(Db::Contest), yesterday = h.dir() + "/yesterday.mdb";
+    for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
+    fs::copy_file(cj, yesterday);
+    sql(yesterday, setEveryScore("400"));
+    {
+      // Yesterday's last change is still in its log, as a program that ended without a
+      // checkpoint left it.
+      sqlite3* db = nullptr;
+      sqlite3_open_v2(yesterday.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+      int persist = 1;
+      sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_exec(db, ("UPDATE \"01\" SET \"" + data::scoreField(12) + "\" = '500'").c_str(), nullptr, nullptr,
+                   nullptr);
+      sqlite3_close(db);
+    }
+    ASSERT_GT(fs::file_size(yesterday + "-wal"), 0u);
+    h.open("bida1");
+    h.advance(5000);
+    judge(h, 1);
+    ASSERT_EQ(score(h, 1), "110");
+    fs::copy_file(yesterday, cj, fs::copy_options::overwrite_existing);
+    fs::copy_file(yesterday + "-wal", cj + "-wal", fs::copy_options::overwrite_existing);
+    judge(h, 3);
+    const rt::Control& problem = h.ctl("bida1", "lblProblem");
+    EXPECT_NE(problem.text().find("已被另一个文件改写"), std::string::npos) << problem.text();
+    h.advance(2000);
+    EXPECT_EQ(score(h, 12), "500");
+    EXPECT_EQ(score(h, 2), "400");
+    EXPECT_EQ(score(h, 1), "110");
+    EXPECT_EQ(score(h, 3), "110");
+    EXPECT_FALSE(anythingSetAside(h.dir()));
+    h.messages.clear();
+    if (exits) {
+      exitProgram(h);
+      EXPECT_NE(said(h).find("演出中数据库文件已被另一个文件改写"), std::string::npos) << said(h);
+    } else {
+      h.restart();
+      EXPECT_NE(said(h).find("上次运行时数据库文件已被另一个文件改写"), std::string::npos) << said(h);
+    }
+    EXPECT_NE(said(h).find("成绩：第 1 组 110"), std::string::npos) << said(h);
+    EXPECT_EQ(score(h, 12), "500");
   }
 }
 

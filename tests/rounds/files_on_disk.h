@@ -12,11 +12,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/paths.h"
 #include "support/harness.h"
 #include "support/wait.h"
 
@@ -43,6 +45,21 @@ inline std::string said(const testsupport::Harness& h) {
   std::string all;
   for (const auto& m : h.messages) all += m.text + "\n";
   return all;
+}
+
+// Whether something under the folder was set aside ("….stale-PID").
+inline bool anythingSetAside(const std::string& dir) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.path().filename().string().find(".stale-") != std::string::npos) return true;
+  return false;
+}
+
+// The statement that sets every group's score of the contest database to `value`.
+inline std::string setEveryScore(const std::string& value) {
+  std::string set;
+  for (int g = 1; g <= 12; ++g)
+    set += (set.empty() ? "" : ", ") + ("\"" + data::scoreField(g) + "\" = '" + value + "'");
+  return "UPDATE \"01\" SET " + set + ";";
 }
 
 // Runs one statement on a database file of the test's own (no program involved).

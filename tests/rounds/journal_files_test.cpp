@@ -85,20 +85,35 @@ TEST(JournalFiles, StartsDoNotGrowTheFileOfDamagedLines) {
   }
 }
 
-// Files a rewrite left when the program was killed in the middle of it are removed by the next
-// start; one of a process still running is left to it.
-TEST(JournalFiles, LeftoversOfAKilledRewriteAreCleared) {
+// Rewrites of the journal that a kill interrupted (their files never renamed into place) hold the
+// newest of what waited: the next start reads them with the journal, their values winning, names
+// the line the kill cut short and stores every whole one; a rewrite of a process still running is
+// left to it.
+TEST(JournalFiles, ARewriteAKillInterruptedIsReadAtTheNextStart) {
   Harness h;
   const std::string journal = platform::journalPath(h.dbPath(Db::Contest));
   const std::string dead = journal + ".tmp-" + std::to_string(deadPid());
   const std::string mine = journal + ".tmp-" + std::to_string(getpid());
   const std::string alive = journal + ".tmp-1";
-  for (const std::string& f : {dead, mine, alive}) std::ofstream(f) << line("01", "0", "成绩4", "140");
+  std::ofstream(journal, std::ios::binary) << line("01", "0", "成绩4", "130") << line("01", "0", "成绩5", "150");
+  const std::string cut = line("01", "0", "成绩7", "170");
+  std::ofstream(dead, std::ios::binary) << line("01", "0", "成绩4", "140") << line("01", "0", "成绩6", "160")
+                                        << cut.substr(0, cut.size() - 4);
+  std::ofstream(mine, std::ios::binary) << line("01", "0", "成绩8", "180");
+  std::ofstream(alive, std::ios::binary) << line("01", "0", "成绩9", "190");
   h.start();
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_FALSE(fs::exists(mine));
   EXPECT_TRUE(fs::exists(alive));
-  EXPECT_EQ(score(h, 4), "100");
+  EXPECT_EQ(score(h, 4), "140");
+  EXPECT_EQ(score(h, 5), "150");
+  EXPECT_EQ(score(h, 6), "160");
+  EXPECT_EQ(score(h, 8), "180");
+  EXPECT_EQ(score(h, 7), "100");
+  EXPECT_EQ(score(h, 9), "100");
+  // The line the kill cut short is named and kept aside.
+  EXPECT_NE(said(h).find("移入 cj.mdb.unsaved.bad"), std::string::npos) << said(h);
+  EXPECT_NE(readAll(platform::damagedLinesPath(h.dbPath(Db::Contest))).find("成绩7\t170"), std::string::npos);
 }
 
 // A journal path that is a link (to a system file) or another user's file is neither read nor

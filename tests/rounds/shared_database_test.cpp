@@ -27,19 +27,6 @@ void judge(Harness& h, int g) {
   ASSERT_TRUE(h.click("bida1", "jjf" + std::to_string(g)));
 }
 
-bool anythingSetAside(const std::string& dir) {
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.path().filename().string().find(".stale-") != std::string::npos) return true;
-  return false;
-}
-
-std::string setEveryScore(const std::string& value) {
-  std::string set;
-  for (int g = 1; g <= 12; ++g)
-    set += (set.empty() ? "" : ", ") + ("\"" + data::scoreField(g) + "\" = '" + value + "'");
-  return "UPDATE \"01\" SET " + set + ";";
-}
-
 }  // namespace
 
 // Groups 1, 3 and 5 judged while another program works on the database: it checkpoints (and

@@ -43,6 +43,7 @@ class Harness {
   Harness& operator=(const Harness&) = delete;
 
   rt::App& app() { return program_->app(); }
+  startup::Program& program() { return *program_; }
   // What the start reported (the program logs these lines).
   const std::vector<std::string>& startProblems() const { return program_->problems(); }
   const std::string& dir() const { return dir_; }
