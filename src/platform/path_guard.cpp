@@ -377,6 +377,9 @@ bool PathGuard::storedReadsBack(rt::StoreError& err, bool& unsure) const {
 }
 
 bool PathGuard::anotherLogAtThePath() const {
+  // No index of the program's in rollback-journal mode (and mapping one would make it): a log at
+  // the path is then no log of its own anyway.
+  if (!wal_mode_) return false;
   const CheckpointMarks index = marks();
   const std::string head = readSmallFile(path_ + "-wal", kLogHeaderBytes);
   if (!index.known || head.size() < kLogHeaderBytes || std::memcmp(head.data(), kLogMagic, sizeof kLogMagic) != 0 ||

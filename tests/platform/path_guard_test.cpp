@@ -243,6 +243,7 @@ TEST(PathGuard, ACopyHoldingTheValueStoredLastIsStillAnotherFile) {
   t.reset();
   EXPECT_EQ(value(db, 0), "500");
   EXPECT_EQ(value(db, 4), "500");
+  EXPECT_FALSE(fs::exists(db + "-shm"));  // no index made for a file in rollback-journal mode
 }
 
 // Another file moved in at the path, the program's file moved away first: the program's write is
