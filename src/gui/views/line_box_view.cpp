@@ -1,6 +1,8 @@
-// A single-line text box: shows the runtime's text and caret, never edits.
+// A single-line text box: shows the runtime's text and caret, never edits. A locked box shows no
+// caret (nothing can be typed into it) but the focus mark while it takes the keys.
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 #include "gui/after_frame.h"
 #include "gui/views/shared.h"
@@ -28,10 +30,24 @@ class PlainKeysTaken : public QObject {
   }
 };
 
+class MarkedLineEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  bool focusMark = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLineEdit::paintEvent(e);
+    if (!focusMark) return;
+    QPainter p(this);
+    drawFocusMark(p, rect());
+  }
+};
+
 class LineBoxView : public ControlView {
  public:
   LineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    edit_ = new QLineEdit(parent);
+    edit_ = new MarkedLineEdit(parent);
     makeDisplayOnly(edit_);
     edit_->installEventFilter(&keysTaken_);
     edit_->setDragEnabled(false);
@@ -43,6 +59,12 @@ class LineBoxView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::Text, QPalette::Base);
+    // Read-only only for its look (no caret): keys reach the runtime, never the widget.
+    if (edit_->isReadOnly() != c_.locked) edit_->setReadOnly(c_.locked);
+    if (const bool mark = c_.locked && takesKeys(c_); mark != edit_->focusMark) {
+      edit_->focusMark = mark;
+      edit_->update();
+    }
     if (edit_->testAttribute(Qt::WA_InputMethodEnabled) == c_.imeDisabled)
       edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
     // The box shows only what the runtime gave it (it never edits): a text, caret and mask as
@@ -77,7 +99,7 @@ class LineBoxView : public ControlView {
     std::string mask;
     bool operator==(const Shown&) const = default;
   };
-  QLineEdit* edit_;
+  MarkedLineEdit* edit_;
   std::optional<Shown> shown_;
   bool textPosted_ = false;
   QObject guard_;  // ends a posted text with the view

@@ -48,8 +48,13 @@ class PanelView : public ControlView {
   Panel* const panel_;
 };
 
+// Whether the control takes the runtime's keys now (Screen::keyTarget): it shows the focus mark
+// (a button, option or check box, and a locked text box, which shows no caret).
+bool takesKeys(const rt::Control& c);
+
 // The mark of the control with the keyboard focus: a dotted rectangle just inside the face, as the
-// old platform drew it, its dots black on white so that it shows on a face of any colour.
+// old platform drew it, its dots black on white and two pixels wide, so that it shows plainly on a
+// face of any colour (a blue picture tile with a light edge included).
 void drawFocusMark(QPainter& p, const QRect& face);
 
 // The widgets never edit: every key goes to the runtime, which owns the text and the caret.

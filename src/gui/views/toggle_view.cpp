@@ -49,7 +49,7 @@ class ToggleView : public ControlView {
     QString caption = displayText(c_.text());
     if (box_->text() != caption) box_->setText(caption);
     if (box_->isChecked() != c_.checked()) box_->setChecked(c_.checked());
-    const bool focusMark = c_.screen().focus() == &c_ && c_.screen().keyTarget() == &c_;
+    const bool focusMark = takesKeys(c_);
     if (focusMark != box_->focusMark) {
       box_->focusMark = focusMark;
       box_->update();
