@@ -2,7 +2,6 @@
 // caret (nothing can be typed into it) but the focus mark while it takes the keys.
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 
 #include "gui/after_frame.h"
 #include "gui/views/shared.h"
@@ -30,24 +29,10 @@ class PlainKeysTaken : public QObject {
   }
 };
 
-class MarkedLineEdit : public QLineEdit {
- public:
-  using QLineEdit::QLineEdit;
-  bool focusMark = false;
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QLineEdit::paintEvent(e);
-    if (!focusMark) return;
-    QPainter p(this);
-    drawFocusMark(p, rect());
-  }
-};
-
 class LineBoxView : public ControlView {
  public:
   LineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    edit_ = new MarkedLineEdit(parent);
+    edit_ = new Marked<QLineEdit>(parent);
     makeDisplayOnly(edit_);
     edit_->installEventFilter(&keysTaken_);
     edit_->setDragEnabled(false);
@@ -99,7 +84,7 @@ class LineBoxView : public ControlView {
     std::string mask;
     bool operator==(const Shown&) const = default;
   };
-  MarkedLineEdit* edit_;
+  Marked<QLineEdit>* edit_;
   std::optional<Shown> shown_;
   bool textPosted_ = false;
   QObject guard_;  // ends a posted text with the view
