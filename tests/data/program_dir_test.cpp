@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,12 +103,11 @@ TEST(ProgramDir, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
   EXPECT_TRUE(fs::is_directory(tmp.file("show/动画录像图片存放处")));
   // A program started while the folder is held (the web engine) does not keep it after the holder
   // lets it go.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  // posix_spawn returns once the child runs its program (whatever fork left open is shut by then).
+  pid_t child = 0;
+  std::string sleep = "sleep", seconds = "60";
+  char* argv[] = {sleep.data(), seconds.data(), nullptr};
+  ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
   EXPECT_EQ(data::ProgramDirLock(show).state(), State::Taken);
   mine.reset();
   EXPECT_EQ(data::ProgramDirLock(show).state(), State::Held);
