@@ -10,6 +10,9 @@ cd "$(dirname "$0")"
 # Root in a user's tree goes on as that user after the packages (scripts/as-owner.sh).
 source scripts/as-owner.sh
 bash scripts/install-deps.sh
+# build/ is built by Ninja (a build with nothing to do: 0.1 s); one configured for make is
+# configured again (scripts/build-dir.sh).
+source scripts/build-dir.sh
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # The program and the tools the README lists, one target (CMakeLists.txt); the tests are test.sh's.
 target=program-and-tools
@@ -20,8 +23,8 @@ cache=build/CMakeCache.txt
 if ! grep -Fqx 'QUIZHOST_WERROR:BOOL=ON' "$cache" 2>/dev/null ||
   ! grep -Fqx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$cache" ||
   ! grep -Fqx "CMAKE_HOME_DIRECTORY:INTERNAL=$(pwd -P)" "$cache" ||
-  { [ ! -f build/Makefile ] && [ ! -f build/build.ninja ]; }; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON >/dev/null
+  [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G "$build_generator" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON >/dev/null
 fi
 if ! cmake --build build -j"$jobs" --target "$target"; then
   echo "run.sh: the build stopped; building again with warnings allowed" >&2

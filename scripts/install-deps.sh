@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 pkgs=(
   build-essential cmake pkg-config
+  # the build tool of build/ (scripts/build-dir.sh): a build with nothing to do takes 0.1 s
+  ninja-build
   qt6-base-dev libxcb1-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   qt6-webengine-dev libqt6webenginecore6-bin
   libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev libmpg123-dev

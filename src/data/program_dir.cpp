@@ -1,11 +1,15 @@
 #include "data/program_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
+
+#include "data/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +63,43 @@ ProgramDirChoice chooseProgramDir(const std::string& given, const std::string& e
   if (!exeDirInstalled && writableFolder(exeDir)) return {exeDir, {}};
   if (userDataDir.empty()) return chosen(exeDir);
   return chosen(userDataDir);
+}
+
+ProgramDirLock::ProgramDirLock(const std::string& programDir) {
+  const std::string content = programPath(programDir, kContentFolder);
+  path_ = content + "/.quizhost.lock";
+  std::error_code ec;
+  fs::create_directories(content, ec);
+  // Read-only is enough for flock; never through a link put there in its place.
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd_ < 0) {
+    problem_ = "cannot make the lock " + path_ + ": " + std::strerror(errno);
+    return;
+  }
+  int r;
+  do r = ::flock(fd_, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  if (r == 0) {
+    state_ = State::Held;
+    return;
+  }
+  if (errno == EWOULDBLOCK) {
+    state_ = State::Taken;
+  } else {
+    problem_ = "cannot lock " + path_ + ": " + std::strerror(errno);
+  }
+  ::close(fd_);
+  fd_ = -1;
+}
+
+ProgramDirLock::~ProgramDirLock() {
+  if (fd_ >= 0) ::close(fd_);  // lets the lock go
+}
+
+std::string alreadyRunningText(const std::string& programDir) {
+  return "本程序已经在这个文件夹上运行：\n" + programDir +
+         "\n同一个文件夹上只能运行一个程序，否则两个程序会互相覆盖对方存入的成绩。"
+         "这次启动不再打开竞赛；请使用已经打开的程序窗口。";
 }
 
 }  // namespace data

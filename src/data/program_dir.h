@@ -27,4 +27,39 @@ bool installedProgramFolder(const std::string& exeDir, const std::string& dataFr
 ProgramDirChoice chooseProgramDir(const std::string& given, const std::string& exeDir, bool exeDirInstalled,
                                   const std::string& userDataDir);
 
+// One copy of the program at a time on a program folder's content: two copies on the same
+// databases each judge from the score they read and store over the other's judgement. The hold is
+// an advisory lock (flock) on `.quizhost.lock` in the content folder (created with the folder when
+// missing), taken before anything of the folder is opened and kept while this object lives. The
+// system lets it go when the process ends however it ends (kill -9 included), so a killed copy
+// leaves nothing that holds the next start back; the file itself stays and means nothing alone.
+// Processes the program starts (the web engine's) do not inherit it. Copies on other folders
+// (other content folders) are not held back.
+class ProgramDirLock {
+ public:
+  enum class State {
+    Held,      // this process holds the folder
+    Taken,     // another process holds it: this one must not open the show
+    Unlocked,  // the lock could not be made (a folder that cannot be written): see problem()
+  };
+  explicit ProgramDirLock(const std::string& programDir);
+  ~ProgramDirLock();
+  ProgramDirLock(const ProgramDirLock&) = delete;
+  ProgramDirLock& operator=(const ProgramDirLock&) = delete;
+
+  State state() const { return state_; }
+  const std::string& path() const { return path_; }
+  // Why the lock could not be made (Unlocked), for the log.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  int fd_ = -1;
+  State state_ = State::Unlocked;
+  std::string path_;
+  std::string problem_;
+};
+
+// What the operator of a second copy is told, in the program's words.
+std::string alreadyRunningText(const std::string& programDir);
+
 }  // namespace data

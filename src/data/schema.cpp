@@ -454,7 +454,23 @@ BootstrapReport bootstrapContent(const std::string& programDir) {
   }
 
   ensureDatabase(programPath(programDir, kContestDb), contestSpec(), r);
-  ensureDatabase(programPath(programDir, kQuestionDb), questionSpec(), r);
+  const std::string questions = programPath(programDir, kQuestionDb);
+  ensureDatabase(questions, questionSpec(), r);
+  // The 30-point risk questions are text files, not a bank: a new question database comes with
+  // samples of them too, so that every round of a new folder can be played. Made with the
+  // database only: a folder's own show, whose files were removed on purpose, gets none back.
+  if (std::find(r.created.begin(), r.created.end(), questions) != r.created.end())
+    for (int k = 1; k <= 12; ++k) {
+      const auto [q, a] = sampleQuestion(kRiskTextSamples, k);
+      for (int side : {0, 1}) {
+        const std::string file = programPath(programDir, riskQuestionFile(k, side));
+        if (fs::exists(fs::symlink_status(file, ec))) continue;
+        if (platform::writeTextStore(file, side == 0 ? q : a) == platform::WriteResult::Ok)
+          r.created.push_back(file);
+        else
+          r.problems.push_back(file + ": cannot write the file");
+      }
+    }
 
   const std::string rules = programPath(programDir, kRulesFile);
   if (!fs::exists(fs::symlink_status(rules, ec)) && fs::is_directory(fs::path(rules).parent_path(), ec)) {

@@ -19,8 +19,10 @@ struct TableDefaults {
 // shzh, 01, x1, pwzl, anniu1, p.
 const std::vector<TableDefaults>& contestTables();
 
-// Sample question k (1..N) of a bank in a new question database: {题目, 答案}.
+// Sample question k (1..N) of a bank in a new question database: {题目, 答案}. The 30-point risk
+// questions' sample files (3KKS.txt) take theirs as the bank kRiskTextSamples.
 std::pair<std::string, std::string> sampleQuestion(const std::string& bank, int k);
+inline constexpr const char* kRiskTextSamples = "风险30分";
 
 struct BootstrapReport {
   std::vector<std::string> created;   // files and folders made
@@ -29,7 +31,8 @@ struct BootstrapReport {
 };
 
 // Makes what is missing below the program directory: the content folder, both databases with
-// every table and its record (defaults) and sample questions, the rules file. A file that exists
+// every table and its record (defaults) and sample questions, the rules file; with a new question
+// database, sample 30-point risk question and answer files where none are. A file that exists
 // is never replaced; a database missing a table gets it (with its default record) only when the
 // file is a usable SQLite database.
 BootstrapReport bootstrapContent(const std::string& programDir);

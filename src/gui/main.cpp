@@ -2,7 +2,8 @@
 // without one, the executable's folder when it can be written, else the user's data folder.
 // QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time, as the exit dialog
 // would (used to start an installed program unattended); so does SIGTERM, at any time, without
-// waiting for any click.
+// waiting for any click. A second copy on a folder another copy runs on says so and ends with
+// status 1.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 #include "data/program_dir.h"
@@ -53,20 +55,14 @@ void catchTerm() {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-// SIGTERM (a session that ends, a shutdown, `kill`, the install check once the opening movie has
-// played) ends the program as the exit dialog does, pending changes stored first, but within
-// moments whatever waits: the system waits for no click. No box is shown; what could not be
-// stored is in the journal, the next start tells and stores it, and the log lists it now. A box
-// already open (the start's, the exit's) is closed, so the program does not wait on it either.
-void endOnTerm(QObject* owner, rt::App& app) {
+// On SIGTERM: `ended` runs, then a box open (the start's, the exit's, the second copy's) is
+// closed, so the program does not wait on it.
+void onTermSignal(QObject* owner, std::function<void()> ended) {
   if (termPipe[0] < 0) return;
-  app.onSilenced = [](const std::string& title, const std::string& text) {
-    std::cerr << "quizhost: " << title << ": " << text << "\n";
-  };
   auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
-  QObject::connect(asked, &QSocketNotifier::activated, owner, [asked, &app] {
+  QObject::connect(asked, &QSocketNotifier::activated, owner, [asked, ended = std::move(ended)] {
     asked->setEnabled(false);
-    if (!app.ended()) app.dispatch([&app] { app.endProgram(rt::App::Ending::System); });
+    ended();
     while (QWidget* box = QApplication::activeModalWidget()) {
       if (auto* dialog = qobject_cast<QDialog*>(box))
         dialog->reject();
@@ -74,6 +70,19 @@ void endOnTerm(QObject* owner, rt::App& app) {
         box->close();
       if (QApplication::activeModalWidget() == box) break;
     }
+  });
+}
+
+// SIGTERM (a session that ends, a shutdown, `kill`, the install check once the opening movie has
+// played) ends the program as the exit dialog does, pending changes stored first, but within
+// moments whatever waits: the system waits for no click. No box is shown; what could not be
+// stored is in the journal, the next start tells and stores it, and the log lists it now.
+void endOnTerm(QObject* owner, rt::App& app) {
+  app.onSilenced = [](const std::string& title, const std::string& text) {
+    std::cerr << "quizhost: " << title << ": " << text << "\n";
+  };
+  onTermSignal(owner, [&app] {
+    if (!app.ended()) app.dispatch([&app] { app.endProgram(rt::App::Ending::System); });
   });
 }
 
@@ -96,6 +105,17 @@ int main(int argc, char** argv) {
                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
   const std::string dir = choice.dir;
   if (!choice.problem.empty()) std::cerr << "quizhost: " << choice.problem << "\n";
+  // One copy of the program on a folder's content, held until the end: a second copy on the same
+  // folder is told so and ends, before it opens anything of the folder or starts the player.
+  const data::ProgramDirLock lock(dir);
+  if (lock.state() == data::ProgramDirLock::State::Taken) {
+    const std::string text = data::alreadyRunningText(dir);
+    std::cerr << "quizhost: " << text << "\n";
+    onTermSignal(&qapp, [] {});
+    gui::qtMessageBox()("程序已在运行", text, rt::MessageIcon::Warning);
+    return 1;
+  }
+  if (!lock.problem().empty()) std::cerr << "quizhost: " << lock.problem() << "\n";
   // The player's engine and the first page start before anything else: the splash's movie is the
   // first to play, and the engine, the page and the player's code take seconds on a busy machine.
   gui::warmMoviePlayer(QString::fromStdString(dir));

@@ -109,11 +109,40 @@ TEST(Bootstrap, FreshFolderGetsFoldersAndEveryRecord) {
   EXPECT_EQ(host.size(), 1u);
   for (int g = 1; g <= 12; ++g) EXPECT_NE(field(cj, "anniu1", data::buzzerKeyField(g)), host);
 
-  // The rules file is code page 936 text; the risk texts do not exist until written.
+  // The rules file is code page 936 text, and so are the 30-point risk questions' samples, every
+  // question and answer 3010.txt .. 3121.txt, as the question-bank editor writes them.
   const std::string rules = platform::readTextStore(rulesFile(dir));
   EXPECT_NE(rules.find("示例"), std::string::npos);
   EXPECT_EQ(TempDir::readBytes(rulesFile(dir)).find("示例"), std::string::npos);  // not UTF-8 on disk
-  EXPECT_FALSE(platform::fileExists(data::programPath(dir.path(), data::riskQuestionFile(1, 0))));
+  for (int k = 1; k <= 12; ++k)
+    for (int side : {0, 1}) {
+      const std::string file = data::programPath(dir.path(), data::riskQuestionFile(k, side));
+      const std::string text = platform::loadPlainText(file);
+      EXPECT_EQ(text.rfind(side == 0 ? "示例题：" : "示例答案：", 0), 0u) << file << ": " << text;
+      EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << file;
+      EXPECT_EQ(TempDir::readBytes(file).find("示例"), std::string::npos) << file;
+    }
+}
+
+// The risk samples come with a new question database only: a show's folder whose files were
+// removed (or never written) gets none at its next start, and a file there is never replaced.
+TEST(Bootstrap, RiskSamplesComeOnlyWithANewQuestionDatabase) {
+  TempDir dir;
+  const std::string first = data::programPath(dir.path(), data::riskQuestionFile(1, 0));
+  const std::string second = data::programPath(dir.path(), data::riskQuestionFile(2, 1));
+  data::bootstrapContent(dir.path());
+  fs::remove(first);
+  ASSERT_EQ(platform::writeTextStore(second, "第二题的答案"), platform::WriteResult::Ok);
+  data::BootstrapReport again = data::bootstrapContent(dir.path());
+  EXPECT_TRUE(again.problems.empty());
+  EXPECT_FALSE(platform::fileExists(first));
+  EXPECT_EQ(platform::loadPlainText(second), "第二题的答案\r\n");
+
+  // A new question database beside a show's own files leaves those as they are.
+  fs::remove(questionDb(dir));
+  data::bootstrapContent(dir.path());
+  EXPECT_EQ(platform::loadPlainText(second), "第二题的答案\r\n");
+  EXPECT_TRUE(platform::fileExists(first));
 }
 
 // Every bank holds its questions 1..N in order, each a marked sample; read through a data source

@@ -3,9 +3,14 @@
 #include "data/program_dir.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "support/temp_dir.h"
 
@@ -60,4 +65,58 @@ TEST(ProgramDir, InstalledFolderHasTheSharedFilesBesideItOutsideTheBuildTree) {
   EXPECT_TRUE(data::installedProgramFolder(root + "/usr/bin", "../share/quizhost", ""));
   EXPECT_FALSE(data::installedProgramFolder(root + "/build/src", "../share/quizhost", root + "/build"));
   EXPECT_FALSE(data::installedProgramFolder(root + "/plain", "../share/quizhost", root + "/build"));
+}
+
+// One copy of the program on a folder: another process holding it keeps this one out until it ends
+// (killed, as a crash ends it, it holds nothing back); a process the holder started (the web
+// engine's) does not keep it; another folder is free.
+TEST(ProgramDir, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
+  using State = data::ProgramDirLock::State;
+  TempDir tmp;
+  const std::string show = tmp.file("show"), other = tmp.file("other");
+
+  // Another process takes the folder and says so through a pipe.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    data::ProgramDirLock held(show);
+    const char state = held.state() == State::Held ? 'h' : 'x';
+    (void)!::write(ready[1], &state, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char state = 0;
+  ASSERT_EQ(::read(ready[0], &state, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(state, 'h');
+  EXPECT_EQ(data::ProgramDirLock(show).state(), State::Taken);
+  EXPECT_EQ(data::ProgramDirLock(other).state(), State::Held);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+
+  std::optional<data::ProgramDirLock> mine;
+  mine.emplace(show);
+  EXPECT_EQ(mine->state(), State::Held);
+  EXPECT_TRUE(fs::is_directory(tmp.file("show/动画录像图片存放处")));
+  // A program started while the folder is held (the web engine) does not keep it after the holder
+  // lets it go.
+  // posix_spawn returns once the child runs its program (whatever fork left open is shut by then).
+  pid_t child = 0;
+  std::string sleep = "sleep", seconds = "60";
+  char* argv[] = {sleep.data(), seconds.data(), nullptr};
+  ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
+  EXPECT_EQ(data::ProgramDirLock(show).state(), State::Taken);
+  mine.reset();
+  EXPECT_EQ(data::ProgramDirLock(show).state(), State::Held);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+
+  // A folder that cannot be written has no lock to take: the program goes on, and says why.
+  std::ofstream(tmp.file("file")) << "x";
+  data::ProgramDirLock none(tmp.file("file/bin"));
+  EXPECT_EQ(none.state(), State::Unlocked);
+  EXPECT_FALSE(none.problem().empty());
 }

@@ -1,12 +1,7 @@
 // SIGTERM (a desktop session that ends, a shutdown) ends the real program within seconds, whatever
 // waits: a score the database's lock holds back is in the journal already, no box waits for a
 // click, and the next start stores the score. With nothing waiting it ends as cleanly.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +13,7 @@
 #include "data/paths.h"
 #include "files_on_disk.h"
 #include "platform/unsaved_journal.h"
+#include "real_program.h"
 #include "support/harness.h"
 #include "support/wait.h"
 #include "support/write_lock.h"
@@ -26,60 +22,6 @@ using namespace filestest;
 using testsupport::Db;
 using testsupport::Harness;
 using testsupport::WriteLock;
-
-namespace {
-
-// The program itself (offscreen) over a program folder, its output in a log; killed with SIGKILL
-// if the test leaves it running.
-class Program {
- public:
-  Program(const std::string& dir, const std::string& log) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    std::vector<std::string> args = {QH_PROGRAM, dir};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (posix_spawn(&pid_, QH_PROGRAM, &files, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&files);
-  }
-  ~Program() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  // Whether the program takes SIGTERM itself by now (its handler is in place).
-  bool catchesTerm() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-  }
-  // Sends SIGTERM and waits up to `bound` for the end: the exit status, or -1 when the program
-  // still runs then or died of a signal.
-  int terminate(std::chrono::milliseconds bound, std::chrono::milliseconds& took) {
-    const auto t0 = std::chrono::steady_clock::now();
-    kill(pid_, SIGTERM);
-    int status = 0;
-    const bool ended = within(bound, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
-    took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-    if (!ended) return -1;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = 0;
-};
-
-}  // namespace
 
 TEST(SessionEnd, SigtermEndsTheProgramWithinSecondsWhateverWaits) {
   for (bool waiting : {true, false}) {
@@ -94,7 +36,7 @@ TEST(SessionEnd, SigtermEndsTheProgramWithinSecondsWhateverWaits) {
     if (waiting) lock = std::make_unique<WriteLock>(cj, WriteLock::Writer);
     ASSERT_TRUE(!lock || lock->held());
     const std::string log = h.dir() + "/log";
-    Program program(h.dir(), log);
+    RealProgram program(h.dir(), log);
     ASSERT_GT(program.pid(), 0);
     // Once the program takes SIGTERM itself (before that, the signal's default would end it at
     // once), the session ends.

@@ -147,7 +147,23 @@ TEST_F(Fexian3Test, AnEarlierAnswerTileLoadsItsOwnAnswerOverALaterQuestion) {
   EXPECT_TRUE(c("Command14").visible);
 }
 
+// A new folder's content has a sample question and answer behind every tile.
+TEST_F(Fexian3Test, EveryTileOfANewFolderPlays) {
+  openAlone();
+  for (int k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(click("Command" + std::to_string(k)));
+    EXPECT_EQ(c("Text1").text().rfind("示例题：", 0), 0u) << c("Text1").text();
+    EXPECT_FALSE(c("lblProblem").visible) << c("lblProblem").text();
+  }
+  ASSERT_TRUE(click("Command24"));  // question 12's answer
+  EXPECT_EQ(c("Text1").text().rfind("示例答案：", 0), 0u) << c("Text1").text();
+  EXPECT_FALSE(c("lblProblem").visible) << c("lblProblem").text();
+}
+
 TEST_F(Fexian3Test, MissingEmptyAndUnreadableFilesLeaveTheRoundRunning) {
+  // A show's folder without these files (a new folder's samples taken away).
+  for (int k : {1, 3}) std::filesystem::remove(filePath(k, 0));
   openAlone();
   // Missing: reads as the empty text and the tile goes on as usual; the screen says which file.
   ASSERT_TRUE(click("Command1"));

@@ -20,6 +20,11 @@ std::string riskFile(int n, int side) {
 }
 
 struct Editor : ::testing::Test {
+  // The risk texts are those each test writes: a new folder's samples are taken away.
+  void SetUp() override {
+    for (int n = 1; n <= 12; ++n)
+      for (int side : {0, 1}) std::filesystem::remove(h.contentPath(riskFile(n, side)));
+  }
   Harness h;
   rt::Control& c(const std::string& name) { return h.ctl("tiku1", name); }
   void open() {

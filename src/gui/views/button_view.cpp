@@ -118,7 +118,7 @@ class ButtonView : public ControlView {
     std::string artFace = art ? std::string(artName(c_.picture)) : std::string();
     QColor back = colourOf(c_.back);
     // The focus mark follows the keys: only a button that takes them now shows it.
-    const bool focusMark = c_.screen().focus() == &c_ && c_.screen().keyTarget() == &c_;
+    const bool focusMark = takesKeys(c_);
     bool repaint = artFace != button_->art || c_.graphical != button_->graphical || back != button_->back ||
                    focusMark != button_->focusMark;
     button_->focusMark = focusMark;

@@ -1,4 +1,5 @@
-// A single-line text box: shows the runtime's text and caret, never edits.
+// A single-line text box: shows the runtime's text and caret, never edits. A locked box shows no
+// caret (nothing can be typed into it) but the focus mark while it takes the keys.
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -31,7 +32,7 @@ class PlainKeysTaken : public QObject {
 class LineBoxView : public ControlView {
  public:
   LineBoxView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    edit_ = new QLineEdit(parent);
+    edit_ = new Marked<QLineEdit>(parent);
     makeDisplayOnly(edit_);
     edit_->installEventFilter(&keysTaken_);
     edit_->setDragEnabled(false);
@@ -43,6 +44,12 @@ class LineBoxView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::Text, QPalette::Base);
+    // Read-only only for its look (no caret): keys reach the runtime, never the widget.
+    if (edit_->isReadOnly() != c_.locked) edit_->setReadOnly(c_.locked);
+    if (const bool mark = c_.locked && takesKeys(c_); mark != edit_->focusMark) {
+      edit_->focusMark = mark;
+      edit_->update();
+    }
     if (edit_->testAttribute(Qt::WA_InputMethodEnabled) == c_.imeDisabled)
       edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
     // The box shows only what the runtime gave it (it never edits): a text, caret and mask as
@@ -77,7 +84,7 @@ class LineBoxView : public ControlView {
     std::string mask;
     bool operator==(const Shown&) const = default;
   };
-  QLineEdit* edit_;
+  Marked<QLineEdit>* edit_;
   std::optional<Shown> shown_;
   bool textPosted_ = false;
   QObject guard_;  // ends a posted text with the view

@@ -1,4 +1,6 @@
-// A multi-line text box: the runtime's text and caret, scrolled by the view alone.
+// A multi-line text box: the runtime's text and caret, scrolled by the view alone. A locked box (a
+// question) shows no caret but the focus mark while it takes the keys.
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -41,6 +43,7 @@ class TextArea : public QPlainTextEdit {
   }
   enum class Reveal { None, Top, Caret };
   Reveal pending = Reveal::None;
+  bool focusMark = false;
 
   void reveal() {
     if (pending == Reveal::None || !isVisible()) return;
@@ -61,6 +64,17 @@ class TextArea : public QPlainTextEdit {
   void resizeEvent(QResizeEvent* e) override {
     QPlainTextEdit::resizeEvent(e);
     reveal();
+  }
+  // The mark stands still in the box while the text scrolls under it.
+  void paintEvent(QPaintEvent* e) override {
+    QPlainTextEdit::paintEvent(e);
+    if (!focusMark) return;
+    QPainter p(viewport());
+    drawFocusMark(p, viewport()->rect());
+  }
+  void scrollContentsBy(int dx, int dy) override {
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    if (focusMark) viewport()->update();
   }
 };
 
@@ -96,6 +110,12 @@ class MultiLineBoxView : public ControlView {
   void updateContent() override {
     applyFont();
     applyColours(QPalette::Text, QPalette::Base);
+    // Read-only only for its look (no caret): keys reach the runtime, never the widget.
+    if (edit_->isReadOnly() != c_.locked) edit_->setReadOnly(c_.locked);
+    if (const bool mark = c_.locked && takesKeys(c_); mark != edit_->focusMark) {
+      edit_->focusMark = mark;
+      edit_->viewport()->update();
+    }
     edit_->setAttribute(Qt::WA_InputMethodEnabled, !c_.imeDisabled);
     applyScrollBars();
 

@@ -79,14 +79,18 @@ bool holdsWhatMustBeHidden(const rt::Control& container) {
   return false;
 }
 
+bool takesKeys(const rt::Control& c) { return c.screen().focus() == &c && c.screen().keyTarget() == &c; }
+
 void drawFocusMark(QPainter& p, const QRect& face) {
-  const QRect r = face.adjusted(3, 3, -4, -4);
-  if (r.width() < 2 || r.height() < 2) return;
+  // Inside a picture tile's light edge and bevel; the pen's two pixels lie on either side of r's edges.
+  const QRect r = face.adjusted(5, 5, -5, -5);
+  if (r.width() < 4 || r.height() < 4) return;
   p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(Qt::white, 1));
+  p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   p.drawRect(r);
-  QPen dots(Qt::black, 1);
+  QPen dots(Qt::black, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
   dots.setDashPattern({1, 1});
   p.setPen(dots);
   p.drawRect(r);

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
 #include "gui/control_views.h"
 #include "runtime/control.h"
 
-class QPainter;
 class QRect;
 class QScrollBar;
 class QWidget;
@@ -48,9 +48,30 @@ class PanelView : public ControlView {
   Panel* const panel_;
 };
 
+// Whether the control takes the runtime's keys now (Screen::keyTarget): it shows the focus mark
+// (a button, option or check box, and a locked text box, which shows no caret).
+bool takesKeys(const rt::Control& c);
+
 // The mark of the control with the keyboard focus: a dotted rectangle just inside the face, as the
-// old platform drew it, its dots black on white so that it shows on a face of any colour.
+// old platform drew it, its dots black on white and two pixels wide, so that it shows plainly on a
+// face of any colour (a blue picture tile with a light edge included).
 void drawFocusMark(QPainter& p, const QRect& face);
+
+// A widget that shows the focus mark over its own painting while `focusMark` is set.
+template <class Widget>
+class Marked : public Widget {
+ public:
+  using Widget::Widget;
+  bool focusMark = false;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    Widget::paintEvent(e);
+    if (!focusMark) return;
+    QPainter p(this);
+    drawFocusMark(p, this->rect());
+  }
+};
 
 // The widgets never edit: every key goes to the runtime, which owns the text and the caret.
 void makeDisplayOnly(QWidget* w);

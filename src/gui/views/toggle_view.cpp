@@ -1,6 +1,5 @@
 // An option or a check box, with the focus mark while it has the keyboard focus.
 #include <QCheckBox>
-#include <QPainter>
 #include <QRadioButton>
 
 #include "gui/look.h"
@@ -14,27 +13,11 @@ using namespace views;
 
 namespace {
 
-// An option or check box that shows the focus mark while it has the keyboard focus.
-template <class Box>
-class MarkedToggle : public Box {
- public:
-  using Box::Box;
-  bool focusMark = false;
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    Box::paintEvent(e);
-    if (!focusMark) return;
-    QPainter p(this);
-    drawFocusMark(p, this->rect());
-  }
-};
-
 template <class Box>
 class ToggleView : public ControlView {
  public:
   ToggleView(ScreenWindow& w, rt::Control& c, QWidget* parent) : ControlView(w, c) {
-    box_ = new MarkedToggle<Box>(parent);
+    box_ = new Marked<Box>(parent);
     box_->setFocusPolicy(Qt::NoFocus);
     box_->setAutoExclusive(false);
     box_->setAutoFillBackground(true);
@@ -49,7 +32,7 @@ class ToggleView : public ControlView {
     QString caption = displayText(c_.text());
     if (box_->text() != caption) box_->setText(caption);
     if (box_->isChecked() != c_.checked()) box_->setChecked(c_.checked());
-    const bool focusMark = c_.screen().focus() == &c_ && c_.screen().keyTarget() == &c_;
+    const bool focusMark = takesKeys(c_);
     if (focusMark != box_->focusMark) {
       box_->focusMark = focusMark;
       box_->update();
@@ -57,7 +40,7 @@ class ToggleView : public ControlView {
   }
 
  private:
-  MarkedToggle<Box>* box_;
+  Marked<Box>* box_;
 };
 
 }  // namespace
