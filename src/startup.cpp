@@ -23,6 +23,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     data::BootstrapReport report = data::bootstrapContent(programDir);
     problems_ = std::move(report.problems);
     told_ = std::move(report.told);
+    withoutWal_ = std::move(report.withoutWal);
   }
   stores_ = std::make_unique<platform::SqliteStoreFactory>();
   services.stores = stores_.get();
@@ -82,9 +83,10 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
       if (!c.fields.empty()) app->unsavedChanges().keep(c);
     }
   });
-  // A log a killed run left for another file, set aside as a connection opens: told at once.
-  stores_->onNotice([app = app_.get()](const std::string& text) {
-    app->messageBoxLater("数据库日志文件已另存", text, rt::MessageIcon::Warning);
+  // What a store found about a database's files as it opened (a log a killed run left for another
+  // file set aside, a database switched to a rollback journal): told at once.
+  stores_->onNotice([app = app_.get()](const std::string& title, const std::string& text) {
+    app->messageBoxLater(title, text, rt::MessageIcon::Warning);
   });
   registerAllScreens(*app_);
 }
@@ -98,6 +100,10 @@ Program::~Program() {
 bool Program::start() {
   rt::App& app = *app_;
   for (const std::string& text : told_) app.messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
+  if (!withoutWal_.empty()) {
+    auto [title, notice] = platform::noWalNotice();
+    app.messageBox(title, notice, rt::MessageIcon::Warning);
+  }
   // What the last run could not store joins this run's unsaved changes: stored now if the
   // databases allow, else retried once a second, shown by every screen on its record, and given
   // up for a field a screen stores since (the newer value wins).

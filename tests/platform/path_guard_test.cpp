@@ -67,7 +67,7 @@ struct Program {
   explicit Program(const std::string& db) : db(db) {
     stores.onLostWrites(
         [this](const std::vector<rt::UnsavedChange>& l) { lost.insert(lost.end(), l.begin(), l.end()); });
-    stores.onNotice([this](const std::string& text) { told += text; });
+    stores.onNotice([this](const std::string&, const std::string& text) { told += text; });
   }
   std::unique_ptr<rt::TableStore> open() {
     rt::StoreError err;
