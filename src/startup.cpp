@@ -18,6 +18,18 @@ std::vector<std::string> journalledDatabases(const rt::App& app) {
   return {app.path(data::kContestDb), app.path(data::kQuestionDb)};
 }
 
+namespace {
+
+// What waits, as a box lists it (data::waitingLines), then why ("原因：数据库正被另一个程序锁定").
+std::vector<std::string> waitingWithReason(const rt::App& app, const std::vector<rt::UnsavedChange>& waiting,
+                                           const std::string& contestDb) {
+  std::vector<std::string> lines = data::waitingLines(waiting, contestDb);
+  if (const std::string why = data::waitingReason(app, waiting); !why.empty()) lines.push_back("原因：" + why);
+  return lines;
+}
+
+}  // namespace
+
 Program::Program(const std::string& programDir, rt::Services services, bool bootstrap) {
   if (bootstrap) {
     data::BootstrapReport report = data::bootstrapContent(programDir);
@@ -30,9 +42,9 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   if (!services.fileExists) services.fileExists = [](const std::string& p) { return platform::fileExists(p); };
   app_ = std::make_unique<rt::App>(std::move(services), programDir);
   const std::string contestDb = app_->path(data::kContestDb);
-  // The exit's box names what waits as the screens' problem lines do.
-  app_->services().unsavedLines = [contestDb](const std::vector<rt::UnsavedChange>& changes) {
-    return data::waitingLines(changes, contestDb);
+  // The exit's box names what waits as the screens' problem lines and the start's box do, with why.
+  app_->services().unsavedLines = [contestDb, app = app_.get()](const std::vector<rt::UnsavedChange>& changes) {
+    return waitingWithReason(*app, changes, contestDb);
   };
   journal_ = std::make_shared<platform::UnsavedJournal>(journalledDatabases(*app_));
   // A value too long for the journal is told at once, once: it would be lost in a crash, and
@@ -118,21 +130,14 @@ bool Program::start() {
     const std::string contestDb = app.path(data::kContestDb);
     const std::vector<rt::UnsavedChange>& waiting = app.unsavedChanges().all();
     text += "上次未能存入数据库的更改，现在仍未能存入：\n";
-    for (const std::string& line : data::waitingLines(waiting, contestDb)) text += line + "\n";
-    std::vector<std::string> reasons;
+    for (const std::string& line : waitingWithReason(app, waiting, contestDb)) text += line + "\n";
+    // The log says it in the box's words, and in the database's own.
     for (const rt::UnsavedChange& c : waiting) {
-      const std::string why = app.unsavedChanges().problem(c);
-      if (!why.empty()) {
-        const std::string reason = data::storeReason(app.unsavedChanges().fault(c));
-        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
-      }
+      const rt::StoreError why = app.whyUnstored(c);
+      const std::string reason =
+          why.message.empty() ? std::string() : "（" + data::storeReason(why.fault) + "：" + why.message + "）";
       for (const auto& [field, value] : c.fields)
-        problems_.push_back(data::waitingValue(c, field, contestDb).text() + (why.empty() ? "" : "（" + why + "）"));
-    }
-    if (!reasons.empty()) {
-      text += "原因：";
-      for (std::size_t i = 0; i < reasons.size(); ++i) text += (i ? "；" : "") + reasons[i];
-      text += "\n";
+        problems_.push_back(data::waitingValue(c, field, contestDb).text() + reason);
     }
     text += "程序每秒重试一次；在存入之前，各画面显示这些数值。\n";
   }
