@@ -117,6 +117,16 @@ class Db {
   }
   sqlite3* get() const { return db_; }
   std::string error() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+  // The first column of the first row as text ("" when none).
+  std::string text(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return out;
+  }
   bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
   // Runs one statement with text parameters; false on any error.
   bool run(const std::string& sql, const std::vector<std::string>& params = {}) {
@@ -250,13 +260,15 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
   for (const char* mode : {"WAL", "DELETE"}) {
     removeTmp();
     Db db;
+    // A file system without shared memory at all keeps the rollback journal (the pragma says so).
+    std::string set;
     ok = db.open(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) &&
-         db.exec(std::string("PRAGMA journal_mode = ") + mode) && db.exec("PRAGMA synchronous = FULL") &&
-         db.exec("BEGIN");
+         !(set = db.text(std::string("PRAGMA journal_mode = ") + mode)).empty() &&
+         db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN");
     for (const TableSpec& t : tables) ok = ok && createTable(db, t);
     ok = ok && db.exec("COMMIT");
     if (ok) {
-      if (mode != std::string("WAL")) r.withoutWal.push_back(path);
+      if (set != "wal") r.withoutWal.push_back(path);
       break;
     }
     if (!platform::walRefused(db.get())) {

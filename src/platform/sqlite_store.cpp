@@ -364,6 +364,15 @@ bool walRefused(sqlite3* db) {
     case SQLITE_IOERR_SHMMAP:
     case SQLITE_IOERR_SHMLOCK:
       return true;
+    case SQLITE_CANTOPEN: {
+      // A file system with no shared memory at all: SQLite will not open a log there. The file's
+      // header says whether it is in WAL mode (its read and write versions 2), read through the
+      // connection's own descriptor (another one's close would drop this process's locks).
+      sqlite3_file* f = nullptr;
+      unsigned char versions[2] = {0, 0};
+      return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
+             f->pMethods->xRead(f, versions, 2, 18) == SQLITE_OK && versions[0] == 2 && versions[1] == 2;
+    }
     default:
       return false;
   }

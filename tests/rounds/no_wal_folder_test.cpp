@@ -36,39 +36,42 @@ int noWalBoxes(const Harness& h) {
 // questions, a judged score is stored, and one box says why the databases changed their way, at
 // the start that changed it only.
 TEST(NoWalFolder, TheShowRunsWithARollbackJournalAndSaysWhyOnce) {
-  for (bool madeThere : {true, false}) {
-    SCOPED_TRACE(madeThere ? "made there" : "brought there");
-    std::unique_ptr<testsupport::NoSharedMemory> noSharedMemory;
-    if (madeThere) noSharedMemory = std::make_unique<testsupport::NoSharedMemory>();
-    Harness h;
-    if (madeThere) {
-      h.start();
-    } else {
-      ASSERT_EQ(journalMode(h, Db::Contest), "wal");
-      noSharedMemory = std::make_unique<testsupport::NoSharedMemory>();
+  using testsupport::NoSharedMemory;
+  for (NoSharedMemory::Kind kind : {NoSharedMemory::MapFails, NoSharedMemory::NoMethods})
+    for (bool madeThere : {true, false}) {
+      SCOPED_TRACE(madeThere ? "made there" : "brought there");
+      SCOPED_TRACE(kind == NoSharedMemory::MapFails ? "map fails" : "no methods");
+      std::unique_ptr<NoSharedMemory> noSharedMemory;
+      if (madeThere) noSharedMemory = std::make_unique<NoSharedMemory>(kind);
+      Harness h;
+      if (madeThere) {
+        h.start();
+      } else {
+        ASSERT_EQ(journalMode(h, Db::Contest), "wal");
+        noSharedMemory = std::make_unique<NoSharedMemory>(kind);
+        h.restart();
+      }
+      EXPECT_EQ(noSharedMemory->refused() > 0, kind == NoSharedMemory::MapFails);
+      EXPECT_EQ(noWalBoxes(h), 1) << said(h);
+      const std::string told = said(h);
+      EXPECT_NE(told.find("不能给数据库的预写日志（WAL）提供共享内存"), std::string::npos) << told;
+      EXPECT_NE(told.find("成绩照常存入"), std::string::npos) << told;
+
+      h.open("bida1");
+      h.advance(5000);
+      ASSERT_TRUE(h.click("bida1", "La3"));
+      ASSERT_TRUE(h.click("bida1", "jjf3"));
+      h.advance(1000);
+      EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
+      const rt::Control& problem = h.ctl("bida1", "lblProblem");
+      EXPECT_FALSE(problem.visible) << problem.text();
+      for (Db db : {Db::Contest, Db::Questions}) EXPECT_EQ(journalMode(h, db), "delete");
+
+      h.messages.clear();
+      ASSERT_TRUE(h.menu("bida1", "返回>退出"));
+      ASSERT_TRUE(h.click("tchu", "Command1"));
       h.restart();
+      EXPECT_EQ(noWalBoxes(h), 0) << said(h);
+      EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
     }
-    EXPECT_GT(noSharedMemory->refused(), 0);
-    EXPECT_EQ(noWalBoxes(h), 1) << said(h);
-    const std::string told = said(h);
-    EXPECT_NE(told.find("不能给数据库的预写日志（WAL）提供共享内存"), std::string::npos) << told;
-    EXPECT_NE(told.find("成绩照常存入"), std::string::npos) << told;
-
-    h.open("bida1");
-    h.advance(5000);
-    ASSERT_TRUE(h.click("bida1", "La3"));
-    ASSERT_TRUE(h.click("bida1", "jjf3"));
-    h.advance(1000);
-    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
-    const rt::Control& problem = h.ctl("bida1", "lblProblem");
-    EXPECT_FALSE(problem.visible) << problem.text();
-    for (Db db : {Db::Contest, Db::Questions}) EXPECT_EQ(journalMode(h, db), "delete");
-
-    h.messages.clear();
-    ASSERT_TRUE(h.menu("bida1", "返回>退出"));
-    ASSERT_TRUE(h.click("tchu", "Command1"));
-    h.restart();
-    EXPECT_EQ(noWalBoxes(h), 0) << said(h);
-    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "110");
-  }
 }

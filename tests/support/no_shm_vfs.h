@@ -1,8 +1,9 @@
 // A folder whose file system gives SQLite no shared memory, as FAT through FUSE or a network share
 // does: while a NoSharedMemory lives, every connection of this process (the default VFS) gets the
 // files of the ordinary one, but the map of a log's index fails as it fails there (the index file
-// cannot be set up: "disk I/O error"). A database in WAL mode then cannot be read; one in a
-// rollback journal works as ever.
+// cannot be set up: "disk I/O error"), or, for a file system that has no shared memory at all,
+// the files have no such methods (SQLite then opens no log: "unable to open database file"). A
+// database in WAL mode then cannot be read; one in a rollback journal works as ever.
 #pragma once
 
 #include <sqlite3.h>
@@ -13,7 +14,8 @@ namespace testsupport {
 
 class NoSharedMemory {
  public:
-  NoSharedMemory() {
+  enum Kind { MapFails, NoMethods };
+  explicit NoSharedMemory(Kind kind = MapFails) : kind_(kind) {
     real_ = sqlite3_vfs_find(nullptr);
     vfs_ = *real_;
     vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
@@ -29,7 +31,7 @@ class NoSharedMemory {
   NoSharedMemory(const NoSharedMemory&) = delete;
   NoSharedMemory& operator=(const NoSharedMemory&) = delete;
 
-  // How many maps of a log's index were refused.
+  // How many maps of a log's index were refused (none where there are no such methods).
   int refused() const { return refused_; }
 
  private:
@@ -81,11 +83,13 @@ class NoSharedMemory {
     self->methods_.xFetch = QH_PASS(xFetch);
     self->methods_.xUnfetch = QH_PASS(xUnfetch);
 #undef QH_PASS
+    if (self->kind_ == NoMethods) self->methods_.iVersion = 1;
     file->owner = self;
     file->base.pMethods = &self->methods_;
     return SQLITE_OK;
   }
 
+  Kind kind_;
   sqlite3_vfs* real_;
   sqlite3_vfs vfs_{};
   sqlite3_io_methods methods_{};
