@@ -413,9 +413,17 @@ std::pair<std::string, std::string> noWalNotice() {
 
 std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPath, const std::string& table,
                                                          rt::StoreError& err) {
+  // Missing only when nothing is there: a path that cannot be reached now, or something there that
+  // is no file, cannot be opened.
   std::error_code ec;
-  if (dbPath.empty() || !std::filesystem::is_regular_file(dbPath, ec)) {
+  const std::filesystem::file_status st = std::filesystem::status(dbPath, ec);
+  if (dbPath.empty() || st.type() == std::filesystem::file_type::not_found) {
     err = {rt::StoreFault::Missing, "database missing: " + dbPath};
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(st)) {
+    err = {rt::StoreFault::CannotOpen,
+           "数据库文件无法访问：" + dbPath + "（" + (ec ? ec.message() : "不是文件") + "）"};
     return nullptr;
   }
   // A log that a killed run of this program left for the file that lay here before is not

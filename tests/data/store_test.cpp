@@ -168,10 +168,15 @@ TEST_F(Store, FileThatIsNotADatabaseFailsToOpen) {
   const std::string bad = dir.file("bad.mdb");
   const std::string bytes = "Standard Jet DB, not SQLite at all\r\n\x01\x02";
   TempDir::writeBytes(bad, bytes);
+  // Something there that is no file, or a path that cannot be followed, is never "missing".
+  std::filesystem::create_directory(dir.file("folder.mdb"));
+  std::filesystem::create_symlink("loop.mdb", dir.file("loop.mdb"));
   const std::pair<std::string, rt::StoreFault> cases[] = {
       {bad, rt::StoreFault::Damaged},
       {dir.file("missing.mdb"), rt::StoreFault::Missing},
       {std::string(), rt::StoreFault::Missing},
+      {dir.file("folder.mdb"), rt::StoreFault::CannotOpen},
+      {dir.file("loop.mdb"), rt::StoreFault::CannotOpen},
   };
   for (const auto& [path, fault] : cases) {
     Form f(app, path, "01", {"成绩"});
