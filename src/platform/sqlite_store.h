@@ -6,8 +6,9 @@
 //
 // A database in WAL mode needs its log's index in memory shared through a file (-shm) beside it.
 // Where the folder's file system gives none (FAT through FUSE, network shares: SQLite fails the
-// first read with "disk I/O error"), the database is switched to a rollback journal, which needs
-// no shared memory, and the show goes on; the operator is told once why (noWalNotice).
+// first read with "disk I/O error", or "unable to open database file" where the file system has no
+// shared memory at all), the database is switched to a rollback journal, which needs no shared
+// memory, and the show goes on; the operator is told once why (noWalNotice).
 #pragma once
 
 #include <functional>
@@ -47,7 +48,8 @@ class SqliteStoreFactory : public rt::StoreFactory {
 };
 
 // Whether the last failure on a connection was its log's index refused the shared memory it needs
-// (SQLite's "disk I/O error" on opening a database in WAL mode where the file system gives none).
+// (SQLite's "disk I/O error" on opening a database in WAL mode where the file system gives none,
+// or "unable to open database file" where it has none at all).
 bool walRefused(sqlite3* db);
 
 // Switches the database at `path` from WAL to a rollback journal, for a folder where its log
