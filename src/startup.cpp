@@ -18,20 +18,33 @@ std::vector<std::string> journalledDatabases(const rt::App& app) {
   return {app.path(data::kContestDb), app.path(data::kQuestionDb)};
 }
 
+namespace {
+
+// What waits, as a box lists it (data::waitingLines), then why ("原因：数据库正被另一个程序锁定").
+std::vector<std::string> waitingWithReason(const rt::App& app, const std::vector<rt::UnsavedChange>& waiting,
+                                           const std::string& contestDb) {
+  std::vector<std::string> lines = data::waitingLines(waiting, contestDb);
+  if (const std::string why = data::waitingReason(app, waiting); !why.empty()) lines.push_back("原因：" + why);
+  return lines;
+}
+
+}  // namespace
+
 Program::Program(const std::string& programDir, rt::Services services, bool bootstrap) {
   if (bootstrap) {
     data::BootstrapReport report = data::bootstrapContent(programDir);
     problems_ = std::move(report.problems);
     told_ = std::move(report.told);
+    withoutWal_ = std::move(report.withoutWal);
   }
   stores_ = std::make_unique<platform::SqliteStoreFactory>();
   services.stores = stores_.get();
   if (!services.fileExists) services.fileExists = [](const std::string& p) { return platform::fileExists(p); };
   app_ = std::make_unique<rt::App>(std::move(services), programDir);
   const std::string contestDb = app_->path(data::kContestDb);
-  // The exit's box names what waits as the screens' problem lines do.
-  app_->services().unsavedLines = [contestDb](const std::vector<rt::UnsavedChange>& changes) {
-    return data::waitingLines(changes, contestDb);
+  // The exit's box names what waits as the screens' problem lines and the start's box do, with why.
+  app_->services().unsavedLines = [contestDb, app = app_.get()](const std::vector<rt::UnsavedChange>& changes) {
+    return waitingWithReason(*app, changes, contestDb);
   };
   journal_ = std::make_shared<platform::UnsavedJournal>(journalledDatabases(*app_));
   // A value too long for the journal is told at once, once: it would be lost in a crash, and
@@ -80,7 +93,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     for (rt::UnsavedChange c : lost) {
       if (const rt::Record* kept = app->unsavedChanges().find(c.database, c.table, c.row))
         for (const auto& [field, value] : *kept) c.fields.erase(field);
-      if (!c.fields.empty()) app->unsavedChanges().keep(c);
+      if (!c.fields.empty()) app->unsavedChanges().keep(c, why);
     }
     // The operator is told at the exit, or at the next start when the program does not get there.
     std::string text = why.message +
@@ -104,9 +117,10 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     }
     return text;
   };
-  // A log a killed run left for another file, set aside as a connection opens: told at once.
-  stores_->onNotice([app = app_.get()](const std::string& text) {
-    app->messageBoxLater("数据库日志文件已另存", text, rt::MessageIcon::Warning);
+  // What a store found about a database's files as it opened (a log a killed run left for another
+  // file set aside, a database switched to a rollback journal): told at once.
+  stores_->onNotice([app = app_.get()](const std::string& title, const std::string& text) {
+    app->messageBoxLater(title, text, rt::MessageIcon::Warning);
   });
   registerAllScreens(*app_);
 }
@@ -120,6 +134,10 @@ Program::~Program() {
 bool Program::start() {
   rt::App& app = *app_;
   for (const std::string& text : told_) app.messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
+  if (!withoutWal_.empty()) {
+    auto [title, notice] = platform::noWalNotice();
+    app.messageBox(title, notice, rt::MessageIcon::Warning);
+  }
   // What the last run could not store joins this run's unsaved changes: stored now if the
   // databases allow, else retried once a second, shown by every screen on its record, and given
   // up for a field a screen stores since (the newer value wins).
@@ -134,21 +152,14 @@ bool Program::start() {
     const std::string contestDb = app.path(data::kContestDb);
     const std::vector<rt::UnsavedChange>& waiting = app.unsavedChanges().all();
     text += "上次未能存入数据库的更改，现在仍未能存入：\n";
-    for (const std::string& line : data::waitingLines(waiting, contestDb)) text += line + "\n";
-    std::vector<std::string> reasons;
+    for (const std::string& line : waitingWithReason(app, waiting, contestDb)) text += line + "\n";
+    // The log says it in the box's words, and in the database's own.
     for (const rt::UnsavedChange& c : waiting) {
-      const std::string why = app.unsavedChanges().problem(c);
-      if (!why.empty()) {
-        const std::string reason = data::storeReason(app.unsavedChanges().fault(c));
-        if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
-      }
+      const rt::StoreError why = app.whyUnstored(c);
+      const std::string reason =
+          why.message.empty() ? std::string() : "（" + data::storeReason(why.fault) + "：" + why.message + "）";
       for (const auto& [field, value] : c.fields)
-        problems_.push_back(data::waitingValue(c, field, contestDb).text() + (why.empty() ? "" : "（" + why + "）"));
-    }
-    if (!reasons.empty()) {
-      text += "原因：";
-      for (std::size_t i = 0; i < reasons.size(); ++i) text += (i ? "；" : "") + reasons[i];
-      text += "\n";
+        problems_.push_back(data::waitingValue(c, field, contestDb).text() + reason);
     }
     text += "程序每秒重试一次；在存入之前，各画面显示这些数值。\n";
   }

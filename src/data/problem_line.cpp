@@ -52,6 +52,11 @@ std::string storeReason(rt::StoreFault fault) {
   return "数据库出错";
 }
 
+bool fileLeftItsPath(rt::StoreFault fault) {
+  using F = rt::StoreFault;
+  return fault == F::MovedAway || fault == F::Replaced || fault == F::Rewritten || fault == F::SideFiles;
+}
+
 std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources) {
   std::string text;
   for (const auto& d : sources) {
@@ -161,6 +166,24 @@ std::string waitingScores(const std::vector<rt::UnsavedChange>& waiting, const s
     }
   std::string text;
   for (const auto& [g, score] : scores) text += (text.empty() ? "" : "、") + score;
+  return text;
+}
+
+std::string waitingReason(const rt::App& app, const std::vector<rt::UnsavedChange>& waiting,
+                          const std::string& scoresOf) {
+  std::vector<std::string> reasons;
+  for (const rt::UnsavedChange& change : waiting) {
+    if (!scoresOf.empty() && std::none_of(change.fields.begin(), change.fields.end(), [&](const auto& kv) {
+          return waitingValue(change, kv.first, scoresOf).group != 0;
+        }))
+      continue;
+    const rt::StoreError why = app.whyUnstored(change);
+    if (why.message.empty()) continue;
+    const std::string reason = storeReason(why.fault);
+    if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) reasons.push_back(reason);
+  }
+  std::string text;
+  for (const std::string& r : reasons) text += (text.empty() ? "" : "；") + r;
   return text;
 }
 

@@ -8,11 +8,20 @@
 #include "runtime/control.h"
 #include "runtime/datasource.h"
 
+namespace rt {
+class App;
+}
+
 namespace data {
 
 // A data source's failure as the operator reads it: a short Chinese reason ("数据库正被另一个程序锁定",
 // "数据库文件已被移走或删除", ...), without the database's path or the engine's own words.
 std::string storeReason(rt::StoreFault fault);
+
+// Whether a failure says that the database file a source had open has left its path (moved away,
+// replaced, written over, its side files replaced): the source stores nothing there again, and what
+// it could not store waits among the unsaved changes for the file now at the path.
+bool fileLeftItsPath(rt::StoreFault fault);
 
 // What a board says of its contest database: the reason of the last data source that failed, else
 // the first table without a record (empty when every source reads a record).
@@ -34,6 +43,12 @@ WaitingValue waitingValue(const rt::UnsavedChange& change, const std::string& fi
 // every group of table 01 of the contest database at contestDb, each with the value that waits.
 // `others` is set to how many other fields (settings, names, another table) wait as well.
 std::string waitingScores(const std::vector<rt::UnsavedChange>& waiting, const std::string& contestDb, int& others);
+
+// Why these values wait, as the operator reads it: the short reason (storeReason) of each record's
+// last failure as the App knows it (App::whyUnstored), each reason once, joined by "；"; empty while
+// none is known. With `scoresOf` (the contest database) only the records holding scores count.
+std::string waitingReason(const rt::App& app, const std::vector<rt::UnsavedChange>& waiting,
+                          const std::string& scoresOf = "");
 
 // Every value not yet stored, as a message box lists them: the scores on one line, in the problem
 // line's words ("成绩：第 1 组 120、第 3 组 95"), then every other value on a line of its own.

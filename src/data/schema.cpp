@@ -105,7 +105,11 @@ std::vector<TableDefaults> makeContestTables() {
 
 class Db {
  public:
-  ~Db() { sqlite3_close_v2(db_); }
+  ~Db() { close(); }
+  void close() {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
   bool open(const std::string& path, int flags) {
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) return false;
     sqlite3_busy_timeout(db_, 2000);
@@ -113,6 +117,16 @@ class Db {
   }
   sqlite3* get() const { return db_; }
   std::string error() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+  // The first column of the first row as text ("" when none).
+  std::string text(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return out;
+  }
   bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
   // Runs one statement with text parameters; false on any error.
   bool run(const std::string& sql, const std::vector<std::string>& params = {}) {
@@ -234,19 +248,33 @@ bool startsWithSqliteHeader(const std::string& path) {
 // while the rollback journal (DELETE) writes, syncs and deletes a journal file and syncs the
 // database on every commit; measured here WAL commits about twice as fast, and it lets the
 // screens' readers go on while a commit is under way. The mode is stored in the file, so every
-// later connection uses it.
+// later connection uses it. Where the folder gives WAL no shared memory (FAT through FUSE, network
+// shares) the database is made with a rollback journal, which works there.
 void createDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
   const std::string tmp = path + ".new-" + std::to_string(::getpid());
   std::error_code ec;
-  fs::remove(tmp, ec);
+  auto removeTmp = [&] {
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) fs::remove(tmp + side, ec);
+  };
   bool ok = false;
-  {
+  for (const char* mode : {"WAL", "DELETE"}) {
+    removeTmp();
     Db db;
-    ok = db.open(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && db.exec("PRAGMA journal_mode = WAL") &&
+    // A file system without shared memory at all keeps the rollback journal (the pragma says so).
+    std::string set;
+    ok = db.open(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) &&
+         !(set = db.text(std::string("PRAGMA journal_mode = ") + mode)).empty() &&
          db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN");
     for (const TableSpec& t : tables) ok = ok && createTable(db, t);
     ok = ok && db.exec("COMMIT");
-    if (!ok) r.problems.push_back(path + ": cannot create the database: " + db.error());
+    if (ok) {
+      if (set != "wal") r.withoutWal.push_back(path);
+      break;
+    }
+    if (!platform::walRefused(db.get())) {
+      r.problems.push_back(path + ": cannot create the database: " + db.error());
+      break;
+    }
   }
   if (ok) {
     // Side files left at the path by a database removed before its last connection closed (a
@@ -269,9 +297,7 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
         break;
     }
   }
-  fs::remove(tmp, ec);
-  fs::remove(tmp + "-wal", ec);
-  fs::remove(tmp + "-shm", ec);
+  removeTmp();
 }
 
 // Completes an existing database: missing tables with their rows, missing columns, and the rows
@@ -290,7 +316,19 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
     r.problems.push_back(told);
   }
   Db db;
-  if (!db.open(path, SQLITE_OPEN_READWRITE) || !db.run("SELECT count(*) FROM sqlite_master")) {
+  bool usable = db.open(path, SQLITE_OPEN_READWRITE) && db.run("SELECT count(*) FROM sqlite_master");
+  if (!usable && platform::walRefused(db.get())) {
+    // In WAL mode where its log cannot work: switched to a rollback journal, it opens here.
+    db.close();
+    rt::StoreError err;
+    if (platform::switchToRollbackJournal(path, err)) {
+      r.withoutWal.push_back(path);
+      usable = db.open(path, SQLITE_OPEN_READWRITE) && db.run("SELECT count(*) FROM sqlite_master");
+    } else {
+      r.problems.push_back(path + ": " + err.message);
+    }
+  }
+  if (!usable) {
     r.problems.push_back(path + ": not a usable database (" + db.error() + "); left as it is");
     return;
   }

@@ -28,6 +28,9 @@ struct BootstrapReport {
   std::vector<std::string> created;   // files and folders made
   std::vector<std::string> problems;  // files that exist but are not usable databases (left as they are)
   std::vector<std::string> told;      // what the operator must read at the start (a log set aside)
+  // Databases in a rollback journal because their folder gives WAL no shared memory (made so, or
+  // switched): the start tells the operator once (platform::noWalNotice).
+  std::vector<std::string> withoutWal;
 };
 
 // Makes what is missing below the program directory: the content folder, both databases with

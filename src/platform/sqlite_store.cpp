@@ -336,19 +336,8 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   std::map<std::string, Stmt> columns_, updates_;  // by their SQL
 };
 
-}  // namespace
-
-std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPath, const std::string& table,
-                                                         rt::StoreError& err) {
-  std::error_code ec;
-  if (dbPath.empty() || !std::filesystem::is_regular_file(dbPath, ec)) {
-    err = {rt::StoreFault::Missing, "database missing: " + dbPath};
-    return nullptr;
-  }
-  // A log that a killed run of this program left for the file that lay here before is not
-  // applied to this one.
-  if (!PathGuard::inUse(dbPath))
-    if (std::string told = setAsideForeignLog(dbPath); !told.empty() && *notice_) (*notice_)(told);
+// A connection to the database at the path, its wait for another program's lock set; null with err.
+sqlite3* openConnection(const std::string& dbPath, int busyMs, rt::StoreError& err) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
     err = db ? errOf(db, "cannot open " + dbPath, rt::StoreFault::CannotOpen)
@@ -356,13 +345,105 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
     sqlite3_close_v2(db);
     return nullptr;
   }
-  sqlite3_busy_timeout(db, busyMs_);
+  sqlite3_busy_timeout(db, busyMs);
   sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-  auto t = std::make_unique<SqliteTable>(db, dbPath, table);
-  // Checks the files at the path before each later use; reading the table also rejects files
-  // that are not SQLite databases.
-  if (!t->attach(lost_, err)) return nullptr;
-  return t;
+  return db;
+}
+
+}  // namespace
+
+bool walRefused(sqlite3* db) {
+  switch (sqlite3_extended_errcode(db)) {
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+    case SQLITE_IOERR_SHMLOCK:
+      return true;
+    case SQLITE_CANTOPEN: {
+      // A file system with no shared memory at all: SQLite will not open a log there. The file's
+      // header says whether it is in WAL mode (its read and write versions 2), read through the
+      // connection's own descriptor (another one's close would drop this process's locks).
+      sqlite3_file* f = nullptr;
+      unsigned char versions[2] = {0, 0};
+      return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
+             f->pMethods->xRead(f, versions, 2, 18) == SQLITE_OK && versions[0] == 2 && versions[1] == 2;
+    }
+    default:
+      return false;
+  }
+}
+
+bool switchToRollbackJournal(const std::string& path, rt::StoreError& err) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  // Exclusive before the first read: SQLite then never asks the file system for shared memory.
+  ok = ok && sqlite3_busy_timeout(db, 200) == SQLITE_OK &&
+       sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  std::string mode;
+  sqlite3_stmt* st = nullptr;
+  if (ok && sqlite3_prepare_v2(db, "PRAGMA journal_mode = DELETE", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  if (mode != "delete") {
+    err = db ? errOf(db, "cannot switch " + path + " to a rollback journal", rt::StoreFault::IoError)
+             : rt::StoreError{rt::StoreFault::CannotOpen, "cannot open " + path};
+    if (err.fault == rt::StoreFault::Other) err.fault = rt::StoreFault::IoError;
+  }
+  sqlite3_close_v2(db);
+  // The index file the refused connection made: empty, and of no use to anyone now.
+  std::error_code ec;
+  if (mode == "delete" && std::filesystem::is_regular_file(path + "-shm", ec) &&
+      std::filesystem::file_size(path + "-shm", ec) == 0)
+    std::filesystem::remove(path + "-shm", ec);
+  return mode == "delete";
+}
+
+std::pair<std::string, std::string> noWalNotice() {
+  return {"数据库已改用回滚日志",
+          "内容文件夹所在的磁盘（例如经 FUSE 挂载的 FAT 磁盘、网络共享文件夹）不能给数据库的预写日志（WAL）"
+          "提供共享内存，数据库无法以这种方式打开。\n"
+          "数据库已改用回滚日志方式：比赛照常进行，成绩照常存入，只是每次存入稍慢。"};
+}
+
+std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPath, const std::string& table,
+                                                         rt::StoreError& err) {
+  // Missing only when nothing is there: a path that cannot be reached now, or something there that
+  // is no file, cannot be opened.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(dbPath, ec);
+  if (dbPath.empty() || st.type() == std::filesystem::file_type::not_found) {
+    err = {rt::StoreFault::Missing, "database missing: " + dbPath};
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(st)) {
+    err = {rt::StoreFault::CannotOpen,
+           "数据库文件无法访问：" + dbPath + "（" + (ec ? ec.message() : "不是文件") + "）"};
+    return nullptr;
+  }
+  // A log that a killed run of this program left for the file that lay here before is not
+  // applied to this one.
+  if (!PathGuard::inUse(dbPath))
+    if (std::string told = setAsideForeignLog(dbPath); !told.empty() && *notice_)
+      (*notice_)("数据库日志文件已另存", told);
+  for (bool switched = false;; switched = true) {
+    sqlite3* db = openConnection(dbPath, busyMs_, err);
+    if (!db) return nullptr;
+    auto t = std::make_unique<SqliteTable>(db, dbPath, table);
+    // Checks the files at the path before each later use; reading the table also rejects files
+    // that are not SQLite databases.
+    if (t->attach(lost_, err)) return t;
+    // A database in WAL mode where its log cannot work: once switched to a rollback journal it
+    // opens here, and so does every later connection.
+    if (switched || !walRefused(db)) return nullptr;
+    t.reset();
+    if (!switchToRollbackJournal(dbPath, err)) return nullptr;
+    if (!toldNoWal_ && *notice_) {
+      auto [title, text] = noWalNotice();
+      (*notice_)(title, text);
+    }
+    toldNoWal_ = true;
+  }
 }
 
 }  // namespace platform

@@ -3,16 +3,25 @@
 // created here, and a file that is not a usable database is never touched. Each use first checks
 // that the file at the database's path is still the one the connections store into; when not,
 // every connection to that path is closed (path_guard.h).
+//
+// A database in WAL mode needs its log's index in memory shared through a file (-shm) beside it.
+// Where the folder's file system gives none (FAT through FUSE, network shares: SQLite fails the
+// first read with "disk I/O error", or "unable to open database file" where the file system has no
+// shared memory at all), the database is switched to a rollback journal, which needs no shared
+// memory, and the show goes on; the operator is told once why (noWalNotice).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/path_guard.h"
 #include "platform/sql_ident.h"
 #include "runtime/datasource.h"
+
+struct sqlite3;
 
 namespace platform {
 
@@ -28,15 +37,30 @@ class SqliteStoreFactory : public rt::StoreFactory {
   // Where the changes go that a changed file at a path has lost (none while unset).
   void onLostWrites(LostWrites f) { *lost_ = std::move(f); }
   const LostWrites& lostWrites() const { return *lost_; }
-  // Where a sentence goes that the operator must read about a database's files (a log left by a
-  // killed run set aside at the next start).
-  void onNotice(std::function<void(const std::string&)> f) { *notice_ = std::move(f); }
+  // Where a box goes that the operator must read about a database's files (its title and text: a
+  // log left by a killed run set aside at the next start, a database switched to a rollback journal).
+  using Notice = std::function<void(const std::string& title, const std::string& text)>;
+  void onNotice(Notice f) { *notice_ = std::move(f); }
 
  private:
   int busyMs_;
+  bool toldNoWal_ = false;
   std::shared_ptr<LostWrites> lost_ = std::make_shared<LostWrites>();
-  std::shared_ptr<std::function<void(const std::string&)>> notice_ =
-      std::make_shared<std::function<void(const std::string&)>>();
+  std::shared_ptr<Notice> notice_ = std::make_shared<Notice>();
 };
+
+// Whether the last failure on a connection was its log's index refused the shared memory it needs
+// (SQLite's "disk I/O error" on opening a database in WAL mode where the file system gives none,
+// or "unable to open database file" where it has none at all).
+bool walRefused(sqlite3* db);
+
+// Switches the database at `path` from WAL to a rollback journal, for a folder where its log
+// cannot work: a connection in exclusive locking mode keeps the log's index in its own memory, so
+// it can still read the database, take in a log left beside it and store the new mode in the
+// file. Needs the database to itself for a moment; false with `err` set when it cannot.
+bool switchToRollbackJournal(const std::string& path, rt::StoreError& err);
+
+// The box the operator reads once when databases were made or switched so: its title and text.
+std::pair<std::string, std::string> noWalNotice();
 
 }  // namespace platform

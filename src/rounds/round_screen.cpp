@@ -259,9 +259,18 @@ void RoundScreen::showProblems() {
   rt::DataSource& scores = data("Data1");
   rt::DataSource& settings = data("Data14");
   rt::DataSource& bank = data("Data13");
-  if (scores.failed())
+  // What waits to be stored, this screen's and every other screen's, the scores by group.
+  int others = 0;
+  const std::vector<rt::UnsavedChange> unstored = app().unstored();
+  const std::string contestDb = app().path(data::kContestDb);
+  const std::string waiting = data::waitingScores(unstored, contestDb, others);
+  // A file that left its path is told while scores wait for it: once they are stored in the file
+  // now at the path (a copy put in its place), nothing is wrong any more.
+  const bool scoresFailed =
+      scores.failed() && (!data::fileLeftItsPath(scores.lastFault()) || scores.hasPending() || !waiting.empty());
+  if (scoresFailed)
     add("成绩无法读取或保存（" + data::storeReason(scores.lastFault()) + "）");
-  else if (scores.isOpen() && !scores.hasRecord())
+  else if (scores.isOpen() && !scores.hasRecord() && !scores.failed())
     add("比赛数据库缺少成绩记录（表 01）");
   if (unreadJudged_ && !scores.hasField(data::scoreField(unreadJudged_))) {
     const std::string group = "第 " + std::to_string(unreadJudged_) + " 组";
@@ -269,9 +278,11 @@ void RoundScreen::showProblems() {
                            : group + "的成绩没有读出，不能评分：成绩读出后再评");
   }
   for (const std::string& field : scores.missingFields()) add("表 01 没有字段 " + field + "，它的成绩未能存入");
-  // What waits to be stored, this screen's and every other screen's, the scores by group.
-  int others = 0;
-  const std::string waiting = data::waitingScores(app().unstored(), app().path(data::kContestDb), others);
+  // Why they wait, for as long as they wait: this screen's own scores may read well meanwhile
+  // (another program's lock lets readers read; a screen shown since read them afresh).
+  if (!waiting.empty() && !scoresFailed)
+    if (const std::string why = data::waitingReason(app(), unstored, contestDb); !why.empty())
+      add("成绩无法读取或保存（" + why + "）");
   if (!waiting.empty()) add("尚未存入的成绩：" + waiting + "，每秒重试");
   if (others > 0) add((waiting.empty() ? "有 " : "另有 ") + std::to_string(others) + " 项更改尚未存入数据库，每秒重试");
   if (settings.failed())
@@ -347,7 +358,7 @@ void RoundScreen::anotherScreenShowing() {
   // unsaved changes, which the next screen's read shows and its own judgement supersedes.
   rt::DataSource& scores = data("Data1");
   if (!scores.isOpen() || !scores.hasPending()) return;
-  if (!scores.flush()) app().unsavedChanges().keep(scores.takePending());
+  if (!scores.flush()) app().unsavedChanges().keep(scores.takePending(), scores.failure());
   showProblems();
 }
 

@@ -123,7 +123,7 @@ void App::unload(const std::string& name) {
   s.unloading();
   // A write that fails keeps its changes (not the screen) until they are stored.
   for (auto& d : s.data_)
-    if (!d->close()) unsaved_.keep(d->pendingChanges());
+    if (!d->close()) unsaved_.keep(d->pendingChanges(), d->failure());
   // A screen still loaded on the same record (the next screen of the show, loaded just before)
   // shows them at once.
   for (auto& other : loaded_)
@@ -171,7 +171,7 @@ void App::endProgram(Ending by) {
   // stored first (the screens' own unload code does not run).
   for (auto& s : loaded_)
     for (auto& d : s->data_)
-      if (d && !d->flush()) unsaved_.keep(d->pendingChanges());
+      if (d && !d->flush()) unsaved_.keep(d->pendingChanges(), d->failure());
   retryUnsaved();
   const bool kept = syncJournal(true);
   ended_ = true;
@@ -203,6 +203,15 @@ std::vector<UnsavedChange> App::unstored() const {
         for (auto& [field, value] : mine.fields) same->fields[field] = value;
     }
   return all;
+}
+
+StoreError App::whyUnstored(const UnsavedChange& record) const {
+  for (const auto& s : loaded_)
+    for (const auto& d : s->data_)
+      if (d && d->failed() && d->hasPending() && d->databaseName == record.database && d->table() == record.table &&
+          d->position() == record.row)
+        return d->failure();
+  return {unsaved_.fault(record), unsaved_.problem(record)};
 }
 
 bool App::syncJournal(bool force) {

@@ -147,6 +147,9 @@ class App {
   // Everything not yet stored: the unsaved changes and what loaded screens tried to store and
   // could not (what the journal holds).
   std::vector<UnsavedChange> unstored() const;
+  // Why a record of unstored() waits: the failure of a loaded screen's source that holds changes
+  // of it, else of the last attempt to store what is kept for it (no message while none is known).
+  StoreError whyUnstored(const UnsavedChange& record) const;
 
   // Bumped by every event; the GUI redraws when it changes.
   uint64_t generation() const { return generation_; }

@@ -29,8 +29,9 @@ StoreFault UnsavedChanges::fault(const UnsavedChange& change) const {
   return it == problems_.end() ? StoreFault::Other : it->second.fault;
 }
 
-void UnsavedChanges::keep(const UnsavedChange& change) {
+void UnsavedChanges::keep(const UnsavedChange& change, const StoreError& why) {
   if (change.fields.empty()) return;
+  if (!why.message.empty()) problems_[keyOf(change)] = why;
   if (UnsavedChange* kept = recordIn(changes_, change.database, change.table, change.row)) {
     for (auto& [field, value] : change.fields) kept->fields[field] = value;
   } else {
@@ -194,7 +195,7 @@ bool DataSource::moveTo(long row) {
   if (haveRecord_ && !writePending()) {
     // A store whose file has left its path never stores again: what waits here joins the unsaved
     // changes, retried on whatever file lies at the path (and kept for the next start meanwhile).
-    if (unsaved_ && store_ && store_->detached() && hasPending()) unsaved_->keep(takePending());
+    if (unsaved_ && store_ && store_->detached() && hasPending()) unsaved_->keep(takePending(), lastError_);
     return false;
   }
   std::set<Control*> keep;

@@ -105,8 +105,9 @@ struct UnsavedChange {
 
 class UnsavedChanges {
  public:
-  // Merges into what is kept for the same record; the later value of a field wins.
-  void keep(const UnsavedChange& change);
+  // Merges into what is kept for the same record; the later value of a field wins. `why`: the
+  // failure that left them unstored, when known (kept as the record's problem until a retry).
+  void keep(const UnsavedChange& change, const StoreError& why = {});
   // What is kept for this record, or null.
   const Record* find(const std::string& database, const std::string& table, std::size_t row) const;
   // These fields of this record were stored by a data source: they are kept no longer.
@@ -186,6 +187,7 @@ class DataSource {
   bool hasPending() const { return !dirty_.empty() || !directChanges_.empty(); }
   bool failed() const { return !lastError_.message.empty(); }
   const std::string& lastError() const { return lastError_.message; }
+  const StoreError& failure() const { return lastError_; }
   StoreFault lastFault() const { return lastError_.fault; }
 
   // Called by a bound control whose text changed.

@@ -16,6 +16,7 @@
 #include "runtime/app.h"
 #include "runtime/values.h"
 #include "sql_helpers.h"
+#include "support/no_shm_vfs.h"
 #include "support/temp_dir.h"
 #include "support/write_lock.h"
 
@@ -97,6 +98,47 @@ TEST_F(Store, LockedDatabaseKeepsChangePendingUntilLaterMove) {
   EXPECT_EQ(score("成绩5"), "130");
 }
 
+// A folder whose file system gives SQLite no shared memory (FAT through FUSE, a network share; its
+// map refused, or no such thing at all) holds databases made in WAL mode elsewhere, the contest
+// database with a log not yet taken in: each opens in a rollback journal, with what its log held,
+// and stores; the operator is told once.
+TEST_F(Store, ADatabaseWhoseLogCannotWorkOpensWithARollbackJournal) {
+  using testsupport::NoSharedMemory;
+  for (NoSharedMemory::Kind kind : {NoSharedMemory::MapFails, NoSharedMemory::NoMethods}) {
+    SCOPED_TRACE(kind == NoSharedMemory::MapFails ? "map fails" : "no methods");
+    for (const std::string& db : {cj(), d1()}) ASSERT_EQ(scalar(db, "PRAGMA journal_mode = WAL"), "wal");
+    {
+      sqlite3* h = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(cj().c_str(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+      sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_exec(h, "UPDATE \"01\" SET \"成绩5\" = '140'", nullptr, nullptr, nullptr);
+      sqlite3_close_v2(h);
+    }
+    ASSERT_GT(std::filesystem::file_size(cj() + "-wal"), 0u);
+    platform::SqliteStoreFactory stores{50};
+    rt::App app{servicesWith(stores), dir.path()};
+    std::vector<std::string> told;
+    stores.onNotice([&](const std::string& title, const std::string& text) { told.push_back(title + "\n" + text); });
+    NoSharedMemory noSharedMemory(kind);
+
+    Form scores(app, cj(), "01", {"成绩5"});
+    ASSERT_TRUE(scores.data->open()) << scores.data->lastError();
+    EXPECT_EQ(scores.box().text(), "140");
+    Form bank(app, d1(), "第一轮b", {"题目"});
+    ASSERT_TRUE(bank.data->open()) << bank.data->lastError();
+    EXPECT_FALSE(bank.box().text().empty());
+    EXPECT_EQ(noSharedMemory.refused() > 0, kind == NoSharedMemory::MapFails);
+
+    scores.box().setText("150");
+    EXPECT_TRUE(scores.data->moveFirst()) << scores.data->lastError();
+    EXPECT_EQ(score("成绩5"), "150");
+    for (const std::string& db : {cj(), d1()}) EXPECT_EQ(scalar(db, "PRAGMA journal_mode"), "delete") << db;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("数据库已改用回滚日志"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("回滚日志方式"), std::string::npos) << told[0];
+  }
+}
+
 TEST_F(Store, WriteThatCannotLandIsReportedAndKept) {
   const struct {
     const char* what;
@@ -126,10 +168,15 @@ TEST_F(Store, FileThatIsNotADatabaseFailsToOpen) {
   const std::string bad = dir.file("bad.mdb");
   const std::string bytes = "Standard Jet DB, not SQLite at all\r\n\x01\x02";
   TempDir::writeBytes(bad, bytes);
+  // Something there that is no file, or a path that cannot be followed, is never "missing".
+  std::filesystem::create_directory(dir.file("folder.mdb"));
+  std::filesystem::create_symlink("loop.mdb", dir.file("loop.mdb"));
   const std::pair<std::string, rt::StoreFault> cases[] = {
       {bad, rt::StoreFault::Damaged},
       {dir.file("missing.mdb"), rt::StoreFault::Missing},
       {std::string(), rt::StoreFault::Missing},
+      {dir.file("folder.mdb"), rt::StoreFault::CannotOpen},
+      {dir.file("loop.mdb"), rt::StoreFault::CannotOpen},
   };
   for (const auto& [path, fault] : cases) {
     Form f(app, path, "01", {"成绩"});

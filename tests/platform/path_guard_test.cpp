@@ -76,7 +76,7 @@ struct Program {
     stores.onLostWrites([this](const std::vector<rt::UnsavedChange>& l, const rt::StoreError&) {
       lost.insert(lost.end(), l.begin(), l.end());
     });
-    stores.onNotice([this](const std::string& text) { told += text; });
+    stores.onNotice([this](const std::string&, const std::string& text) { told += text; });
   }
   std::unique_ptr<rt::TableStore> open() {
     rt::StoreError err;

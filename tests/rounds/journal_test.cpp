@@ -83,6 +83,10 @@ TEST_F(Journal, TheStartAndTheExitNameWhatWaitsAsTheProblemLineDoes) {
             "原因：数据库正被另一个程序锁定\n"
             "程序每秒重试一次；在存入之前，各画面显示这些数值。\n");
   openRound();
+  // The round reads its scores under the other program's lock: why the kept ones wait is still said.
+  EXPECT_NE(problem().find("成绩无法读取或保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 1 组 120，每秒重试"),
+            std::string::npos)
+      << problem();
   ASSERT_TRUE(click("La3"));
   ASSERT_TRUE(click("jjf3"));  // 110 waits for the lock too
   EXPECT_NE(problem().find("尚未存入的成绩：第 1 组 120、第 3 组 110"), std::string::npos) << problem();
@@ -94,6 +98,7 @@ TEST_F(Journal, TheStartAndTheExitNameWhatWaitsAsTheProblemLineDoes) {
             "以下更改未能存入数据库：\n"
             "成绩：第 1 组 120、第 3 组 110\n"
             "第 2 组的名称：乙队\n"
+            "原因：数据库正被另一个程序锁定\n"
             "这些数值已记下，下次启动时存入。");
   lock.release();
   h.messages.clear();
@@ -105,8 +110,10 @@ TEST_F(Journal, TheStartAndTheExitNameWhatWaitsAsTheProblemLineDoes) {
 }
 
 // A score judged under another program's lock, then the system ends the program (SIGTERM): no box
-// is shown, then or at the end, since no one is there to click it; its text goes to the log. The
-// journal holds the score, and the next start tells it and stores it once the lock goes.
+// is shown, then or at the end, since no one is there to click it; its text goes to the log, why
+// in the box's words. The journal holds the score, and the next start tells it; ended by the
+// system again with that box open, its log says why in the box's words too. The start after
+// stores it once the lock goes.
 TEST_F(Journal, AnEndByTheSystemShowsNoBoxAndTheNextStartTellsWhatWaits) {
   for (int g = 1; g <= 12; ++g) setScore(g, "100");
   openRound();
@@ -119,12 +126,22 @@ TEST_F(Journal, AnEndByTheSystemShowsNoBoxAndTheNextStartTellsWhatWaits) {
   h.app().dispatch([&] { h.app().endProgram(rt::App::Ending::System); });
   ASSERT_TRUE(h.app().ended());
   EXPECT_TRUE(h.messages.empty()) << said(h);
-  EXPECT_NE(logged.find("成绩：第 3 组 110"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("成绩：第 3 组 110\n原因：数据库正被另一个程序锁定\n"), std::string::npos) << logged;
   EXPECT_NE(readAll(journalOf(h)).find("成绩3\t110"), std::string::npos);
   h.restart();
-  EXPECT_NE(said(h).find("上次未能存入数据库的更改，现在仍未能存入：\n成绩：第 3 组 110\n"), std::string::npos)
+  EXPECT_NE(
+      said(h).find("上次未能存入数据库的更改，现在仍未能存入：\n成绩：第 3 组 110\n原因：数据库正被另一个程序锁定\n"),
+      std::string::npos)
       << said(h);
+  logged.clear();
+  h.app().onSilenced = [&](const std::string& title, const std::string& text) { logged += title + "\n" + text; };
+  h.app().dispatch([&] { h.app().endProgram(rt::App::Ending::System); });
+  EXPECT_NE(logged.find("成绩：第 3 组 110\n原因：数据库正被另一个程序锁定\n"), std::string::npos) << logged;
+  std::string log;
+  for (const std::string& p : h.startProblems()) log += p + "\n";
+  EXPECT_NE(log.find("第 3 组 110（数据库正被另一个程序锁定："), std::string::npos) << log;
   lock.reset();
+  h.restart();
   h.advance(1000);
   EXPECT_EQ(score(3), "110");
 }

@@ -6,8 +6,8 @@
 using namespace roundtest;
 using testsupport::WriteLock;
 
-// The judged score of a round left while its store fails is what the next screen shows and builds
-// on; the write lands once the lock is gone, and nothing older overwrites it.
+// The judged score of a round left while its store fails is what the next screen shows, with why it
+// waits, and builds on; the write lands once the lock is gone, and nothing older overwrites it.
 TEST_F(RoundTest, AScoreThatCouldNotBeStoredGoesOnToTheNextScreen) {
   h.setField(Db::Contest, "shzh", "程序选择", "1");  // bida1 -> qida1
   for (int g = 1; g <= 12; ++g) setScore(g, "100");
@@ -21,7 +21,12 @@ TEST_F(RoundTest, AScoreThatCouldNotBeStoredGoesOnToTheNextScreen) {
   EXPECT_EQ(h.ctl("qida1", "tt5").text(), "110");
   EXPECT_EQ(score(5), "100");
 
-  h.advance(7000);       // the intro of qida1
+  h.advance(7000);  // the intro of qida1
+  // Why the score waits is said there too, though qida1 reads its scores well.
+  const rt::Control& line = h.ctl("qida1", "lblProblem");
+  EXPECT_NE(line.text().find("成绩无法读取或保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 5 组 110，每秒重试"),
+            std::string::npos)
+      << line.text();
   h.type("5", "qida1");  // group 5's buzz
   ASSERT_TRUE(h.click("qida1", "jjf5"));
   EXPECT_EQ(h.ctl("qida1", "tt5").text(), "120");
