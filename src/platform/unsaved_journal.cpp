@@ -327,20 +327,28 @@ std::string readFile(const std::string& path, bool& ok) {
   return text;
 }
 
-// Joins unfinished rewrites' lines to the journal as it lies (after it, in their order, so that
-// the newer values win), on disk, then removes them: read with the journal from then on, their
-// damaged lines (a line the kill cut short) named and set aside with the journal's. All are read
-// before the journal is written (the rewrite's own file may bear one of their names). False, with
-// every file as it was, when that cannot be done.
-bool joinUnfinished(const std::string& journal, const std::vector<std::string>& rewrites) {
+// Joins unfinished rewrites to the journal as it lies, on disk, then removes them: read with the
+// journal from then on. A rewrite whose every line is whole is what the journal was about to
+// become (the kill came between its write and its rename): it takes the place of what lies before
+// it, so that a field stored meanwhile, and left out of it, is not stored again with an older
+// value. One that the kill cut short is appended (after, so that its newer values win; the journal
+// keeps what it did not get to), its cut line named and set aside with the journal's damaged ones.
+// All are read before the journal is written (the rewrite's own file may bear one of their names).
+// False, with every file as it was, when that cannot be done.
+bool joinUnfinished(const std::string& journal, const std::string& db, const std::vector<std::string>& rewrites) {
   const State state = stateOf(journal);
   if (state != State::Missing && state != State::Readable) return false;
   bool ok = true;
   std::string text = state == State::Readable ? readFile(journal, ok) : std::string();
   for (const std::string& tmp : rewrites) {
     if (!ok || stateOf(tmp) != State::Readable) return false;
+    const std::string rewrite = readFile(tmp, ok);
+    if (!rewrite.empty() && rewrite.back() == '\n' && scanFile(tmp, db, "", false).damaged == 0) {
+      text = rewrite;
+      continue;
+    }
     if (!text.empty() && text.back() != '\n') text += '\n';  // each file's lines stay lines of their own
-    text += readFile(tmp, ok);
+    text += rewrite;
   }
   if (!ok || !replaceFile(journal, text)) return false;
   for (const std::string& tmp : rewrites) ::unlink(tmp.c_str());
@@ -401,7 +409,7 @@ JournalContent UnsavedJournal::adopt() {
   for (const std::string& db : databases_) {
     const std::string path = journalPath(db), side = damagedLinesPath(db);
     const std::vector<std::string> unfinished = unfinishedRewrites(path);
-    if (!unfinished.empty() && !joinUnfinished(path, unfinished))
+    if (!unfinished.empty() && !joinUnfinished(path, db, unfinished))
       for (const std::string& tmp : unfinished)
         out.problems.push_back(tmp + "：上次未写完的日志，无法并入 " + fileName(path) + "，未读取，留在原处");
     // Lines set aside by earlier starts are named again, and never stored.

@@ -99,7 +99,8 @@ TEST(JournalFiles, ARewriteAKillInterruptedIsReadAtTheNextStart) {
   const std::string cut = line("01", "0", "成绩7", "170");
   std::ofstream(dead, std::ios::binary) << line("01", "0", "成绩4", "140") << line("01", "0", "成绩6", "160")
                                         << cut.substr(0, cut.size() - 4);
-  std::ofstream(mine, std::ios::binary) << line("01", "0", "成绩8", "180");
+  const std::string cutToo = line("01", "0", "成绩3", "130");
+  std::ofstream(mine, std::ios::binary) << line("01", "0", "成绩8", "180") << cutToo.substr(0, cutToo.size() - 2);
   std::ofstream(alive, std::ios::binary) << line("01", "0", "成绩9", "190");
   h.start();
   EXPECT_FALSE(fs::exists(dead));
@@ -110,10 +111,28 @@ TEST(JournalFiles, ARewriteAKillInterruptedIsReadAtTheNextStart) {
   EXPECT_EQ(score(h, 6), "160");
   EXPECT_EQ(score(h, 8), "180");
   EXPECT_EQ(score(h, 7), "100");
+  EXPECT_EQ(score(h, 3), "100");
   EXPECT_EQ(score(h, 9), "100");
   // The line the kill cut short is named and kept aside.
   EXPECT_NE(said(h).find("移入 cj.mdb.unsaved.bad"), std::string::npos) << said(h);
   EXPECT_NE(readAll(platform::damagedLinesPath(h.dbPath(Db::Contest))).find("成绩7\t170"), std::string::npos);
+}
+
+// A rewrite whose every line is whole was stopped between its write and its rename: it is what the
+// journal was about to become, so a field the run stored meanwhile (left out of it) keeps what the
+// run stored rather than the journal's older value.
+TEST(JournalFiles, AWholeRewriteAKillStoppedBeforeItsRenameTakesTheJournalsPlace) {
+  Harness h;
+  const std::string journal = platform::journalPath(h.dbPath(Db::Contest));
+  const std::string dead = journal + ".tmp-" + std::to_string(deadPid());
+  std::ofstream(journal, std::ios::binary) << line("01", "0", "成绩4", "130") << line("01", "0", "成绩5", "150");
+  std::ofstream(dead, std::ios::binary) << line("01", "0", "成绩4", "140") << line("01", "0", "成绩6", "160");
+  h.start();
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_EQ(score(h, 4), "140");
+  EXPECT_EQ(score(h, 5), "100");
+  EXPECT_EQ(score(h, 6), "160");
+  EXPECT_FALSE(fs::exists(platform::damagedLinesPath(h.dbPath(Db::Contest))));
 }
 
 // A journal path that is a link (to a system file) or another user's file is neither read nor
