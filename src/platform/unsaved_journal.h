@@ -17,8 +17,9 @@
 // (note()).
 //
 // A rewrite a killed run did not finish ("<journal>.tmp-PID" of a process that is gone) holds what
-// the journal was about to become: the next start joins its lines to the journal (on disk, before
-// the file goes) and reads them with it, never clears it unread.
+// the journal was about to become: the next start makes it the journal when its every line is
+// whole, or joins its lines after the journal's when the kill cut it short (on disk, before the
+// file goes), and reads them with it; it never clears one unread.
 #pragma once
 
 #include <cstddef>
