@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace media {
@@ -97,6 +100,8 @@ struct SoundOut::Impl {
   std::atomic<bool> up{false}, found{false};
   std::string why;
   std::vector<Voice::Impl*> voices;
+  // Told once, as the first connection is up (whenFound).
+  std::function<void()> onFound;
 
   ~Impl() {
     if (!loop) return;
@@ -163,8 +168,9 @@ struct SoundOut::Impl {
     timerIs = Timer::Off;
     pa_context_rttime_restart(context, timer, PA_USEC_INVALID);
     retryMs = remakeMs = kFirstRetryMs;
-    up = found = true;
+    up = true;
     why.clear();
+    if (!found.exchange(true) && onFound) std::exchange(onFound, nullptr)();
     // A sink coming (the server's own starting, a device plugged in) is when failed streams can be
     // made: told by the server at once.
     pa_context_set_subscribe_callback(context, &Impl::serverEvent, this);
@@ -230,18 +236,27 @@ struct SoundOut::Impl {
 };
 
 struct Voice::Impl {
+  using Clock = std::chrono::steady_clock;
   std::shared_ptr<SoundOut::Impl> out;
   std::shared_ptr<const SoundTrack> track;
   bool loop = false;
   pa_stream* stream = nullptr;
-  std::size_t ahead = 0;     // bytes kept in the server's buffer
-  std::uint64_t next = 0;    // the next frame to hand to the server
-  bool sounding = false;     // asked to play
-  bool uncorked = false;     // playing in the server
-  bool started = false;      // played since it was last armed
-  bool reached = false;      // uncorked since it was last armed (the start was heard)
-  bool muted = false;        // asked to be muted
-  bool serverMuted = false;  // muted as the server was last told (at the stream's start, or since)
+  std::size_t ahead = 0;      // bytes kept in the server's buffer
+  std::uint64_t next = 0;     // the next frame to hand to the server
+  std::uint64_t fedFrom = 0;  // the frame the server's buffer begins with (since the last arming)
+  bool sounding = false;      // asked to play
+  bool uncorked = false;      // playing in the server
+  bool started = false;       // played since it was last armed
+  bool muted = false;         // asked to be muted
+  bool serverMuted = false;   // muted as the server was last told (at the stream's start, or since)
+  // Where the track is in time, once it has sounded (or was told where it is, playFrom): while it
+  // sounds, when its frame 0 was (or would have been) heard; paused, how far it had come. A new
+  // stream (the server came back) hands the track over from there (alignDue) rather than from its
+  // start, and a pause corked on the server's buffer goes on from there (resumes).
+  bool timed = false;
+  Clock::time_point origin;
+  Clock::duration heldAt{};
+  bool alignDue = false, resumes = false;
   std::vector<std::int16_t> buffer;
 
   ~Impl() {
@@ -287,16 +302,32 @@ struct Voice::Impl {
     stream = nullptr;
   }
 
-  // On a new connection: armed again from the track's start. A loop that was playing plays on,
-  // and a start asked for while there was no stream is heard once the start is handed over; a
-  // start that was heard, and cut as the server went away, is not played again.
+  // On a new connection. A voice that was heard (playing, or paused since) goes on from where it is
+  // now: what it would have sounded meanwhile is not made up for, and a track played once that has
+  // ended meanwhile sounds nothing more. A start asked for while there was no stream is heard from
+  // the track's start once that is handed over; anything else is armed again from its start.
   void moveTo() {
     drop();
-    next = 0;
     uncorked = false;
-    if (!(sounding && (loop || !reached))) sounding = started = false;
-    reached = false;
+    resumes = false;
+    alignDue = started && timed;
+    if (!alignDue) {
+      next = fedFrom = 0;
+      if (!sounding) started = false;
+    }
     open();
+  }
+
+  // How far the track has come, in frames (a looping track counts on across its passes).
+  std::uint64_t framesNow() const {
+    const Clock::duration at = sounding ? Clock::now() - origin : heldAt;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(at).count();
+    return us <= 0 ? 0 : std::uint64_t(us) * kTrackRate / 1'000'000;
+  }
+  // The server's buffer begins with the frame the track has come to.
+  void align() {
+    alignDue = false;
+    next = fedFrom = framesNow();
   }
 
   bool up() const { return stream && pa_stream_get_state(stream) == PA_STREAM_READY; }
@@ -304,18 +335,35 @@ struct Voice::Impl {
   // Whether the track's start is in the server's buffer: all of a track played once (up to
   // `ahead`), `ahead` of a loop.
   bool handedOver() const {
-    const std::uint64_t whole = loop ? std::numeric_limits<std::uint64_t>::max() : track->frames();
-    return up() && next >= std::min<std::uint64_t>(whole, ahead / kFrameBytes);
+    const std::uint64_t n = track->frames();
+    const std::uint64_t left = loop ? std::numeric_limits<std::uint64_t>::max() : n > fedFrom ? n - fedFrom : 0;
+    return up() && !alignDue && next - fedFrom >= std::min<std::uint64_t>(left, ahead / kFrameBytes);
   }
   // A start is made once the track's start has been handed over (a voice started before its
   // stream was up), so that a busy process cannot leave a gap in it.
   void startIfReady() {
     if (!sounding || uncorked || !handedOver()) return;
     cork(false);
-    uncorked = reached = true;
+    // From the track's start, or from where it was paused, or from where it had come.
+    origin = Clock::now() - (resumes ? heldAt : framesToTime(fedFrom));
+    uncorked = timed = true;
+    resumes = false;
+  }
+  static Clock::duration framesToTime(std::uint64_t frames) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(frames * 1'000'000 / kTrackRate));
+  }
+  // Corked, what the server holds dropped, and the track from `frame` on handed over again at once
+  // (the server asks for the rest of its buffer as the flush reaches it).
+  void handOverFrom(std::uint64_t frame) {
+    cork(true);
+    pa_operation_unref_if(pa_stream_flush(stream, nullptr, nullptr));
+    alignDue = false;
+    next = fedFrom = frame;
+    feed(ahead);
   }
   // Hands up to bytes of the track, from `next` on, to the server.
   void feed(std::size_t bytes) {
+    if (alignDue) align();
     for (std::size_t frames = bytes / kFrameBytes; frames > 0;) {
       const std::size_t want = std::min(frames, kChunkFrames);
       buffer.resize(2 * want);
@@ -349,35 +397,46 @@ Voice::~Voice() = default;
 void Voice::play() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
+  if (!v.sounding && v.timed) v.origin = Impl::Clock::now() - v.heldAt;  // on from where it was paused
   v.sounding = v.started = true;
   v.startIfReady();
+}
+
+void Voice::playFrom(std::chrono::milliseconds at) {
+  Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  v.sounding = v.started = v.timed = true;
+  v.origin = Impl::Clock::now() - at;
+  v.uncorked = v.resumes = false;
+  if (v.up())
+    v.handOverFrom(v.framesNow());
+  else
+    v.alignDue = true;  // once its stream is up
 }
 
 void Voice::pause() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
+  if (v.sounding && v.timed) v.heldAt = Impl::Clock::now() - v.origin;
   v.sounding = false;
   if (!v.uncorked) return;
   v.uncorked = false;
+  v.resumes = true;
   v.cork(true);
 }
 
 void Voice::stop() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  v.sounding = v.uncorked = false;
+  v.sounding = v.uncorked = v.resumes = v.alignDue = false;
   if (!v.started) return;  // still armed from its start
-  v.started = v.reached = false;
+  v.started = v.timed = false;
+  v.heldAt = {};
   if (!v.up()) {
-    v.next = 0;
+    v.next = v.fedFrom = 0;
     return;
   }
-  // Corked, what the server holds dropped, and the track's start handed over again at once (the
-  // server asks for the rest of its buffer as the flush reaches it).
-  v.cork(true);
-  Impl::pa_operation_unref_if(pa_stream_flush(v.stream, nullptr, nullptr));
-  v.next = 0;
-  v.feed(v.ahead);
+  v.handOverFrom(0);
 }
 
 void Voice::mute(bool on) {
@@ -450,6 +509,17 @@ std::unique_ptr<SoundOut> SoundOut::connect(const std::string& appName, std::str
 bool SoundOut::ok() const { return impl_->up; }
 
 bool SoundOut::found() const { return impl_->found; }
+
+void SoundOut::whenFound(std::function<void()> f) {
+  {
+    Lock lock(impl_->loop);
+    if (!impl_->found) {
+      impl_->onFound = std::move(f);
+      return;
+    }
+  }
+  f();
+}
 
 std::string SoundOut::problem() const {
   Lock lock(impl_->loop);

@@ -10,8 +10,10 @@
 // GUI's); its stream is fed from the connection's thread.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,10 @@ class Voice {
   Voice& operator=(const Voice&) = delete;
   // Sounds on from where it is; an armed voice from the track's start.
   void play();
+  // Sounds as a movie that has played for `at` already: from that far into the track (a looping
+  // track counts on across its passes), the time counted on until its stream can sound; a track
+  // played once that is over by then sounds nothing.
+  void playFrom(std::chrono::milliseconds at);
   // Silent at once; play() goes on from there.
   void pause();
   // Silent at once, and armed again from the track's start.
@@ -49,7 +55,9 @@ class Voice {
   // at once).
   bool armed() const;
   // Whether the voice has no stream now (the connection is down): it is silent until the
-  // connection is back, when it is armed again on the new one.
+  // connection is back. On the new one a voice that was heard (playing, or paused) goes on from
+  // where it is by then, one whose start was asked for meanwhile starts from the track's start,
+  // and any other is armed again.
   bool lost() const;
 
  private:
@@ -80,6 +88,10 @@ class SoundOut {
   bool ok() const;
   // Whether a connection has been up since it was opened (it may be down now, being made again).
   bool found() const;
+  // f is called once, as the first connection is up: on the connection's thread (with the client
+  // library's lock held: it must not call back into the output), or at once on the caller's when
+  // one has been up already.
+  void whenFound(std::function<void()> f);
   // Why the last attempt failed or the last connection ended; empty while none has.
   std::string problem() const;
   // A voice of the track, armed. loop: it starts over every loopFrames (a track without

@@ -302,6 +302,32 @@ TEST_F(SoundOutWithServer, ALoopStartsOverUntilStopped) {
   for (std::size_t i = 0; i < passes; ++i) EXPECT_NEAR(heard[i], 0.2, 0.03) << "pass " << i;
 }
 
+// A voice told how far its movie has come is heard from there: the rest of a track played once,
+// nothing of one that is over, and a pause keeps the place.
+TEST_F(SoundOutWithServer, AVoicePlayedFromWhereItsMovieIsSoundsTheRest) {
+  auto rest = out()->voice(tone(2), false);
+  auto over = out()->voice(tone(0.5), false);
+  Recorder rec(server());
+  ASSERT_TRUE(rec.ok());
+  over->playFrom(1000ms);
+  rest->playFrom(1500ms);
+  ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
+  rest->stop();
+  // Paused 0.3 s into what is left of it (1.3 s of a 2 s tone), then on from there.
+  ASSERT_TRUE(armedWithin(*rest, 10s));
+  const double before = rec.seconds();
+  rest->playFrom(700ms);
+  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > before + 0.3; }));
+  rest->pause();
+  ASSERT_EQ(rec.waitForSounds(2).size(), 2u);
+  rest->play();
+  rec.waitForSounds(3);
+  const std::vector<double> heard = rec.stop();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_NEAR(heard[0], 0.5, 0.05);
+  EXPECT_NEAR(heard[1] + heard[2], 1.3, 0.08);
+}
+
 // ---- a server that goes away, or comes late ------------------------------------------------------
 
 class SoundOutServerLife : public ::testing::Test {
@@ -358,6 +384,44 @@ TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
     heardWhole(*played, sink.server(), "a voice played before the server went away");
     heardWhole(*made, sink.server(), "a voice made while the server was away");
   }
+}
+
+// A voice heard when the server went away is heard again from where it is once the server is back,
+// not from its start: a looping backdrop in step with its picture, the rest of a long overlay.
+TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
+  NullSink sink;
+  ASSERT_TRUE(sink.start());
+  const auto out = outputOf(sink.server());
+  ASSERT_NE(out, nullptr);
+  auto overlay = out->voice(tone(4), false);
+  ASSERT_TRUE(armedWithin(*overlay, 10s));
+  std::vector<double> heard;
+  {
+    Recorder rec(sink.server());
+    ASSERT_TRUE(rec.ok());
+    const double before = rec.seconds();
+    overlay->play();
+    ASSERT_TRUE(within(10s, [&] { return rec.seconds() > before + 0.8; }));
+    sink.kill9();
+    heard = rec.stop();
+  }
+  const auto away = std::chrono::steady_clock::now();
+  ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
+  // The server is held away for 1.5 s while the overlay goes on unheard.
+  constexpr double kAway = 1.5;
+  ASSERT_TRUE(within(10s, [&] { return std::chrono::steady_clock::now() - away > kAway * 1s; }));
+  ASSERT_TRUE(sink.start());
+  Recorder rec(sink.server());
+  ASSERT_TRUE(rec.ok());
+  ASSERT_TRUE(within(15s, [&] { return out->ok(); }));
+  rec.waitForSounds(1);
+  const std::vector<double> after = rec.stop();
+  ASSERT_EQ(heard.size(), 1u);
+  ASSERT_EQ(after.size(), 1u) << "the rest of the overlay was not heard";
+  EXPECT_GT(heard[0], 0.5);
+  // What sounded while the server was away is not heard again (the recording of a server killed
+  // loses its last moments, a tenth of a second or two).
+  EXPECT_LT(heard[0] + after[0], 4 - kAway + 0.4) << "heard from its start again";
 }
 
 TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {

@@ -447,4 +447,42 @@ TEST(ServerReturn, CuesAreHeardOnceAServerComesAfterTheStart) {
   heardOnClicks(s);
 }
 
+// A movie that plays with the player's sound while there is no server (the player's sound then
+// reaches no server, not even one that comes later) is heard from where it is once a server comes:
+// its sound ends with the movie, not a whole track later.
+const char* const kLongIntroScreen = R"(
+Form caption="序" size=9000,7000 back=&H404040
+Movie Intro at=300,300,4500,3000 autostart
+)";
+
+TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
+  if (!havePulseaudio()) GTEST_SKIP() << "pulseaudio is not installed";
+  ASSERT_EQ(gui::movie::movieSoundOut(), nullptr) << "a server was there from the start";
+  TempDir dir;
+  guitest::Program p(dir.path());
+  p.gui.startClock();
+  const std::string intro = dir.file("intro.swf");
+  constexpr double kSeconds = 10;
+  TempDir::writeBytes(intro, swf::tone(kGreen, 800, kSeconds));
+  p.screen("intro", kLongIntroScreen, [intro](rt::Screen& s) { s.ctl("Intro").setMovie(intro); });
+  p.show("intro");
+  ASSERT_TRUE(gui::waitForMovieFrames(kWithinMs));
+  QElapsedTimer sinceFirstFrame;
+  sinceFirstFrame.start();
+  // The server comes while the movie plays, a good part of it over.
+  pumpFor(3000);
+  NullSink& sink = *SoundServer::sink();
+  ASSERT_TRUE(sink.start());
+  const std::unique_ptr<Recorder> rec = listen();
+  ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
+  // Where the recording began, counted from the first frame.
+  const double recording = double(sinceFirstFrame.elapsed()) / 1000 - rec->seconds();
+  ASSERT_TRUE(pumpUntil([&] { return rec->firstHeardAfter(0) >= 0; }, kWithinMs)) << "the movie was never heard";
+  ASSERT_TRUE(pumpUntil([&] { return !rec->heard().empty(); }, kWithinMs));
+  // When its sound ended, counted from the movie's first frame: with the movie, give or take the
+  // time the first frame took to reach the test.
+  const double endedAt = recording + rec->firstHeardAfter(0) / 1000.0 + rec->heard().front();
+  EXPECT_NEAR(endedAt, kSeconds, 1.0) << "heard from its start, or not with the movie";
+}
+
 }  // namespace

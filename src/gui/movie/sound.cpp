@@ -1,8 +1,14 @@
 #include "gui/movie/sound.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
 #include <QtGlobal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "media/sound_out.h"
 
@@ -14,13 +20,35 @@ void sayNoServer(const std::string& why) {
   std::fprintf(stderr, "quizhost: no sound server (%s); movies play their own sound\n", why.c_str());
 }
 
+// Who waits for the first server (whenMovieSoundFound), and the object on the GUI thread the
+// connection's thread posts the news to (made with the first wait, gone with the application).
+struct Waiting {
+  QPointer<QObject> context;
+  std::function<void()> f;
+};
+std::vector<Waiting> waiting;
+std::mutex newsLock;
+QObject* news = nullptr;
+
+void tellFound() {
+  for (Waiting& w : std::exchange(waiting, {}))
+    if (w.context) w.f();
+}
+void postFound() {
+  const std::lock_guard lock(newsLock);
+  if (news) QMetaObject::invokeMethod(news, &tellFound, Qt::QueuedConnection);
+}
+
 // Made once, on the first call; the connection is made (and made again) on its own thread.
 const std::unique_ptr<media::SoundOut>& output() {
   static const std::unique_ptr<media::SoundOut> out = []() -> std::unique_ptr<media::SoundOut> {
     if (qEnvironmentVariableIntValue("QUIZHOST_PLAYER_SOUND") == 1) return nullptr;
     std::string why;
     std::unique_ptr<media::SoundOut> o = media::SoundOut::open("quizhost", &why);
-    if (!o) sayNoServer(why);
+    if (!o)
+      sayNoServer(why);
+    else
+      o->whenFound(&postFound);
     return o;
   }();
   return out;
@@ -46,6 +74,25 @@ media::SoundOut* movieSoundOut() {
     }
   }
   return nullptr;
+}
+
+void whenMovieSoundFound(QObject* context, std::function<void()> f) {
+  const std::unique_ptr<media::SoundOut>& out = output();
+  if (!out) return;  // none to be found
+  {
+    const std::lock_guard lock(newsLock);
+    if (!news) {
+      news = new QObject;
+      qAddPostRoutine([] {
+        const std::lock_guard lock(newsLock);
+        delete std::exchange(news, nullptr);
+      });
+    }
+  }
+  std::erase_if(waiting, [](const Waiting& w) { return !w.context; });
+  waiting.push_back({context, std::move(f)});
+  // Found before the news had somewhere to go: told from the event loop all the same.
+  if (out->found()) postFound();
 }
 
 }  // namespace gui::movie

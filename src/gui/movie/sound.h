@@ -3,6 +3,10 @@
 // away or was not there yet.
 #pragma once
 
+#include <functional>
+
+class QObject;
+
 namespace media {
 class SoundOut;
 }
@@ -18,5 +22,10 @@ void openMovieSound();
 // server has been found the output is given also while its connection is being made again: the
 // voices move to the new connection as it comes up.
 media::SoundOut* movieSoundOut();
+
+// f runs once, on the GUI thread from the event loop, when the first sound server is found (soon
+// after the call when it has been found already), unless context has gone by then. For the GUI
+// thread, with the application made.
+void whenMovieSoundFound(QObject* context, std::function<void()> f);
 
 }  // namespace gui::movie

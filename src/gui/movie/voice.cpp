@@ -1,6 +1,8 @@
 #include "gui/movie/voice.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "gui/caches.h"
 #include "gui/movie/files.h"
@@ -24,11 +26,59 @@ void ViewVoice::take(const std::string& movie, const MovieFileCheck& m, bool loo
   drop();
   soundFor_ = movie;
   ownSound_ = out != nullptr;
-  if (!out || m.soundKind != media::SoundKind::Track) return;
+  if (!m.problem.isEmpty() || m.soundKind != media::SoundKind::Track) return;
   track_ = m.track;
   loops_ = loops;
+  if (!out) {
+    if (!std::exchange(awaitsServer_, true)) whenMovieSoundFound(&pictureWait_, [this] { serverFound(); });
+    return;
+  }
   voice_ = out->voice(m.track, loops);
   voice_->mute(!heard_);
+}
+
+void ViewVoice::notePage(const Control& c) {
+  const Start& s = c.start;
+  if (s.movie != soundFor_ || s == c.failed) {
+    pageStart_ = {};
+    return;
+  }
+  if (c.playing && !(s == c.heard && !c.visible)) {
+    if (pageStart_ != s) {
+      pageStart_ = s;
+      pageHeldMs_ = 0;
+      pageSince_.invalidate();
+      pageAwaitsPicture_ = c.pictureDue;
+      // The page's report of its first frame comes from the event loop; what the view says in the
+      // change itself is that the wait for it is over, not that it came.
+      pageHearsPicture_ = false;
+      if (pageAwaitsPicture_) QTimer::singleShot(0, &pictureWait_, [this] { pageHearsPicture_ = true; });
+    }
+    if (!pageAwaitsPicture_ && !pageSince_.isValid()) pageSince_.start();
+  } else if (c.visible && pageStart_ == s) {
+    pageHeldMs_ = pagePlayedMs();  // paused where it is
+    pageSince_.invalidate();
+  } else {
+    pageStart_ = {};
+  }
+}
+
+void ViewVoice::serverFound() {
+  media::SoundOut* out = movieSoundOut();
+  if (voice_ || !track_ || !out || pageStart_.movie.empty() || pageStart_.movie != soundFor_) return;
+  // The movie the page plays is heard from where it is; a movie not playing now takes its voice at
+  // the control's next change (and its page is loaded again muted: the view's takeFoundSound).
+  ownSound_ = true;
+  voice_ = out->voice(track_, loops_);
+  voice_->mute(!heard_);
+  start_ = pageStart_;
+  if (pageAwaitsPicture_) {
+    state_ = State::Waiting;  // its first frame is on its way: heard with it (pictureShown)
+    return;
+  }
+  voice_->playFrom(std::chrono::milliseconds(pagePlayedMs()));
+  state_ = State::Playing;
+  if (!pageSince_.isValid()) to(State::Paused);
 }
 
 void ViewVoice::hear(bool heard) {
@@ -47,11 +97,18 @@ void ViewVoice::to(State state) {
 }
 
 void ViewVoice::pictureShown() {
+  if (!voice_ && pageAwaitsPicture_ && pageHearsPicture_ && !pageStart_.movie.empty()) {
+    pageAwaitsPicture_ = false;
+    pageSince_.start();
+  }
   if (voice_ && state_ == State::Waiting) to(State::Playing);
 }
 
 std::optional<int> ViewVoice::follow(const Control& c) {
-  if (!voice_) return std::nullopt;
+  if (!voice_) {
+    if (track_) notePage(c);
+    return std::nullopt;
+  }
   const Start& s = c.start;
   if (soundFor_ != s.movie || s == c.failed) {
     drop();
@@ -117,6 +174,9 @@ void ViewVoice::drop() {
   pictureWait_.stop();
   voice_.reset();
   track_.reset();
+  pageStart_ = {};
+  pageSince_.invalidate();
+  pageAwaitsPicture_ = false;
   state_ = State::Armed;
   start_ = {};
   soundFor_.clear();

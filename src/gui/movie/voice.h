@@ -24,6 +24,10 @@
 //   any               another movie (switchTo)                              kept, armed; a kept voice
 //                                                                           of the new movie taken
 //   any               fails, or the check tells another sound (take, drop)  none
+//   none (no server   the first sound server is found while the page plays  Playing from where the
+//   yet)              the movie with the player's sound                     movie is (Paused where
+//                                                                           it stopped; Waiting
+//                                                                           before its first frame)
 //
 // Waiting: a movie in sight whose page holds it already (on its first frame, or kept beneath for a
 // switch back) is heard with its picture, which comes within a frame or two, not a moment before
@@ -33,6 +37,7 @@
 // the player's code) is heard at once, and its picture follows as soon as it can.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstddef>
@@ -133,6 +138,20 @@ class ViewVoice {
   };
   std::vector<Kept> kept_;
   QTimer pictureWait_;
+
+  // A movie checked before any sound server was found plays with the player's sound, which does
+  // not reach a server that comes later: its track is kept (track_, loops_), and while its page
+  // plays it the voice notes where the movie is, so that once a server is found the movie is heard
+  // from there at once (serverFound), not from its next start.
+  void notePage(const Control& c);
+  void serverFound();
+  qint64 pagePlayedMs() const { return pageHeldMs_ + (pageSince_.isValid() ? pageSince_.elapsed() : 0); }
+  Start pageStart_;                 // the start the page plays (or holds paused where it was)
+  bool pageAwaitsPicture_ = false;  // its first frame is still to come: its time counts from there
+  bool pageHearsPicture_ = false;   // the event loop has turned since the start: a frame shown is the page's
+  QElapsedTimer pageSince_;         // running while the page plays it, from its first frame
+  qint64 pageHeldMs_ = 0;           // played before its last pause
+  bool awaitsServer_ = false;
 };
 
 }  // namespace movie
