@@ -212,6 +212,7 @@ MoviePages moviePages() {
     if (p->warmed()) ++pages.warmed;
   }
   pages.started = movie::PagePool::get().started();
+  pages.loads = movie::WebPlayer::loadsInAll();
   pages.settling = movie::PagePool::get().topUpDue() || movie::moviesAheadToLoad() > 0;
   return pages;
 }

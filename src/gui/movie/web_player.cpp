@@ -41,6 +41,8 @@ constexpr int kFrameWithinMs = 15000;
 std::vector<WebPlayer*> awaited;
 QTimer* awaitLimit = nullptr;
 
+std::size_t moviesLoaded = 0;  // WebPlayer::loadsInAll
+
 // The page starting the player with its first movie (WebPlayer::kWarmAloneMs), and the limit.
 WebPlayer* warming = nullptr;
 QTimer* warmLimit = nullptr;
@@ -141,6 +143,7 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
                      const QByteArray& served) {
   ++token_;
   ++movies_;
+  ++moviesLoaded;
   movie_ = true;
   drawn_ = false;
   failed_ = false;
@@ -266,6 +269,8 @@ void WebPlayer::flush() {
 }
 
 bool WebPlayer::firstFrameAwaited() { return !awaited.empty(); }
+
+std::size_t WebPlayer::loadsInAll() { return moviesLoaded; }
 
 // The page warming the player has done (or will not, or is no longer waited for): the next page's
 // first movie goes out, from the event loop (this may run inside the page's report).

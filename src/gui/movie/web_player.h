@@ -40,6 +40,8 @@ class WebPlayer final : public MoviePlayer {
   bool retired() const { return retired_; }
   // Whether the player's code has been compiled and started in this page.
   bool warmed() const { return warm_; }
+  // Movies loaded into pages since the program began (the spares' blank one not counted).
+  static std::size_t loadsInAll();
 
   // Taken back: the movie goes, and reports about it are stale.
   void reset();
