@@ -47,6 +47,15 @@ std::size_t moviesLoaded = 0;  // WebPlayer::loadsInAll
 WebPlayer* warming = nullptr;
 QTimer* warmLimit = nullptr;
 
+// Reports held for a test (WebPlayer::holdReports).
+struct HeldReport {
+  WebPlayer* player;
+  QString what;
+  int token;
+  QString detail;
+};
+std::vector<HeldReport> held;
+
 QString jsString(QString s) {
   s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
   return QLatin1Char('\'') + s + QLatin1Char('\'');
@@ -119,6 +128,7 @@ WebPlayer::WebPlayer() {
 
 // A page going may end its load: not loaded afresh.
 WebPlayer::~WebPlayer() {
+  std::erase_if(held, [this](const HeldReport& r) { return r.player == this; });
   warmOver();
   firstFrameOver();
   if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
@@ -311,7 +321,18 @@ void WebPlayer::firstFrameOver() {
   });
 }
 
+std::function<bool(const QString&)> WebPlayer::holdReports;
+
+std::size_t WebPlayer::reportsHeld() { return held.size(); }
+
+void WebPlayer::releaseReports() {
+  std::vector<HeldReport> reports;
+  reports.swap(held);
+  for (const HeldReport& r : reports) r.player->report(r.what, r.token, r.detail);
+}
+
 void WebPlayer::report(const QString& what, int token, const QString& detail) {
+  if (holdReports && holdReports(what)) return held.push_back(HeldReport{this, what, token, detail});
   if (what == QLatin1String("ready")) {
     ready_ = true;
     readyBy_.stop();

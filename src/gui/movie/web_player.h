@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 #include "gui/movie/player.h"
 
@@ -42,6 +43,13 @@ class WebPlayer final : public MoviePlayer {
   bool warmed() const { return warm_; }
   // Movies loaded into pages since the program began (the spares' blank one not counted).
   static std::size_t loadsInAll();
+
+  // For tests, to hold a race with a page's report rather than hope for a slow machine: while
+  // holdReports says so of a report ("ready", "warm", "armed", "drawn", "failed"), it waits, in
+  // order, until releaseReports hands the reports held on (those of pages gone are dropped).
+  static std::function<bool(const QString& what)> holdReports;
+  static std::size_t reportsHeld();
+  static void releaseReports();
 
   // Taken back: the movie goes, and reports about it are stale.
   void reset();
