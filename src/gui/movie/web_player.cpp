@@ -42,6 +42,7 @@ std::vector<WebPlayer*> awaited;
 QTimer* awaitLimit = nullptr;
 
 std::size_t moviesLoaded = 0;  // WebPlayer::loadsInAll
+std::size_t looks = 0;         // WebPlayer::picturesLookedAt
 
 // The page starting the player with its first movie (WebPlayer::kWarmAloneMs), and the limit.
 WebPlayer* warming = nullptr;
@@ -55,6 +56,11 @@ struct HeldReport {
   QString detail;
 };
 std::vector<HeldReport> held;
+
+// "WxH", as the page gives its size.
+QSize sizeIn(const QString& s) {
+  return QSize(s.section(QLatin1Char('x'), 0, 0).toInt(), s.section(QLatin1Char('x'), 1, 1).toInt());
+}
 
 QString jsString(QString s) {
   s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
@@ -159,6 +165,7 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
   failed_ = false;
   armed_ = false;
   framePending_ = false;
+  drawnAt_ = {};
   mode_ = mode;
   // Until its first frame is drawn, the page shows the movie's stage colour off by one step in
   // blue: the same to the eye, yet told apart from the movie's own frame in the window's picture.
@@ -282,6 +289,8 @@ bool WebPlayer::firstFrameAwaited() { return !awaited.empty(); }
 
 std::size_t WebPlayer::loadsInAll() { return moviesLoaded; }
 
+std::size_t WebPlayer::picturesLookedAt() { return looks; }
+
 // The page warming the player has done (or will not, or is no longer waited for): the next page's
 // first movie goes out, from the event loop (this may run inside the page's report).
 void WebPlayer::warmOver() {
@@ -354,7 +363,10 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
       auto f = onArmed;
       f();
     });
+  } else if (what == QLatin1String("redrawn")) {
+    drawnAt_ = sizeIn(detail);
   } else if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
+    drawnAt_ = sizeIn(detail);
     if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
     // The page has painted; a view on screen has it once the frame has reached the window.
     if (!withinWindow()) return frameShown(false);
@@ -405,7 +417,11 @@ bool WebPlayer::withinWindow() const {
 // little after the page has painted them, seconds on a loaded machine).
 void WebPlayer::checkFrame() {
   if (!framePending_) return check_.stop();
+  ++looks;
   bool blank = pendingSince_.elapsed() < kFrameWithinMs;
+  // Not drawn at the view's size yet (the page resized as it came into place): what the view shows
+  // is from before, or the page's background where the canvas was cleared.
+  if (blank && drawnAt_ != view_->size()) return;
   if (blank) {
     const QImage shot = view_->grab().toImage();  // as the view draws it (it may be covered)
     const QRgb before = stage_.rgb(), white = 0xffffffff;
