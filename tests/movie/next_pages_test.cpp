@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QWebEngineView>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../gui/harness.h"
+#include "gui/after_frame.h"
 #include "gui/look.h"
 #include "gui/movie/player.h"
+#include "gui/movie/view.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -85,13 +87,24 @@ struct Show : guitest::Program {
     const QRect place = gui::pixelRect(c.left, c.top, c.width, c.height);
     return gui::renderScreen(gui, round).pixelColor(w->stage()->mapTo(w, place.center()));
   }
-  // Presses the console's button and runs until the round's intro shows its colour: how long
-  // that took (ms), or -1 when it did not within a minute.
-  qint64 pressAndTime(const std::string& button, const std::string& round, unsigned colour) {
-    QElapsedTimer since;
-    since.start();
+  // The page a window holds set aside (a prepared one), or the page a control shows (the topmost
+  // of its views; kept pages wait beneath): none when there is none.
+  QWebEngineView* pageSetAsideIn(const std::string& screen) {
+    for (QObject* o : window(screen)->children())
+      if (auto* v = qobject_cast<QWebEngineView*>(o)) return v;
+    return nullptr;
+  }
+  QWebEngineView* pageOf(const std::string& screen, const std::string& control) {
+    QWebEngineView* top = nullptr;
+    for (QObject* o : widget(screen, control)->children())
+      if (auto* v = qobject_cast<QWebEngineView*>(o); v && v->isVisible()) top = v;
+    return top;
+  }
+  // Presses the console's button and runs until the round's intro shows its colour (a minute at
+  // most): whether it did.
+  bool pressAndSee(const std::string& button, const std::string& round, unsigned colour) {
     press("zhujm", button);
-    return pumpUntil([&] { return introNow(round) == QColor(colour); }, 60000) ? since.elapsed() : -1;
+    return pumpUntil([&] { return introNow(round) == QColor(colour); }, 60000);
   }
 };
 
@@ -102,25 +115,58 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   pumpFor(4000);
   EXPECT_EQ(gui::movie::preparedPages(), 1u);
-  // A round the console does not name: its intro's page loads afresh (the first time of all
-  // also draws the engine's first picture, so only the second is counted).
-  qint64 fresh = -1;
-  for (int time = 0; time < 2; ++time) {
-    fresh = s.pressAndTime("Second", "second", kRed);
-    ASSERT_GE(fresh, 0) << "the second round's intro never showed";
-    ASSERT_TRUE(gui::waitForMovieFrames(60000));
-    s.press("second", "Back");
-    ASSERT_TRUE(gui::waitForMovieFrames(60000));
-    pumpFor(4000);
-  }
-  // The round it names: its intro's page is ready, armed, and only plays.
-  const qint64 prepared = s.pressAndTime("First", "first", kGreen);
-  ASSERT_GE(prepared, 0) << "the first round's intro never showed";
-  // Well under a fresh load (a fresh one comes at 1.5 to 3 times a prepared one's time here).
-  EXPECT_LT(prepared * 5, fresh * 3) << "prepared " << prepared << " ms, fresh " << fresh << " ms";
+  // A round the console does not name: its intro is loaded into a page as its screen shows.
+  std::size_t before = gui::moviePages().loads;
+  ASSERT_TRUE(s.pressAndSee("Second", "second", kRed)) << "the second round's intro never showed";
+  EXPECT_GE(gui::moviePages().loads, before + 1) << "the second round's intro shown without a load";
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  s.press("second", "Back");
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  pumpFor(4000);
+  // The round it names: the page shown is the one prepared beside the console, already holding
+  // the intro, and no movie is loaded into any page until it shows.
+  QWebEngineView* prepared = s.pageSetAsideIn("zhujm");
+  ASSERT_NE(prepared, nullptr) << "no page prepared beside the console";
+  before = gui::moviePages().loads;
+  ASSERT_TRUE(s.pressAndSee("First", "first", kGreen)) << "the first round's intro never showed";
+  EXPECT_EQ(gui::moviePages().loads, before) << "a movie was loaded before the intro showed";
+  EXPECT_EQ(s.pageOf("first", "Intro"), prepared) << "the intro is not shown on the page prepared for it";
   // The first round names no screen next: nothing stays prepared once its view had its chance.
   pumpFor(4000);
   EXPECT_EQ(gui::movie::preparedPages(), 0u);
+}
+
+// Eats the paints of a widget while it lives: a window shown but not painted is not in sight.
+class PaintHold : public QObject {
+ public:
+  explicit PaintHold(QWidget* w) { w->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Paint; }
+};
+
+// The round's window is shown and not yet in sight (its first paint held): its intro, prepared and
+// ready, is not started until the window is in sight, so it is not heard over the screen before.
+TEST(MovieNext, APreparedIntroStartsOnlyOnceItsScreenIsInSight) {
+  TempDir dir;
+  Show s(dir);
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, 60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  s.press("zhujm", "First");
+  ASSERT_NE(s.window("first"), nullptr);
+  auto hold = std::make_unique<PaintHold>(s.window("first"));
+  // Once the views have followed the show (their work runs after the frame due):
+  QObject context;
+  bool followed = false;
+  gui::postAfterFrame(&context, [&followed] { followed = true; });
+  ASSERT_TRUE(pumpUntil([&followed] { return followed; }, 60000));
+  EXPECT_FALSE(gui::movieViewPlays(s.widget("first", "Intro"))) << "the intro started before its screen was in sight";
+  hold.reset();
+  s.window("first")->update();
+  EXPECT_TRUE(pumpUntil([&s] { return gui::movieViewPlays(s.widget("first", "Intro")); }, 60000))
+      << "the intro did not start once its screen was in sight";
+  EXPECT_TRUE(pumpUntil([&s] { return s.introNow("first") == QColor(kGreen); }, 60000)) << "the intro never showed";
 }
 
 // The window a prepared page waits in goes (the program's windows close) while the page is
@@ -138,11 +184,11 @@ TEST(MovieNext, APreparedPageOutlivesTheWindowItWaitedIn) {
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   pumpFor(4000);
   EXPECT_EQ(gui::movie::preparedPages(), 1u);
-  EXPECT_GE(s.pressAndTime("First", "first", kGreen), 0) << "the first round's intro never showed";
+  EXPECT_TRUE(s.pressAndSee("First", "first", kGreen)) << "the first round's intro never showed";
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   s.press("first", "Back");
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  EXPECT_GE(s.pressAndTime("Second", "second", kRed), 0) << "the second round's intro never showed";
+  EXPECT_TRUE(s.pressAndSee("Second", "second", kRed)) << "the second round's intro never showed";
 }
 
 }  // namespace

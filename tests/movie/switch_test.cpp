@@ -10,6 +10,7 @@
 #include "../gui/harness.h"
 #include "gui/look.h"
 #include "gui/movie/player.h"
+#include "gui/movie/web_player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -91,35 +92,57 @@ bool anyOf(const std::vector<QColor>& seen, unsigned colour) {
   return false;
 }
 
+// Each case also with the last movie's first frame not yet in the view at the switch: its page's
+// report that it has drawn is held until the next movie has shown.
 TEST(MovieSwitch, NothingOfTheLastMovieShowsBeforeTheNextOnesFirstFrame) {
   struct Case {
     const char* what;
     std::vector<const char*> before;  // the buttons pressed first, each waited for
     const char* next;
     unsigned last, colour;
+    bool lastDrawnHeld;  // the last movie's report that it has drawn is held across the switch
   };
   const Case cases[] = {
-      {"a false start after a correct judgement, cleared between", {"Right", "Clear"}, "Foul", kGreen, kRed},
-      {"switched while shown", {"Right"}, "Foul", kGreen, kRed},
-      {"back to a movie the overlay held before", {"Right", "Foul"}, "Right", kRed, kGreen},
-      {"a third movie after two", {"Right", "Clear", "Foul", "Clear"}, "Late", kRed, kBlue},
+      {"a false start after a correct judgement, cleared between", {"Right", "Clear"}, "Foul", kGreen, kRed, false},
+      {"switched while shown", {"Right"}, "Foul", kGreen, kRed, false},
+      {"switched while shown, before its first frame", {"Right"}, "Foul", kGreen, kRed, true},
+      {"back to a movie the overlay held before", {"Right", "Foul"}, "Right", kRed, kGreen, false},
+      {"back to a movie held before, the last one before its first frame",
+       {"Right", "Foul"},
+       "Right",
+       kRed,
+       kGreen,
+       true},
+      {"a third movie after two", {"Right", "Clear", "Foul", "Clear"}, "Late", kRed, kBlue, false},
   };
+  using gui::movie::WebPlayer;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     Hall h(dir);
-    for (const char* button : c.before) {
-      const std::string b = button;
+    for (std::size_t i = 0; i < c.before.size(); ++i) {
+      const std::string b = c.before[i];
       if (b == "Clear") {
         h.press(b);
         ASSERT_TRUE(gui::waitForMovieFrames(60000));
         continue;
       }
+      const bool last = i + 1 == c.before.size();
+      if (last) {
+        // The kept pages of the movies before have loaded again and drawn beneath.
+        ASSERT_TRUE(gui::waitForMovieFrames(60000));
+        if (c.lastDrawnHeld) WebPlayer::holdReports = [](const QString& what) { return what == "drawn"; };
+      }
       ASSERT_TRUE(anyOf(h.pressAndWatch(b, b == "Right" ? kGreen : kRed), b == "Right" ? kGreen : kRed));
     }
-    // The kept pages of the movies before have loaded again and drawn beneath.
-    ASSERT_TRUE(gui::waitForMovieFrames(60000));
+    if (c.lastDrawnHeld) {
+      ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() > 0; }, 60000)) << "the last movie never drew";
+      WebPlayer::holdReports = nullptr;
+    } else {
+      ASSERT_TRUE(gui::waitForMovieFrames(60000));
+    }
     const std::vector<QColor> seen = h.pressAndWatch(c.next, c.colour);
+    WebPlayer::releaseReports();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), QColor(c.colour)) << "the new movie never showed";
     for (std::size_t i = 0; i < seen.size(); ++i) {

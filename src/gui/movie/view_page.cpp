@@ -232,12 +232,15 @@ void ViewPage::leaveLastMovie() {
 }
 
 // The page shown goes beneath, silent, and waits there with its movie's first frame for the
-// control's next switch back (loaded again once the new movie has had its start). The oldest
-// kept page goes back when there are more than caches::kKeptPagesPerControl.
+// control's next switch back (loaded again once the new movie has had its start). Its cover goes
+// with it: one in its movie's stage colour, up while its first frame was on its way, would show
+// that movie's colour until the next movie's first frame. The oldest kept page goes back when
+// there are more than caches::kKeptPagesPerControl.
 void ViewPage::park() {
   MoviePlayer* p = player_;
   p->setPlaying(false);
   p->onDrawn = nullptr;
+  box_.hideCover();
   p->onFailed = [this, p](const QString&) { dropKept(p); };
   holdKept(p);
   for (const KeptPage& k : std::vector<KeptPage>(keptPages_))
@@ -283,7 +286,7 @@ bool ViewPage::takeKept(const Start& s, const MovieFileCheck& m) {
 bool ViewPage::takePrepared(const Start& s, const MovieFileCheck& m, const QString& relative) {
   const bool muted = host_.ownSound(s);
   bool still = false;
-  MoviePlayer* p = movie::takePrepared(qs(s.movie), c_.loop, muted, &still);
+  MoviePlayer* p = movie::takePrepared(qs(s.movie), c_.loop, muted, box_.widget()->size(), &still);
   if (!p) return false;
   const QColor stage = m.stageColour.value_or(QColor());
   takeUp(p, LoadedAs{relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage, muted, m.served},

@@ -41,9 +41,26 @@ constexpr int kFrameWithinMs = 15000;
 std::vector<WebPlayer*> awaited;
 QTimer* awaitLimit = nullptr;
 
+std::size_t moviesLoaded = 0;  // WebPlayer::loadsInAll
+std::size_t looks = 0;         // WebPlayer::picturesLookedAt
+
 // The page starting the player with its first movie (WebPlayer::kWarmAloneMs), and the limit.
 WebPlayer* warming = nullptr;
 QTimer* warmLimit = nullptr;
+
+// Reports held for a test (WebPlayer::holdReports).
+struct HeldReport {
+  WebPlayer* player;
+  QString what;
+  int token;
+  QString detail;
+};
+std::vector<HeldReport> held;
+
+// "WxH", as the page gives its size.
+QSize sizeIn(const QString& s) {
+  return QSize(s.section(QLatin1Char('x'), 0, 0).toInt(), s.section(QLatin1Char('x'), 1, 1).toInt());
+}
 
 QString jsString(QString s) {
   s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
@@ -117,6 +134,7 @@ WebPlayer::WebPlayer() {
 
 // A page going may end its load: not loaded afresh.
 WebPlayer::~WebPlayer() {
+  std::erase_if(held, [this](const HeldReport& r) { return r.player == this; });
   warmOver();
   firstFrameOver();
   if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
@@ -141,11 +159,13 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
                      const QByteArray& served) {
   ++token_;
   ++movies_;
+  ++moviesLoaded;
   movie_ = true;
   drawn_ = false;
   failed_ = false;
   armed_ = false;
   framePending_ = false;
+  drawnAt_ = {};
   mode_ = mode;
   // Until its first frame is drawn, the page shows the movie's stage colour off by one step in
   // blue: the same to the eye, yet told apart from the movie's own frame in the window's picture.
@@ -267,6 +287,10 @@ void WebPlayer::flush() {
 
 bool WebPlayer::firstFrameAwaited() { return !awaited.empty(); }
 
+std::size_t WebPlayer::loadsInAll() { return moviesLoaded; }
+
+std::size_t WebPlayer::picturesLookedAt() { return looks; }
+
 // The page warming the player has done (or will not, or is no longer waited for): the next page's
 // first movie goes out, from the event loop (this may run inside the page's report).
 void WebPlayer::warmOver() {
@@ -306,7 +330,18 @@ void WebPlayer::firstFrameOver() {
   });
 }
 
+std::function<bool(const QString&)> WebPlayer::holdReports;
+
+std::size_t WebPlayer::reportsHeld() { return held.size(); }
+
+void WebPlayer::releaseReports() {
+  std::vector<HeldReport> reports;
+  reports.swap(held);
+  for (const HeldReport& r : reports) r.player->report(r.what, r.token, r.detail);
+}
+
 void WebPlayer::report(const QString& what, int token, const QString& detail) {
+  if (holdReports && holdReports(what)) return held.push_back(HeldReport{this, what, token, detail});
   if (what == QLatin1String("ready")) {
     ready_ = true;
     readyBy_.stop();
@@ -328,7 +363,10 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
       auto f = onArmed;
       f();
     });
+  } else if (what == QLatin1String("redrawn")) {
+    drawnAt_ = sizeIn(detail);
   } else if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
+    drawnAt_ = sizeIn(detail);
     if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
     // The page has painted; a view on screen has it once the frame has reached the window.
     if (!withinWindow()) return frameShown(false);
@@ -379,7 +417,11 @@ bool WebPlayer::withinWindow() const {
 // little after the page has painted them, seconds on a loaded machine).
 void WebPlayer::checkFrame() {
   if (!framePending_) return check_.stop();
+  ++looks;
   bool blank = pendingSince_.elapsed() < kFrameWithinMs;
+  // Not drawn at the view's size yet (the page resized as it came into place): what the view shows
+  // is from before, or the page's background where the canvas was cleared.
+  if (blank && drawnAt_ != view_->size()) return;
   if (blank) {
     const QImage shot = view_->grab().toImage();  // as the view draws it (it may be covered)
     const QRgb before = stage_.rgb(), white = 0xffffffff;

@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 #include "gui/movie/player.h"
 
@@ -40,6 +42,17 @@ class WebPlayer final : public MoviePlayer {
   bool retired() const { return retired_; }
   // Whether the player's code has been compiled and started in this page.
   bool warmed() const { return warm_; }
+  // Movies loaded into pages since the program began (the spares' blank one not counted).
+  static std::size_t loadsInAll();
+  // How many times a view's picture has been looked at for a movie's first frame.
+  static std::size_t picturesLookedAt();
+
+  // For tests, to hold a race with a page's report rather than hope for a slow machine: while
+  // holdReports says so of a report ("ready", "warm", "armed", "drawn", "failed"), it waits, in
+  // order, until releaseReports hands the reports held on (those of pages gone are dropped).
+  static std::function<bool(const QString& what)> holdReports;
+  static std::size_t reportsHeld();
+  static void releaseReports();
 
   // Taken back: the movie goes, and reports about it are stale.
   void reset();
@@ -91,6 +104,10 @@ class WebPlayer final : public MoviePlayer {
   int loads_ = 1;  // loads of the page so far (loadEnded)
   bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
   bool seen_ = false;  // the drawn frame was seen in the view
+  // The page's size when it last drew the movie (its drawn and redrawn reports): a picture of the
+  // view counts as the movie's frame only once the page has drawn at the view's size (a page
+  // resized clears its canvas, and the view may still show the frame from before).
+  QSize drawnAt_;
   bool armed_ = false;
   bool loadPending_ = false;  // pending_ loads a movie: it waits while another's first frame is awaited
 

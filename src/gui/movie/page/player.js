@@ -1,5 +1,5 @@
 // The page's side of a movie player: holds one movie at a time and reports to the program by
-// console lines "quizhost:<what> <token> ..." (ready, warm, armed, drawn, failed). The program drives it
+// console lines "quizhost:<what> <token> ..." (ready, warm, armed, drawn, redrawn, failed). The program drives it
 // through window.quizhost (load, play, hold, unload).
 (function () {
   // The movie the page holds: its element, the token the program gave it, how it was loaded
@@ -83,7 +83,7 @@
         m.drawn = true;
         m.drawnAt = performance.now();
         if (m.mode === "still") suspend(m);
-        say("drawn " + m.t);
+        say("drawn " + m.t + " " + size());
       });
     };
     requestAnimationFrame(look);
@@ -103,18 +103,39 @@
     hideButton(m);
     settle(m);
   };
+  // The page's size, as the drawn and redrawn reports give it: the view's, once the page has it.
+  const size = () => innerWidth + "x" + innerHeight;
   // A canvas that changes size is cleared: a paused movie runs silent for two frames to draw again.
+  // Once the canvas has its new size and is painted again (two frames at least), the page says it
+  // has redrawn at that size: until then the view shows the page's background where the movie was.
+  let resizes = 0;
   const repaint = () => {
     const m = cur;
-    if (!m || !m.paused || !m.drawn) return;
-    const r = m.el.ruffle();
-    r.volume = 0;
-    resume(m);
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      if (m !== cur || m.mode === "play" && !m.paused) return;
-      suspend(m);
-      if (m.mode === "play" && !m.muted) r.volume = 1;
-    }));
+    if (!m || !m.drawn) return;
+    const resize = ++resizes, since = performance.now();
+    let frames = 0;
+    // Paused, or already running for a repaint: it runs silent until this one is over (a play
+    // meanwhile clears m.repaint, and the movie plays on).
+    m.repaint = m.paused || m.repaint;
+    if (m.paused) {
+      m.el.ruffle().volume = 0;
+      resume(m);
+    }
+    const look = () => {
+      if (m !== cur || resize !== resizes) return;
+      const c = m.el.shadowRoot && m.el.shadowRoot.querySelector("canvas");
+      const px = sample(m);
+      const sized = c && Math.abs(c.width - Math.round(c.clientWidth * devicePixelRatio)) <= 1;
+      const painted = px && (px.length === 0 || px.some((p) => p[3] > 0));
+      if ((++frames < 2 || !sized || !painted) && performance.now() - since < 5000) return requestAnimationFrame(look);
+      if (m.repaint) {
+        m.repaint = false;
+        suspend(m);
+        if (m.mode === "play" && !m.muted) m.el.ruffle().volume = 1;
+      }
+      say("redrawn " + m.t + " " + size());
+    };
+    requestAnimationFrame(look);
   };
   new ResizeObserver(repaint).observe(document.documentElement);
   const drop = () => {
@@ -158,6 +179,7 @@
     // Plays on; an armed movie from its first frame.
     play() {
       const m = cur;
+      if (m) m.repaint = false;
       if (!m || m.mode === "play") {
         if (m && m.meta) {
           m.el.ruffle().volume = m.muted ? 0 : 1;
