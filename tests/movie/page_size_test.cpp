@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../gui/harness.h"
+#include "gui/movie/next_pages.h"
 #include "gui/movie/web_player.h"
 #include "gui/set_aside.h"
 #include "support/swf_writer.h"
@@ -30,8 +31,16 @@ TEST(MoviePage, APageResizedIntoPlaceShowsItsFrameOnlyOnceDrawnAtItsNewSize) {
   QWidget window;
   window.resize(640, 480);
   window.show();
+  // Pages prepared for a program before this one go back first: they serve another folder.
+  gui::prepareNextMovies(QString::fromStdString(dir.path()), {}, nullptr);
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 0; }, 60000));
   auto* p = static_cast<WebPlayer*>(gui::takeMoviePlayer(QString::fromStdString(dir.path())));
   ASSERT_NE(p, nullptr);
+  // Given back whatever happens, before the window its view lies in goes.
+  const std::shared_ptr<void> giveBack(nullptr, [p](void*) {
+    p->onDrawn = nullptr;
+    gui::releaseMoviePlayer(p);
+  });
   int drawn = 0;
   p->onDrawn = [&drawn] { ++drawn; };
   // Drawn on its first frame out of sight, as a prepared intro is.
@@ -57,8 +66,6 @@ TEST(MoviePage, APageResizedIntoPlaceShowsItsFrameOnlyOnceDrawnAtItsNewSize) {
   ASSERT_TRUE(pumpUntil([&drawn] { return drawn == 2; }, 60000)) << "the frame never came at the new size";
   const QColor centre = view->grab().toImage().pixelColor(160, 120);
   EXPECT_EQ(centre, QColor(QRgb(kGreen))) << "the view shows " << centre.name().toStdString() << " as its frame";
-  p->onDrawn = nullptr;
-  gui::releaseMoviePlayer(p);
 }
 
 }  // namespace
