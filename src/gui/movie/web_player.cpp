@@ -37,7 +37,7 @@ int readyWithinMs() {
 // A drawn movie whose frame has not reached the view by then is shown as it is.
 constexpr int kFrameWithinMs = 15000;
 
-// Started from armed and not drawn yet (WebPlayer::firstFrameAwaited), and the limit of that wait.
+// The pages that hold the first frame's turn (WebPlayer::firstFrameAwaited), and its limit.
 std::vector<WebPlayer*> awaited;
 QTimer* awaitLimit = nullptr;
 
@@ -136,15 +136,14 @@ WebPlayer::WebPlayer() {
 WebPlayer::~WebPlayer() {
   std::erase_if(held, [this](const HeldReport& r) { return r.player == this; });
   warmOver();
-  firstFrameOver();
+  move(Event::Reset);
   if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
   delete view_;
 }
 
 void WebPlayer::end() {
   if (warming == this) warming = nullptr;
-  firstFrameOver();
-  check_.stop();
+  move(Event::Reset);
   if (page_) QObject::disconnect(page_, &QWebEnginePage::loadFinished, view_, nullptr);
   view_->setPage(nullptr);
   delete page_;
@@ -160,13 +159,7 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
   ++token_;
   ++movies_;
   ++moviesLoaded;
-  movie_ = true;
-  drawn_ = false;
-  failed_ = false;
-  armed_ = false;
-  framePending_ = false;
   drawnAt_ = {};
-  mode_ = mode;
   // Until its first frame is drawn, the page shows the movie's stage colour off by one step in
   // blue: the same to the eye, yet told apart from the movie's own frame in the window's picture.
   stage_ = stage.isValid() ? stage : QColor(Qt::black);
@@ -179,7 +172,7 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
   if (!loop) url.setQuery(QStringLiteral("once"));
   if (!served.isEmpty())
     Engine::get().handler().offer(QLatin1Char('/') + path + QLatin1Char('?') + url.query(), served);
-  firstFrameOver();
+  move(mode == MovieMode::Arm ? Event::LoadArmed : Event::Load);
   loadPending_ = true;
   const char* modes[] = {"play", "still", "arm"};
   pending_ = QStringLiteral("quizhost.load(%1, %2, '%3', %4, '%5', %6, %7)")
@@ -198,20 +191,15 @@ void WebPlayer::setHeard(bool heard) {
   page_->setAudioMuted(!heard);
 }
 
+// Not drawn yet: started, it draws as it plays; held, it shows its first frame.
 void WebPlayer::setPlaying(bool play) {
-  if (play && armed_ && !drawn_ && !failed_ && !retired_) awaitFirstFrame();
-  // Not drawn yet: started, it draws as it plays; held, it shows its first frame.
-  if (!drawn_) mode_ = play ? MovieMode::Play : MovieMode::Still;
+  move(play ? Event::Play : Event::Hold);
   run(play ? QStringLiteral("quizhost.play()") : QStringLiteral("quizhost.hold()"));
 }
 
+// Its frame drawn out of sight is to reach the view now.
 void WebPlayer::reveal() {
-  if (!drawn_ || seen_ || retired_) return;
-  drawn_ = false;
-  framePending_ = true;
-  pendingSince_.start();
-  check_.start();
-  awaitFirstFrame();  // its frame drawn out of sight is to reach the view now
+  if (!retired_) move(Event::Revealed);
 }
 
 bool WebPlayer::worn() const { return movies_ >= kMoviesPerPage || retired_; }
@@ -223,9 +211,7 @@ void WebPlayer::reset() {
   onAskedBack = nullptr;
   onArmed = nullptr;
   token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
-  movie_ = drawn_ = failed_ = framePending_ = armed_ = false;
-  firstFrameOver();
-  check_.stop();
+  move(Event::Reset);
   setHeard(true);
   pending_ = QStringLiteral("quizhost.unload()");
   flush();
@@ -243,11 +229,11 @@ void WebPlayer::warm() {
   flush();
 }
 
+// Retired after the move: a movie waited for is told over (waiting() is false for a retired page).
 void WebPlayer::pageEnded(const QString& why) {
-  retired_ = true;
   warmOver();
-  firstFrameOver();
-  if (movie_ && !failed_) fail(token_, why);
+  fail(why);
+  retired_ = true;
 }
 
 // The page's load is over: without the player's ready report (it comes while the page loads) the
@@ -264,7 +250,7 @@ void WebPlayer::loadEnded() {
 }
 
 void WebPlayer::flush() {
-  if (!ready_ || pending_.isEmpty() || retired_) return;
+  if (!ready_ || pending_.isEmpty() || retired_ || !page_) return;
   if (loadPending_ && firstFrameAwaited()) return;
   if (loadPending_ && !warm_) {
     if (warming && warming != this) return;
@@ -287,6 +273,11 @@ void WebPlayer::flush() {
 
 bool WebPlayer::firstFrameAwaited() { return !awaited.empty(); }
 
+Notice& WebPlayer::waitOver() {
+  static Notice* notice = new Notice;  // as long as the program, as the pool
+  return *notice;
+}
+
 std::size_t WebPlayer::loadsInAll() { return moviesLoaded; }
 
 std::size_t WebPlayer::picturesLookedAt() { return looks; }
@@ -302,32 +293,111 @@ void WebPlayer::warmOver() {
   });
 }
 
-void WebPlayer::awaitFirstFrame() {
-  if (std::find(awaited.begin(), awaited.end(), this) != awaited.end()) return;
-  awaited.push_back(this);
-  if (!awaitLimit) {
-    awaitLimit = new QTimer(Engine::get().parking());
-    awaitLimit->setSingleShot(true);
-    QObject::connect(awaitLimit, &QTimer::timeout, Engine::get().parking(), [] {
-      for (WebPlayer* p : std::vector<WebPlayer*>(awaited)) p->firstFrameOver();
-    });
+WebPlayer::State WebPlayer::after(State s, Event e) {
+  using enum State;
+  switch (e) {
+    case Event::Load:
+      return Drawing;
+    case Event::LoadArmed:
+      return Arming;
+    case Event::Reset:
+      return Empty;
+    case Event::ArmedSaid:
+      return s == Arming ? Armed : s;
+    case Event::Hold:
+      return s == Arming || s == Armed ? Drawing : s;
+    case Event::Play:
+      return s == Arming ? Drawing : s == Armed ? DrawingFirst : s;
+    case Event::DrawnInWindow:
+      if (s == Arming || s == Armed || s == Drawing) return Looking;
+      return s == DrawingFirst ? LookingFirst : s;
+    case Event::DrawnOutOfSight:
+      return s == Arming || s == Armed || s == Drawing || s == DrawingFirst ? Unseen : s;
+    case Event::FrameInView:
+      return s == Looking || s == LookingFirst ? Shown : s;
+    case Event::Revealed:
+      return s == Unseen ? LookingFirst : s;
+    case Event::TurnOver:
+      return s == DrawingFirst ? Drawing : s == LookingFirst ? Looking : s;
+    case Event::Failure:
+      return s == Empty ? Empty : Failed;
   }
-  awaitLimit->start(kFirstFrameFirstMs);
+  return s;
 }
 
-// Its first frame is drawn, or no longer awaited: once no other is, the loads held go out, and
-// the spare pages held start (from the event loop: this may run inside a page's report).
-void WebPlayer::firstFrameOver() {
-  const auto it = std::find(awaited.begin(), awaited.end(), this);
-  if (it == awaited.end()) return;
-  awaited.erase(it);
-  if (!awaited.empty()) return;
-  awaitLimit->stop();
-  QTimer::singleShot(0, Engine::get().parking(), [] {
-    if (firstFrameAwaited()) return;
-    for (WebPlayer* p : PagePool::get().pages()) p->flush();
-    PagePool::get().topUp();
+bool WebPlayer::waits(State s) {
+  return s == State::Drawing || s == State::DrawingFirst || s == State::Looking || s == State::LookingFirst;
+}
+
+// The holder hears of a move from the event loop, never inside the page's own callback (it may
+// give the page back and so delete it), and only while the movie is the one it is about.
+template <class F>
+void WebPlayer::tell(F f) {
+  QTimer::singleShot(0, view_, [this, token = token_, f] {
+    if (token == token_) f();
   });
+}
+
+// Every move of the movie's life is made here: what a state starts as it is entered (the look for
+// the frame, the first frame's turn, the holder told) and ends as it is left.
+void WebPlayer::enter(State to) {
+  const State from = state_;
+  if (to == from) return;
+  const bool waited = waiting();
+  state_ = to;
+  const auto looks = [](State s) { return s == State::Looking || s == State::LookingFirst; };
+  if (looks(to) && !looks(from)) {
+    lookingSince_.start();
+    check_.start();
+  } else if (!looks(to)) {
+    check_.stop();
+  }
+  if (hasTurn(to) && !hasTurn(from)) {
+    awaited.push_back(this);
+    if (!awaitLimit) {
+      awaitLimit = new QTimer(Engine::get().parking());
+      awaitLimit->setSingleShot(true);
+      QObject::connect(awaitLimit, &QTimer::timeout, Engine::get().parking(), [] {
+        for (WebPlayer* p : std::vector<WebPlayer*>(awaited)) p->move(Event::TurnOver);
+      });
+    }
+    awaitLimit->start(kFirstFrameFirstMs);
+  } else if (hasTurn(from) && !hasTurn(to)) {
+    // Once no other page has the turn, the loads held go out and the spare pages held start (from
+    // the event loop: this may run inside a page's report).
+    std::erase(awaited, this);
+    if (awaited.empty()) {
+      awaitLimit->stop();
+      QTimer::singleShot(0, Engine::get().parking(), [] {
+        if (firstFrameAwaited()) return;
+        for (WebPlayer* p : PagePool::get().pages()) p->flush();
+        PagePool::get().topUp();
+      });
+    }
+  }
+  if (waited && !waiting()) waitOver().tell();
+  switch (to) {
+    case State::Armed:
+      tell([this] {
+        if (auto f = onArmed) f();
+      });
+      break;
+    case State::Shown:
+    case State::Unseen:
+      tell([this] {
+        if (auto f = onDrawn) f();  // a copy: the holder may reset this player while it is told
+      });
+      break;
+    case State::Failed:
+      retired_ = true;
+      warmOver();
+      tell([this, why = why_] {
+        if (auto f = onFailed) f(why);
+      });
+      break;
+    default:
+      break;
+  }
 }
 
 std::function<bool(const QString&)> WebPlayer::holdReports;
@@ -357,52 +427,24 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
   }
   if (token != token_ || token <= 0) return;
   if (what == QLatin1String("armed")) {
-    armed_ = true;
-    QTimer::singleShot(0, view_, [this, token] {
-      if (token != token_ || !onArmed) return;
-      auto f = onArmed;
-      f();
-    });
+    move(Event::ArmedSaid);
   } else if (what == QLatin1String("redrawn")) {
     drawnAt_ = sizeIn(detail);
-  } else if (what == QLatin1String("drawn") && !drawn_ && !failed_) {
-    drawnAt_ = sizeIn(detail);
-    if (mode_ == MovieMode::Arm) mode_ = MovieMode::Play;
+  } else if (what == QLatin1String("drawn")) {
     // The page has painted; a view on screen has it once the frame has reached the window.
-    if (!withinWindow()) return frameShown(false);
-    framePending_ = true;
-    pendingSince_.start();
-    check_.start();
-  } else if (what == QLatin1String("failed") && !failed_) {
-    firstFrameOver();
-    fail(token, detail);
+    const Event e = withinWindow() ? Event::DrawnInWindow : Event::DrawnOutOfSight;
+    if (after(state_, e) == state_) return;
+    drawnAt_ = sizeIn(detail);
+    enter(after(state_, e));
+  } else if (what == QLatin1String("failed")) {
+    fail(detail);
   }
 }
 
-// The holder hears of it from the event loop, never inside the page's own callback (it may
-// give the page back and so delete it).
-void WebPlayer::fail(int token, const QString& why) {
-  failed_ = true;
-  retired_ = true;
-  warmOver();
-  QTimer::singleShot(0, view_, [this, token, why] {
-    if (token != token_ || !onFailed) return;
-    auto f = onFailed;  // the holder may reset this player while it is told
-    f(why);
-  });
-}
-
-void WebPlayer::frameShown(bool seen) {
-  firstFrameOver();
-  framePending_ = false;
-  drawn_ = true;
-  seen_ = seen;
-  const int token = token_;
-  QTimer::singleShot(0, view_, [this, token] {
-    if (token != token_ || !onDrawn) return;
-    auto f = onDrawn;
-    f();
-  });
+void WebPlayer::fail(const QString& why) {
+  if (state_ == State::Failed) return;
+  why_ = why;
+  move(Event::Failure);
 }
 
 // Whether the view lies (partly) within its window's area: a page drawn out of sight is checked
@@ -416,9 +458,8 @@ bool WebPlayer::withinWindow() const {
 // engine's first picture) nor the page's own background (the engine's frames reach the view a
 // little after the page has painted them, seconds on a loaded machine).
 void WebPlayer::checkFrame() {
-  if (!framePending_) return check_.stop();
   ++looks;
-  bool blank = pendingSince_.elapsed() < kFrameWithinMs;
+  bool blank = lookingSince_.elapsed() < kFrameWithinMs;
   // Not drawn at the view's size yet (the page resized as it came into place): what the view shows
   // is from before, or the page's background where the canvas was cleared.
   if (blank && drawnAt_ != view_->size()) return;
@@ -432,9 +473,7 @@ void WebPlayer::checkFrame() {
         blank = seen == before || (seen == white && !whiteStage);
       }
   }
-  if (blank) return;
-  check_.stop();
-  frameShown(true);
+  if (!blank) move(Event::FrameInView);
 }
 
 }  // namespace gui::movie

@@ -1,5 +1,44 @@
 // One player page: a web view running the page (gui/movie/page/) with the Flash player in it,
 // lent by the pool (page_pool.h) to a movie control's view as a MoviePlayer.
+//
+// The life of the movie a page holds is one state machine (WebPlayer::State). Its moves come from
+// the page's reports (armed, drawn, failed), the frame looked for in the view, and the holder's
+// calls (load, setPlaying, reveal, reset); each is made in WebPlayer::enter, the one place that
+// starts and stops the look for the frame, takes and gives up the first frame's turn (below) and
+// tells the holder (onArmed, onDrawn, onFailed, from the event loop). The moves, as
+// WebPlayer::after gives them:
+//
+//   from                        what happens                                   to
+//   --------------------------  ---------------------------------------------  --------------
+//   any                         load, to play or still                         Drawing
+//   any                         load, armed                                    Arming
+//   any                         taken back (reset), the page goes              Empty
+//   Arming                      the page says armed                            Armed
+//   Arming, Armed               hold (its first frame, still)                  Drawing
+//   Arming                      play                                           Drawing
+//   Armed                       play                                           DrawingFirst
+//   Arming, Armed, Drawing      the page says drawn, the view in its window    Looking
+//   DrawingFirst                the page says drawn, the view in its window    LookingFirst
+//   Arming .. DrawingFirst      the page says drawn, the view out of sight     Unseen
+//   Looking, LookingFirst       the frame is in the view (or 15 s passed)      Shown
+//   Unseen                      reveal (the view brought into sight)           LookingFirst
+//   DrawingFirst                the first frame's turn ran out (800 ms)        Drawing
+//   LookingFirst                the first frame's turn ran out (800 ms)        Looking
+//   any but Empty, Failed       the page says failed, or the page ended        Failed
+//
+// Anything else leaves the state as it is (a report about an earlier movie is dropped by its
+// token before it gets here). The *First states hold the first frame's turn: while any page is
+// in one, other pages' loads wait in their page and no spare starts (firstFrameAwaited). A movie
+// is waited for (waiting(): waitForMovieFrames, the intros prepared for the screens next) in
+// Drawing, DrawingFirst, Looking and LookingFirst; each page leaving those tells waitOver().
+//
+// Beside it, facts of the page rather than of its movie: the page's own load (ready_, loaded
+// afresh up to three times), the player's code compiled in it (warm_), and its retirement
+// (retired_: its movie failed, or the page ended; never lent again). A page outlives its movies
+// (up to kMoviesPerPage of them), and a movie may be loaded before the page is ready: the load
+// waits in pending_ (loadPending_ while it holds a load, which waits its turn) until the page
+// runs it. Whether the movie plays or holds once drawn is its holder's (ViewPage); the page only
+// runs the play or hold it is given.
 #pragma once
 
 #include <QColor>
@@ -9,6 +48,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "gui/movie/notice.h"
 #include "gui/movie/player.h"
 
 class QWebEnginePage;
@@ -20,6 +60,41 @@ class Page;
 
 class WebPlayer final : public MoviePlayer {
  public:
+  // The life of the movie the page holds (the table above).
+  enum class State {
+    Empty,         // no movie: a fresh page (or its blank warm-up movie), or taken back
+    Arming,        // loaded armed; the page has not said armed yet
+    Armed,         // paused before its first frame, nothing drawn or heard: a start is a play
+    Drawing,       // to play or still: the page has not drawn its first frame yet
+    DrawingFirst,  // started from armed, not drawn yet: its first frame has the turn
+    Looking,       // the page drew: its frame is looked for in the view
+    LookingFirst,  // as Looking, with the first frame's turn (started from armed, or revealed)
+    Shown,         // the first frame reached the view
+    Unseen,        // drawn while the view was out of its window: looked for again when revealed
+    Failed,        // the movie cannot run, or the page ended under it
+  };
+  // What moves it (the table above).
+  enum class Event {
+    Load,             // load, to play or still
+    LoadArmed,        // load, armed
+    Reset,            // taken back, or the page goes
+    ArmedSaid,        // the page says armed
+    Play,             // setPlaying(true)
+    Hold,             // setPlaying(false)
+    DrawnInWindow,    // the page says drawn, the view within its window
+    DrawnOutOfSight,  // the page says drawn, the view out of sight
+    FrameInView,      // the view's picture shows the frame (or the look gave up)
+    Revealed,         // reveal
+    TurnOver,         // the first frame's turn ran out
+    Failure,          // the page says failed, or the page ended
+  };
+  // The state e leads to from s; s itself when e does not move it.
+  static State after(State s, Event e);
+  // Whether a movie in s is waited for: loaded to be seen, neither drawn nor failed.
+  static bool waits(State s);
+  // Whether s holds the first frame's turn.
+  static bool hasTurn(State s) { return s == State::DrawingFirst || s == State::LookingFirst; }
+
   WebPlayer();
   ~WebPlayer() override;
   // The application ends: the web page goes, the view stays (a widget cannot go this late).
@@ -30,14 +105,18 @@ class WebPlayer final : public MoviePlayer {
             const QByteArray& served) override;
   void setPlaying(bool play) override;
   void setHeard(bool heard) override;
-  bool drawn() const override { return drawn_; }
+  bool drawn() const override { return state_ == State::Shown || state_ == State::Unseen; }
   void reveal() override;
   bool worn() const override;
   // Whether the movie last loaded armed is ready, paused before its first frame: a start is
   // only a play.
-  bool armed() const { return armed_; }
+  bool armed() const { return state_ == State::Armed; }
+  State state() const { return state_; }
   // Whether a movie was loaded to be seen that has neither drawn nor failed yet.
-  bool waiting() const { return movie_ && mode_ != MovieMode::Arm && !drawn_ && !failed_ && !retired_; }
+  bool waiting() const { return waits(state_) && !retired_; }
+  // Told when a page stops waiting (its frame reached its view or was drawn out of sight, its
+  // movie failed or was replaced, armed or taken back): heard from the event loop.
+  static Notice& waitOver();
   // Not to be lent again: its movie failed (the player may be left broken), or the page ended.
   bool retired() const { return retired_; }
   // Whether the player's code has been compiled and started in this page.
@@ -56,8 +135,9 @@ class WebPlayer final : public MoviePlayer {
 
   // Taken back: the movie goes, and reports about it are stale.
   void reset();
-  // A movie started from armed, or one drawn out of sight and revealed, its first frame awaited in
-  // the view: other pages' loads, and new pages, wait for it (at most kFirstFrameFirstMs). The
+  // The first frame's turn: a page in DrawingFirst or LookingFirst (a movie started from armed, or
+  // one drawn out of sight and revealed), its first frame awaited in the view: other pages' loads,
+  // and new pages, wait for it (at most kFirstFrameFirstMs, then TurnOver). The
   // renderer runs every page on one thread; ready, the movie's frame reaches the view in a frame
   // or two of its time, but a movie loading or a page starting beside it holds that frame back by
   // hundreds of milliseconds (an intro prepared before its screen showed, beside the screen's
@@ -80,35 +160,34 @@ class WebPlayer final : public MoviePlayer {
   static constexpr int kWarmAloneMs = 2000;
 
  private:
+  void enter(State to);
+  void move(Event e) { enter(after(state_, e)); }
+  template <class F>
+  void tell(F f);
   void warmOver();
   void loadEnded();
   void run(const QString& js);
   void flush();
-  void awaitFirstFrame();
-  void firstFrameOver();
   void report(const QString& what, int token, const QString& detail);
-  void fail(int token, const QString& why);
-  void frameShown(bool seen);
+  void fail(const QString& why);
   bool withinWindow() const;
   void checkFrame();
 
   QWebEngineView* view_;
   Page* page_;
   QTimer check_, readyBy_;
-  QElapsedTimer pendingSince_;
-  bool framePending_ = false;
+  QElapsedTimer lookingSince_;
+  State state_ = State::Empty;
+  QString why_;  // why the movie failed, for onFailed
   QString pending_;
   QColor stage_ = Qt::black;
-  MovieMode mode_ = MovieMode::Play;
   int token_ = 0, movies_ = 0;
   int loads_ = 1;  // loads of the page so far (loadEnded)
-  bool ready_ = false, warm_ = false, movie_ = false, drawn_ = false, failed_ = false, retired_ = false;
-  bool seen_ = false;  // the drawn frame was seen in the view
+  bool ready_ = false, warm_ = false, retired_ = false;
   // The page's size when it last drew the movie (its drawn and redrawn reports): a picture of the
   // view counts as the movie's frame only once the page has drawn at the view's size (a page
   // resized clears its canvas, and the view may still show the frame from before).
   QSize drawnAt_;
-  bool armed_ = false;
   bool loadPending_ = false;  // pending_ loads a movie: it waits while another's first frame is awaited
 
  public:
