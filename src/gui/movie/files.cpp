@@ -79,6 +79,7 @@ MovieFileChecker::MovieFileChecker() {
     if (!busy_ || !done_ || !watch_.future().isResultReadyAt(0)) return;
     busy_ = false;
     --checking;
+    movieFileChecksOver().tell();  // heard from the event loop, after done
     auto done = std::move(done_);
     done_ = nullptr;
     done(watch_.result());
@@ -97,11 +98,17 @@ void MovieFileChecker::cancel() {
   if (!busy_) return;
   busy_ = false;
   --checking;
+  movieFileChecksOver().tell();
   done_ = nullptr;
   watch_.setFuture(QFuture<MovieFileCheck>());
 }
 
 int movieFilesBeingChecked() { return checking; }
+
+movie::Notice& movieFileChecksOver() {
+  static movie::Notice* notice = new movie::Notice;  // as long as the program
+  return *notice;
+}
 
 // Adapters to the Qt-free movie reader (media/swf.h).
 media::ByteView bytesOf(const QByteArray& b) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/movie/notice.h"
 #include "media/swf_sound.h"
 
 namespace gui {
@@ -56,7 +57,8 @@ ServedMovie readMovieToServe(const QString& file, bool once);
 
 // One view's check of its movie file on the thread pool. done runs on the GUI thread, unless the
 // check is cancelled, replaced by another or destroyed first. While any check is under way
-// waitForMovieFrames keeps waiting (movieFilesBeingChecked).
+// waitForMovieFrames keeps waiting (movieFilesBeingChecked), and looks again as one is over
+// (movieFileChecksOver, told after done has run).
 class MovieFileChecker {
  public:
   MovieFileChecker();
@@ -73,5 +75,6 @@ class MovieFileChecker {
   bool busy_ = false;
 };
 int movieFilesBeingChecked();
+movie::Notice& movieFileChecksOver();
 
 }  // namespace gui

@@ -23,10 +23,9 @@ namespace movie {
 
 namespace {
 
-// After the screen shows, at the least; then as long as one of its movies has not drawn its first
-// frame (a page loading beside it would hold its picture back on the renderer's one thread).
+// After the screen shows, at the least; then once none of its movies waits for its first frame (a
+// page loading beside it would hold its picture back on the renderer's one thread).
 constexpr int kPrepareAfterMs = 300;
-constexpr int kLookAgainMs = 200;
 // How long a page prepared for the screen now shown waits for its view before it goes back.
 constexpr int kGiveBackAfterMs = 3000;
 
@@ -106,14 +105,20 @@ class NextPages {
     auto todo =
         std::find_if(wanted_.begin(), wanted_.end(), [this](const NextMovie& m) { return !find(qs(m.movie), m.loop); });
     if (todo == wanted_.end()) return;
-    for (WebPlayer* p : PagePool::get().lent())
-      if (p->waiting()) {
-        const int round = round_;
-        QTimer::singleShot(kLookAgainMs, Engine::get().parking(), [this, round] {
-          if (round == round_) next();
+    const std::vector<WebPlayer*>& lent = PagePool::get().lent();
+    if (std::any_of(lent.begin(), lent.end(), [](const WebPlayer* p) { return p->waiting(); })) {
+      // Again once a page stops waiting (WebPlayer::waitOver), for this round of the screens.
+      if (!listening_) {
+        listening_ = true;
+        WebPlayer::waitOver().listen(Engine::get().parking(), [this] {
+          if (waitingRound_ != round_) return;
+          waitingRound_ = 0;
+          next();
         });
-        return;
       }
+      waitingRound_ = round_;
+      return;
+    }
     items_.push_back(std::make_unique<Prepared>());
     Prepared* item = items_.back().get();
     item->next = *todo;
@@ -204,6 +209,8 @@ class NextPages {
   std::vector<std::unique_ptr<Prepared>> items_;
   MovieFileChecker checker_;
   int round_ = 0;
+  int waitingRound_ = 0;  // the round whose next movie waits for pages' first frames (0: none)
+  bool listening_ = false;
 };
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "gui/movie/page_pool.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
 
+#include "gui/after_frame.h"
 #include "gui/caches.h"
 #include "gui/movie/engine.h"
 #include "gui/movie/files.h"
@@ -218,24 +218,26 @@ MoviePages moviePages() {
 }
 
 bool waitForMovieFrames(int ms) {
-  QDeadlineTimer deadline(ms);
   auto waiting = [] {
     if (movieFilesBeingChecked() > 0) return true;
     for (movie::WebPlayer* p : movie::PagePool::get().lent())
       if (p->waiting()) return true;
     return false;
   };
-  // In an event loop that sleeps until the next event, looked at every few milliseconds: a loop of
-  // processEvents returns at once while no event is pending, and would spin on a core that the
-  // engine's pages need. Its first look comes after the events already posted have run: views
-  // start their movies after the frame they are part of.
+  // In an event loop that sleeps until the next event, looked at again whenever a page stops
+  // waiting or a file's check is over. Each look comes after the events already posted have run
+  // (postAfterFrame): views start their movies after the frame they are part of, and a check's
+  // end has its view load the page.
   QEventLoop loop;
-  QTimer look;
-  look.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    if (!waiting() || deadline.hasExpired()) loop.quit();
-  });
-  look.start(5);
+  auto look = [&] {
+    postAfterFrame(&loop, [&] {
+      if (!waiting()) loop.quit();
+    });
+  };
+  movie::WebPlayer::waitOver().listen(&loop, look);
+  movieFileChecksOver().listen(&loop, look);
+  QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+  look();
   loop.exec();
   return !waiting();
 }
