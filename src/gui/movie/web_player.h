@@ -19,7 +19,8 @@
 //   Armed                       play                                           DrawingFirst
 //   Arming, Armed, Drawing      the page says drawn, the view in its window    Looking
 //   DrawingFirst                the page says drawn, the view in its window    LookingFirst
-//   Arming .. DrawingFirst      the page says drawn, the view out of sight     Unseen
+//   Arming, Armed, Drawing,     the page says drawn, the view out of sight     Unseen
+//   DrawingFirst
 //   Looking, LookingFirst       the frame is in the view (or 15 s passed)      Shown
 //   Unseen                      reveal (the view brought into sight)           LookingFirst
 //   DrawingFirst                the first frame's turn ran out (800 ms)        Drawing
