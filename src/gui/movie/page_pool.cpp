@@ -220,7 +220,7 @@ MoviePages moviePages() {
 bool waitForMovieFrames(int ms) {
   QDeadlineTimer deadline(ms);
   auto waiting = [] {
-    if (movieFilesBeingChecked() > 0) return true;
+    if (movieFilesBeingChecked() > 0 || movie::viewsHeldForSight() > 0) return true;
     for (movie::WebPlayer* p : movie::PagePool::get().lent())
       if (p->waiting()) return true;
     return false;

@@ -26,6 +26,8 @@ bool movieViewHasVoice(const QWidget* w, const std::string& movie);
 namespace movie {
 // Views whose movies named ahead are not all loaded yet.
 int moviesAheadToLoad();
+// Views whose screen's window is shown but not yet in sight: their changes wait for it.
+int viewsHeldForSight();
 }  // namespace movie
 
 }  // namespace gui
