@@ -480,8 +480,9 @@ class MovieView : public ControlView {
   Start checking_, checkedFor_;
   std::optional<MovieFileCheck> checked_;
   QTimer quiet_;
-  // A window shown that is not in sight within this is followed all the same.
-  static constexpr int kArrivalWithinMs = 1000;
+  // A window shown that is not in sight within this is followed all the same (the time the GUI
+  // gives a window to arrive before the one it replaces goes).
+  static constexpr int kArrivalWithinMs = 500;
   QTimer arrival_;
   bool heldForSight_ = false, arrivalOver_ = false;
   // The movie's sound, when the program plays it itself.
