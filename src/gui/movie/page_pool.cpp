@@ -213,14 +213,15 @@ MoviePages moviePages() {
   }
   pages.started = movie::PagePool::get().started();
   pages.loads = movie::WebPlayer::loadsInAll();
-  pages.settling = movie::PagePool::get().topUpDue() || movie::moviesAheadToLoad() > 0;
+  pages.settling =
+      movie::PagePool::get().topUpDue() || movie::moviesAheadToLoad() > 0 || movie::viewsWithChangesDue() > 0;
   return pages;
 }
 
 bool waitForMovieFrames(int ms) {
   QDeadlineTimer deadline(ms);
   auto waiting = [] {
-    if (movieFilesBeingChecked() > 0 || movie::viewsHeldForSight() > 0) return true;
+    if (movieFilesBeingChecked() > 0 || movie::viewsWithChangesDue() > 0) return true;
     for (movie::WebPlayer* p : movie::PagePool::get().lent())
       if (p->waiting()) return true;
     return false;

@@ -30,7 +30,7 @@ namespace gui {
 
 namespace {
 
-int heldForSightCount = 0;  // movie::viewsHeldForSight
+int changesDueCount = 0;  // movie::viewsWithChangesDue
 
 // The box a movie control's place is: it holds the page that shows the movie and the pages kept
 // beneath it. While a movie is on its way it paints the movie's stage colour (read from the file's
@@ -195,7 +195,8 @@ class MovieView : public ControlView {
     });
   }
   ~MovieView() override {
-    holdForSight(false);
+    posted_ = heldForSight_ = false;
+    countDue();
     box_->voice = nullptr;
   }
 
@@ -257,12 +258,23 @@ class MovieView : public ControlView {
     }
     const State now{start(), c_.playing(), c_.visible, c_.heard()};
     if (now == applied_ || posted_) return;
+    post();
+  }
+  void post() {
     posted_ = true;
+    countDue();
     postAfterFrame(&guard_, [this] { apply(); });
+  }
+  // Counted while the view has changes to follow: posted, or held until its window is in sight.
+  void countDue() {
+    const bool due = posted_ || heldForSight_;
+    if (due != counted_) changesDueCount += due ? 1 : -1;
+    counted_ = due;
   }
 
   void apply() {
     posted_ = false;
+    countDue();
     // The window is shown and not in sight yet: the movie starts with its screen, not before it
     // (an intro heard while the screen before stayed in sight).
     if (window_.isVisible() && !showWatch_.painted() && !arrivalOver_) {
@@ -365,17 +377,15 @@ class MovieView : public ControlView {
   // never painted): the changes held meanwhile follow, and a movie's sound waits for its picture
   // from now on, as the hall sees the screen from now on.
   void holdForSight(bool held) {
-    if (held != heldForSight_) heldForSightCount += held ? 1 : -1;
     heldForSight_ = held;
+    countDue();
   }
   void screenInSight() {
     if (!heldForSight_) return;
     holdForSight(false);
     arrival_.stop();
     if (startSeen_ == start()) startSeenAt_.start();
-    if (posted_) return;
-    posted_ = true;
-    postAfterFrame(&guard_, [this] { apply(); });
+    if (!posted_) post();
   }
   void screenShown() {
     arrivalOver_ = false;
@@ -484,7 +494,7 @@ class MovieView : public ControlView {
   // gives a window to arrive before the one it replaces goes).
   static constexpr int kArrivalWithinMs = 500;
   QTimer arrival_;
-  bool heldForSight_ = false, arrivalOver_ = false;
+  bool heldForSight_ = false, arrivalOver_ = false, counted_ = false;
   // The movie's sound, when the program plays it itself.
   movie::ViewVoice voice_;
   ShowWatch showWatch_;
@@ -497,7 +507,7 @@ class MovieView : public ControlView {
 
 }  // namespace
 
-int movie::viewsHeldForSight() { return heldForSightCount; }
+int movie::viewsWithChangesDue() { return changesDueCount; }
 
 bool movieViewPlays(const QWidget* w) {
   const auto* box = dynamic_cast<const MovieBox*>(w);

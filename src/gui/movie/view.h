@@ -26,8 +26,9 @@ bool movieViewHasVoice(const QWidget* w, const std::string& movie);
 namespace movie {
 // Views whose movies named ahead are not all loaded yet.
 int moviesAheadToLoad();
-// Views whose screen's window is shown but not yet in sight: their changes wait for it.
-int viewsHeldForSight();
+// Views with changes of their control still to follow: posted to the event loop, or held until
+// their screen's window, shown, is in sight.
+int viewsWithChangesDue();
 }  // namespace movie
 
 }  // namespace gui
