@@ -153,6 +153,11 @@ TEST(MovieNext, APreparedIntroStartsOnlyOnceItsScreenIsInSight) {
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, 60000));
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  // The window is waited for as long as the test holds its paint.
+  struct LongArrival {
+    LongArrival() { gui::movie::windowArrivalMs = 600000; }
+    ~LongArrival() { gui::movie::windowArrivalMs = gui::movie::kWindowArrivalMs; }
+  } longArrival;
   s.press("zhujm", "First");
   ASSERT_NE(s.window("first"), nullptr);
   auto hold = std::make_unique<PaintHold>(s.window("first"));

@@ -188,7 +188,7 @@ class MovieView : public ControlView {
     quiet_.setSingleShot(true);
     QObject::connect(&quiet_, &QTimer::timeout, &guard_, [this] { heard(); });
     arrival_.setSingleShot(true);
-    arrival_.setInterval(kArrivalWithinMs);
+    arrival_.setInterval(movie::windowArrivalMs);
     QObject::connect(&arrival_, &QTimer::timeout, &guard_, [this] {
       arrivalOver_ = true;
       screenInSight();
@@ -373,7 +373,7 @@ class MovieView : public ControlView {
     const int wait = movie::ViewVoice::kPictureWaitMs;
     return s == startSeen_ ? std::max(0, wait - int(startSeenAt_.elapsed())) : wait;
   }
-  // The window has come into sight (or did not within kArrivalWithinMs: a window covered whole is
+  // The window has come into sight (or did not within movie::windowArrivalMs: a window covered whole is
   // never painted): the changes held meanwhile follow, and a movie's sound waits for its picture
   // from now on, as the hall sees the screen from now on.
   void holdForSight(bool held) {
@@ -490,9 +490,6 @@ class MovieView : public ControlView {
   Start checking_, checkedFor_;
   std::optional<MovieFileCheck> checked_;
   QTimer quiet_;
-  // A window shown that is not in sight within this is followed all the same (the time the GUI
-  // gives a window to arrive before the one it replaces goes).
-  static constexpr int kArrivalWithinMs = 500;
   QTimer arrival_;
   bool heldForSight_ = false, arrivalOver_ = false, counted_ = false;
   // The movie's sound, when the program plays it itself.
@@ -508,6 +505,8 @@ class MovieView : public ControlView {
 }  // namespace
 
 int movie::viewsWithChangesDue() { return changesDueCount; }
+
+int movie::windowArrivalMs = movie::kWindowArrivalMs;
 
 bool movieViewPlays(const QWidget* w) {
   const auto* box = dynamic_cast<const MovieBox*>(w);
