@@ -45,7 +45,7 @@ qh_sink_start "$work"
 
 # Each round's settings (its clock's seconds, the programme), FIELD=VALUE separated by spaces.
 declare -A settings=([bida1]="个人必答题时间=15" [qida1]="抢答题时间=15" [sudati]="速答题时间=12"
-  [fexian1]="风险10分时间=15 风险20分时间=15" [p8-return]="程序选择=8 风险10分时间=15 个人必答题时间=15" [bida1-qida1]="程序选择=1")
+  [fexian1]="风险10分时间=15 风险20分时间=15" [p8-return]="程序选择=8 风险10分时间=15 个人必答题时间=15" [bida1-qida1]="程序选择=1 个人必答题时间=15")
 for round in "${rounds[@]}"; do
   prog=$work/$round
   mkdir -p "$prog"

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "../gui/harness.h"
+#include "gui/after_frame.h"
 #include "gui/look.h"
 #include "gui/movie/player.h"
+#include "gui/movie/view.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -132,6 +134,44 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   // The first round names no screen next: nothing stays prepared once its view had its chance.
   pumpFor(4000);
   EXPECT_EQ(gui::movie::preparedPages(), 0u);
+}
+
+// Eats the paints of a widget while it lives: a window shown but not painted is not in sight.
+class PaintHold : public QObject {
+ public:
+  explicit PaintHold(QWidget* w) { w->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::Paint; }
+};
+
+// The round's window is shown and not yet in sight (its first paint held): its intro, prepared and
+// ready, is not started until the window is in sight, so it is not heard over the screen before.
+TEST(MovieNext, APreparedIntroStartsOnlyOnceItsScreenIsInSight) {
+  TempDir dir;
+  Show s(dir);
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, 60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  // The window is waited for as long as the test holds its paint.
+  struct LongArrival {
+    LongArrival() { gui::movie::windowArrivalMs = 600000; }
+    ~LongArrival() { gui::movie::windowArrivalMs = gui::movie::kWindowArrivalMs; }
+  } longArrival;
+  s.press("zhujm", "First");
+  ASSERT_NE(s.window("first"), nullptr);
+  auto hold = std::make_unique<PaintHold>(s.window("first"));
+  // Once the views have followed the show (their work runs after the frame due):
+  QObject context;
+  bool followed = false;
+  gui::postAfterFrame(&context, [&followed] { followed = true; });
+  ASSERT_TRUE(pumpUntil([&followed] { return followed; }, 60000));
+  EXPECT_FALSE(gui::movieViewPlays(s.widget("first", "Intro"))) << "the intro started before its screen was in sight";
+  hold.reset();
+  s.window("first")->update();
+  EXPECT_TRUE(pumpUntil([&s] { return gui::movieViewPlays(s.widget("first", "Intro")); }, 60000))
+      << "the intro did not start once its screen was in sight";
+  EXPECT_TRUE(pumpUntil([&s] { return s.introNow("first") == QColor(kGreen); }, 60000)) << "the intro never showed";
 }
 
 // The window a prepared page waits in goes (the program's windows close) while the page is

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "gui/caches.h"
@@ -73,10 +74,19 @@ class NextPages {
     return nullptr;
   }
 
-  MoviePlayer* take(const QString& file, bool loop, bool muted, bool* still) {
+  MoviePlayer* take(const QString& file, bool loop, bool muted, QSize place, bool* still) {
+    // The size the movie is shown at: pages prepared with it (or with another intro, whose panel
+    // is most likely the same) are loaded at that size from now on, so that taking them resizes
+    // nothing (a page resized clears its picture, and draws again only a while later).
     Prepared* p = find(file, loop);
+    if (!p) return nullptr;
+    places_[file.toStdString()] = place;
+    lastPlace_ = place;
+    // The others take that size now, out of sight, long before their screen shows.
+    for (auto& item : items_)
+      if (item.get() != p && item->player) this->place(item.get());
     // One still loading is left: it would start no sooner than a spare page loading afresh.
-    if (!p || !p->player || p->muted != muted) return nullptr;
+    if (!p->player || p->muted != muted) return nullptr;
     auto* web = static_cast<WebPlayer*>(p->player);
     if (p->still ? !web->drawn() : !web->armed()) return nullptr;
     MoviePlayer* player = p->player;
@@ -154,7 +164,7 @@ class NextPages {
     // next screen shows (a page starting holds the renderer for hundreds of milliseconds).
     p->onDrawn = [] { PagePool::get().topUp(); };
     static_cast<WebPlayer*>(p)->onArmed = [] { PagePool::get().topUp(); };
-    place(p);
+    place(item);
     const bool loop = item->next.loop;
     p->load(relative, loop, item->still ? MovieMode::Still : MovieMode::Arm, !loop && !m.stopsAtEnd,
             m.stageColour.value_or(QColor()), item->muted, m.served);
@@ -166,13 +176,20 @@ class NextPages {
     if (host == host_) return;
     host_ = host;
     for (auto& item : items_)
-      if (item->player) place(item->player);
+      if (item->player) place(item.get());
   }
-  void place(MoviePlayer* p) {
-    QWidget* v = p->widget();
+  // The size a movie was last shown at, else the size the last intro taken was shown at, else the
+  // stage's (an intro covering its screen).
+  QSize sizeFor(const NextMovie& m) const {
+    const auto it = places_.find(m.movie);
+    if (it != places_.end()) return it->second;
+    return lastPlace_.isValid() ? lastPlace_ : host_->size();
+  }
+  void place(Prepared* item) {
+    QWidget* v = item->player->widget();
     if (host_) {
       v->setParent(host_);
-      v->setGeometry(setAsidePlace(host_->size()));
+      v->setGeometry(setAsidePlace(sizeFor(item->next)));
       v->show();
     } else {
       v->hide();
@@ -211,6 +228,8 @@ class NextPages {
   int round_ = 0;
   int waitingRound_ = 0;  // the round whose next movie waits for pages' first frames (0: none)
   bool listening_ = false;
+  std::map<std::string, QSize> places_;
+  QSize lastPlace_;
 };
 
 }  // namespace
@@ -220,8 +239,8 @@ const MovieFileCheck* preparedCheck(const QString& file, bool loop) {
   return p && p->check ? &*p->check : nullptr;
 }
 
-MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, bool* still) {
-  return NextPages::get().take(file, loop, muted, still);
+MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, QSize place, bool* still) {
+  return NextPages::get().take(file, loop, muted, place, still);
 }
 
 void preparedHostGoes(QWidget* window) { NextPages::get().windowGoes(window); }

@@ -14,6 +14,7 @@
 // seconds after it shows, when its views have had their chance to take them.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -42,8 +43,9 @@ namespace movie {
 const MovieFileCheck* preparedCheck(const QString& file, bool loop);
 // The page prepared with the movie (a full path), loaded muted or not as asked, ready (still: on
 // its first frame; else armed); null when there is none. The caller holds it as a lent page
-// (releaseMoviePlayer gives it back).
-MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, bool* still);
+// (releaseMoviePlayer gives it back). place: the size the movie is shown at, which pages prepared
+// later take from the start.
+MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, QSize place, bool* still);
 // A window goes: prepared pages set aside in it leave it first.
 void preparedHostGoes(QWidget* window);
 // Pages prepared or being prepared.

@@ -213,21 +213,22 @@ MoviePages moviePages() {
   }
   pages.started = movie::PagePool::get().started();
   pages.loads = movie::WebPlayer::loadsInAll();
-  pages.settling = movie::PagePool::get().topUpDue() || movie::moviesAheadToLoad() > 0;
+  pages.settling =
+      movie::PagePool::get().topUpDue() || movie::moviesAheadToLoad() > 0 || movie::viewsWithChangesDue() > 0;
   return pages;
 }
 
 bool waitForMovieFrames(int ms) {
   auto waiting = [] {
-    if (movieFilesBeingChecked() > 0) return true;
+    if (movieFilesBeingChecked() > 0 || movie::viewsWithChangesDue() > 0) return true;
     for (movie::WebPlayer* p : movie::PagePool::get().lent())
       if (p->waiting()) return true;
     return false;
   };
   // In an event loop that sleeps until the next event, looked at again whenever a page stops
-  // waiting or a file's check is over. Each look comes after the events already posted have run
-  // (postAfterFrame): views start their movies after the frame they are part of, and a check's
-  // end has its view load the page.
+  // waiting, a file's check is over or a view has followed its control. Each look comes after the events already posted
+  // have run (postAfterFrame): views start their movies after the frame they are part of, and a check's end has its
+  // view load the page.
   QEventLoop loop;
   auto look = [&] {
     postAfterFrame(&loop, [&] {
@@ -236,6 +237,7 @@ bool waitForMovieFrames(int ms) {
   };
   movie::WebPlayer::waitOver().listen(&loop, look);
   movieFileChecksOver().listen(&loop, look);
+  movie::viewChangesFollowed().listen(&loop, look);
   QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
   look();
   loop.exec();

@@ -39,7 +39,8 @@ void warmMoviePlayer(const QString& dir);
 // The player pages open (spare and lent) and how many of them have the player's code running;
 // how many pages have been started since the program began, how many movies have been loaded into
 // pages (the spares' blank movie not counted), and whether pages are still to start or load (a
-// spare's top-up due, movies named ahead not loaded yet).
+// spare's top-up due, movies named ahead not loaded yet, changes of movie controls not followed
+// yet).
 struct MoviePages {
   std::size_t open = 0, warmed = 0, started = 0, loads = 0;
   bool settling = false;

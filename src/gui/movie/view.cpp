@@ -17,6 +17,7 @@
 #include "gui/look.h"
 #include "gui/movie/files.h"
 #include "gui/movie/next_pages.h"
+#include "gui/movie/notice.h"
 #include "gui/movie/player.h"
 #include "gui/movie/sound.h"
 #include "gui/movie/start.h"
@@ -29,6 +30,8 @@
 namespace gui {
 
 namespace {
+
+int changesDueCount = 0;  // movie::viewsWithChangesDue
 
 // The box a movie control's place is: it holds the page that shows the movie and the pages kept
 // beneath it. While a movie is on its way it paints the movie's stage colour (read from the file's
@@ -135,21 +138,32 @@ class MovieBox : public QWidget, public movie::PageBox {
   void hideCover() override { cover->hide(); }
 };
 
-// Tells when a window is shown.
+// Tells when a window is shown, and when it is in sight: its first paint after it was shown (the
+// window has been exposed and its picture is on its way to the display; a window shown is not in
+// sight before, and a busy display server or GUI thread has kept the screen before it in sight for
+// a second and more).
 class ShowWatch : public QObject {
  public:
-  ShowWatch(QWidget* window, std::function<void()> shown) : shown_(std::move(shown)) {
+  ShowWatch(QWidget* window, std::function<void()> shown, std::function<void()> inSight)
+      : shown_(std::move(shown)), inSight_(std::move(inSight)) {
     window->installEventFilter(this);
   }
+  bool painted() const { return painted_; }
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::Show) shown_();
+    if (e->type() == QEvent::Hide) painted_ = false;
+    if (e->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      inSight_();
+    }
     return false;
   }
 
  private:
-  std::function<void()> shown_;
+  std::function<void()> shown_, inSight_;
+  bool painted_ = false;
 };
 
 // A movie control's view. The page it holds follows the control: a movie that plays, plays; a
@@ -166,15 +180,26 @@ class MovieView : public ControlView {
   MovieView(ScreenWindow& w, rt::Control& c, QWidget* parent)
       : ControlView(w, c),
         box_(new MovieBox(parent)),
-        showWatch_(&w, [this] { screenShown(); }),
+        showWatch_(
+            &w, [this] { screenShown(); }, [this] { screenInSight(); }),
         page_(c, qs(w.gui().app().programDir()), *box_, pageHost()) {
     box_->voice = &voice_;
     box_->setFocusPolicy(Qt::NoFocus);
     setWidget(box_);
     quiet_.setSingleShot(true);
     QObject::connect(&quiet_, &QTimer::timeout, &guard_, [this] { heard(); });
+    arrival_.setSingleShot(true);
+    arrival_.setInterval(movie::windowArrivalMs);
+    QObject::connect(&arrival_, &QTimer::timeout, &guard_, [this] {
+      arrivalOver_ = true;
+      screenInSight();
+    });
   }
-  ~MovieView() override { box_->voice = nullptr; }
+  ~MovieView() override {
+    posted_ = heldForSight_ = false;
+    countDue();
+    box_->voice = nullptr;
+  }
 
  protected:
   // A hidden player that plays is still heard, and one that waits for its start keeps its page
@@ -234,12 +259,32 @@ class MovieView : public ControlView {
     }
     const State now{start(), c_.playing(), c_.visible, c_.heard()};
     if (now == applied_ || posted_) return;
+    post();
+  }
+  void post() {
     posted_ = true;
+    countDue();
     postAfterFrame(&guard_, [this] { apply(); });
+  }
+  // Counted while the view has changes to follow: posted, or held until its window is in sight.
+  void countDue() {
+    const bool due = posted_ || heldForSight_;
+    if (due == counted_) return;
+    changesDueCount += due ? 1 : -1;
+    counted_ = due;
+    if (!due) movie::viewChangesFollowed().tell();
   }
 
   void apply() {
     posted_ = false;
+    countDue();
+    // The window is shown and not in sight yet: the movie starts with its screen, not before it
+    // (an intro heard while the screen before stayed in sight).
+    if (window_.isVisible() && !showWatch_.painted() && !arrivalOver_) {
+      holdForSight(true);
+      if (!arrival_.isActive()) arrival_.start();
+      return;
+    }
     applied_ = {start(), c_.playing(), c_.visible, c_.heard()};
     const Start s = start();
     // A hidden screen's players go on in step with it, unheard; shown again, heard from where
@@ -331,7 +376,22 @@ class MovieView : public ControlView {
     const int wait = movie::ViewVoice::kPictureWaitMs;
     return s == startSeen_ ? std::max(0, wait - int(startSeenAt_.elapsed())) : wait;
   }
+  // The window has come into sight (or did not within movie::windowArrivalMs: a window covered whole is
+  // never painted): the changes held meanwhile follow, and a movie's sound waits for its picture
+  // from now on, as the hall sees the screen from now on.
+  void holdForSight(bool held) {
+    heldForSight_ = held;
+    countDue();
+  }
+  void screenInSight() {
+    if (!heldForSight_) return;
+    holdForSight(false);
+    arrival_.stop();
+    if (startSeen_ == start()) startSeenAt_.start();
+    if (!posted_) post();
+  }
   void screenShown() {
+    arrivalOver_ = false;
     if (page_.givenBack()) {
       applied_ = {};
       schedule();
@@ -433,6 +493,8 @@ class MovieView : public ControlView {
   Start checking_, checkedFor_;
   std::optional<MovieFileCheck> checked_;
   QTimer quiet_;
+  QTimer arrival_;
+  bool heldForSight_ = false, arrivalOver_ = false, counted_ = false;
   // The movie's sound, when the program plays it itself.
   movie::ViewVoice voice_;
   ShowWatch showWatch_;
@@ -444,6 +506,15 @@ class MovieView : public ControlView {
 };
 
 }  // namespace
+
+int movie::viewsWithChangesDue() { return changesDueCount; }
+
+int movie::windowArrivalMs = movie::kWindowArrivalMs;
+
+movie::Notice& movie::viewChangesFollowed() {
+  static Notice* notice = new Notice;  // as long as the program
+  return *notice;
+}
 
 bool movieViewPlays(const QWidget* w) {
   const auto* box = dynamic_cast<const MovieBox*>(w);

@@ -26,6 +26,17 @@ bool movieViewHasVoice(const QWidget* w, const std::string& movie);
 namespace movie {
 // Views whose movies named ahead are not all loaded yet.
 int moviesAheadToLoad();
+// Views with changes of their control still to follow: posted to the event loop, or held until
+// their screen's window, shown, is in sight.
+int viewsWithChangesDue();
+class Notice;
+// Told when a view has followed its control's changes (viewsWithChangesDue went down).
+Notice& viewChangesFollowed();
+// A window shown that is not in sight (its first paint) within this is followed all the same: the
+// time the GUI gives a window to arrive before the one it replaces goes. Tests that hold a
+// window's first paint lengthen it, so that their hold, not the machine's speed, decides.
+constexpr int kWindowArrivalMs = 500;
+extern int windowArrivalMs;
 }  // namespace movie
 
 }  // namespace gui

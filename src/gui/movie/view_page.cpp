@@ -286,7 +286,7 @@ bool ViewPage::takeKept(const Start& s, const MovieFileCheck& m) {
 bool ViewPage::takePrepared(const Start& s, const MovieFileCheck& m, const QString& relative) {
   const bool muted = host_.ownSound(s);
   bool still = false;
-  MoviePlayer* p = movie::takePrepared(qs(s.movie), c_.loop, muted, &still);
+  MoviePlayer* p = movie::takePrepared(qs(s.movie), c_.loop, muted, box_.widget()->size(), &still);
   if (!p) return false;
   const QColor stage = m.stageColour.value_or(QColor());
   takeUp(p, LoadedAs{relative, c_.loop, !c_.loop && !m.stopsAtEnd, stage, muted, m.served},
