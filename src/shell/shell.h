@@ -13,6 +13,9 @@ class SplashScreen : public rt::Screen {
  public:
   explicit SplashScreen(rt::App& app);
   void load() override;
+  // It hands over to the console, whose next is every show's first round: that round's intro is
+  // prepared while the splash plays (the console may be left for it within a second or two).
+  std::vector<std::string> screensNext() const override { return {"bida1"}; }
 };
 
 // The main console: contest title in cycling colours, the password gate, the notes panel.

@@ -18,9 +18,11 @@
 #include "../gui/harness.h"
 #include "../gui/show.h"
 #include "gui/look.h"
+#include "gui/movie/next_pages.h"
 #include "gui/movie/player.h"
 #include "gui/movie/view.h"
 #include "gui/movie/voice.h"
+#include "gui/movie/web_player.h"
 #include "media/sound_out.h"
 #include "support/movie_paths.h"
 #include "support/null_sink.h"
@@ -274,6 +276,66 @@ TEST(HeardMovies, MoviesNamedAheadHaveTheirVoicesArmed) {
     SCOPED_TRACE(control);
     EXPECT_TRUE(gui::movieViewHasVoice(s.widget("stage", control), s.file(movie)));
   }
+}
+
+// A console that leads to a round, whose intro is prepared while the console is shown: the page
+// lies set aside at the console's size, and draws again at the intro's size as the round shows.
+const char* const kLeadingConsole = R"(
+Form caption="台" size=9000,7000 back=&H404040
+Button Go at=300,5400,1200,450 caption="行"
+)";
+const char* const kIntroRound = R"(
+Form caption="轮" size=9000,7000 back=&H404040
+Movie Intro at=300,300,4500,3000 autostart loop
+)";
+
+class LeadingScreen : public guitest::TableScreen {
+ public:
+  using TableScreen::TableScreen;
+  std::vector<std::string> screensNext() const override { return {"round"}; }
+};
+
+// A prepared intro is heard with its picture: while its page has not drawn at the intro's place
+// (its report held), the voice waits; the report given, the intro is heard.
+TEST(HeardMovies, APreparedIntroIsHeardWithItsPicture) {
+  NEEDS_SOUND_SERVER();
+  TempDir dir;
+  guitest::Program p(dir.path());
+  TempDir::writeBytes(dir.file("intro.swf"), swf::tone(kGreen, 800, 4));
+  p.app.registerScreen("console", [](rt::App& a) {
+    return std::make_unique<LeadingScreen>(a, "console", kLeadingConsole, [](rt::Screen& s) {
+      s.ctl("Go").onClick = [&s] {
+        s.app().show("round");
+        s.app().hide("console");
+      };
+    });
+  });
+  p.screen("round", kIntroRound, [](rt::Screen& s) { s.ctl("Intro").setMovie(s.app().path("\\intro.swf")); });
+  p.app.nameIntro("round", "\\intro.swf", true);
+  p.show("console");
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, kWithinMs));
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(gui::waitForMovieFrames(kWithinMs));
+  // The wait is the test's to end, not the machine's speed.
+  struct LongWait {
+    LongWait() { gui::movie::introPictureWaitMs = 600000; }
+    ~LongWait() {
+      gui::movie::introPictureWaitMs = gui::movie::kIntroPictureWaitMs;
+      gui::movie::WebPlayer::holdReports = nullptr;
+      gui::movie::WebPlayer::releaseReports();
+    }
+  } longWait;
+  gui::movie::WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("redrawn"); };
+  p.clickAt("console", guitest::Program::centreOf(p.widget("console", "Go"), p.window("console")->stage()));
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::WebPlayer::reportsHeld() > 0; }, kWithinMs))
+      << "the prepared page did not draw again at the intro's place";
+  ASSERT_TRUE(gui::movieViewPlays(p.widget("round", "Intro")));
+  // A cue's wait for its picture (150 ms) would be long over.
+  EXPECT_FALSE(pumpUntil([&p] { return gui::movieViewSounds(p.widget("round", "Intro")); }, 2000))
+      << "the intro was heard before its picture";
+  gui::movie::WebPlayer::holdReports = nullptr;
+  gui::movie::WebPlayer::releaseReports();
+  EXPECT_TRUE(firstHeard(p.widget("round", "Intro"))) << "the intro was never heard";
 }
 
 // On a round screen, as the operator plays it: the cue players hold no page from the screen's

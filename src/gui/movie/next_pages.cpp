@@ -86,9 +86,8 @@ class NextPages {
     for (auto& item : items_)
       if (item.get() != p && item->player) this->place(item.get());
     // One still loading is left: it would start no sooner than a spare page loading afresh.
-    if (!p->player || p->muted != muted) return nullptr;
+    if (!ready(p, muted)) return nullptr;
     auto* web = static_cast<WebPlayer*>(p->player);
-    if (p->still ? !web->drawn() : !web->armed()) return nullptr;
     MoviePlayer* player = p->player;
     player->use = nullptr;
     player->onAskedBack = nullptr;
@@ -99,6 +98,12 @@ class NextPages {
     p->player = nullptr;
     erase(p);
     return player;
+  }
+
+  bool ready(const Prepared* p, bool muted) const {
+    if (!p || !p->player || p->muted != muted) return false;
+    const auto* web = static_cast<const WebPlayer*>(p->player);
+    return p->still ? web->drawn() : web->armed();
   }
 
   // The window the prepared pages lie in goes: they wait out of it, hidden, until the next host.
@@ -233,6 +238,11 @@ class NextPages {
 };
 
 }  // namespace
+
+bool preparedReady(const QString& file, bool loop, bool muted) {
+  NextPages& pages = NextPages::get();
+  return pages.ready(pages.find(file, loop), muted);
+}
 
 const MovieFileCheck* preparedCheck(const QString& file, bool loop) {
   Prepared* p = NextPages::get().find(file, loop);

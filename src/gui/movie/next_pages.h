@@ -46,6 +46,8 @@ const MovieFileCheck* preparedCheck(const QString& file, bool loop);
 // (releaseMoviePlayer gives it back). place: the size the movie is shown at, which pages prepared
 // later take from the start.
 MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, QSize place, bool* still);
+// Whether a page prepared with the movie is ready to be taken (as takePrepared asks, muted or not).
+bool preparedReady(const QString& file, bool loop, bool muted);
 // A window goes: prepared pages set aside in it leave it first.
 void preparedHostGoes(QWidget* window);
 // Pages prepared or being prepared.

@@ -369,11 +369,14 @@ class MovieView : public ControlView {
   // The movie is in sight and its page has not shown its first frame yet: its voice waits for it,
   // for what is left of the wait since the control changed (the click that started it).
   bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(); }
-  // Only a page that holds the movie already can show its frame that soon: a movie loaded afresh
-  // (hundreds of milliseconds at best) is heard at once, its picture following.
+  // Only a page that holds the movie already (or one prepared with it, ready to be taken) can show
+  // its frame that soon: a movie loaded afresh (hundreds of milliseconds at best) is heard at once,
+  // its picture following.
   int pictureWaitMs(const Start& s) const {
-    if (!page_.hasMovie(s.movie)) return 0;
-    const int wait = movie::ViewVoice::kPictureWaitMs;
+    if (!page_.hasMovie(s.movie) && !movie::preparedReady(qs(s.movie), c_.loop, ownSound(s))) return 0;
+    // A screen's intro, its page ready, is heard with its picture, which comes once the page has
+    // taken the intro panel's place: a little longer than a cue's frame on a busy machine.
+    const int wait = s == intro_ ? movie::introPictureWaitMs : movie::ViewVoice::kPictureWaitMs;
     return s == startSeen_ ? std::max(0, wait - int(startSeenAt_.elapsed())) : wait;
   }
   // The window has come into sight (or did not within movie::windowArrivalMs: a window covered whole is
@@ -384,10 +387,14 @@ class MovieView : public ControlView {
     countDue();
   }
   void screenInSight() {
+    // A movie that started with its screen (before the screen came into sight) is its intro.
+    if (c_.playing() && startSeen_ == start()) {
+      intro_ = start();
+      startSeenAt_.start();
+    }
     if (!heldForSight_) return;
     holdForSight(false);
     arrival_.stop();
-    if (startSeen_ == start()) startSeenAt_.start();
     if (!posted_) post();
   }
   void screenShown() {
@@ -488,6 +495,7 @@ class MovieView : public ControlView {
   // The last start seen in the control, and since when.
   Start startSeen_;
   QElapsedTimer startSeenAt_;
+  Start intro_;  // the start playing when the window came into sight
   // The file's check: the one under way (for checking_) and the last one done (for checkedFor_).
   MovieFileChecker check_;
   Start checking_, checkedFor_;
@@ -510,6 +518,7 @@ class MovieView : public ControlView {
 int movie::viewsWithChangesDue() { return changesDueCount; }
 
 int movie::windowArrivalMs = movie::kWindowArrivalMs;
+int movie::introPictureWaitMs = movie::kIntroPictureWaitMs;
 
 movie::Notice& movie::viewChangesFollowed() {
   static Notice* notice = new Notice;  // as long as the program

@@ -37,6 +37,12 @@ Notice& viewChangesFollowed();
 // window's first paint lengthen it, so that their hold, not the machine's speed, decides.
 constexpr int kWindowArrivalMs = 500;
 extern int windowArrivalMs;
+// How long a screen's intro whose page holds it ready (a prepared intro) is kept silent for its
+// first frame, from its window's coming into sight (a cue's wait is ViewVoice::kPictureWaitMs): its
+// page takes the intro panel's place as the screen shows and draws there within a few frames,
+// later on a busy machine. Tests that hold that frame lengthen it.
+constexpr int kIntroPictureWaitMs = 400;
+extern int introPictureWaitMs;
 }  // namespace movie
 
 }  // namespace gui
