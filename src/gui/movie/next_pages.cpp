@@ -80,11 +80,7 @@ class NextPages {
     // nothing (a page resized clears its picture, and draws again only a while later).
     Prepared* p = find(file, loop);
     if (!p) return nullptr;
-    places_[file.toStdString()] = place;
-    lastPlace_ = place;
-    // The others take that size now, out of sight, long before their screen shows.
-    for (auto& item : items_)
-      if (item.get() != p && item->player) this->place(item.get());
+    shownAt(file, place, p);
     // One still loading is left: it would start no sooner than a spare page loading afresh.
     if (!ready(p, muted)) return nullptr;
     auto* web = static_cast<WebPlayer*>(p->player);
@@ -98,6 +94,17 @@ class NextPages {
     p->player = nullptr;
     erase(p);
     return player;
+  }
+
+  // An intro is shown at place (taken from a prepared page or not): pages prepared later take
+  // that size from the start, and those prepared already (but except) take it now, out of sight,
+  // long before their screen shows.
+  void shownAt(const QString& file, QSize place, const Prepared* except = nullptr) {
+    places_[file.toStdString()] = place;
+    if (place == lastPlace_) return;
+    lastPlace_ = place;
+    for (auto& item : items_)
+      if (item.get() != except && item->player) this->place(item.get());
   }
 
   bool ready(const Prepared* p, bool muted) const {
@@ -238,6 +245,8 @@ class NextPages {
 };
 
 }  // namespace
+
+void introShownAt(const QString& file, QSize place) { NextPages::get().shownAt(file, place); }
 
 bool preparedReady(const QString& file, bool loop, bool muted) {
   NextPages& pages = NextPages::get();

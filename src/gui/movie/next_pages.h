@@ -46,6 +46,9 @@ const MovieFileCheck* preparedCheck(const QString& file, bool loop);
 // (releaseMoviePlayer gives it back). place: the size the movie is shown at, which pages prepared
 // later take from the start.
 MoviePlayer* takePrepared(const QString& file, bool loop, bool muted, QSize place, bool* still);
+// A screen's intro (a full path) is shown at the size place, from a prepared page or not: pages
+// prepared from now on are loaded at that size (the rounds' intros share one panel).
+void introShownAt(const QString& file, QSize place);
 // Whether a page prepared with the movie is ready to be taken (as takePrepared asks, muted or not).
 bool preparedReady(const QString& file, bool loop, bool muted);
 // A window goes: prepared pages set aside in it leave it first.
