@@ -32,16 +32,15 @@ inline constexpr qsizetype kLineMetrics = 1024;     // fonts measured (text.cpp)
 inline constexpr qsizetype kStageColours = 256;     // movies' stage colours (movie/files.cpp); a show has ~60 movies
 
 // Movie pages and voices, in pages and voices.
-// Spare pages with the player's code compiled, ready for the movies a click starts together (an
-// overlay and an answer at one judgement: a cue plays on its own page, armed, or on none when the
-// program plays its sound) (movie/page_pool.cpp).
-inline constexpr std::size_t kSparePages = 2;
+// Spare pages with the player's code compiled, ready for the movies a click starts together (a
+// cue, an overlay and an answer at one judgement) (movie/page_pool.cpp).
+inline constexpr std::size_t kSparePages = 3;
 // The pages open over all, spares included: spares start only while fewer are open, and one at
 // least waits whatever the screens hold. Each page holds its own copy of the player's memory
 // (16 to 27 MB that never shrinks) beside its page state: an end game holds its three risk
 // screens' pages, and without this ceiling three more spares beside them (docs/PERFORMANCE.md,
-// "The end game's memory"; a spare or two fewer there kept its peak some 50 MB lower).
-inline constexpr std::size_t kPagesInAll = 10;
+// "The end game's memory").
+inline constexpr std::size_t kPagesInAll = 12;
 // The budget of kept pages over all screens (movie/page_pool.h says which are kept and the order
 // in which they are asked back): the backgrounds of the two risk screens hidden in an end game
 // (four or five pages), so that a stake switch back shows its movies at once, and the feedback

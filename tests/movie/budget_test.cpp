@@ -175,7 +175,7 @@ TEST(MovieBudget, ABackgroundAskedBackShowsItsMovieAgainOnTheSwitchBack) {
 // nothing while it is hidden) and are loaded again once it shows; its background keeps its page.
 // Across the stake switches, spares never take the pages open past the ceiling.
 TEST(MovieBudget, AHiddenScreensPagesAheadGoAndSparesStayUnderTheCeiling) {
-  constexpr int kBacks = 3, kAhead = 2;  // two such screens hold fewer pages than the budget keeps, under the ceiling
+  constexpr int kBacks = 4, kAhead = 2;  // two such screens hold fewer pages than the budget keeps
   TempDir dir;
   Stakes s(dir, kBacks, 0, kAhead);
   std::size_t most = 0;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "../gui/harness.h"
-#include "gui/caches.h"
 #include "gui/movie/player.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -29,8 +28,8 @@ TEST(MovieStart, TheFirstPageStartsAloneAndTheSparesFollowOnceThePlayerRuns) {
     ASSERT_EQ(pages.open, 1u) << "another page started before the player ran in the first";
   }
   ASSERT_GT(pages.warmed, 0u) << "the first page did not run the player within a minute";
-  (void)pumpUntil([] { return gui::moviePages().open >= gui::caches::kSparePages; }, 60000);
-  EXPECT_EQ(gui::moviePages().open, gui::caches::kSparePages);
+  (void)pumpUntil([] { return gui::moviePages().open >= 3; }, 60000);
+  EXPECT_EQ(gui::moviePages().open, 3u);
 }
 
 }  // namespace
