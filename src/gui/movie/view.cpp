@@ -379,9 +379,9 @@ class MovieView : public ControlView {
     const int wait = s == intro_ ? movie::introPictureWaitMs : movie::ViewVoice::kPictureWaitMs;
     return s == startSeen_ ? std::max(0, wait - int(startSeenAt_.elapsed())) : wait;
   }
-  // The window has come into sight (or did not within movie::windowArrivalMs: a window covered whole is
-  // never painted): the changes held meanwhile follow, and a movie's sound waits for its picture
-  // from now on, as the hall sees the screen from now on.
+  // The window has come into sight (or did not within movie::windowArrivalMs: a window covered
+  // whole is never painted): the changes held meanwhile follow, so that nothing of the screen is
+  // heard before the hall sees it.
   void holdForSight(bool held) {
     heldForSight_ = held;
     countDue();
@@ -390,7 +390,6 @@ class MovieView : public ControlView {
     // A movie that started with its screen (before the screen came into sight) is its intro.
     if (c_.playing() && startSeen_ == start()) {
       intro_ = start();
-      startSeenAt_.start();
       // The screen's own intro (not its backdrop) tells the intro panel's size.
       const std::optional<rt::App::Intro> named = window_.gui().app().introOf(c_.screen().name());
       if (c_.visible && named && named->movie == intro_.movie) movie::introShownAt(qs(intro_.movie), box_->size());

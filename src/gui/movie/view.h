@@ -38,10 +38,11 @@ Notice& viewChangesFollowed();
 constexpr int kWindowArrivalMs = 500;
 extern int windowArrivalMs;
 // How long a screen's intro whose page holds it ready (a prepared intro) is kept silent for its
-// first frame, from its window's coming into sight (a cue's wait is ViewVoice::kPictureWaitMs): its
-// page takes the intro panel's place as the screen shows and draws there within a few frames,
-// later on a busy machine. Tests that hold that frame lengthen it.
-constexpr int kIntroPictureWaitMs = 400;
+// first frame, from its screen's show (a cue's wait is ViewVoice::kPictureWaitMs): its page takes
+// the intro panel's place as the screen shows and draws there within a few frames, later on a busy
+// machine, where the intro is still heard within this of the show and its picture follows. Tests
+// that hold that frame lengthen it.
+constexpr int kIntroPictureWaitMs = 300;
 extern int introPictureWaitMs;
 }  // namespace movie
 
