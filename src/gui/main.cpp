@@ -20,6 +20,7 @@
 
 #include "data/program_dir.h"
 #include "gui/art.h"
+#include "gui/environment.h"
 #include "gui/gui.h"
 #include "gui/movie/player.h"
 #include "gui/movie/sound.h"
@@ -89,6 +90,8 @@ void endOnTerm(QObject* owner, rt::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything starts a thread: after this the environment is never changed.
+  gui::setProgramEnvironment();
   catchTerm();
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
