@@ -68,6 +68,14 @@ class RealProgram {
     waitpid(pid_, nullptr, 0);
     pid_ = 0;
   }
+  // Waits up to `bound` for the program to end by itself: its exit status, or -1 when it still
+  // runs then (it is left running) or died of a signal.
+  int ended(std::chrono::milliseconds bound) {
+    int status = 0;
+    if (!within(bound, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   // Whether the program still runs (it has not ended by itself).
   bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
   // Whether the program has a file open whose path contains `part`.

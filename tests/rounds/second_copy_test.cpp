@@ -1,6 +1,7 @@
 // Two copies of the real program on one folder (a slow start, a second double-click): the second
-// is told at its start that the program already runs there and opens nothing of the folder; a copy
-// killed with kill -9 holds no later start back; copies on other folders run side by side.
+// is told at its start that the program already runs there, asks the running copy to raise its
+// window and ends by itself, opening nothing of the folder; a copy killed with kill -9 holds no
+// later start back; copies on other folders run side by side.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,10 +21,12 @@ namespace {
 
 const char* const kTold = "本程序已经在这个文件夹上运行";
 
-// Whether the program holds its folder: it has the folder's lock open and the folder's databases
-// are made.
+// Whether the program holds its folder: it has the content folder itself open (its lock) and the
+// folder's databases are made.
 bool holdsItsFolder(const RealProgram& p, const std::string& dir) {
-  return p.hasOpen(".quizhost.lock") && std::filesystem::exists(data::programPath(dir, data::kContestDb));
+  std::error_code ec;
+  const std::string content = std::filesystem::canonical(data::programPath(dir, data::kContentFolder), ec).string();
+  return !ec && p.hasOpen(content) && std::filesystem::exists(data::programPath(dir, data::kContestDb));
 }
 
 }  // namespace
@@ -36,15 +39,20 @@ TEST(SecondCopy, IsToldAndOpensNoShowWhileAKilledCopyHoldsNothingBack) {
   ASSERT_TRUE(within(seconds(60), [&] { return std::filesystem::exists(data::programPath(dir, data::kContestDb)); }))
       << readAll(show.file("first.log"));
 
-  // The second copy on the same folder says so, in the log and in its box, and opens no database.
+  // The second copy on the same folder says so in the log, has the running copy raise its window,
+  // and ends by itself with status 1, without a box, having opened no database. The running copy
+  // answers from its event loop, which runs once its splash asks for its movie.
+  ASSERT_TRUE(within(seconds(60), [&] {
+    return readAll(show.file("first.log")).find("no such movie") != std::string::npos;
+  })) << readAll(show.file("first.log"));
   RealProgram second(dir, show.file("second.log"));
-  ASSERT_TRUE(within(seconds(60), [&] { return readAll(show.file("second.log")).find(kTold) != std::string::npos; }))
-      << readAll(show.file("second.log"));
-  EXPECT_TRUE(second.running()) << "the box waits for the operator";
-  EXPECT_FALSE(second.hasOpen(".mdb"));
-  // Closed (here by SIGTERM, as a session's end closes it), the box ends the copy; the first runs on.
-  EXPECT_EQ(second.terminate(seconds(30)), 1) << readAll(show.file("second.log"));
+  EXPECT_EQ(second.ended(seconds(60)), 1) << readAll(show.file("second.log"));
+  const std::string said = readAll(show.file("second.log"));
+  EXPECT_NE(said.find(kTold), std::string::npos) << said;
+  EXPECT_NE(said.find("the running copy's window was raised"), std::string::npos) << said;
+  EXPECT_EQ(said.find(".mdb"), std::string::npos) << said;
   EXPECT_TRUE(first.running());
+  EXPECT_NE(readAll(show.file("first.log")).find("a second start on this folder"), std::string::npos);
 
   // A copy on another folder runs beside it.
   RealProgram elsewhere(other.file("show"), other.file("elsewhere.log"));
