@@ -12,6 +12,18 @@
 // hidden screen, asked back early). Prepared once the screen's own movies have drawn their first
 // frames, one at a time. Those the screen shown next does not name again are given back a few
 // seconds after it shows, when its views have had their chance to take them.
+//
+// A prepared page's life is kept in two facts rather than a table of states of its own: whether
+// its file is being checked (`checking`), and the page that holds it (`player`, none while it is
+// checked, or when there was nothing to prepare: a problem in the file, no page to be had; such
+// an entry stays, so that the movie is not tried again while the screens name it). Whether the
+// page is ready to be taken is the page's own state (WebPlayer::State: Shown or Unseen when loaded
+// still, Armed when armed), read where it is asked (NextPages::ready) and not copied here, and
+// `wanted` (the screens shown name the movie) changes beside the life, not as a step of it: an
+// entry no longer wanted while it is checked goes as the check ends, otherwise three seconds after
+// the change. A table of states here would hold the page's state a second time and tell it late
+// (its reports come from the event loop), while a view asks at once whether the page is ready.
+// `still` and `muted` say how the page was loaded, not where it is in its life.
 #pragma once
 
 #include <QSize>
