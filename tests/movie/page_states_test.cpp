@@ -40,6 +40,11 @@ class PlainBox : public gui::movie::PageBox {
   QWidget widget_;
 };
 
+const char* name(Held h) {
+  static const char* const names[] = {"None", "Armed", "Still", "Started"};
+  return names[int(h)];
+}
+
 struct Move {
   const char* what;
   std::vector<std::function<void(ViewPage&)>> before;  // from None, to reach the state the move starts in
@@ -99,7 +104,7 @@ TEST(PageStates, EachMoveOfTheTable) {
     if (m.loads >= 0) {
       EXPECT_EQ(gui::movie::WebPlayer::loadsInAll() - loadsBefore, std::size_t(m.loads));
     }
-    ASSERT_EQ(page.held(), m.want);
+    ASSERT_STREQ(name(page.held()), name(m.want));
     EXPECT_EQ(page.playing(), m.playing);
     EXPECT_EQ(page.holdsPages(), m.want != Held::None);
   }
