@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "../gui/harness.h"
+#include "gui/movie/engine.h"
+#include "gui/movie/next_pages.h"
 #include "gui/movie/page_pool.h"
 #include "gui/movie/player.h"
 #include "gui/movie/web_player.h"
@@ -40,6 +42,9 @@ struct Pages {
     TempDir::writeBytes(dir.file("broken.swf"), swf::movie(kRed, 12, {swf::tag(2, swf::u16(1) + "\xff")}));
     window.resize(640, 480);
     window.show();
+    // Pages prepared for an earlier test's screens go back, and none is prepared meanwhile: the
+    // pool's pages are the test's.
+    gui::prepareNextMovies(QString::fromStdString(dir.path()), {}, nullptr);
   }
   ~Pages() {
     WebPlayer::holdReports = nullptr;
@@ -60,7 +65,9 @@ struct Pages {
     v->show();
     return p;
   }
-  static void load(WebPlayer* p, const char* movie, gui::MovieMode mode) {
+  void load(WebPlayer* p, const char* movie, gui::MovieMode mode) {
+    // The movies are served from the test's folder (lending a page says so; so does every lend).
+    gui::movie::Engine::get().handler().dir = QString::fromStdString(dir.path());
     p->load(QString::fromLatin1(movie), true, mode, false, QColor(), false, {});
   }
   // No page waits for its movie, and the pool has all its spares running: nothing but the test's
@@ -71,7 +78,7 @@ struct Pages {
       if (p->waiting()) return false;
     for (const WebPlayer* p : pool.idle())
       if (!p->warmed() && !p->retired()) return false;
-    return !pool.topUpDue() && !WebPlayer::firstFrameAwaited();
+    return !pool.topUpDue() && !WebPlayer::firstFrameAwaited() && gui::movie::preparedPages() == 0;
   }
 };
 
@@ -94,14 +101,16 @@ TEST(PageMoves, AStartFromArmedTakesTheTurnAndTheLoadsHeldGoOutWhenItEnds) {
   if (!first) GTEST_SKIP() << "the Flash player's files are missing";
   WebPlayer* second = pages.lend(true);
   ASSERT_TRUE(second);
-  Pages::load(first, "green.swf", gui::MovieMode::Arm);
-  ASSERT_TRUE(pumpUntil([&] { return first->armed() && Pages::settled(); }, kWithinMs));
+  ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
+  pages.load(first, "green.swf", gui::MovieMode::Arm);
+  ASSERT_TRUE(pumpUntil([&] { return first->armed() && Pages::settled(); }, kWithinMs))
+      << WebPlayer::name(first->state());
 
   WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
   first->setPlaying(true);
   EXPECT_STREQ(WebPlayer::name(first->state()), WebPlayer::name(State::DrawingFirst));
   EXPECT_TRUE(WebPlayer::firstFrameAwaited()) << "a start from armed did not take the turn";
-  Pages::load(second, "red.swf", gui::MovieMode::Play);
+  pages.load(second, "red.swf", gui::MovieMode::Play);
   // Both pages draw: the second only once the first has given the turn up.
   ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 2; }, kWithinMs))
       << "the load held during the turn never went out (" << WebPlayer::reportsHeld() << " drawn)";
@@ -135,7 +144,7 @@ TEST(PageMoves, AMovieFailsFromWhereItIsAndIsNoLongerWaitedFor) {
     ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
     WaitOverCount waits;
     if (c.holdDrawn) WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
-    Pages::load(p, "green.swf", gui::MovieMode::Play);
+    pages.load(p, "green.swf", gui::MovieMode::Play);
     if (c.holdDrawn) {
       ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() > 0; }, kWithinMs));
     }
@@ -169,7 +178,7 @@ TEST(PageMoves, AMovieThePlayerCannotRunTellsItsWaitOver) {
     failedSaid = failedSaid || what == QLatin1String("failed");
     return what == QLatin1String("failed") || what == QLatin1String("drawn");
   };
-  Pages::load(p, "broken.swf", gui::MovieMode::Play);
+  pages.load(p, "broken.swf", gui::MovieMode::Play);
   ASSERT_TRUE(pumpUntil([&failedSaid] { return failedSaid; }, kWithinMs)) << "the page never said it failed";
   ASSERT_TRUE(p->waiting());
   pumpFor(50);
