@@ -2,6 +2,8 @@
 // offscreen platform, and the input a user would give them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "gui/gui.h"
+#include "gui/movie/moves.h"
 #include "gui/movie/player.h"
 #include "gui/screen_view.h"
 #include "runtime/app.h"
@@ -28,6 +31,9 @@ inline QApplication& qapp() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = [] {
     gui::prepareMoviePlayer();
+    // A move of the movie layer's state machines that their tables do not have fails the test it
+    // happens in (the build the tests run is a release one: it would only be a line on stderr).
+    gui::movie::setStrayMoveHandler([](const std::string& line) { ADD_FAILURE() << "a stray move, " << line; });
     // The offscreen platform reports every window call it ignores; nothing to see in tests.
     static QtMessageHandler previous =
         qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& ctx, const QString& msg) {

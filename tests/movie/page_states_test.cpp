@@ -12,6 +12,7 @@
 #include "../gui/harness.h"
 #include "gui/movie/files.h"
 #include "gui/movie/view_page.h"
+#include "gui/movie/web_player.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 
@@ -39,12 +40,18 @@ class PlainBox : public gui::movie::PageBox {
   QWidget widget_;
 };
 
+const char* name(Held h) {
+  static const char* const names[] = {"None", "Armed", "Still", "Started"};
+  return names[int(h)];
+}
+
 struct Move {
   const char* what;
   std::vector<std::function<void(ViewPage&)>> before;  // from None, to reach the state the move starts in
   std::function<void(ViewPage&)> move;
   Held want;
-  bool playing;  // the page's movie plays (only a started movie may)
+  bool playing;    // the page's movie plays (only a started movie may)
+  int loads = -1;  // movies the move loads into pages (-1: not looked at)
 };
 
 TEST(PageStates, EachMoveOfTheTable) {
@@ -64,13 +71,16 @@ TEST(PageStates, EachMoveOfTheTable) {
       {"none, plays: started", {}, play(a), Held::Started, true},
       {"none, shown not playing: still", {}, hold(a), Held::Still, false},
       {"none, hidden not playing: armed", {}, arm(a), Held::Armed, false},
-      {"armed, plays: started", {arm(a)}, play(a), Held::Started, true},
-      {"still, plays: started", {hold(a)}, play(a), Held::Started, true},
+      {"armed, plays: started", {arm(a)}, play(a), Held::Started, true, 0},
+      {"still, plays: started", {hold(a)}, play(a), Held::Started, true, 0},
       {"armed, shown not playing: still", {arm(a)}, hold(a), Held::Still, false},
       {"started, shown stopped: paused in place", {play(a)}, hold(a), Held::Started, false},
       {"started, hidden stopped: armed again", {play(a)}, arm(a), Held::Armed, false},
-      {"started and paused, hidden: goes on where it was", {play(a), hold(a)}, arm(a), Held::Started, false},
+      {"started and paused, hidden: goes on where it was", {play(a), hold(a)}, arm(a), Held::Started, false, 0},
       {"started and paused, heard out: armed again", {play(a), hold(a)}, arm(a, a), Held::Armed, false},
+      {"started and paused, plays the same start: plays on", {play(a), hold(a)}, play(a), Held::Started, true, 0},
+      {"still, hidden not playing: stays still", {hold(a)}, arm(a), Held::Still, false, 0},
+      {"armed, hidden not playing: stays armed", {arm(a)}, arm(a), Held::Armed, false, 0},
       {"started, a new start: started from the top", {play(a)}, play(aAgain), Held::Started, true},
       {"started, another movie: the page goes beneath, a new one started", {play(a)}, play(b), Held::Started, true},
       {"a page kept with the movie: still, then started", {play(a), play(b)}, play(a), Held::Started, true},
@@ -89,8 +99,12 @@ TEST(PageStates, EachMoveOfTheTable) {
     host.heardAfter = [](int) {};
     ViewPage page(c, QString::fromStdString(dir.path()), box, host);
     for (const auto& step : m.before) step(page);
+    const std::size_t loadsBefore = gui::movie::WebPlayer::loadsInAll();
     m.move(page);
-    ASSERT_EQ(page.held(), m.want);
+    if (m.loads >= 0) {
+      EXPECT_EQ(gui::movie::WebPlayer::loadsInAll() - loadsBefore, std::size_t(m.loads));
+    }
+    ASSERT_STREQ(name(page.held()), name(m.want));
     EXPECT_EQ(page.playing(), m.playing);
     EXPECT_EQ(page.holdsPages(), m.want != Held::None);
   }

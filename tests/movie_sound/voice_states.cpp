@@ -3,7 +3,11 @@
 // sound output (the sound server is the tests' null sink, sound_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../gui/harness.h"
@@ -11,6 +15,7 @@
 #include "gui/movie/sound.h"
 #include "gui/movie/voice.h"
 #include "media/swf_sound.h"
+#include "support/null_sink.h"
 #include "support/wait.h"
 
 namespace {
@@ -139,6 +144,44 @@ TEST(VoiceStates, HeardOutAndDropped) {
     EXPECT_TRUE(voice.movie().empty());
     EXPECT_FALSE(voice.ownSound(kFirst));
   }
+}
+
+// The moves ViewVoice::to makes, and no other: every pair of states.
+TEST(VoiceStates, OnlyTheTablesMovesAreMade) {
+  const State states[] = {State::Armed, State::Waiting, State::Playing, State::Paused};
+  const auto in = [](State from, State to) {
+    const std::pair<State, State> table[] = {
+        {State::Armed, State::Waiting},  {State::Armed, State::Playing},  {State::Waiting, State::Playing},
+        {State::Waiting, State::Armed},  {State::Playing, State::Paused}, {State::Playing, State::Armed},
+        {State::Paused, State::Playing}, {State::Paused, State::Armed},
+    };
+    return std::find(std::begin(table), std::end(table), std::pair(from, to)) != std::end(table);
+  };
+  for (State from : states)
+    for (State to : states)
+      EXPECT_EQ(ViewVoice::moves(from, to), in(from, to)) << ViewVoice::name(from) << " -> " << ViewVoice::name(to);
+}
+
+// A movie played in sight before its first frame while there is no sound server yet: once the
+// server comes, its voice waits for the picture for what is left of the control's wait at most,
+// then sounds, the picture or not (run with QUIZHOST_TEST_SERVER_LATER=1: the server starts here).
+TEST(VoiceStates, AVoiceWhoseServerCameLateWaitsForItsPictureNoLongerThanItsControlAllows) {
+  guitest::qapp();
+  NullSink* sink = NullSink::last();
+  if (!sink || gui::movie::movieSoundOut()) GTEST_SKIP() << "needs a sound server that comes after the start";
+  ViewVoice voice;
+  voice.take(kFirst.movie, trackCheck(), false);
+  ViewVoice::Control c = kPlaysInSightBeforeItsPicture;
+  c.pictureWaitMs = 2000;
+  voice.follow(c);
+  ASSERT_TRUE(sink->start());
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::movieSoundOut() != nullptr; }, 60000));
+  // The voice is the program's from the server's news on: waiting (if the wait is not over yet),
+  // then playing, with no first frame ever shown.
+  ASSERT_TRUE(pumpUntil([&voice] { return voice.ownSound(kFirst); }, 60000)) << "the server's news never came";
+  EXPECT_NE(voice.state(), State::Armed);
+  EXPECT_TRUE(pumpUntil([&voice] { return voice.state() == State::Playing; }, 60000))
+      << "still " << ViewVoice::name(voice.state()) << ": waits for its picture without a bound";
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 //   Started           hidden, stopped or heard out (arm: loaded again)       Armed
 //   Started, paused   hidden (arm), not heard out                            Started, paused (goes
 //                                                                            on where it was)
+//   Started, paused   plays the same start (play: only a play)               Started (plays on
+//                                                                            where it was)
+//   Armed, Still      hidden, not playing (arm)                              as it is (a still one
+//                                                                            keeps its first frame)
 //   any               another movie, shown or played (load: park)            None: the page goes
 //                                                                            beneath as a kept page
 //   None              a kept page holds the movie (takeKept)                 Still, then as above

@@ -6,6 +6,7 @@
 
 #include "gui/caches.h"
 #include "gui/movie/files.h"
+#include "gui/movie/moves.h"
 #include "gui/movie/sound.h"
 #include "media/sound_out.h"
 
@@ -49,6 +50,8 @@ void ViewVoice::notePage(const Control& c) {
       pageHeldMs_ = 0;
       pageSince_.invalidate();
       pageAwaitsPicture_ = c.pictureDue;
+      pageWaitMs_ = c.pictureWaitMs;
+      pageChanged_.start();
       // The page's report of its first frame comes from the event loop; what the view says in the
       // change itself is that the wait for it is over, not that it came.
       pageHearsPicture_ = false;
@@ -73,11 +76,16 @@ void ViewVoice::serverFound() {
   voice_->mute(!heard_);
   start_ = pageStart_;
   if (pageAwaitsPicture_) {
-    state_ = State::Waiting;  // its first frame is on its way: heard with it (pictureShown)
-    return;
+    // Its first frame is on its way: heard with it (pictureShown), or once what is left of the
+    // wait the control's change allowed is over.
+    const qint64 left = pageWaitMs_ - pageChanged_.elapsed();
+    if (left > 0) {
+      pictureWait_.setInterval(int(left));
+      return to(State::Waiting);
+    }
+    return to(State::Playing);
   }
-  voice_->playFrom(std::chrono::milliseconds(pagePlayedMs()));
-  state_ = State::Playing;
+  to(State::Playing, std::chrono::milliseconds(pagePlayedMs()));
   if (!pageSince_.isValid()) to(State::Paused);
 }
 
@@ -87,11 +95,38 @@ void ViewVoice::hear(bool heard) {
   if (voice_) voice_->mute(!heard);
 }
 
-void ViewVoice::to(State state) {
+bool ViewVoice::moves(State from, State to) {
+  using enum State;
+  switch (to) {
+    case Armed:
+      return from != Armed;  // from the top again, stopped, heard out, dropped
+    case Waiting:
+      return from == Armed;
+    case Playing:
+      return from != Playing;
+    case Paused:
+      return from == Playing;
+  }
+  return false;
+}
+
+const char* ViewVoice::name(State s) {
+  static const char* const names[] = {"Armed", "Waiting", "Playing", "Paused"};
+  return names[int(s)];
+}
+
+// Every move of the voice is made here (the table in voice.h): the voice's sound follows (at:
+// played from that far into the track rather than from where it is), and the wait for the first
+// frame runs while Waiting. Without a voice (dropped) only the state moves.
+void ViewVoice::to(State state, std::optional<std::chrono::milliseconds> at) {
+  if (state == state_) return;
+  if (!moves(state_, state)) strayMove("a view's voice", name(state_), name(state));
   pictureWait_.stop();
-  if (state == State::Playing) voice_->play();
-  if (state == State::Paused) voice_->pause();
-  if (state == State::Armed && state_ != State::Waiting) voice_->stop();
+  if (voice_) {
+    if (state == State::Playing) at ? voice_->playFrom(*at) : voice_->play();
+    if (state == State::Paused) voice_->pause();
+    if (state == State::Armed && state_ != State::Waiting) voice_->stop();
+  }
   if (state == State::Waiting) pictureWait_.start();
   state_ = state;
 }
@@ -177,7 +212,7 @@ void ViewVoice::drop() {
   pageStart_ = {};
   pageSince_.invalidate();
   pageAwaitsPicture_ = false;
-  state_ = State::Armed;
+  to(State::Armed);
   start_ = {};
   soundFor_.clear();
   ownSound_ = false;

@@ -27,7 +27,12 @@
 //   none (no server   the first sound server is found while the page plays  Playing from where the
 //   yet)              the movie with the player's sound                     movie is (Paused where
 //                                                                           it stopped; Waiting
-//                                                                           before its first frame)
+//                                                                           before its first frame,
+//                                                                           for what is left of
+//                                                                           the change's wait)
+//
+// "none" is Armed without a voice. Every move is made in ViewVoice::to, which checks it against
+// the table (ViewVoice::moves, moves.h).
 //
 // Waiting: a movie in sight whose page holds it already (on its first frame, or kept beneath for a
 // switch back) is heard with its picture, which comes within a frame or two, not a moment before
@@ -40,6 +45,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -110,6 +116,9 @@ class ViewVoice {
   // The movie the voice (or its absence) was made for.
   const std::string& movie() const { return soundFor_; }
   State state() const { return state_; }
+  // Whether the table has a move from one state to the other: ViewVoice::to makes no other (moves.h).
+  static bool moves(State from, State to);
+  static const char* name(State s);
   // Heard right now: playing, and not muted with its screen hidden.
   bool sounds() const { return voice_ && state_ == State::Playing && heard_; }
   // Holds a voice of the movie, its own or a kept one.
@@ -121,7 +130,7 @@ class ViewVoice {
   const Start& start() const { return start_; }
 
  private:
-  void to(State state);
+  void to(State state, std::optional<std::chrono::milliseconds> at = std::nullopt);
 
   std::unique_ptr<media::Voice> voice_;
   std::shared_ptr<const media::SoundTrack> track_;
@@ -149,6 +158,8 @@ class ViewVoice {
   Start pageStart_;                 // the start the page plays (or holds paused where it was)
   bool pageAwaitsPicture_ = false;  // its first frame is still to come: its time counts from there
   bool pageHearsPicture_ = false;   // the event loop has turned since the start: a frame shown is the page's
+  int pageWaitMs_ = 0;              // how long the start may wait for its first frame (Control::pictureWaitMs)
+  QElapsedTimer pageChanged_;       // since the control's change that started it
   QElapsedTimer pageSince_;         // running while the page plays it, from its first frame
   qint64 pageHeldMs_ = 0;           // played before its last pause
   bool awaitsServer_ = false;

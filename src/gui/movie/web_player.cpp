@@ -8,9 +8,11 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "gui/movie/engine.h"
+#include "gui/movie/moves.h"
 #include "gui/movie/page_pool.h"
 #include "gui/movie/scheme.h"
 
@@ -293,36 +295,68 @@ void WebPlayer::warmOver() {
   });
 }
 
+namespace {
+
+using State = WebPlayer::State;
+using Event = WebPlayer::Event;
+
+// The table of moves at the top of web_player.h, a row each: the states a row moves from, as bits.
+constexpr unsigned of(std::initializer_list<State> states) {
+  unsigned bits = 0;
+  for (State s : states) bits |= 1u << unsigned(s);
+  return bits;
+}
+constexpr unsigned kAnyState = (1u << (unsigned(State::Failed) + 1)) - 1;
+struct Row {
+  unsigned from;
+  Event event;
+  State to;
+};
+constexpr Row kMoves[] = {
+    {kAnyState, Event::Load, State::Drawing},
+    {kAnyState, Event::LoadArmed, State::Arming},
+    {kAnyState, Event::Reset, State::Empty},
+    {of({State::Arming}), Event::ArmedSaid, State::Armed},
+    {of({State::Arming, State::Armed}), Event::Hold, State::Drawing},
+    {of({State::Arming}), Event::Play, State::Drawing},
+    {of({State::Armed}), Event::Play, State::DrawingFirst},
+    {of({State::Arming, State::Armed, State::Drawing}), Event::DrawnInWindow, State::Looking},
+    {of({State::DrawingFirst}), Event::DrawnInWindow, State::LookingFirst},
+    {of({State::Arming, State::Armed, State::Drawing, State::DrawingFirst}), Event::DrawnOutOfSight, State::Unseen},
+    {of({State::Looking, State::LookingFirst}), Event::FrameInView, State::Shown},
+    {of({State::Unseen}), Event::Revealed, State::LookingFirst},
+    {of({State::DrawingFirst}), Event::TurnOver, State::Drawing},
+    {of({State::LookingFirst}), Event::TurnOver, State::Looking},
+    {kAnyState & ~of({State::Empty, State::Failed}), Event::Failure, State::Failed},
+};
+constexpr bool movesFrom(const Row& r, State s) { return (r.from >> unsigned(s)) & 1u; }
+
+}  // namespace
+
 WebPlayer::State WebPlayer::after(State s, Event e) {
-  using enum State;
-  switch (e) {
-    case Event::Load:
-      return Drawing;
-    case Event::LoadArmed:
-      return Arming;
-    case Event::Reset:
-      return Empty;
-    case Event::ArmedSaid:
-      return s == Arming ? Armed : s;
-    case Event::Hold:
-      return s == Arming || s == Armed ? Drawing : s;
-    case Event::Play:
-      return s == Arming ? Drawing : s == Armed ? DrawingFirst : s;
-    case Event::DrawnInWindow:
-      if (s == Arming || s == Armed || s == Drawing) return Looking;
-      return s == DrawingFirst ? LookingFirst : s;
-    case Event::DrawnOutOfSight:
-      return s == Arming || s == Armed || s == Drawing || s == DrawingFirst ? Unseen : s;
-    case Event::FrameInView:
-      return s == Looking || s == LookingFirst ? Shown : s;
-    case Event::Revealed:
-      return s == Unseen ? LookingFirst : s;
-    case Event::TurnOver:
-      return s == DrawingFirst ? Drawing : s == LookingFirst ? Looking : s;
-    case Event::Failure:
-      return s == Empty ? Empty : Failed;
-  }
+  for (const Row& r : kMoves)
+    if (r.event == e && movesFrom(r, s)) return r.to;
   return s;
+}
+
+bool WebPlayer::leads(State s, State t) {
+  if (s == t) return false;  // no move (a load "from any" of the state's own kind)
+  for (const Row& r : kMoves)
+    if (r.to == t && movesFrom(r, s)) return true;
+  return false;
+}
+
+const char* WebPlayer::name(State s) {
+  static const char* const names[] = {"Empty",   "Arming",       "Armed", "Drawing", "DrawingFirst",
+                                      "Looking", "LookingFirst", "Shown", "Unseen",  "Failed"};
+  return names[int(s)];
+}
+
+const char* WebPlayer::name(Event e) {
+  static const char* const names[] = {"Load",        "LoadArmed", "Reset",         "ArmedSaid",
+                                      "Play",        "Hold",      "DrawnInWindow", "DrawnOutOfSight",
+                                      "FrameInView", "Revealed",  "TurnOver",      "Failure"};
+  return names[int(e)];
 }
 
 bool WebPlayer::waits(State s) {
@@ -343,6 +377,7 @@ void WebPlayer::tell(F f) {
 void WebPlayer::enter(State to) {
   const State from = state_;
   if (to == from) return;
+  if (!leads(from, to)) strayMove("a page's movie", name(from), name(to));
   const bool waited = waiting();
   state_ = to;
   const auto looks = [](State s) { return s == State::Looking || s == State::LookingFirst; };

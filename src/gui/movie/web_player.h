@@ -5,8 +5,9 @@
 // the page's reports (armed, drawn, failed), the frame looked for in the view, and the holder's
 // calls (load, setPlaying, reveal, reset); each is made in WebPlayer::enter, the one place that
 // starts and stops the look for the frame, takes and gives up the first frame's turn (below) and
-// tells the holder (onArmed, onDrawn, onFailed, from the event loop). The moves, as
-// WebPlayer::after gives them:
+// tells the holder (onArmed, onDrawn, onFailed, from the event loop), and checks the move against
+// the table (moves.h). The moves, a row each of kMoves (web_player.cpp), which WebPlayer::after
+// reads:
 //
 //   from                        what happens                                   to
 //   --------------------------  ---------------------------------------------  --------------
@@ -89,8 +90,13 @@ class WebPlayer final : public MoviePlayer {
     TurnOver,         // the first frame's turn ran out
     Failure,          // the page says failed, or the page ended
   };
-  // The state e leads to from s; s itself when e does not move it.
+  // The state e leads to from s (the row of the table for s and e); s itself when no row moves it.
   static State after(State s, Event e);
+  // Whether a row of the table moves s to another state t (some event does): WebPlayer::enter
+  // makes no other move (moves.h).
+  static bool leads(State s, State t);
+  static const char* name(State s);
+  static const char* name(Event e);
   // Whether a movie in s is waited for: loaded to be seen, neither drawn nor failed.
   static bool waits(State s);
   // Whether s holds the first frame's turn.

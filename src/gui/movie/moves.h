@@ -1,0 +1,21 @@
+// The movie layer's state machines whose tables leave moves out (a page's movie, web_player.h; a
+// view's voice, voice.h) make every move in one function, which checks it against the table. (The
+// page a view shows, view_page.h, may go from any of its states to almost any other with a load.)
+// A move the table does not have is a fault of the program, not of the show: strayMove hands it
+// to the handler set (the tests' fails the test they are in); without one, a debug build aborts
+// and a release build writes a line on stderr and goes on.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace gui::movie {
+
+// Told of each move not in its machine's table, as one line: "<machine>: <from> -> <to>".
+using StrayMoveHandler = std::function<void(const std::string& line)>;
+// Sets the handler (none: the build's own way), and returns the one before.
+StrayMoveHandler setStrayMoveHandler(StrayMoveHandler handler);
+// The machine made a move its table does not have.
+void strayMove(const char* machine, const char* from, const char* to);
+
+}  // namespace gui::movie

@@ -1,0 +1,192 @@
+// A page's movie moving through its table (gui/movie/web_player.h) with a real page: what each
+// move starts and ends (the first frame's turn and the loads it holds back, the wait for the
+// movie, the holder told). A race with the page is held in the test: the page's reports are held
+// (WebPlayer::holdReports) until the test lets them go, and waits are bounded, never compared.
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QWidget>
+#include <memory>
+
+#include "../gui/harness.h"
+#include "gui/movie/engine.h"
+#include "gui/movie/next_pages.h"
+#include "gui/movie/page_pool.h"
+#include "gui/movie/player.h"
+#include "gui/movie/web_player.h"
+#include "support/swf_writer.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+namespace {
+
+using gui::movie::PagePool;
+using gui::movie::WebPlayer;
+using State = WebPlayer::State;
+
+constexpr int kWithinMs = 60000;
+constexpr unsigned kGreen = 0x00C000, kRed = 0xFF0000;
+
+// A shown window, and pages lent for the movies of dir placed in it: within its area, or set
+// aside out of sight (where a page still draws, as a prepared one does).
+struct Pages {
+  QApplication& app = guitest::qapp();
+  TempDir dir;
+  QWidget window;
+  std::vector<WebPlayer*> lent;
+
+  Pages() {
+    TempDir::writeBytes(dir.file("green.swf"), swf::oneColour(kGreen));
+    TempDir::writeBytes(dir.file("red.swf"), swf::oneColour(kRed));
+    // Its tag list is whole, so it reaches the player; the shape in it is cut short.
+    TempDir::writeBytes(dir.file("broken.swf"), swf::movie(kRed, 12, {swf::tag(2, swf::u16(1) + "\xff")}));
+    window.resize(640, 480);
+    window.show();
+    // Pages prepared for an earlier test's screens go back, and none is prepared meanwhile: the
+    // pool's pages are the test's.
+    gui::prepareNextMovies(QString::fromStdString(dir.path()), {}, nullptr);
+  }
+  ~Pages() {
+    WebPlayer::holdReports = nullptr;
+    WebPlayer::releaseReports();
+    for (WebPlayer* p : lent) {
+      p->onFailed = nullptr;
+      p->onDrawn = nullptr;
+      gui::releaseMoviePlayer(p);
+    }
+  }
+  WebPlayer* lend(bool inSight) {
+    auto* p = static_cast<WebPlayer*>(gui::takeMoviePlayer(QString::fromStdString(dir.path())));
+    if (!p) return nullptr;
+    lent.push_back(p);
+    QWidget* v = p->widget();
+    v->setParent(&window);
+    v->setGeometry(inSight ? QRect(0, 0, 320, 240) : QRect(-400, -300, 320, 240));
+    v->show();
+    return p;
+  }
+  void load(WebPlayer* p, const char* movie, gui::MovieMode mode) {
+    // The movies are served from the test's folder (lending a page says so; so does every lend).
+    gui::movie::Engine::get().handler().dir = QString::fromStdString(dir.path());
+    p->load(QString::fromLatin1(movie), true, mode, false, QColor(), false, {});
+  }
+  // No page waits for its movie, and the pool has all its spares running: nothing but the test's
+  // own moves sends a page's load out.
+  static bool settled() {
+    const PagePool& pool = PagePool::get();
+    for (const WebPlayer* p : pool.lent())
+      if (p->waiting()) return false;
+    for (const WebPlayer* p : pool.idle())
+      if (!p->warmed() && !p->retired()) return false;
+    return !pool.topUpDue() && !WebPlayer::firstFrameAwaited() && gui::movie::preparedPages() == 0;
+  }
+};
+
+// Counts the tells of WebPlayer::waitOver from now on.
+struct WaitOverCount {
+  QObject context;
+  int told = 0;
+  WaitOverCount() {
+    pumpFor(50);  // a tell posted before is heard before counting
+    WebPlayer::waitOver().listen(&context, [this] { ++told; });
+  }
+};
+
+// A movie started from armed takes the first frame's turn at once, and a load meanwhile waits in
+// its page; once the turn is over (here it runs out: the first movie's report that it drew is
+// held), the load goes out and the movie draws.
+TEST(PageMoves, AStartFromArmedTakesTheTurnAndTheLoadsHeldGoOutWhenItEnds) {
+  Pages pages;
+  WebPlayer* first = pages.lend(true);
+  if (!first) GTEST_SKIP() << "the Flash player's files are missing";
+  WebPlayer* second = pages.lend(true);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
+  pages.load(first, "green.swf", gui::MovieMode::Arm);
+  ASSERT_TRUE(pumpUntil([&] { return first->armed() && Pages::settled(); }, kWithinMs))
+      << WebPlayer::name(first->state());
+
+  WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
+  first->setPlaying(true);
+  EXPECT_STREQ(WebPlayer::name(first->state()), WebPlayer::name(State::DrawingFirst));
+  EXPECT_TRUE(WebPlayer::firstFrameAwaited()) << "a start from armed did not take the turn";
+  pages.load(second, "red.swf", gui::MovieMode::Play);
+  // Both pages draw: the second only once the first has given the turn up.
+  ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 2; }, kWithinMs))
+      << "the load held during the turn never went out (" << WebPlayer::reportsHeld() << " drawn)";
+  EXPECT_FALSE(WebPlayer::firstFrameAwaited());
+  WebPlayer::holdReports = nullptr;
+  WebPlayer::releaseReports();
+  EXPECT_TRUE(pumpUntil([&] { return first->state() == State::Shown && second->state() == State::Shown; }, kWithinMs))
+      << WebPlayer::name(first->state()) << ", " << WebPlayer::name(second->state());
+}
+
+// A page that ends under a movie: the movie fails from any state it is in, the holder is told, and
+// a movie waited for is no longer (waitForMovieFrames and the pages prepared next hear it).
+TEST(PageMoves, AMovieFailsFromWhereItIsAndIsNoLongerWaitedFor) {
+  struct Case {
+    const char* what;
+    bool inSight;
+    State before;  // reached, then the page ends
+    bool holdDrawn;
+  };
+  const Case cases[] = {
+      {"drawn out of sight", false, State::Unseen, false},
+      {"loaded to play, not drawn yet", true, State::Drawing, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pages pages;
+    WebPlayer* p = pages.lend(c.inSight);
+    if (!p) GTEST_SKIP() << "the Flash player's files are missing";
+    int failed = 0;
+    p->onFailed = [&failed](const QString&) { ++failed; };
+    ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
+    WaitOverCount waits;
+    if (c.holdDrawn) WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
+    pages.load(p, "green.swf", gui::MovieMode::Play);
+    if (c.holdDrawn) {
+      ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() > 0; }, kWithinMs));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return p->state() == c.before; }, kWithinMs)) << WebPlayer::name(p->state());
+    const bool waited = p->waiting();
+    pumpFor(50);
+    const int toldBefore = waits.told;
+
+    p->pageEnded(QStringLiteral("the test ended it"));
+    EXPECT_STREQ(WebPlayer::name(p->state()), WebPlayer::name(State::Failed));
+    EXPECT_TRUE(p->retired());
+    EXPECT_TRUE(pumpUntil([&] { return failed > 0; }, kWithinMs)) << "the holder was not told";
+    if (waited) {
+      EXPECT_TRUE(pumpUntil([&] { return waits.told > toldBefore; }, kWithinMs)) << "the wait for it was not told over";
+    }
+    EXPECT_EQ(failed, 1);
+  }
+}
+
+// A movie the player cannot run fails by the page's own report, and the wait for it is told over.
+TEST(PageMoves, AMovieThePlayerCannotRunTellsItsWaitOver) {
+  Pages pages;
+  WebPlayer* p = pages.lend(true);
+  if (!p) GTEST_SKIP() << "the Flash player's files are missing";
+  ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
+  WaitOverCount waits;
+  // The page may draw the movie's stage before it finds the fault: held too, so that the movie is
+  // still waited for as it fails.
+  bool failedSaid = false;
+  WebPlayer::holdReports = [&failedSaid](const QString& what) {
+    failedSaid = failedSaid || what == QLatin1String("failed");
+    return what == QLatin1String("failed") || what == QLatin1String("drawn");
+  };
+  pages.load(p, "broken.swf", gui::MovieMode::Play);
+  ASSERT_TRUE(pumpUntil([&failedSaid] { return failedSaid; }, kWithinMs)) << "the page never said it failed";
+  ASSERT_TRUE(p->waiting());
+  pumpFor(50);
+  const int toldBefore = waits.told;
+  WebPlayer::holdReports = nullptr;
+  WebPlayer::releaseReports();
+  EXPECT_STREQ(WebPlayer::name(p->state()), WebPlayer::name(State::Failed));
+  EXPECT_TRUE(pumpUntil([&] { return waits.told > toldBefore; }, kWithinMs)) << "the wait for it was not told over";
+}
+
+}  // namespace
