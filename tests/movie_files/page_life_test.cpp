@@ -45,6 +45,9 @@ TEST(PageLife, EachMoveLeadsWhereItsTableSays) {
       {State::Looking, Event::FrameInView, State::Shown},
       {State::LookingFirst, Event::FrameInView, State::Shown},
       {State::Unseen, Event::Revealed, State::LookingFirst},
+      // Its window shown again after it was hidden: looked for again.
+      {State::Shown, Event::ShownAgain, State::LookingFirst},
+      {State::Unseen, Event::ShownAgain, State::LookingFirst},
       // The first frame's turn runs out: still waited for, without the turn.
       {State::DrawingFirst, Event::TurnOver, State::Drawing},
       {State::LookingFirst, Event::TurnOver, State::Looking},
@@ -68,6 +71,8 @@ TEST(PageLife, EventsThatNoLongerApplyLeaveTheStateAlone) {
       {State::Looking, Event::DrawnInWindow, State::Looking},
       {State::Shown, Event::Revealed, State::Shown},  // seen already
       {State::Looking, Event::Revealed, State::Looking},
+      {State::Drawing, Event::ShownAgain, State::Drawing},  // nothing drawn to lose
+      {State::Looking, Event::ShownAgain, State::Looking},
       {State::Drawing, Event::FrameInView, State::Drawing},  // not drawn by the page yet
       {State::Shown, Event::TurnOver, State::Shown},
       {State::Looking, Event::TurnOver, State::Looking},

@@ -202,6 +202,16 @@ void WebPlayer::reveal() {
   if (!retired_) move(Event::Revealed);
 }
 
+// Its window was hidden and is shown again: the engine may have dropped the picture of the hidden
+// page (a view shown again has stayed black for over a second on busy cores), so the frame in the
+// view counts only once the page has painted again since (its redrawn report) and shows in the view.
+void WebPlayer::shownAgain() {
+  if (retired_ || !drawn()) return;
+  drawnAt_ = {};
+  move(Event::ShownAgain);
+  run(QStringLiteral("quizhost.redraw(%1)").arg(token_));
+}
+
 bool WebPlayer::worn() const { return movies_ >= kMoviesPerPage || retired_; }
 
 void WebPlayer::reset() {
@@ -317,6 +327,8 @@ WebPlayer::State WebPlayer::after(State s, Event e) {
       return s == Looking || s == LookingFirst ? Shown : s;
     case Event::Revealed:
       return s == Unseen ? LookingFirst : s;
+    case Event::ShownAgain:
+      return s == Shown || s == Unseen ? LookingFirst : s;
     case Event::TurnOver:
       return s == DrawingFirst ? Drawing : s == LookingFirst ? Looking : s;
     case Event::Failure:
