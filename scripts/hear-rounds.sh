@@ -9,7 +9,8 @@
 #   scripts/hear-rounds.sh OUTDIR [ROUND...]  (default: bida1 qida1 sudati fexian1 p8-return bida1-qida1)
 #
 # p8-return is programme 8's return from fexian1 to bida2 with fexian1's clock running on hidden;
-# bida1-qida1 is bida1's 顺序 > 确定 on to qida1, whose intro bida1 has prepared.
+# bida1-qida1 is bida1's 顺序 > 确定 on to qida1, whose intro bida1 has prepared; bida1-quick (not in
+# the default list) judges a group wrong and the next one correct 0.4 s later.
 #
 # Runs on the display in DISPLAY (e.g. Xvfb :21), or offscreen without one. With QUIZHOST_CPUS set
 # (e.g. 0,1) the program, and the web engine's processes it starts, run on those cores only
@@ -44,7 +45,7 @@ trap cleanup EXIT
 qh_sink_start "$work"
 
 # Each round's settings (its clock's seconds, the programme), FIELD=VALUE separated by spaces.
-declare -A settings=([bida1]="个人必答题时间=15" [qida1]="抢答题时间=15" [sudati]="速答题时间=12"
+declare -A settings=([bida1]="个人必答题时间=15" [bida1-quick]="个人必答题时间=15" [qida1]="抢答题时间=15" [sudati]="速答题时间=12"
   [fexian1]="风险10分时间=15 风险20分时间=15" [p8-return]="程序选择=8 风险10分时间=15 个人必答题时间=15" [bida1-qida1]="程序选择=1 个人必答题时间=15")
 for round in "${rounds[@]}"; do
   prog=$work/$round

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,10 +50,12 @@ constexpr std::size_t kFrameBytes = 4;  // 16-bit stereo
 // A track played once is handed to the server whole when it is this long or shorter (so a busy
 // process cannot cut it); a longer one is fed as it plays, this much ahead.
 constexpr std::size_t kOnceAheadBytes = 2u << 20;  // about 12 s
-// A looping track is fed as it plays, this much ahead: a process starved for longer than that
-// drops out.
-constexpr std::size_t kLoopAheadBytes = kTrackRate * kFrameBytes;  // 1 s
-constexpr std::size_t kLoopRequestBytes = kLoopAheadBytes / 10;
+// A looping track is fed as it plays, this much ahead, topped up every tenth of a second: it drops
+// out only when the connection's thread, or the server, is kept from running for longer than that.
+// On two cores kept busy by other work both have been, for over a second (an intro came in three
+// pieces with 1 s ahead); 2 s holds through that, for about 350 kB a looping voice.
+constexpr std::size_t kLoopAheadBytes = 2 * kTrackRate * kFrameBytes;  // 2 s
+constexpr std::size_t kLoopRequestBytes = kTrackRate * kFrameBytes / 10;
 // Frames rendered at a time.
 constexpr std::size_t kChunkFrames = 8192;
 // A server that is not there (or went away, or does not answer) is tried again after the first
@@ -61,6 +64,9 @@ constexpr std::size_t kChunkFrames = 8192;
 // second after its length).
 constexpr int kFirstRetryMs = 100;
 constexpr int kLastRetryMs = 1000;
+
+// SoundOut::starveNextRequest: how long the next request of the server waits for its answer.
+std::atomic<int> starvedMs{0};
 
 // The client library's lock, held while the program's thread touches the connection or a stream
 // (its callbacks run on the connection's thread with the lock held).
@@ -388,7 +394,10 @@ struct Voice::Impl {
     v->applyMute();
     v->startIfReady();
   }
-  static void wanted(pa_stream*, std::size_t bytes, void* self) { static_cast<Impl*>(self)->feed(bytes); }
+  static void wanted(pa_stream*, std::size_t bytes, void* self) {
+    if (const int ms = starvedMs.exchange(0)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    static_cast<Impl*>(self)->feed(bytes);
+  }
 };
 
 Voice::Voice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -525,6 +534,8 @@ std::string SoundOut::problem() const {
   Lock lock(impl_->loop);
   return impl_->why;
 }
+
+void SoundOut::starveNextRequest(std::chrono::milliseconds ms) { starvedMs = int(ms.count()); }
 
 std::unique_ptr<Voice> SoundOut::voice(std::shared_ptr<const SoundTrack> track, bool loop) {
   if (!track) track = std::make_shared<SoundTrack>();

@@ -98,6 +98,11 @@ class SoundOut {
   // loopFrames plays once). The track may be empty (a voice that sounds nothing).
   std::unique_ptr<Voice> voice(std::shared_ptr<const SoundTrack> track, bool loop);
 
+  // For tests: the next time the server asks a voice for more sound, the connection's thread
+  // answers only after `ms`, as a process starved of the processor for that long would (every
+  // output's; nothing else of the connection runs meanwhile).
+  static void starveNextRequest(std::chrono::milliseconds ms);
+
   struct Impl;
 
  private:

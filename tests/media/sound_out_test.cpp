@@ -302,6 +302,27 @@ TEST_F(SoundOutWithServer, ALoopStartsOverUntilStopped) {
   for (std::size_t i = 0; i < passes; ++i) EXPECT_NEAR(heard[i], 0.2, 0.03) << "pass " << i;
 }
 
+// A loop is fed as it plays, from the connection's thread: a process starved of the processor for
+// a while (two busy cores: over a second) must not cut it. The server's next ask for more waits
+// 1.5 s for its answer, and the backdrop sounds on in one piece.
+TEST_F(SoundOutWithServer, ALoopSoundsOnThroughAStarvedMoment) {
+  // Starting over every 0.5 s with no pause between: one sound while it plays.
+  auto loop = out()->voice(tone(0.5, 0.5), true);
+  ASSERT_TRUE(armedWithin(*loop, 10s));
+  Recorder rec(server());
+  ASSERT_TRUE(rec.ok());
+  loop->play();
+  ASSERT_TRUE(within(10s, [&] { return rec.firstHeardAfter(0) >= 0; }));
+  rec.recordOn(1.5);  // well under way, the server asking for more as it plays
+  media::SoundOut::starveNextRequest(1500ms);
+  rec.recordOn(3.5);
+  loop->stop();
+  rec.recordOn(0.5);
+  const std::vector<double> heard = rec.stop();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.size(), 1u) << "cut into " << heard.size() << " pieces, the first " << heard[0] << " s";
+}
+
 // A voice told how far its movie has come is heard from there: the rest of a track played once,
 // nothing of one that is over, and a pause keeps the place.
 TEST_F(SoundOutWithServer, AVoicePlayedFromWhereItsMovieIsSoundsTheRest) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/movie/player.h"
+#include "gui/movie/web_player.h"
 #include "round_with_movies.h"
 #include "support/wait.h"
 
@@ -177,6 +178,39 @@ TEST(MoviePlace, TheQuestionBackdropsPlaceShowsItsComingMovieAsTheIntroEnds) {
                                    << w.wrong.front();
     }
   }
+}
+
+// Back on a risk screen left for another stake (a screen hidden, then shown again), the place of
+// its background shows the movie's stage colour until the page has painted again since the return
+// (its report held here), never what the view showed as the screen left nor the black of a view
+// whose picture the engine dropped meanwhile; then the movie.
+TEST(MoviePlace, AReturnToAHiddenScreenShowsTheStageUntilThePageHasPaintedAgain) {
+  using gui::movie::WebPlayer;
+  RoundWithMovies r("fexian1", 8000);
+  const std::optional<QColor> colour = r.colourOfMovie(r.app.find("fexian1")->ctl("bbb").movie());
+  ASSERT_TRUE(colour);
+  ASSERT_TRUE(pumpUntil([&] { return r.look("bbb", *colour).drawn > 0; }, 60000)) << "the background never showed";
+  ASSERT_TRUE(r.chooseMenu("fexian1", QStringLiteral("选择分数"), QStringLiteral("三十分风险题")));
+  ASSERT_TRUE(r.app.isShown("fexian3"));
+  ASSERT_FALSE(r.app.isShown("fexian1"));
+  pumpFor(2000);  // the thirty-point screen in front, its movies started
+  struct Release {
+    ~Release() {
+      WebPlayer::holdReports = nullptr;
+      WebPlayer::releaseReports();
+    }
+  } release;
+  WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("redrawn"); };
+  ASSERT_TRUE(r.chooseMenu("fexian3", QStringLiteral("选择分数"), QStringLiteral("十分风险题")));
+  ASSERT_TRUE(r.app.isShown("fexian1"));
+  ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() > 0; }, 60000)) << "no page painted again";
+  const RoundWithMovies::Seen held = r.look("bbb", *colour);
+  ASSERT_GT(held.open, 0) << "the background's place is not in sight";
+  EXPECT_EQ(held.drawn, 0) << "the view's picture from before shows";
+  EXPECT_EQ(held.coloured, held.open) << "points of the place show neither the stage nor the movie";
+  WebPlayer::holdReports = nullptr;
+  WebPlayer::releaseReports();
+  EXPECT_TRUE(pumpUntil([&] { return r.look("bbb", *colour).drawn > 0; }, 60000)) << "the background never came back";
 }
 
 // The splash's player reaches past the display on every side (and past its window, which is the

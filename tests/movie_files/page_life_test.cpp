@@ -26,7 +26,8 @@ constexpr State kStates[] = {State::Empty,   State::Arming,       State::Armed, 
                              State::Looking, State::LookingFirst, State::Shown, State::Unseen,  State::Failed};
 constexpr Event kEvents[] = {Event::Load,        Event::LoadArmed, Event::Reset,         Event::ArmedSaid,
                              Event::Play,        Event::Hold,      Event::DrawnInWindow, Event::DrawnOutOfSight,
-                             Event::FrameInView, Event::Revealed,  Event::TurnOver,      Event::Failure};
+                             Event::FrameInView, Event::Revealed,  Event::ShownAgain,    Event::TurnOver,
+                             Event::Failure};
 
 // Every move the page's movie makes, written out state by state from the table in web_player.h.
 const std::vector<Move> kMoves = {
@@ -80,6 +81,9 @@ const std::vector<Move> kMoves = {
     {State::Looking, Event::FrameInView, State::Shown},
     {State::LookingFirst, Event::FrameInView, State::Shown},
     {State::Unseen, Event::Revealed, State::LookingFirst},
+    // Its window shown again after it was hidden: looked for again.
+    {State::Shown, Event::ShownAgain, State::LookingFirst},
+    {State::Unseen, Event::ShownAgain, State::LookingFirst},
     // The first frame's turn runs out: still waited for, without the turn.
     {State::DrawingFirst, Event::TurnOver, State::Drawing},
     {State::LookingFirst, Event::TurnOver, State::Looking},

@@ -111,6 +111,9 @@ class MoviePlayer {
   // The view is brought into sight: a movie that drew while its view was out of sight counts as
   // drawn again (onDrawn) once its frame is seen in the view.
   virtual void reveal() = 0;
+  // The view's window is shown again after it was hidden: the movie's frame is looked for again
+  // (onDrawn once it is in the view), since the engine may have dropped the hidden page's picture.
+  virtual void shownAgain() = 0;
   // Whether the page has hosted enough movies that it should be given back for a fresh one (a page
   // does not give all of its memory back between movies).
   virtual bool worn() const = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "gui/after_frame.h"
@@ -184,6 +185,7 @@ class MovieView : public ControlView {
             &w, [this] { screenShown(); }, [this] { screenInSight(); }),
         page_(c, qs(w.gui().app().programDir()), *box_, pageHost()) {
     box_->voice = &voice_;
+    shownBefore_ = w.isVisible();
     box_->setFocusPolicy(Qt::NoFocus);
     setWidget(box_);
     quiet_.setSingleShot(true);
@@ -401,6 +403,8 @@ class MovieView : public ControlView {
   }
   void screenShown() {
     arrivalOver_ = false;
+    // Back from hidden: what the page showed may be gone.
+    if (std::exchange(shownBefore_, true)) page_.shownAgain();
     if (page_.givenBack()) {
       applied_ = {};
       schedule();
@@ -505,6 +509,7 @@ class MovieView : public ControlView {
   QTimer quiet_;
   QTimer arrival_;
   bool heldForSight_ = false, arrivalOver_ = false, counted_ = false;
+  bool shownBefore_ = false;  // its window has been shown (a show after that is a return)
   // The movie's sound, when the program plays it itself.
   movie::ViewVoice voice_;
   ShowWatch showWatch_;

@@ -68,6 +68,12 @@ void ViewPage::screenShown() {
   keptGivenBack_ = false;
 }
 
+void ViewPage::shownAgain() {
+  if (!player_ || !c_.visible || !player_->drawn()) return;
+  box_.coverWith(stage_);
+  player_->shownAgain();
+}
+
 void ViewPage::loadAhead() {
   if (c_.moviesAhead.empty() || aheadPosted_) return;
   // After the screen's own movies have had their start.

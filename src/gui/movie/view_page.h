@@ -125,6 +125,9 @@ class ViewPage {
   void loadAhead();
   // The screen shows: movies ahead whose pages were given back are loaded again.
   void screenShown();
+  // The screen shows again after it was hidden: the page shown may have lost its picture meanwhile,
+  // so the place shows the movie's stage colour until the movie's frame is in the view again.
+  void shownAgain();
   // Whether the page's own sound reaches the hall (rt::Control::heard): not while its screen is
   // hidden.
   void hear(bool heard);

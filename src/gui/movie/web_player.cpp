@@ -204,6 +204,16 @@ void WebPlayer::reveal() {
   if (!retired_) move(Event::Revealed);
 }
 
+// Its window was hidden and is shown again: the engine may have dropped the picture of the hidden
+// page (a view shown again has stayed black for over a second on busy cores), so the frame in the
+// view counts only once the page has painted again since (its redrawn report) and shows in the view.
+void WebPlayer::shownAgain() {
+  if (retired_ || !drawn()) return;
+  drawnAt_ = {};
+  move(Event::ShownAgain);
+  run(QStringLiteral("quizhost.redraw(%1)").arg(token_));
+}
+
 bool WebPlayer::worn() const { return movies_ >= kMoviesPerPage || retired_; }
 
 void WebPlayer::reset() {
@@ -325,6 +335,7 @@ constexpr Row kMoves[] = {
     {of({State::Arming, State::Armed, State::Drawing, State::DrawingFirst}), Event::DrawnOutOfSight, State::Unseen},
     {of({State::Looking, State::LookingFirst}), Event::FrameInView, State::Shown},
     {of({State::Unseen}), Event::Revealed, State::LookingFirst},
+    {of({State::Shown, State::Unseen}), Event::ShownAgain, State::LookingFirst},
     {of({State::DrawingFirst}), Event::TurnOver, State::Drawing},
     {of({State::LookingFirst}), Event::TurnOver, State::Looking},
     {kAnyState & ~of({State::Empty, State::Failed}), Event::Failure, State::Failed},
@@ -353,9 +364,9 @@ const char* WebPlayer::name(State s) {
 }
 
 const char* WebPlayer::name(Event e) {
-  static const char* const names[] = {"Load",        "LoadArmed", "Reset",         "ArmedSaid",
-                                      "Play",        "Hold",      "DrawnInWindow", "DrawnOutOfSight",
-                                      "FrameInView", "Revealed",  "TurnOver",      "Failure"};
+  static const char* const names[] = {"Load",       "LoadArmed",     "Reset",           "ArmedSaid",   "Play",
+                                      "Hold",       "DrawnInWindow", "DrawnOutOfSight", "FrameInView", "Revealed",
+                                      "ShownAgain", "TurnOver",      "Failure"};
   return names[int(e)];
 }
 

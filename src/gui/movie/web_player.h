@@ -24,6 +24,9 @@
 //   DrawingFirst
 //   Looking, LookingFirst       the frame is in the view (or 15 s passed)      Shown
 //   Unseen                      reveal (the view brought into sight)           LookingFirst
+//   Shown, Unseen               its window shown again after it was hidden     LookingFirst
+//                               (the picture may be gone: looked for once the
+//                               page has painted again, its redrawn report)
 //   DrawingFirst                the first frame's turn ran out (800 ms)        Drawing
 //   LookingFirst                the first frame's turn ran out (800 ms)        Looking
 //   any but Empty, Failed       the page says failed, or the page ended        Failed
@@ -87,6 +90,7 @@ class WebPlayer final : public MoviePlayer {
     DrawnOutOfSight,  // the page says drawn, the view out of sight
     FrameInView,      // the view's picture shows the frame (or the look gave up)
     Revealed,         // reveal
+    ShownAgain,       // shownAgain: its window shown again after it was hidden
     TurnOver,         // the first frame's turn ran out
     Failure,          // the page says failed, or the page ended
   };
@@ -114,6 +118,7 @@ class WebPlayer final : public MoviePlayer {
   void setHeard(bool heard) override;
   bool drawn() const override { return state_ == State::Shown || state_ == State::Unseen; }
   void reveal() override;
+  void shownAgain() override;
   bool worn() const override;
   // Whether the movie last loaded armed is ready, paused before its first frame: a start is
   // only a play.

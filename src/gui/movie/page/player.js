@@ -1,6 +1,6 @@
 // The page's side of a movie player: holds one movie at a time and reports to the program by
 // console lines "quizhost:<what> <token> ..." (ready, warm, armed, drawn, redrawn, failed). The program drives it
-// through window.quizhost (load, play, hold, unload).
+// through window.quizhost (load, play, hold, unload, redraw).
 (function () {
   // The movie the page holds: its element, the token the program gave it, how it was loaded
   // ("play", "still": its first frame then paused, "arm": paused before its first frame), and
@@ -213,6 +213,20 @@
     },
     unload() {
       drop();
+    },
+    // The view is shown again after it was hidden: says so once the page has painted since (two
+    // animation frames: none run while it is hidden), so that its frame is looked for in the view
+    // only from then on.
+    redraw(t) {
+      const m = cur;
+      if (!m || m.t !== t || !m.drawn) return;
+      let frames = 0;
+      const look = () => {
+        if (m !== cur) return;
+        if (++frames < 2) return requestAnimationFrame(look);
+        say("redrawn " + m.t + " " + size());
+      };
+      requestAnimationFrame(look);
     },
   };
   say("ready 0");
