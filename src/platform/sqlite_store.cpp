@@ -254,7 +254,13 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
     return !stillThere(err) && (!db_ || !guard_ || guard_->severed());
   }
 
-  rt::StoreError readOnlyBecause() const override { return view_ ? view_->why() : rt::StoreError{}; }
+  rt::StoreError readOnlyBecause() const override {
+    if (view_) return view_->why();
+    // With a rollback journal (no log beside the file) every store makes its journal in the folder.
+    if (!folderWritable(path_) && !FileAt::of(path_ + "-wal").present)
+      return {rt::StoreFault::FolderReadOnly, "the folder of " + path_ + " cannot be written"};
+    return {};
+  }
 
  private:
   // A read through the view is done on the file as one state: again on a connection opened anew
