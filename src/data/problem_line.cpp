@@ -55,7 +55,8 @@ std::string storeReason(rt::StoreFault fault) {
 }
 
 bool readableStill(rt::StoreFault fault) {
-  return fault == rt::StoreFault::ReadOnly || fault == rt::StoreFault::FolderReadOnly;
+  return fault == rt::StoreFault::ReadOnly || fault == rt::StoreFault::FolderReadOnly ||
+         fault == rt::StoreFault::CannotStore;
 }
 
 std::string whatFails(const rt::DataSource& source) {

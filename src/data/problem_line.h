@@ -19,7 +19,8 @@ namespace data {
 std::string storeReason(rt::StoreFault fault);
 
 // Whether a failure leaves the database readable: only storing into it fails (a read-only file, a
-// folder that cannot be written), so what a source read is what the database holds.
+// folder that cannot be written, a store refused for another reason), so what a source read is
+// what the database holds.
 bool readableStill(rt::StoreFault fault);
 
 // What a source's failure keeps from it, as a problem line says it: "无法保存" where it read its

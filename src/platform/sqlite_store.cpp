@@ -583,6 +583,8 @@ namespace {
 // says why it cannot be written, and stays its failure. Null when it cannot be read either.
 std::unique_ptr<rt::TableStore> openForReading(const std::string& dbPath, const std::string& table, int busyMs,
                                                rt::StoreError& err) {
+  // Stores fail as the folder's fault, or else as the database's that cannot be written.
+  if (err.fault != rt::StoreFault::FolderReadOnly) err.fault = rt::StoreFault::CannotStore;
   auto view = std::make_unique<ReadOnlyView>(dbPath, err, busyMs);
   rt::StoreError readErr;
   sqlite3* db = view->open(readErr);
