@@ -36,6 +36,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     problems_ = std::move(report.problems);
     told_ = std::move(report.told);
     withoutWal_ = std::move(report.withoutWal);
+    cannotStore_ = std::move(report.cannotStore);
   }
   stores_ = std::make_unique<platform::SqliteStoreFactory>();
   services.stores = stores_.get();
@@ -134,9 +135,12 @@ Program::~Program() {
 bool Program::start() {
   rt::App& app = *app_;
   for (const std::string& text : told_) app.messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
-  if (!withoutWal_.empty()) {
-    auto [title, notice] = platform::noWalNotice();
+  // One box, and the screens' stores tell it no more: that scores are stored only where every
+  // database could take its rollback journal.
+  if (!withoutWal_.empty() || !cannotStore_.empty()) {
+    auto [title, notice] = platform::noWalNotice(cannotStore_.empty());
     app.messageBox(title, notice, rt::MessageIcon::Warning);
+    stores_->noWalTold();
   }
   // What the last run could not store joins this run's unsaved changes: stored now if the
   // databases allow, else retried once a second, shown by every screen on its record, and given

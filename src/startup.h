@@ -41,8 +41,9 @@ class Program {
 
  private:
   std::vector<std::string> problems_;
-  std::vector<std::string> withoutWal_;  // the databases it made or switched to a rollback journal
-  std::vector<std::string> told_;        // what the folder's set-up did that the operator must read
+  std::vector<std::string> withoutWal_;   // the databases it made or switched to a rollback journal
+  std::vector<std::string> cannotStore_;  // the databases where no rollback journal can be made
+  std::vector<std::string> told_;         // what the folder's set-up did that the operator must read
   std::unique_ptr<platform::SqliteStoreFactory> stores_;
   std::shared_ptr<platform::UnsavedJournal> journal_;
   std::unique_ptr<rt::App> app_;

@@ -30,6 +30,8 @@ std::string storeReason(rt::StoreFault fault) {
       return "数据库文件已损坏或不是数据库";
     case F::ReadOnly:
       return "数据库文件只能读，不能写入";
+    case F::FolderReadOnly:
+      return "数据库所在的文件夹不能写入";
     case F::DiskFull:
       return "磁盘已满";
     case F::IoError:
@@ -52,16 +54,30 @@ std::string storeReason(rt::StoreFault fault) {
   return "数据库出错";
 }
 
+bool readableStill(rt::StoreFault fault) {
+  return fault == rt::StoreFault::ReadOnly || fault == rt::StoreFault::FolderReadOnly ||
+         fault == rt::StoreFault::CannotStore;
+}
+
+std::string whatFails(const rt::DataSource& source) {
+  return source.hasRecord() && readableStill(source.lastFault()) ? "无法保存" : "无法读取或保存";
+}
+
 bool fileLeftItsPath(rt::StoreFault fault) {
   using F = rt::StoreFault;
   return fault == F::MovedAway || fault == F::Replaced || fault == F::Rewritten || fault == F::SideFiles;
+}
+
+std::string contestDbFailure(const rt::DataSource& source) {
+  return (source.hasRecord() && readableStill(source.lastFault()) ? "比赛数据库不能写入：" : "比赛数据库无法读取：") +
+         storeReason(source.lastFault());
 }
 
 std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources) {
   std::string text;
   for (const auto& d : sources) {
     if (d->failed())
-      text = "比赛数据库无法读取：" + storeReason(d->lastFault());
+      text = contestDbFailure(*d);
     else if (!d->hasRecord() && text.empty())
       text = "比赛数据库缺少记录（" + d->table() + "）";
   }

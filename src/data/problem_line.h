@@ -18,13 +18,27 @@ namespace data {
 // "数据库文件已被移走或删除", ...), without the database's path or the engine's own words.
 std::string storeReason(rt::StoreFault fault);
 
+// Whether a failure leaves the database readable: only storing into it fails (a read-only file, a
+// folder that cannot be written, a store refused for another reason), so what a source read is
+// what the database holds.
+bool readableStill(rt::StoreFault fault);
+
+// What a source's failure keeps from it, as a problem line says it: "无法保存" where it read its
+// record and only storing fails, else "无法读取或保存".
+std::string whatFails(const rt::DataSource& source);
+
 // Whether a failure says that the database file a source had open has left its path (moved away,
 // replaced, written over, its side files replaced): the source stores nothing there again, and what
 // it could not store waits among the unsaved changes for the file now at the path.
 bool fileLeftItsPath(rt::StoreFault fault);
 
-// What a board says of its contest database: the reason of the last data source that failed, else
-// the first table without a record (empty when every source reads a record).
+// A failed source of the contest database as a board says it: "比赛数据库无法读取：……", or
+// "比赛数据库不能写入：……" where it read its record and only storing fails.
+std::string contestDbFailure(const rt::DataSource& source);
+
+// What a board says of its contest database: the reason of the last data source that failed
+// ("比赛数据库无法读取：……", or "比赛数据库不能写入：……" where it reads but cannot store), else the
+// first table without a record (empty when every source reads a record).
 std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources);
 
 // One value not yet stored, as the operator reads it: never by a table's name or a field's code

@@ -321,10 +321,12 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
     // In WAL mode where its log cannot work: switched to a rollback journal, it opens here.
     db.close();
     rt::StoreError err;
-    if (platform::switchToRollbackJournal(path, err)) {
-      r.withoutWal.push_back(path);
+    bool writable = false;
+    if (platform::switchToRollbackJournal(path, err, writable)) {
+      (writable ? r.withoutWal : r.cannotStore).push_back(path);
       usable = db.open(path, SQLITE_OPEN_READWRITE) && db.run("SELECT count(*) FROM sqlite_master");
     } else {
+      r.cannotStore.push_back(path);
       r.problems.push_back(path + ": " + err.message);
     }
   }

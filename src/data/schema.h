@@ -29,8 +29,12 @@ struct BootstrapReport {
   std::vector<std::string> problems;  // files that exist but are not usable databases (left as they are)
   std::vector<std::string> told;      // what the operator must read at the start (a log set aside)
   // Databases in a rollback journal because their folder gives WAL no shared memory (made so, or
-  // switched): the start tells the operator once (platform::noWalNotice).
+  // switched, and a write tried there works): the start tells the operator once
+  // (platform::noWalNotice).
   std::vector<std::string> withoutWal;
+  // Databases whose folder gives WAL no shared memory and where the rollback journal cannot be
+  // used either (it cannot be made there): nothing can be stored in them, and the start says so.
+  std::vector<std::string> cannotStore;
 };
 
 // Makes what is missing below the program directory: the content folder, both databases with

@@ -1,7 +1,10 @@
 #include "platform/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -81,13 +84,107 @@ rt::StoreError errOf(sqlite3* db, const std::string& what, rt::StoreFault otherw
     default:
       break;
   }
+  // A journal, log or index that cannot be made beside the file (SQLite says "read-only",
+  // "unable to open" or "disk I/O error"): the folder is what refuses, whatever the file allows.
+  const bool sideFileRefused = e.fault == rt::StoreFault::ReadOnly || e.fault == rt::StoreFault::CannotOpen ||
+                               e.fault == rt::StoreFault::IoError || e.fault == rt::StoreFault::CannotStore;
+  if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY ||
+      (sideFileRefused && !folderWritable(sqlite3_db_filename(db, "main") ? sqlite3_db_filename(db, "main") : "")))
+    e.fault = rt::StoreFault::FolderReadOnly;
   return e;
 }
+
+// The database file under a connection that only reads it, for a folder where it cannot be
+// written. Without a log beside it SQLite reads a WAL database there only as "immutable": no
+// locks, no look at the file for another program's changes, its pages kept in the connection's
+// cache. Another program that may write there (the folder's owner, root) can still change the
+// file meanwhile, in place or by a log it starts beside it: so the file's state is taken before
+// every read and compared after it, the read is done again on a connection opened anew (an empty
+// cache) when the state moved, and a file that keeps changing fails the read as locked. A file's
+// state: which file lies at the path, its size and times, its change counter (every commit of a
+// rollback journal moves it), and whether a log or a rollback journal lies beside it (a commit
+// under way, another program's log). With a log or a journal beside it, SQLite's own read-only
+// connection is used instead, which reads the log under SQLite's locks and fails where it cannot.
+class ReadOnlyView {
+ public:
+  ReadOnlyView(std::string path, rt::StoreError why, int busyMs)
+      : path_(std::move(path)), why_(std::move(why)), busyMs_(busyMs) {}
+
+  // Why nothing can be stored through this view (the failure of the connection for writing).
+  const rt::StoreError& why() const { return why_; }
+  bool immutable() const { return immutable_; }
+
+  // A connection reading the file as it is now; null with err.
+  sqlite3* open(rt::StoreError& err) {
+    immutable_ = !FileAt::of(path_ + "-wal").present && !FileAt::of(path_ + "-journal").present;
+    std::string uri = "file:";
+    for (char c : path_) {
+      if (c == '%' || c == '?' || c == '#') {
+        static const char* digits = "0123456789abcdef";
+        uri += '%';
+        uri += digits[(static_cast<unsigned char>(c) >> 4) & 15];
+        uri += digits[static_cast<unsigned char>(c) & 15];
+      } else {
+        uri += c;
+      }
+    }
+    uri += immutable_ ? "?immutable=1" : "?mode=ro";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
+      err = db ? errOf(db, "cannot open " + path_ + " for reading", rt::StoreFault::CannotOpen)
+               : rt::StoreError{rt::StoreFault::CannotOpen, "cannot open " + path_ + " for reading"};
+      sqlite3_close_v2(db);
+      return nullptr;
+    }
+    sqlite3_busy_timeout(db, busyMs_);
+    opened_ = stateOf(db);
+    return db;
+  }
+
+  // Whether the file is still as the connection was opened on it (always, for SQLite's own
+  // read-only connection, which looks itself).
+  bool unchanged(sqlite3* db) const { return !immutable_ || stateOf(db) == opened_; }
+
+ private:
+  struct State {
+    FileAt db;
+    bool log = false, journal = false;
+    std::uint32_t counter = 0;
+    bool operator==(const State& o) const {
+      return db.sameFile(o.db) && db.untouched(o.db) && log == o.log && journal == o.journal && counter == o.counter;
+    }
+  };
+  State stateOf(sqlite3* db) const {
+    State st;
+    st.db = FileAt::of(path_);
+    st.log = FileAt::of(path_ + "-wal").present;
+    st.journal = FileAt::of(path_ + "-journal").present;
+    // Read through the connection's own descriptor (another one's close would drop this process's
+    // locks on the file, held by its other connections).
+    sqlite3_file* f = nullptr;
+    unsigned char bytes[4] = {0, 0, 0, 0};
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
+        f->pMethods->xRead(f, bytes, 4, 24) == SQLITE_OK)
+      st.counter =
+          (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    return st;
+  }
+
+  std::string path_;
+  rt::StoreError why_;
+  int busyMs_;
+  bool immutable_ = false;
+  State opened_;
+};
 
 class SqliteTable : public rt::TableStore, public GuardedConnection {
  public:
   SqliteTable(sqlite3* db, std::string path, std::string table)
       : db_(db), path_(std::move(path)), table_(std::move(table)) {}
+  // A table read through a view (for a folder that cannot be written): no guard, nothing stored.
+  SqliteTable(sqlite3* db, std::string path, std::string table, std::unique_ptr<ReadOnlyView> view)
+      : db_(db), path_(std::move(path)), table_(std::move(table)), view_(std::move(view)) {}
   ~SqliteTable() override {
     if (guard_) guard_->leave(this);
     close(false);
@@ -96,6 +193,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   // Joins the guard of the path: the first connection pins the files after its first read has
   // opened the log, a later one is checked against them.
   bool attach(const std::weak_ptr<LostWrites>& sink, rt::StoreError& err) {
+    if (view_) return viewed(err, [&] { return readRows(err); });
     guard_ = PathGuard::of(path_);
     guard_->join(this, sink);
     if (guard_->pinned()) return refresh(err);
@@ -121,13 +219,68 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   }
 
   bool refresh(rt::StoreError& err) override {
-    if (!stillThere(err, true)) return false;
-    return readRows(err);
+    return viewed(err, [&] { return stillThere(err, true) && readRows(err); });
   }
 
   std::size_t rowCount() const override { return rows_.size(); }
 
   bool column(const std::string& field, std::vector<std::string>& out, rt::StoreError& err) override {
+    return viewed(err, [&] { return readColumn(field, out, err); });
+  }
+
+  bool read(std::size_t row, rt::Record& out, rt::StoreError& err) override {
+    return viewed(err, [&] { return readRecord(row, out, err); });
+  }
+
+  bool write(std::size_t row, const rt::Record& changes, rt::StoreError& err) override {
+    if (changes.empty()) return true;
+    if (view_) {
+      err = view_->why();
+      return false;
+    }
+    return store(row, changes, err);
+  }
+
+  void beginUse() override { ++uses_; }
+  void endUse() override {
+    if (uses_ > 0 && --uses_ == 0) checkedInUse_ = false;
+  }
+
+  // Closed for good: the file at the path is no longer the one this connection opened. (A path
+  // that cannot be reached for now, or a lock, fails a use without closing anything.)
+  bool detached() const override {
+    if (view_) return false;
+    rt::StoreError err;
+    return !stillThere(err) && (!db_ || !guard_ || guard_->severed());
+  }
+
+  rt::StoreError readOnlyBecause() const override {
+    if (view_) return view_->why();
+    // With a rollback journal (no log beside the file) every store makes its journal in the folder.
+    if (!folderWritable(path_) && !FileAt::of(path_ + "-wal").present)
+      return {rt::StoreFault::FolderReadOnly, "the folder of " + path_ + " cannot be written"};
+    return {};
+  }
+
+ private:
+  // A read through the view is done on the file as one state: again on a connection opened anew
+  // when the file changed before or while it read (ReadOnlyView).
+  template <class Read>
+  bool viewed(rt::StoreError& err, Read read) {
+    if (!view_) return read();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!db_ || !view_->unchanged(db_)) {
+        close(false);
+        if (!(db_ = view_->open(err))) return false;
+      }
+      const bool ok = read();
+      if (view_->unchanged(db_)) return ok;
+    }
+    err = {rt::StoreFault::Locked, "another program keeps writing " + path_};
+    return false;
+  }
+
+  bool readColumn(const std::string& field, std::vector<std::string>& out, rt::StoreError& err) {
     if (!stillThere(err, true)) return false;
     // Only a field the table has: SQLite would read an unknown quoted name as a text constant.
     if (sqlite3_table_column_metadata(db_, nullptr, table_.c_str(), field.c_str(), nullptr, nullptr, nullptr, nullptr,
@@ -162,7 +315,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
     return true;
   }
 
-  bool read(std::size_t row, rt::Record& out, rt::StoreError& err) override {
+  bool readRecord(std::size_t row, rt::Record& out, rt::StoreError& err) {
     if (!stillThere(err, true)) return false;
     if (row >= rows_.size()) {
       err = {rt::StoreFault::Other, "no such record"};
@@ -192,8 +345,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
     return false;
   }
 
-  bool write(std::size_t row, const rt::Record& changes, rt::StoreError& err) override {
-    if (changes.empty()) return true;
+  bool store(std::size_t row, const rt::Record& changes, rt::StoreError& err) {
     if (row >= rows_.size()) {
       err = {rt::StoreFault::Other, "no record to store into"};
       return false;
@@ -251,19 +403,6 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
     return false;
   }
 
-  void beginUse() override { ++uses_; }
-  void endUse() override {
-    if (uses_ > 0 && --uses_ == 0) checkedInUse_ = false;
-  }
-
-  // Closed for good: the file at the path is no longer the one this connection opened. (A path
-  // that cannot be reached for now, or a lock, fails a use without closing anything.)
-  bool detached() const override {
-    rt::StoreError err;
-    return !stillThere(err) && (!db_ || !guard_ || guard_->severed());
-  }
-
- private:
   bool readRows(rt::StoreError& err) {
     sqlite3_stmt* st = rowids_.get(db_, "SELECT rowid FROM " + quoteIdent(table_) + " ORDER BY rowid");
     if (!st) {
@@ -290,6 +429,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   // each check costs the three files' status, a good part of a commit's time. A store always
   // checks, before and after its commit.
   bool stillThere(rt::StoreError& err, bool reading = false) const {
+    if (view_ && db_) return true;  // the view looks at the file itself
     if (reading && checkedInUse_ && guard_ && db_ && !guard_->severed()) return true;
     if (guard_ && db_) {
       switch (guard_->check(err)) {
@@ -329,6 +469,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   std::string path_;
   std::string table_;
   std::shared_ptr<PathGuard> guard_;
+  std::unique_ptr<ReadOnlyView> view_;
   int uses_ = 0;
   mutable bool checkedInUse_ = false;
   std::vector<sqlite3_int64> rows_;
@@ -353,6 +494,10 @@ sqlite3* openConnection(const std::string& dbPath, int busyMs, rt::StoreError& e
 }  // namespace
 
 bool walRefused(sqlite3* db) {
+  // A folder that cannot be written refuses the log's files themselves, not shared memory: no
+  // rollback journal can be made there either.
+  const char* name = sqlite3_db_filename(db, "main");
+  if (!folderWritable(name ? name : "")) return false;
   switch (sqlite3_extended_errcode(db)) {
     case SQLITE_IOERR_SHMOPEN:
     case SQLITE_IOERR_SHMSIZE:
@@ -373,7 +518,8 @@ bool walRefused(sqlite3* db) {
   }
 }
 
-bool switchToRollbackJournal(const std::string& path, rt::StoreError& err) {
+bool switchToRollbackJournal(const std::string& path, rt::StoreError& err, bool& writable) {
+  writable = false;
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   // Exclusive before the first read: SQLite then never asks the file system for shared memory.
@@ -389,6 +535,18 @@ bool switchToRollbackJournal(const std::string& path, rt::StoreError& err) {
     err = db ? errOf(db, "cannot switch " + path + " to a rollback journal", rt::StoreFault::IoError)
              : rt::StoreError{rt::StoreFault::CannotOpen, "cannot open " + path};
     if (err.fault == rt::StoreFault::Other) err.fault = rt::StoreFault::IoError;
+  } else {
+    // A store writes a page, and the rollback journal is made then: a write of the file's own
+    // user version, rolled back, shows whether it can be made here.
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    writable = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr,
+                            nullptr) == SQLITE_OK;
+    if (!writable) err = errOf(db, "cannot store into " + path + " with a rollback journal", rt::StoreFault::IoError);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   sqlite3_close_v2(db);
   // The index file the refused connection made: empty, and of no use to anyone now.
@@ -399,12 +557,50 @@ bool switchToRollbackJournal(const std::string& path, rt::StoreError& err) {
   return mode == "delete";
 }
 
-std::pair<std::string, std::string> noWalNotice() {
-  return {"数据库已改用回滚日志",
-          "内容文件夹所在的磁盘（例如经 FUSE 挂载的 FAT 磁盘、网络共享文件夹）不能给数据库的预写日志（WAL）"
-          "提供共享内存，数据库无法以这种方式打开。\n"
-          "数据库已改用回滚日志方式：比赛照常进行，成绩照常存入，只是每次存入稍慢。"};
+bool folderWritable(const std::string& path) {
+  if (path.empty()) return true;  // nothing known: nothing claimed
+  const std::string::size_type slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  // As the running user (its effective ids), and a read-only mount says so too.
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
 }
+
+std::pair<std::string, std::string> noWalNotice(bool canStore) {
+  const std::string why =
+      "内容文件夹所在的磁盘（例如经 FUSE 挂载的 FAT 磁盘、网络共享文件夹）不能给数据库的预写日志（WAL）"
+      "提供共享内存，数据库无法以这种方式打开。\n";
+  if (canStore)
+    return {"数据库已改用回滚日志", why + "数据库已改用回滚日志方式：比赛照常进行，成绩照常存入，只是每次存入稍慢。"};
+  return {"成绩无法存入数据库", why +
+                                    "数据库也无法改用回滚日志方式（文件夹中不能建立回滚日志文件）：成绩无法存入数据库。"
+                                    "比赛仍可进行，判分后尚未存入的成绩列在各画面的提示行中，程序每秒重试存入；"
+                                    "请把程序文件夹放到本机磁盘上再启动程序。"};
+}
+
+namespace {
+
+// The table opened for reading only (ReadOnlyView), where it cannot be opened for writing: `err`
+// says why it cannot be written, and stays its failure. Null when it cannot be read either.
+std::unique_ptr<rt::TableStore> openForReading(const std::string& dbPath, const std::string& table, int busyMs,
+                                               rt::StoreError& err) {
+  // Stores fail as the folder's fault, or else as the database's that cannot be written.
+  if (err.fault != rt::StoreFault::FolderReadOnly) err.fault = rt::StoreFault::CannotStore;
+  auto view = std::make_unique<ReadOnlyView>(dbPath, err, busyMs);
+  rt::StoreError readErr;
+  sqlite3* db = view->open(readErr);
+  if (!db) {
+    err.message += "; " + readErr.message;
+    return nullptr;
+  }
+  auto t = std::make_unique<SqliteTable>(db, dbPath, table, std::move(view));
+  if (!t->attach({}, readErr)) {
+    err.message += "; " + readErr.message;
+    return nullptr;
+  }
+  return t;
+}
+
+}  // namespace
 
 std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPath, const std::string& table,
                                                          rt::StoreError& err) {
@@ -433,16 +629,22 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
     // Checks the files at the path before each later use; reading the table also rejects files
     // that are not SQLite databases.
     if (t->attach(lost_, err)) return t;
+    const bool refused = !switched && walRefused(db);
+    t.reset();
+    // A folder that cannot be written: what the database holds is shown, and nothing is stored.
+    if (err.fault == rt::StoreFault::FolderReadOnly) return openForReading(dbPath, table, busyMs_, err);
     // A database in WAL mode where its log cannot work: once switched to a rollback journal it
     // opens here, and so does every later connection.
-    if (switched || !walRefused(db)) return nullptr;
-    t.reset();
-    if (!switchToRollbackJournal(dbPath, err)) return nullptr;
+    if (!refused) return nullptr;
+    bool writable = false;
+    const bool done = switchToRollbackJournal(dbPath, err, writable);
     if (!toldNoWal_ && *notice_) {
-      auto [title, text] = noWalNotice();
+      auto [title, text] = noWalNotice(done && writable);
       (*notice_)(title, text);
     }
     toldNoWal_ = true;
+    // Where no rollback journal can be made either, the database is only read.
+    if (!done || !writable) return openForReading(dbPath, table, busyMs_, err);
   }
 }
 

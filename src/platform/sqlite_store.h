@@ -8,7 +8,16 @@
 // Where the folder's file system gives none (FAT through FUSE, network shares: SQLite fails the
 // first read with "disk I/O error", or "unable to open database file" where the file system has no
 // shared memory at all), the database is switched to a rollback journal, which needs no shared
-// memory, and the show goes on; the operator is told once why (noWalNotice).
+// memory, and the show goes on; the operator is told once why (noWalNotice), and told as well when
+// the rollback journal cannot be made there either (nothing can be stored then).
+//
+// A database whose folder cannot be written (a read-only mount, another user's folder) cannot be
+// opened for writing in WAL mode (its log and index cannot be made) and takes no rollback journal:
+// it is opened for reading only, so the screens show what it holds, and every store into it fails
+// with StoreFault::FolderReadOnly (told from the first read on, see TableStore::readOnlyBecause).
+// Where no log lies beside it, SQLite reads such a file only as "immutable" (no locks, no check of
+// the file for changes); the store then checks the file itself around every read and opens it
+// anew when another program changed it (see ReadOnlyView in the source).
 #pragma once
 
 #include <functional>
@@ -41,6 +50,8 @@ class SqliteStoreFactory : public rt::StoreFactory {
   // log left by a killed run set aside at the next start, a database switched to a rollback journal).
   using Notice = std::function<void(const std::string& title, const std::string& text)>;
   void onNotice(Notice f) { *notice_ = std::move(f); }
+  // The box about a database's journal (noWalNotice) was shown already: not again.
+  void noWalTold() { toldNoWal_ = true; }
 
  private:
   int busyMs_;
@@ -51,16 +62,24 @@ class SqliteStoreFactory : public rt::StoreFactory {
 
 // Whether the last failure on a connection was its log's index refused the shared memory it needs
 // (SQLite's "disk I/O error" on opening a database in WAL mode where the file system gives none,
-// or "unable to open database file" where it has none at all).
+// or "unable to open database file" where it has none at all). Never in a folder that cannot be
+// written (there the log's files themselves are refused).
 bool walRefused(sqlite3* db);
 
 // Switches the database at `path` from WAL to a rollback journal, for a folder where its log
 // cannot work: a connection in exclusive locking mode keeps the log's index in its own memory, so
 // it can still read the database, take in a log left beside it and store the new mode in the
-// file. Needs the database to itself for a moment; false with `err` set when it cannot.
-bool switchToRollbackJournal(const std::string& path, rt::StoreError& err);
+// file. Needs the database to itself for a moment; false with `err` set when it cannot. Once
+// switched, a write is tried (and rolled back): `writable` says whether its journal could be made.
+bool switchToRollbackJournal(const std::string& path, rt::StoreError& err, bool& writable);
 
-// The box the operator reads once when databases were made or switched so: its title and text.
-std::pair<std::string, std::string> noWalNotice();
+// Whether this process may make files in the folder of the file at `path` (not on a read-only
+// mount, not another user's folder).
+bool folderWritable(const std::string& path);
+
+// The box the operator reads once when a folder gives WAL no shared memory: its title and text.
+// `canStore`: the databases work with a rollback journal there; else none could be used, and
+// nothing can be stored.
+std::pair<std::string, std::string> noWalNotice(bool canStore);
 
 }  // namespace platform

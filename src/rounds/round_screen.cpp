@@ -269,7 +269,7 @@ void RoundScreen::showProblems() {
   const bool scoresFailed =
       scores.failed() && (!data::fileLeftItsPath(scores.lastFault()) || scores.hasPending() || !waiting.empty());
   if (scoresFailed)
-    add("成绩无法读取或保存（" + data::storeReason(scores.lastFault()) + "）");
+    add("成绩" + data::whatFails(scores) + "（" + data::storeReason(scores.lastFault()) + "）");
   else if (scores.isOpen() && !scores.hasRecord() && !scores.failed())
     add("比赛数据库缺少成绩记录（表 01）");
   if (unreadJudged_ && !scores.hasField(data::scoreField(unreadJudged_))) {
@@ -286,11 +286,11 @@ void RoundScreen::showProblems() {
   if (!waiting.empty()) add("尚未存入的成绩：" + waiting + "，每秒重试");
   if (others > 0) add((waiting.empty() ? "有 " : "另有 ") + std::to_string(others) + " 项更改尚未存入数据库，每秒重试");
   if (settings.failed())
-    add("比赛设置无法读取或保存（" + data::storeReason(settings.lastFault()) + "）");
+    add("比赛设置" + data::whatFails(settings) + "（" + data::storeReason(settings.lastFault()) + "）");
   else if (settings.isOpen() && !settings.hasRecord())
     add("比赛数据库缺少设置记录（表 shzh）");
   if (bank.failed())
-    add("题库“" + bank.table() + "”无法读取或保存（" + data::storeReason(bank.lastFault()) + "）");
+    add("题库“" + bank.table() + "”" + data::whatFails(bank) + "（" + data::storeReason(bank.lastFault()) + "）");
   else if (bank.isOpen() && bank.recordCount() == 0)
     add("题库“" + bank.table() + "”中没有题目");
   std::string own = ownProblems();

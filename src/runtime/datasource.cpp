@@ -111,6 +111,8 @@ void DataSource::bind(Control& c, const std::string& field) {
 
 void DataSource::setError(StoreError e) { lastError_ = std::move(e); }
 
+void DataSource::clearError() { lastError_ = store_ ? store_->readOnlyBecause() : StoreError{}; }
+
 bool DataSource::open() {
   StoreError err;
   store_ = factory_.open(databaseName, table_, err);
@@ -118,7 +120,7 @@ bool DataSource::open() {
     setError(err.message.empty() ? StoreError{StoreFault::CannotOpen, "cannot open " + table_} : err);
     return false;
   }
-  lastError_ = {};
+  clearError();
   return moveFirst();
 }
 
@@ -158,7 +160,7 @@ bool DataSource::writePending() {
   if (unsaved_) unsaved_->stored(databaseName, table_, pos_, changes);
   std::erase_if(dirty_, [&](Control* c) { return !missing_.count(c->field); });
   std::erase_if(directChanges_, [&](const auto& kv) { return !missing_.count(kv.first); });
-  lastError_ = {};
+  clearError();
   return true;
 }
 
@@ -224,7 +226,7 @@ bool DataSource::moveTo(long row) {
     for (auto& [field, value] : current_) columns_.insert(field);
   }
   use.end();  // the boxes' handlers below may do anything
-  lastError_ = {};
+  clearError();
   // What is kept unsaved for this record is what the record holds for the program: each box is
   // filled once with it, never first with the stale stored value and then again (each change would
   // run the box's handlers, at every save second, as if the value had just changed).

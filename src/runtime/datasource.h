@@ -19,23 +19,24 @@ using Record = std::map<std::string, std::string>;
 // Why a store failed, told apart where the failure is made: the screens turn it into a caption of
 // their own (data::storeReason) and never read the message for it.
 enum class StoreFault {
-  Other,        // none of those below
-  MovedAway,    // the database file was moved away or removed while open
-  Replaced,     // another file was put at the database's path
-  Rewritten,    // the database file was written over in place
-  SideFiles,    // its side files (-wal, -shm) were moved away or replaced
-  Locked,       // another program holds the database's lock
-  Missing,      // no database file at the path
-  Damaged,      // the file is not a database, or a damaged one
-  ReadOnly,     // the database cannot be written
-  DiskFull,     // no room left on the disk
-  IoError,      // reading or writing the disk failed
-  NoTable,      // the database lacks the table
-  NoField,      // the table lacks a field
-  Deleted,      // the record was deleted by another program
-  CannotOpen,   // the database cannot be opened, for another reason
-  CannotRead,   // the table cannot be read, for another reason
-  CannotStore,  // the table cannot be written, for another reason
+  Other,           // none of those below
+  MovedAway,       // the database file was moved away or removed while open
+  Replaced,        // another file was put at the database's path
+  Rewritten,       // the database file was written over in place
+  SideFiles,       // its side files (-wal, -shm) were moved away or replaced
+  Locked,          // another program holds the database's lock
+  Missing,         // no database file at the path
+  Damaged,         // the file is not a database, or a damaged one
+  ReadOnly,        // the database file cannot be written
+  FolderReadOnly,  // its folder cannot be written: no journal, log or index can be made there
+  DiskFull,        // no room left on the disk
+  IoError,         // reading or writing the disk failed
+  NoTable,         // the database lacks the table
+  NoField,         // the table lacks a field
+  Deleted,         // the record was deleted by another program
+  CannotOpen,      // the database cannot be opened, for another reason
+  CannotRead,      // the table cannot be read, for another reason
+  CannotStore,     // the table cannot be written, for another reason
 };
 
 // A store's failure: its kind, and a message for the log and the developer (the table, the path,
@@ -62,6 +63,9 @@ class TableStore {
   // Whether the file this store has open is no longer the one at its path (moved away, removed,
   // replaced): nothing it writes would be read again.
   virtual bool detached() const { return false; }
+  // Why this store reads the table but can store nothing in it (no message while it can store):
+  // a data source on it reports this as its failure from its first read on.
+  virtual StoreError readOnlyBecause() const { return {}; }
   // Brackets calls that one operation of a data source makes back to back (a store, then the
   // re-read of the rows and the record), with no code of the program's between them: a store may
   // then take what it found out about its file at the first call for the reads that follow.
@@ -202,6 +206,8 @@ class DataSource {
   // Whether this source changed the field itself (one of `changed`, or set directly).
   bool changedHere(const std::string& field, const std::set<Control*>& changed) const;
   void setError(StoreError e);
+  // Nothing failed: no failure, or the store's standing one (readOnlyBecause).
+  void clearError();
 
   StoreFactory& factory_;
   std::string name_;

@@ -123,7 +123,7 @@ void MainConsoleScreen::load() {
 
 std::string dataProblem(const rt::Screen& screen) {
   for (auto& ds : screen.dataSources())
-    if (!ds->databaseName.empty() && ds->failed()) return "比赛数据库无法读取：" + data::storeReason(ds->lastFault());
+    if (!ds->databaseName.empty() && ds->failed()) return data::contestDbFailure(*ds);
   for (auto& ds : screen.dataSources())
     if (!ds->databaseName.empty() && !ds->hasRecord()) return "比赛数据库缺少记录（" + ds->table() + "）";
   return {};

@@ -39,6 +39,7 @@ TEST(ProblemLine, TellsEachReasonInChineseWithoutThePath) {
       {F::Missing, "找不到数据库文件"},
       {F::Damaged, "数据库文件已损坏或不是数据库"},
       {F::ReadOnly, "数据库文件只能读，不能写入"},
+      {F::FolderReadOnly, "数据库所在的文件夹不能写入"},
       {F::DiskFull, "磁盘已满"},
       {F::IoError, "读写磁盘出错"},
       {F::NoTable, "数据库中缺少这个表"},

@@ -13,13 +13,21 @@ class MemoryTable : public rt::TableStore {
     return true;
   }
   bool write(std::size_t row, const rt::Record& changes, rt::StoreError& err) override {
+    if (owner_.readOnly) {
+      err = readOnlyBecause();
+      return false;
+    }
     if (owner_.failWrites) {
-      err = {rt::StoreFault::DiskFull, "disk full"};
+      err = {owner_.writeFault, "cannot write"};
       return false;
     }
     ++owner_.writes;
     for (auto& [k, v] : changes) rows_[row][k] = v;
     return true;
+  }
+  rt::StoreError readOnlyBecause() const override {
+    return owner_.readOnly ? rt::StoreError{rt::StoreFault::FolderReadOnly, "the folder cannot be written"}
+                           : rt::StoreError{};
   }
 
  private:

@@ -14,6 +14,9 @@ class MemoryStores : public rt::StoreFactory {
   // tables[db][table] = rows
   std::map<std::string, std::map<std::string, std::vector<rt::Record>>> tables;
   bool failWrites = false;
+  rt::StoreFault writeFault = rt::StoreFault::DiskFull;  // of a failed write
+  // The tables read and store nothing, as a folder that cannot be written has them.
+  bool readOnly = false;
   int writes = 0;
 
   std::unique_ptr<rt::TableStore> open(const std::string& db, const std::string& table, rt::StoreError& err) override;

@@ -15,7 +15,10 @@ namespace testsupport {
 class NoSharedMemory {
  public:
   enum Kind { MapFails, NoMethods };
-  explicit NoSharedMemory(Kind kind = MapFails) : kind_(kind) {
+  // With `refuseJournals` a rollback journal cannot be created there either (as in a folder whose
+  // files can be written but where no new file can be made).
+  explicit NoSharedMemory(Kind kind = MapFails, bool refuseJournals = false)
+      : kind_(kind), refuseJournals_(refuseJournals) {
     real_ = sqlite3_vfs_find(nullptr);
     vfs_ = *real_;
     vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
@@ -33,6 +36,8 @@ class NoSharedMemory {
 
   // How many maps of a log's index were refused (none where there are no such methods).
   int refused() const { return refused_; }
+  // How many rollback journals could not be created.
+  int journalsRefused() const { return journalsRefused_; }
 
  private:
   // The file as this VFS hands it out: its methods, then the ordinary VFS's file.
@@ -47,6 +52,10 @@ class NoSharedMemory {
     auto* self = static_cast<NoSharedMemory*>(vfs->pAppData);
     File* file = of(f);
     std::memset(file, 0, sizeof(File));
+    if (self->refuseJournals_ && (flags & SQLITE_OPEN_MAIN_JOURNAL)) {
+      ++self->journalsRefused_;
+      return SQLITE_CANTOPEN;
+    }
     const int rc = self->real_->xOpen(self->real_, name, file->real(), flags, outFlags);
     if (rc != SQLITE_OK) return rc;
     const sqlite3_io_methods* m = file->real()->pMethods;
@@ -90,10 +99,12 @@ class NoSharedMemory {
   }
 
   Kind kind_;
+  bool refuseJournals_;
   sqlite3_vfs* real_;
   sqlite3_vfs vfs_{};
   sqlite3_io_methods methods_{};
   int refused_ = 0;
+  int journalsRefused_ = 0;
 };
 
 }  // namespace testsupport

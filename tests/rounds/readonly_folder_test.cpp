@@ -1,0 +1,94 @@
+// A content folder where the databases can be read and nothing can be stored: a read-only mount,
+// and a file system that gives WAL no shared memory where no rollback journal can be made either.
+// The round shows the stored scores, its problem line says why nothing is stored, a judged score
+// is told as waiting and never stored, and the start's box claims no stored scores.
+#include <sys/mount.h>
+
+#include "files_on_disk.h"
+#include "round_fixture.h"
+#include "support/no_shm_vfs.h"
+
+using namespace roundtest;
+using filestest::said;
+
+namespace {
+
+// The databases' folder mounted read-only over itself while it lives (unmounted before the
+// harness removes the folder). Not held where the test may not mount.
+class ReadOnlyMount {
+ public:
+  explicit ReadOnlyMount(const std::string& dir) : dir_(dir) {
+    if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+    held_ = true;
+    if (::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) readOnly_ = true;
+  }
+  ~ReadOnlyMount() {
+    if (held_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  ReadOnlyMount(const ReadOnlyMount&) = delete;
+  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+  bool readOnly() const { return readOnly_; }
+
+ private:
+  std::string dir_;
+  bool held_ = false, readOnly_ = false;
+};
+
+}  // namespace
+
+TEST(ReadOnlyFolder, TheRoundShowsTheStoredScoresAndTellsEveryJudgementUnstored) {
+  using testsupport::NoSharedMemory;
+  struct Case {
+    const char* name;
+    bool mount;          // else no shared memory and no rollback journal
+    const char* reason;  // in the problem line
+    const char* box;     // the start's box about the journal, if any
+  };
+  for (const Case& c : {Case{"read-only mount", true, "成绩无法保存（数据库所在的文件夹不能写入）", nullptr},
+                        Case{"no journal", false, "成绩无法保存（数据库无法写入）", "成绩无法存入数据库"}}) {
+    SCOPED_TRACE(c.name);
+    // Outlives the harness, whose screens' connections use it to the end.
+    std::unique_ptr<NoSharedMemory> noSharedMemory;
+    Harness h;
+    h.setField(Db::Contest, "01", data::scoreField(3), "125");
+    std::unique_ptr<ReadOnlyMount> mount;
+    if (c.mount) {
+      mount = std::make_unique<ReadOnlyMount>(std::filesystem::path(h.dbPath(Db::Contest)).parent_path().string());
+      if (!mount->readOnly()) GTEST_SKIP() << "no read-only mount here";
+    } else {
+      noSharedMemory = std::make_unique<NoSharedMemory>(NoSharedMemory::MapFails, true);
+    }
+    h.restart();
+    const std::string told = said(h);
+    EXPECT_EQ(told.find("成绩照常存入"), std::string::npos) << told;
+    int boxes = 0;
+    for (const auto& m : h.messages) boxes += c.box && m.title == c.box;
+    EXPECT_EQ(boxes, c.box ? 1 : 0) << told;
+
+    h.open("bida1");
+    h.advance(5000);
+    EXPECT_EQ(h.ctl("bida1", "tt3").text(), "125");
+    const rt::Control& problem = h.ctl("bida1", "lblProblem");
+    EXPECT_TRUE(problem.visible);
+    EXPECT_NE(problem.text().find(c.reason), std::string::npos) << problem.text();
+
+    ASSERT_TRUE(h.click("bida1", "La3"));
+    ASSERT_TRUE(h.click("bida1", "jjf3"));
+    h.advance(2000);
+    EXPECT_EQ(h.ctl("bida1", "tt3").text(), "135");
+    EXPECT_NE(problem.text().find("尚未存入的成绩：第 3 组 135"), std::string::npos) << problem.text();
+    // The file as the ordinary file system has it, past the mount and the test's file system.
+    mount.reset();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(h.dbPath(Db::Contest).c_str(), &db, SQLITE_OPEN_READONLY, "unix");
+    sqlite3_stmt* st = nullptr;
+    std::string stored = "(unreadable)";
+    if (sqlite3_prepare_v2(db, ("SELECT \"" + data::scoreField(3) + "\" FROM \"01\"").c_str(), -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    EXPECT_EQ(stored, "125");
+  }
+}
