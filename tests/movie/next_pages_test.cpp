@@ -100,6 +100,17 @@ struct Show : guitest::Program {
       if (auto* v = qobject_cast<QWebEngineView*>(o); v && v->isVisible()) top = v;
     return top;
   }
+  // Runs until the console's next intro (the first round's) is prepared and ready to be taken, and
+  // no other page is prepared beside it (a minute at most, as a safety net): whether it was.
+  bool firstIntroPrepared() {
+    const QString intro = QString::fromStdString(app.path("\\first.swf"));
+    return pumpUntil(
+        [&] {
+          return gui::movie::preparedPages() == 1 &&
+                 (gui::movie::preparedReady(intro, true, false) || gui::movie::preparedReady(intro, true, true));
+        },
+        60000);
+  }
   // Presses the console's button and runs until the round's intro shows its colour (a minute at
   // most): whether it did.
   bool pressAndSee(const std::string& button, const std::string& round, unsigned colour) {
@@ -113,8 +124,7 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   Show s(dir);
   // Every page settled: the spares warm, the console's next intro prepared.
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  pumpFor(4000);
-  EXPECT_EQ(gui::movie::preparedPages(), 1u);
+  ASSERT_TRUE(s.firstIntroPrepared()) << "the console's next intro was never prepared alone";
   // A round the console does not name: its intro is loaded into a page as its screen shows.
   std::size_t before = gui::moviePages().loads;
   ASSERT_TRUE(s.pressAndSee("Second", "second", kRed)) << "the second round's intro never showed";
@@ -122,7 +132,7 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   s.press("second", "Back");
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  pumpFor(4000);
+  ASSERT_TRUE(s.firstIntroPrepared()) << "the console's next intro was not prepared again on the way back";
   // The round it names: the page shown is the one prepared beside the console, already holding
   // the intro, and no movie is loaded into any page until it shows.
   QWebEngineView* prepared = s.pageSetAsideIn("zhujm");
@@ -132,8 +142,8 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   EXPECT_EQ(gui::moviePages().loads, before) << "a movie was loaded before the intro showed";
   EXPECT_EQ(s.pageOf("first", "Intro"), prepared) << "the intro is not shown on the page prepared for it";
   // The first round names no screen next: nothing stays prepared once its view had its chance.
-  pumpFor(4000);
-  EXPECT_EQ(gui::movie::preparedPages(), 0u);
+  EXPECT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 0; }, 60000))
+      << gui::movie::preparedPages() << " pages still prepared while the screen shown names none";
 }
 
 // Eats the paints of a widget while it lives: a window shown but not painted is not in sight.
@@ -185,10 +195,11 @@ TEST(MovieNext, APreparedPageOutlivesTheWindowItWaitedIn) {
   }
   TempDir dir;
   Show s(dir);
-  // The page prepared for the closed program's intro goes back once this one names its own.
+  // The page prepared for the closed program's intro goes back once this one names its own (its
+  // own intro is in another folder: ready, and alone, only once the old one has gone).
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  pumpFor(4000);
-  EXPECT_EQ(gui::movie::preparedPages(), 1u);
+  EXPECT_TRUE(s.firstIntroPrepared()) << gui::movie::preparedPages()
+                                      << " pages prepared: the closed program's intro was not given back";
   EXPECT_TRUE(s.pressAndSee("First", "first", kGreen)) << "the first round's intro never showed";
   ASSERT_TRUE(gui::waitForMovieFrames(60000));
   s.press("first", "Back");
