@@ -428,11 +428,14 @@ TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
 // A voice heard when the server went away is heard again from where it is once the server is back,
 // not from its start: a looping backdrop in step with its picture, the rest of a long overlay.
 TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
+  // Long enough that its rest is still to come once a server started on busy cores takes
+  // connections again.
+  constexpr double kOverlay = 10;
   NullSink sink;
   ASSERT_TRUE(sink.start());
   const auto out = outputOf(sink.server());
   ASSERT_NE(out, nullptr);
-  auto overlay = out->voice(tone(4), false);
+  auto overlay = out->voice(tone(kOverlay), false);
   ASSERT_TRUE(armedWithin(*overlay, 60s));
   std::vector<double> heard;
   {
@@ -444,11 +447,12 @@ TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
     sink.kill9();
     heard = rec.stop();
   }
-  const auto away = std::chrono::steady_clock::now();
+  const auto killed = std::chrono::steady_clock::now();
   ASSERT_TRUE(within(60s, [&] { return !out->ok(); }));
-  // The server is held away for 1.5 s while the overlay goes on unheard.
-  constexpr double kAway = 1.5;
-  ASSERT_TRUE(within(60s, [&] { return std::chrono::steady_clock::now() - away > kAway * 1s; }));
+  // The server is held away 1.5 s at the least while the overlay goes on unheard; it can take no
+  // connection before it is started, so the overlay goes on unheard at least as long as this.
+  ASSERT_TRUE(within(60s, [&] { return std::chrono::steady_clock::now() - killed > 1.5s; }));
+  const double away = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
   ASSERT_TRUE(sink.start());
   Recorder rec(sink.server());
   ASSERT_TRUE(rec.ok());
@@ -460,7 +464,7 @@ TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
   EXPECT_GT(heard[0], 0.5);
   // What sounded while the server was away is not heard again (the recording of a server killed
   // loses its last moments, a tenth of a second or two).
-  EXPECT_LT(heard[0] + after[0], 4 - kAway + 0.4) << "heard from its start again";
+  EXPECT_LT(heard[0] + after[0], kOverlay - away + 0.4) << "heard from its start again";
 }
 
 TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
