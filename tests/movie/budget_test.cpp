@@ -24,7 +24,7 @@ constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kGrey = 0x808080, kStage
 constexpr int kCues = 10;  // more hidden players than the budget keeps for a hidden screen
 // The safety net of every wait: how long a screen's pages may take to load and draw, or be asked
 // back, on a machine whose every core is busy. A wait ends as soon as what it waits for happens.
-constexpr int kLoadMs = 120000;
+constexpr int kLoadMs = kPagesWaitMs;
 
 // A risk screen's kind of screen: backgrounds that play (Back, Back2, ...), hidden cue players
 // each given its movie (armed on pages of their own), a hidden overlay that names movies ahead
@@ -121,7 +121,7 @@ TEST(MovieBudget, AHiddenScreensPlayersGoFirstAndItsBackgroundWaitsForTheSwitchB
   TempDir dir;
   Stakes s(dir, 1, kCues);
   ASSERT_TRUE(pumpUntil([&] { return s.cuePages("ten") == kCues && s.backNow("ten") == QColor(kGreen); }, kLoadMs));
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   QWebEngineView* tenBack = s.pageOf("ten", "Back");
   ASSERT_TRUE(tenBack);
 
@@ -149,18 +149,18 @@ TEST(MovieBudget, ABackgroundAskedBackShowsItsMovieAgainOnTheSwitchBack) {
   constexpr int kBacks = 10;
   TempDir dir;
   Stakes s(dir, kBacks, 0);
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   ASSERT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, kLoadMs));
   s.switchFrom("ten");
   ASSERT_TRUE(pumpUntil([&] { return s.allBacksShow("twenty", kBlue); }, kLoadMs));
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   const auto pages = [&] {
     int n = 0;
     for (const std::string& name : Stakes::backNames(kBacks)) n += s.pageOf("ten", name) != nullptr;
     return n;
   };
   EXPECT_TRUE(pumpUntil([&] { return pages() < kBacks; }, kLoadMs)) << "no background of the hidden screen asked back";
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   s.switchFrom("twenty");
   EXPECT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, kLoadMs))
       << "a background asked back never showed its movie again after the switch back";

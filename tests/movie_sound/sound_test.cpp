@@ -35,7 +35,7 @@ namespace {
 
 // Long enough for a machine whose every core is busy several times over; a wait ends as soon as
 // what it waits for happens.
-constexpr int kWithinMs = 60000;
+constexpr int kWithinMs = kPagesWaitMs;
 
 // The sound server, up before the program's sound output is made (once a process); with
 // QUIZHOST_TEST_SERVER_LATER=1 the output is made first, finds no server and keeps trying, and the
