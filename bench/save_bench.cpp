@@ -1,11 +1,14 @@
 // Figures for the once-a-second save on a round screen while another program holds the databases'
 // write locks, beside the same second with nothing locked: the round's own score record and two
-// records left unsaved by earlier screens, all with a change to store.
+// records left unsaved by earlier screens, all with a change to store. And the start that finds a
+// journal of 64 MB of junk beside the contest database, with one whole line to store.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "data/paths.h"
+#include "platform/unsaved_journal.h"
+#include "rounds/files_on_disk.h"
 #include "support/harness.h"
 #include "support/write_lock.h"
 
@@ -37,5 +40,22 @@ void BM_SaveTick(benchmark::State& state) {
   state.counters["unsaved"] = static_cast<double>(h.app().unsavedCount());
 }
 BENCHMARK(BM_SaveTick)->Arg(0)->Arg(1)->ArgName("locked")->Unit(benchmark::kMillisecond);
+
+// The start that stores the journal's whole line, names the junk and sets it aside (the journal
+// written again each time, outside the timing).
+void BM_StartWithJunkJournal(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto h = std::make_unique<Harness>();
+    const std::string journal = platform::journalPath(h->dbPath(Db::Contest));
+    filestest::writeJunkJournal(journal, filestest::line("01", "0", "成绩4", "140"));
+    state.ResumeTiming();
+    h->start();
+    state.PauseTiming();
+    h.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartWithJunkJournal)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -537,6 +537,12 @@ std::string SoundOut::problem() const {
 
 void SoundOut::starveNextRequest(std::chrono::milliseconds ms) { starvedMs = int(ms.count()); }
 
+bool SoundOut::voicesReady() const {
+  Lock lock(impl_->loop);
+  return impl_->up &&
+         std::all_of(impl_->voices.begin(), impl_->voices.end(), [](const Voice::Impl* v) { return v->handedOver(); });
+}
+
 std::unique_ptr<Voice> SoundOut::voice(std::shared_ptr<const SoundTrack> track, bool loop) {
   if (!track) track = std::make_shared<SoundTrack>();
   auto v = std::make_unique<Voice::Impl>();

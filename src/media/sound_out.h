@@ -94,6 +94,10 @@ class SoundOut {
   void whenFound(std::function<void()> f);
   // Why the last attempt failed or the last connection ended; empty while none has.
   std::string problem() const;
+  // Whether the connection is up and every voice has its stream up with its track handed over
+  // (armed, or sounding on): a start is then only an uncork. What a test waits for after the
+  // server came back, rather than a time.
+  bool voicesReady() const;
   // A voice of the track, armed. loop: it starts over every loopFrames (a track without
   // loopFrames plays once). The track may be empty (a voice that sounds nothing).
   std::unique_ptr<Voice> voice(std::shared_ptr<const SoundTrack> track, bool loop);

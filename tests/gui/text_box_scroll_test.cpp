@@ -2,7 +2,6 @@
 // keeps the text and the caret, and the view follows the caret while the box has the focus.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -10,6 +9,7 @@
 #include <QTextBlock>
 #include <QThreadPool>
 #include <QWheelEvent>
+#include <atomic>
 
 #include "harness.h"
 
@@ -116,8 +116,9 @@ TEST(TextBoxScroll, TheViewScrollsWithoutTouchingTheTextAndFollowsTheCaretWhileT
   EXPECT_TRUE(caretInSight());
 }
 
-// Qt's thread pool with its one thread held by a task for `holdMs`: a paint that hands fills to
-// the pool waits until the task lets go.
+// Qt's thread pool with its one thread held by a task until the test lets go, or for `holdMs` at
+// most: a paint that hands fills to the pool waits until the task lets go, and so returns only
+// once the task is over().
 class PoolHeld {
  public:
   explicit PoolHeld(int holdMs) : pool_(QThreadPool::globalInstance()), threads_(pool_->maxThreadCount()) {
@@ -127,9 +128,11 @@ class PoolHeld {
     pool_->start([this, &started, holdMs] {
       started.release();
       letGo_.tryAcquire(1, holdMs);
+      over_ = true;
     });
     started.acquire();
   }
+  bool over() const { return over_; }
   ~PoolHeld() {
     letGo_.release();
     pool_->waitForDone();
@@ -140,6 +143,7 @@ class PoolHeld {
   QThreadPool* pool_;
   int threads_;
   QSemaphore letGo_;
+  std::atomic<bool> over_{false};
 };
 
 // A bar as Qt draws it: one of its own beside it, set alike.
@@ -165,6 +169,8 @@ Button Off at=0,4400,1500,450 caption="停用"
 
 // A bar is drawn on the GUI thread alone (shown with a question, it must not wait for Qt's
 // thread pool, which movie files being checked may hold), and looks as Qt draws it as it scrolls.
+// Each grab is made while a task holds the pool's one thread for a minute unless let go: a grab
+// that waited for the pool would return only after the task is over.
 TEST(TextBoxScroll, ABarIsDrawnAsQtDrawsItWithoutWaitingForQtsThreadPool) {
   Program p;
   p.screen("main", kTallBars, [](rt::Screen& s) {
@@ -188,13 +194,11 @@ TEST(TextBoxScroll, ABarIsDrawnAsQtDrawsItWithoutWaitingForQtsThreadPool) {
   auto check = [&](const char* when) {
     for (QScrollBar* bar : bars) {
       QImage drawn;
-      QElapsedTimer t;
       {
-        PoolHeld held(2000);
-        t.start();
+        PoolHeld held(60000);
         drawn = bar->grab().toImage();
+        EXPECT_FALSE(held.over()) << when << ": a bar " << bar->height() << " high waited for the pool";
       }
-      EXPECT_LT(t.elapsed(), 1000) << when << ": a bar " << bar->height() << " high waited for the pool";
       EXPECT_LE(guitest::pictureDifference(drawn, qtsOwn(bar)), 8) << when << ": a bar " << bar->height() << " high";
     }
   };
@@ -206,14 +210,13 @@ TEST(TextBoxScroll, ABarIsDrawnAsQtDrawsItWithoutWaitingForQtsThreadPool) {
   ASSERT_FALSE(memo->isEnabled());
   check("disabled");
 
-  // The probe itself: Qt's own paint of a bar this tall does wait for the pool.
-  QElapsedTimer t;
+  // The probe itself: Qt's own paint of a bar this tall does wait for the pool (its task lets go
+  // by itself after a second).
   {
-    PoolHeld held(1200);
-    t.start();
+    PoolHeld held(1000);
     qtsOwn(memo);
+    EXPECT_TRUE(held.over()) << "Qt no longer hands a tall bar's fills to its pool: the probe above sees nothing";
   }
-  EXPECT_GE(t.elapsed(), 1000) << "Qt no longer hands a tall bar's fills to its pool: the probe above sees nothing";
 }
 
 }  // namespace

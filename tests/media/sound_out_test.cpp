@@ -17,6 +17,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <numbers>
 #include <thread>
@@ -100,16 +102,42 @@ std::shared_ptr<const SoundTrack> tone(double seconds, double every = 0) {
   return t;
 }
 
+// Runs f on a thread of its own and waits for it to return. The bound is a safety net far beyond
+// anything but a wait for a server's answer, which the calls given here are not to make (their
+// outputs wait ten minutes for one): past it the test stops, saying `fault`, since f still runs
+// on what the test holds.
+template <class F>
+void returns(F f, const char* fault) {
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    f();
+    done = true;
+  });
+  if (!within(60s, [&] { return done.load(); })) {
+    std::fprintf(stderr, "%s\n", fault);
+    std::abort();
+  }
+  t.join();
+}
+
+constexpr int kTenMinutes = 600000;
+
+// A server that is not there is said by the first attempt: connect waits for that attempt, not
+// for an answer's deadline (ten minutes here) nor for attempts after it.
 TEST(SoundOut, NoServerIsSaidAtOnce) {
   std::string why;
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(media::SoundOut::connect("quizhost-test", &why, "unix:/nonexistent/quizhost/native"), nullptr);
+  std::unique_ptr<media::SoundOut> connected;
+  returns(
+      [&] {
+        connected = media::SoundOut::connect("quizhost-test", &why, "unix:/nonexistent/quizhost/native", kTenMinutes);
+      },
+      "connect waited for more than the first attempt");
+  EXPECT_EQ(connected, nullptr);
   EXPECT_FALSE(why.empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
   // Opened, the output is there at once and says so soon, trying again.
   const auto out = media::SoundOut::open("quizhost-test", &why, "unix:/nonexistent/quizhost/native");
   ASSERT_NE(out, nullptr) << why;
-  EXPECT_TRUE(within(2s, [&] { return !out->problem().empty(); }));
+  EXPECT_TRUE(within(60s, [&] { return !out->problem().empty(); }));
   EXPECT_FALSE(out->ok());
   EXPECT_FALSE(out->found());
 }
@@ -149,21 +177,32 @@ class SilentServer {
 TEST(SoundOut, AServerThatNeverAnswersHoldsNoCaller) {
   SilentServer silent;
   ASSERT_TRUE(silent.ok());
-  const auto started = std::chrono::steady_clock::now();
-  const auto out = media::SoundOut::open("quizhost-test", nullptr, silent.server());
-  // What the GUI thread asks of the output returns at once while the server keeps it waiting.
+  // What the GUI thread asks of the output returns while the server keeps the attempt waiting for
+  // its answer (ten minutes): none of the calls waits for it.
+  std::unique_ptr<media::SoundOut> out;
   std::unique_ptr<media::Voice> voice;
-  if (out) {
-    voice = out->voice(tone(0.2), false);
-    voice->play();
-    EXPECT_FALSE(out->ok());
-    EXPECT_FALSE(voice->armed());
-    voice->stop();
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  bool ok = true, armed = true;
+  returns(
+      [&] {
+        out = media::SoundOut::open("quizhost-test", nullptr, silent.server(), kTenMinutes);
+        if (!out) return;
+        voice = out->voice(tone(0.2), false);
+        voice->play();
+        ok = out->ok();
+        armed = voice->armed();
+        voice->stop();
+      },
+      "a call on the output waited for the server's answer");
   ASSERT_NE(out, nullptr);
-  // The attempt is given up after its time (3 s), and tried again.
-  EXPECT_TRUE(within(10s, [&] { return out->problem() == "the sound server does not answer"; }));
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(armed);
+  EXPECT_TRUE(out->problem().empty()) << "the attempt was given up before its time: " << out->problem();
+  voice.reset();
+  out.reset();
+  // With the usual deadline (3 s) the attempt is given up, and tried again.
+  out = media::SoundOut::open("quizhost-test", nullptr, silent.server());
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(within(60s, [&] { return out->problem() == "the sound server does not answer"; }));
   EXPECT_FALSE(out->ok());
 }
 
@@ -176,7 +215,7 @@ bool armedWithin(const media::Voice& v, std::chrono::milliseconds ms) {
 // An output of the server, once it is up.
 std::unique_ptr<media::SoundOut> outputOf(const std::string& server) {
   std::unique_ptr<media::SoundOut> out = media::SoundOut::connect("quizhost-test", nullptr, server);
-  if (out && !within(10s, [&] { return out->ok(); })) out.reset();
+  if (out && !within(60s, [&] { return out->ok(); })) out.reset();
   return out;
 }
 
@@ -208,14 +247,14 @@ media::SoundOut* SoundOutWithServer::out_ = nullptr;
 
 TEST_F(SoundOutWithServer, ACueSoundsWholeAndAgainAfterAStop) {
   auto voice = out()->voice(tone(0.4), false);
-  ASSERT_TRUE(armedWithin(*voice, 10s));
+  ASSERT_TRUE(armedWithin(*voice, 60s));
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
   voice->play();
   ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
   // Heard out: armed again from its start, and played again.
   voice->stop();
-  ASSERT_TRUE(armedWithin(*voice, 10s));
+  ASSERT_TRUE(armedWithin(*voice, 60s));
   voice->play();
   rec.waitForSounds(2);
   const std::vector<double> heard = rec.stop();
@@ -227,24 +266,24 @@ TEST_F(SoundOutWithServer, AStopSilencesWhatTheServerHoldsAndAPausePlaysOnLater)
   // The whole 2 s cue is in the server's buffer as it starts: a stop must silence it all the same,
   // and its next start is from its start again.
   auto cue = out()->voice(tone(2), false);
-  ASSERT_TRUE(armedWithin(*cue, 10s));
+  ASSERT_TRUE(armedWithin(*cue, 60s));
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
   const double before = rec.seconds();
   cue->play();
   // Stopped once it has sounded a while (the recording has moved on half a second).
-  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > before + 0.5; }));
+  ASSERT_TRUE(within(60s, [&] { return rec.seconds() > before + 0.5; }));
   cue->stop();
   ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
-  ASSERT_TRUE(armedWithin(*cue, 10s));
+  ASSERT_TRUE(armedWithin(*cue, 60s));
   cue->play();
   ASSERT_EQ(rec.waitForSounds(2).size(), 2u);
   // Paused once it has sounded a while, and played on: the rest of a 1 s tone.
   auto paused = out()->voice(tone(1), false);
-  ASSERT_TRUE(armedWithin(*paused, 10s));
+  ASSERT_TRUE(armedWithin(*paused, 60s));
   const double third = rec.seconds();
   paused->play();
-  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > third + 0.4; }));
+  ASSERT_TRUE(within(60s, [&] { return rec.seconds() > third + 0.4; }));
   paused->pause();
   ASSERT_EQ(rec.waitForSounds(3).size(), 3u);
   paused->play();
@@ -261,8 +300,8 @@ TEST_F(SoundOutWithServer, AStopSilencesWhatTheServerHoldsAndAPausePlaysOnLater)
 TEST_F(SoundOutWithServer, AMutedVoiceGoesOnUnheard) {
   auto unseen = out()->voice(tone(0.5), false);
   auto voice = out()->voice(tone(2), false);
-  ASSERT_TRUE(armedWithin(*unseen, 10s));
-  ASSERT_TRUE(armedWithin(*voice, 10s));
+  ASSERT_TRUE(armedWithin(*unseen, 60s));
+  ASSERT_TRUE(armedWithin(*voice, 60s));
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
   unseen->mute(true);
@@ -271,11 +310,11 @@ TEST_F(SoundOutWithServer, AMutedVoiceGoesOnUnheard) {
   EXPECT_TRUE(rec.heard().empty());
   const double start = rec.seconds();
   voice->play();
-  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > start + 0.5; }));
+  ASSERT_TRUE(within(60s, [&] { return rec.seconds() > start + 0.5; }));
   voice->mute(true);
   ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
   const double muted = rec.seconds();
-  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > muted + 0.5; }));
+  ASSERT_TRUE(within(60s, [&] { return rec.seconds() > muted + 0.5; }));
   voice->mute(false);
   rec.waitForSounds(2);
   const std::vector<double> heard = rec.stop();
@@ -287,7 +326,7 @@ TEST_F(SoundOutWithServer, AMutedVoiceGoesOnUnheard) {
 TEST_F(SoundOutWithServer, ALoopStartsOverUntilStopped) {
   // 0.2 s of tone every 0.4 s.
   auto loop = out()->voice(tone(0.2, 0.4), true);
-  ASSERT_TRUE(armedWithin(*loop, 10s));
+  ASSERT_TRUE(armedWithin(*loop, 60s));
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
   loop->play();
@@ -335,10 +374,10 @@ TEST_F(SoundOutWithServer, AVoicePlayedFromWhereItsMovieIsSoundsTheRest) {
   ASSERT_EQ(rec.waitForSounds(1).size(), 1u);
   rest->stop();
   // Paused 0.3 s into what is left of it (1.3 s of a 2 s tone), then on from there.
-  ASSERT_TRUE(armedWithin(*rest, 10s));
+  ASSERT_TRUE(armedWithin(*rest, 60s));
   const double before = rec.seconds();
   rest->playFrom(700ms);
-  ASSERT_TRUE(within(10s, [&] { return rec.seconds() > before + 0.3; }));
+  ASSERT_TRUE(within(60s, [&] { return rec.seconds() > before + 0.3; }));
   rest->pause();
   ASSERT_EQ(rec.waitForSounds(2).size(), 2u);
   rest->play();
@@ -358,7 +397,7 @@ class SoundOutServerLife : public ::testing::Test {
   }
   // A cue of the voice, played, is heard whole on the server.
   static void heardWhole(media::Voice& voice, const std::string& server, const char* what) {
-    ASSERT_TRUE(armedWithin(voice, 10s)) << what;
+    ASSERT_TRUE(armedWithin(voice, 60s)) << what;
     Recorder rec(server);
     ASSERT_TRUE(rec.ok()) << what;
     voice.play();
@@ -382,21 +421,21 @@ TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
     auto played = out->voice(tone(0.3), false);
     auto armed = out->voice(tone(0.3), false);
     heardWhole(*played, sink.server(), "before the server went away");
-    ASSERT_TRUE(armedWithin(*armed, 10s));
+    ASSERT_TRUE(armedWithin(*armed, 60s));
 
     sink.kill9();
-    ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
+    ASSERT_TRUE(within(60s, [&] { return !out->ok(); }));
     EXPECT_TRUE(armed->lost());
     // Made while the server is away: armed once it is back.
     auto made = out->voice(tone(0.3), false);
     played->stop();
     ASSERT_TRUE(sink.start(!sinkLater));
 
-    ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server again";
+    ASSERT_TRUE(within(60s, [&] { return out->ok(); })) << "the output did not find the server again";
     if (sinkLater) {
       // Made on the connection while the server has no sink.
       auto late = out->voice(tone(0.3), false);
-      ASSERT_TRUE(within(10s, [&] { return armed->lost() && late->lost(); })) << "a stream was taken without a sink";
+      ASSERT_TRUE(within(60s, [&] { return armed->lost() && late->lost(); })) << "a stream was taken without a sink";
       ASSERT_TRUE(sink.addSink());
       heardWhole(*late, sink.server(), "a voice made while the server had no sink");
     }
@@ -410,31 +449,35 @@ TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
 // A voice heard when the server went away is heard again from where it is once the server is back,
 // not from its start: a looping backdrop in step with its picture, the rest of a long overlay.
 TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
+  // Long enough that its rest is still to come once a server started on busy cores takes
+  // connections again.
+  constexpr double kOverlay = 10;
   NullSink sink;
   ASSERT_TRUE(sink.start());
   const auto out = outputOf(sink.server());
   ASSERT_NE(out, nullptr);
-  auto overlay = out->voice(tone(4), false);
-  ASSERT_TRUE(armedWithin(*overlay, 10s));
+  auto overlay = out->voice(tone(kOverlay), false);
+  ASSERT_TRUE(armedWithin(*overlay, 60s));
   std::vector<double> heard;
   {
     Recorder rec(sink.server());
     ASSERT_TRUE(rec.ok());
     const double before = rec.seconds();
     overlay->play();
-    ASSERT_TRUE(within(10s, [&] { return rec.seconds() > before + 0.8; }));
+    ASSERT_TRUE(within(60s, [&] { return rec.seconds() > before + 0.8; }));
     sink.kill9();
     heard = rec.stop();
   }
-  const auto away = std::chrono::steady_clock::now();
-  ASSERT_TRUE(within(10s, [&] { return !out->ok(); }));
-  // The server is held away for 1.5 s while the overlay goes on unheard.
-  constexpr double kAway = 1.5;
-  ASSERT_TRUE(within(10s, [&] { return std::chrono::steady_clock::now() - away > kAway * 1s; }));
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(within(60s, [&] { return !out->ok(); }));
+  // The server is held away 1.5 s at the least while the overlay goes on unheard; it can take no
+  // connection before it is started, so the overlay goes on unheard at least as long as this.
+  ASSERT_TRUE(within(60s, [&] { return std::chrono::steady_clock::now() - killed > 1.5s; }));
+  const double away = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
   ASSERT_TRUE(sink.start());
   Recorder rec(sink.server());
   ASSERT_TRUE(rec.ok());
-  ASSERT_TRUE(within(15s, [&] { return out->ok(); }));
+  ASSERT_TRUE(within(60s, [&] { return out->ok(); }));
   rec.waitForSounds(1);
   const std::vector<double> after = rec.stop();
   ASSERT_EQ(heard.size(), 1u);
@@ -442,7 +485,7 @@ TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
   EXPECT_GT(heard[0], 0.5);
   // What sounded while the server was away is not heard again (the recording of a server killed
   // loses its last moments, a tenth of a second or two).
-  EXPECT_LT(heard[0] + after[0], 4 - kAway + 0.4) << "heard from its start again";
+  EXPECT_LT(heard[0] + after[0], kOverlay - away + 0.4) << "heard from its start again";
 }
 
 TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
@@ -450,11 +493,11 @@ TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
   std::string why;
   const auto out = media::SoundOut::open("quizhost-test", &why, sink.server());
   ASSERT_NE(out, nullptr) << why;
-  ASSERT_TRUE(within(10s, [&] { return !out->problem().empty(); }));
+  ASSERT_TRUE(within(60s, [&] { return !out->problem().empty(); }));
   EXPECT_FALSE(out->found());
   auto cue = out->voice(tone(0.3), false);
   ASSERT_TRUE(sink.start());
-  ASSERT_TRUE(within(15s, [&] { return out->ok(); })) << "the output did not find the server";
+  ASSERT_TRUE(within(60s, [&] { return out->ok(); })) << "the output did not find the server";
   EXPECT_TRUE(out->found());
   heardWhole(*cue, sink.server(), "a voice made before the server came");
 }

@@ -40,16 +40,16 @@ TEST(RoundBackgrounds, EachRoundScreensBackgroundShowsItsMovie) {
     EXPECT_EQ(back.movie(), r.app.path(c.movie));
     const std::optional<QColor> colour = RoundWithMovies::colourAt(c.movie);
     ASSERT_TRUE(colour);
-    // Shown once its page's frame has reached the window: allowed a minute, as a round screen's
-    // pages load one after another in the engine's one renderer, which on a machine whose every
-    // core is busy several times over takes seconds a page.
+    // Shown once its page's frame has reached the window: allowed the safety net, as a round
+    // screen's pages load one after another in the engine's one renderer, which on a machine whose
+    // every core is busy several times over took more than a minute for the screen.
     RoundWithMovies::Seen seen;
     (void)pumpUntil(
         [&] {
           seen = r.look("bbb", *colour);
           return seen.open > 0 && mostly(seen) && seen.drawn > 0;
         },
-        60000, 100);
+        kPagesWaitMs, 100);
     EXPECT_GT(seen.open, 0);
     EXPECT_GT(seen.drawn, 0);
     EXPECT_TRUE(mostly(seen)) << "of " << seen.open << " points in sight, " << seen.coloured
@@ -77,7 +77,7 @@ TEST(RoundBackgrounds, FirstJudgementStartsNoPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " " + c.button);
     RoundWithMovies r(c.screen);
-    ASSERT_TRUE(pumpUntil(settled, 120000));
+    ASSERT_TRUE(pumpUntil(settled, kPagesWaitMs));
     const std::size_t before = gui::moviePages().started;
     ASSERT_TRUE(r.clickOn(c.screen, c.button));
     const std::optional<QColor> colour = RoundWithMovies::colourAt(c.overlay);
@@ -88,9 +88,9 @@ TEST(RoundBackgrounds, FirstJudgementStartsNoPage) {
           seen = r.look("sh8", *colour);
           return seen.open > 0 && seen.drawn > 0;
         },
-        60000, 50);
+        kPagesWaitMs, 50);
     EXPECT_GT(seen.drawn, 0) << "the overlay is in sight";
-    EXPECT_TRUE(pumpUntil(settled, 60000));
+    EXPECT_TRUE(pumpUntil(settled, kPagesWaitMs));
     EXPECT_EQ(gui::moviePages().started, before) << "pages started by the judgement";
   }
 }

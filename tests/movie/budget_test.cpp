@@ -4,10 +4,8 @@
 // fill only the room under the ceiling of pages open.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QWebEngineView>
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,8 +22,9 @@ namespace {
 
 constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kGrey = 0x808080, kStage = 0x202020;
 constexpr int kCues = 10;  // more hidden players than the budget keeps for a hidden screen
-// How long a screen's pages may take to load and draw on a machine whose every core is busy.
-constexpr int kLoadMs = 120000;
+// The safety net of every wait: how long a screen's pages may take to load and draw, or be asked
+// back, on a machine whose every core is busy. A wait ends as soon as what it waits for happens.
+constexpr int kLoadMs = kPagesWaitMs;
 
 // A risk screen's kind of screen: backgrounds that play (Back, Back2, ...), hidden cue players
 // each given its movie (armed on pages of their own), a hidden overlay that names movies ahead
@@ -122,7 +121,7 @@ TEST(MovieBudget, AHiddenScreensPlayersGoFirstAndItsBackgroundWaitsForTheSwitchB
   TempDir dir;
   Stakes s(dir, 1, kCues);
   ASSERT_TRUE(pumpUntil([&] { return s.cuePages("ten") == kCues && s.backNow("ten") == QColor(kGreen); }, kLoadMs));
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   QWebEngineView* tenBack = s.pageOf("ten", "Back");
   ASSERT_TRUE(tenBack);
 
@@ -130,7 +129,7 @@ TEST(MovieBudget, AHiddenScreensPlayersGoFirstAndItsBackgroundWaitsForTheSwitchB
   ASSERT_TRUE(
       pumpUntil([&] { return s.cuePages("twenty") == kCues && s.backNow("twenty") == QColor(kBlue); }, kLoadMs));
   // The hidden screen gives back hidden players until the budget holds; its background stays.
-  EXPECT_TRUE(pumpUntil([&] { return s.cuePages("ten") < kCues; }, 30000))
+  EXPECT_TRUE(pumpUntil([&] { return s.cuePages("ten") < kCues; }, kLoadMs))
       << "the hidden screen still holds a page for each of its " << kCues << " hidden cues";
   EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
   // The shown screen's hidden players keep theirs, however many.
@@ -138,11 +137,9 @@ TEST(MovieBudget, AHiddenScreensPlayersGoFirstAndItsBackgroundWaitsForTheSwitchB
 
   // The stake switch back: its background's page shows at once, and its cues are armed again.
   s.switchFrom("twenty");
-  QElapsedTimer shown;
-  shown.start();
-  EXPECT_TRUE(pumpUntil([&] { return s.backNow("ten") == QColor(kGreen); }, 30000));
-  std::printf("the background shown %lld ms after the switch back\n", static_cast<long long>(shown.elapsed()));
-  EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
+  EXPECT_TRUE(pumpUntil([&] { return s.backNow("ten") == QColor(kGreen); }, kLoadMs))
+      << "the background never showed again after the switch back";
+  EXPECT_EQ(s.pageOf("ten", "Back"), tenBack) << "the background was shown on another page than the one it kept";
   EXPECT_TRUE(pumpUntil([&] { return s.cuePages("ten") == kCues; }, kLoadMs));
 }
 
@@ -152,23 +149,21 @@ TEST(MovieBudget, ABackgroundAskedBackShowsItsMovieAgainOnTheSwitchBack) {
   constexpr int kBacks = 10;
   TempDir dir;
   Stakes s(dir, kBacks, 0);
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   ASSERT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, kLoadMs));
   s.switchFrom("ten");
   ASSERT_TRUE(pumpUntil([&] { return s.allBacksShow("twenty", kBlue); }, kLoadMs));
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   const auto pages = [&] {
     int n = 0;
     for (const std::string& name : Stakes::backNames(kBacks)) n += s.pageOf("ten", name) != nullptr;
     return n;
   };
-  EXPECT_TRUE(pumpUntil([&] { return pages() < kBacks; }, 30000)) << "no background of the hidden screen asked back";
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  EXPECT_TRUE(pumpUntil([&] { return pages() < kBacks; }, kLoadMs)) << "no background of the hidden screen asked back";
+  ASSERT_TRUE(gui::waitForMovieFrames(kLoadMs));
   s.switchFrom("twenty");
-  QElapsedTimer shown;
-  shown.start();
-  EXPECT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, 30000));
-  std::printf("every background shown %lld ms after the switch back\n", static_cast<long long>(shown.elapsed()));
+  EXPECT_TRUE(pumpUntil([&] { return s.allBacksShow("ten", kGreen); }, kLoadMs))
+      << "a background asked back never showed its movie again after the switch back";
 }
 
 // A hidden screen's pages kept ahead go back whatever the budget (they would hold memory for
@@ -194,15 +189,17 @@ TEST(MovieBudget, AHiddenScreensPagesAheadGoAndSparesStayUnderTheCeiling) {
     s.switchFrom("ten");
     ASSERT_TRUE(
         until([&] { return s.allBacksShow("twenty", kBlue) && s.pagesIn("twenty", "Over") == kAhead; }, kLoadMs));
-    EXPECT_TRUE(until([&] { return s.pagesIn("ten", "Over") == 0; }, 30000))
+    EXPECT_TRUE(until([&] { return s.pagesIn("ten", "Over") == 0; }, kLoadMs))
         << "the hidden screen still holds its pages ahead";
     EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
     s.switchFrom("twenty");
-    EXPECT_TRUE(until([&] { return s.allBacksShow("ten", kGreen); }, 30000));
+    EXPECT_TRUE(until([&] { return s.allBacksShow("ten", kGreen); }, kLoadMs))
+        << "the backgrounds never showed again after the switch back";
     EXPECT_EQ(s.pageOf("ten", "Back"), tenBack);
     EXPECT_TRUE(until([&] { return s.pagesIn("ten", "Over") == kAhead; }, kLoadMs))
         << "the pages ahead were not loaded again when their screen showed";
-    EXPECT_TRUE(until([&] { return s.pagesIn("twenty", "Over") == 0; }, 30000));
+    EXPECT_TRUE(until([&] { return s.pagesIn("twenty", "Over") == 0; }, kLoadMs))
+        << "the screen hidden by the switch back still holds its pages ahead";
   }
   ASSERT_TRUE(until([] { return !gui::moviePages().settling; }, kLoadMs));
   EXPECT_LE(most, gui::caches::kPagesInAll);

@@ -89,7 +89,7 @@ std::vector<Watch> watch(RoundWithMovies& r, const std::string& screen, const st
     }
     return allDrawn;
   };
-  (void)pumpUntil(sample, 60000);
+  (void)pumpUntil(sample, kPagesWaitMs);
   return watches;
 }
 

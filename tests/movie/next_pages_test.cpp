@@ -100,11 +100,22 @@ struct Show : guitest::Program {
       if (auto* v = qobject_cast<QWebEngineView*>(o); v && v->isVisible()) top = v;
     return top;
   }
-  // Presses the console's button and runs until the round's intro shows its colour (a minute at
-  // most): whether it did.
+  // Runs until the console's next intro (the first round's) is prepared and ready to be taken, and
+  // no other page is prepared beside it (the safety net kPagesWaitMs at most): whether it was.
+  bool firstIntroPrepared() {
+    const QString intro = QString::fromStdString(app.path("\\first.swf"));
+    return pumpUntil(
+        [&] {
+          return gui::movie::preparedPages() == 1 &&
+                 (gui::movie::preparedReady(intro, true, false) || gui::movie::preparedReady(intro, true, true));
+        },
+        kPagesWaitMs);
+  }
+  // Presses the console's button and runs until the round's intro shows its colour (the safety
+  // net at most): whether it did.
   bool pressAndSee(const std::string& button, const std::string& round, unsigned colour) {
     press("zhujm", button);
-    return pumpUntil([&] { return introNow(round) == QColor(colour); }, 60000);
+    return pumpUntil([&] { return introNow(round) == QColor(colour); }, kPagesWaitMs);
   }
 };
 
@@ -112,17 +123,16 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   TempDir dir;
   Show s(dir);
   // Every page settled: the spares warm, the console's next intro prepared.
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  pumpFor(4000);
-  EXPECT_EQ(gui::movie::preparedPages(), 1u);
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
+  ASSERT_TRUE(s.firstIntroPrepared()) << "the console's next intro was never prepared alone";
   // A round the console does not name: its intro is loaded into a page as its screen shows.
   std::size_t before = gui::moviePages().loads;
   ASSERT_TRUE(s.pressAndSee("Second", "second", kRed)) << "the second round's intro never showed";
   EXPECT_GE(gui::moviePages().loads, before + 1) << "the second round's intro shown without a load";
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
   s.press("second", "Back");
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  pumpFor(4000);
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
+  ASSERT_TRUE(s.firstIntroPrepared()) << "the console's next intro was not prepared again on the way back";
   // The round it names: the page shown is the one prepared beside the console, already holding
   // the intro, and no movie is loaded into any page until it shows.
   QWebEngineView* prepared = s.pageSetAsideIn("zhujm");
@@ -132,8 +142,8 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   EXPECT_EQ(gui::moviePages().loads, before) << "a movie was loaded before the intro showed";
   EXPECT_EQ(s.pageOf("first", "Intro"), prepared) << "the intro is not shown on the page prepared for it";
   // The first round names no screen next: nothing stays prepared once its view had its chance.
-  pumpFor(4000);
-  EXPECT_EQ(gui::movie::preparedPages(), 0u);
+  EXPECT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 0; }, kPagesWaitMs))
+      << gui::movie::preparedPages() << " pages still prepared while the screen shown names none";
 }
 
 // Eats the paints of a widget while it lives: a window shown but not painted is not in sight.
@@ -150,9 +160,9 @@ class PaintHold : public QObject {
 TEST(MovieNext, APreparedIntroStartsOnlyOnceItsScreenIsInSight) {
   TempDir dir;
   Show s(dir);
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, 60000));
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, kPagesWaitMs));
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
   // The window is waited for as long as the test holds its paint.
   struct LongArrival {
     LongArrival() { gui::movie::windowArrivalMs = 600000; }
@@ -165,13 +175,14 @@ TEST(MovieNext, APreparedIntroStartsOnlyOnceItsScreenIsInSight) {
   QObject context;
   bool followed = false;
   gui::postAfterFrame(&context, [&followed] { followed = true; });
-  ASSERT_TRUE(pumpUntil([&followed] { return followed; }, 60000));
+  ASSERT_TRUE(pumpUntil([&followed] { return followed; }, kPagesWaitMs));
   EXPECT_FALSE(gui::movieViewPlays(s.widget("first", "Intro"))) << "the intro started before its screen was in sight";
   hold.reset();
   s.window("first")->update();
-  EXPECT_TRUE(pumpUntil([&s] { return gui::movieViewPlays(s.widget("first", "Intro")); }, 60000))
+  EXPECT_TRUE(pumpUntil([&s] { return gui::movieViewPlays(s.widget("first", "Intro")); }, kPagesWaitMs))
       << "the intro did not start once its screen was in sight";
-  EXPECT_TRUE(pumpUntil([&s] { return s.introNow("first") == QColor(kGreen); }, 60000)) << "the intro never showed";
+  EXPECT_TRUE(pumpUntil([&s] { return s.introNow("first") == QColor(kGreen); }, kPagesWaitMs))
+      << "the intro never showed";
 }
 
 // The window a prepared page waits in goes (the program's windows close) while the page is
@@ -180,19 +191,20 @@ TEST(MovieNext, APreparedPageOutlivesTheWindowItWaitedIn) {
   {
     TempDir dir;
     Show s(dir);
-    ASSERT_TRUE(gui::waitForMovieFrames(60000));
-    ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, 60000));
+    ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
+    ASSERT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 1; }, kPagesWaitMs));
   }
   TempDir dir;
   Show s(dir);
-  // The page prepared for the closed program's intro goes back once this one names its own.
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
-  pumpFor(4000);
-  EXPECT_EQ(gui::movie::preparedPages(), 1u);
+  // The page prepared for the closed program's intro goes back once this one names its own (its
+  // own intro is in another folder: ready, and alone, only once the old one has gone).
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
+  EXPECT_TRUE(s.firstIntroPrepared()) << gui::movie::preparedPages()
+                                      << " pages prepared: the closed program's intro was not given back";
   EXPECT_TRUE(s.pressAndSee("First", "first", kGreen)) << "the first round's intro never showed";
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
   s.press("first", "Back");
-  ASSERT_TRUE(gui::waitForMovieFrames(60000));
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
   EXPECT_TRUE(s.pressAndSee("Second", "second", kRed)) << "the second round's intro never showed";
 }
 

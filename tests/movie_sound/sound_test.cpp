@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "../gui/harness.h"
@@ -34,7 +35,7 @@ namespace {
 
 // Long enough for a machine whose every core is busy several times over; a wait ends as soon as
 // what it waits for happens.
-constexpr int kWithinMs = 60000;
+constexpr int kWithinMs = kPagesWaitMs;
 
 // The sound server, up before the program's sound output is made (once a process); with
 // QUIZHOST_TEST_SERVER_LATER=1 the output is made first, finds no server and keeps trying, and the
@@ -159,11 +160,20 @@ int heardAfterMs(const Recorder& rec, std::size_t mark) {
   return rec.firstHeardAfter(mark);
 }
 
-// Runs the program for ms: whether anything was heard meanwhile.
-bool heardWithin(const Recorder& rec, int ms) {
-  const std::size_t from = rec.mark();
-  pumpFor(ms);
-  return rec.heardBetween(from, rec.mark());
+// Runs the program until the recording has gone on `seconds` past the mark (the sink's own
+// time, not the test's clock: a starved recorder catches up on what the server kept for it).
+void recordOnFrom(const Recorder& rec, std::size_t mark, double seconds) {
+  const std::size_t until = mark + std::size_t(seconds * 100);
+  (void)pumpUntil([&] { return rec.mark() >= until; }, kWithinMs);
+}
+
+// Whether anything was heard in the blocks from one mark to another once the sound under way at
+// the first has ended (what played before the mark, which the recorder may still be behind on):
+// true when that sound never ends, or something sounds after it.
+bool heardAfterTheQuiet(const Recorder& rec, std::size_t from, std::size_t to) {
+  std::size_t quiet = from;
+  while (quiet < to && rec.heardBetween(quiet, quiet + 1)) ++quiet;
+  return quiet == to || rec.heardBetween(quiet, to);
 }
 
 // Two screens as a show has them: the hall's screen, with a looping backdrop and a cue its own
@@ -375,15 +385,20 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
   ASSERT_TRUE(firstHeard(s.widget("hall", "Backdrop")));
   // The cue's voice waits armed (its movie named ahead) before the screen is left.
   ASSERT_TRUE(pumpUntil([&] { return gui::movieViewHasVoice(s.widget("hall", "Cue"), s.cue); }, kWithinMs));
-  EXPECT_TRUE(heardWithin(*rec, 800)) << "the backdrop in sight is not heard";
+  EXPECT_GE(heardAfterMs(*rec, rec->mark()), 0) << "the backdrop in sight is not heard";
 
+  // From the screen's hiding on: the backdrop's sound then under way ends, and nothing follows.
   s.press("hall", "Leave");
   ASSERT_TRUE(s.app.isShown("next"));
   ASSERT_FALSE(s.app.isShown("hall"));
-  pumpFor(300);
-  // The cue starts 600 ms after the click and lasts 1.5 s.
-  EXPECT_FALSE(heardWithin(*rec, 2200)) << "the hidden screen is heard";
+  const std::size_t left = rec->mark();
+  // The cue starts 600 ms after the click (the hidden screen's timer), and lasts 1.5 s: the
+  // recording goes on 3 s past its start.
   const rt::Screen& hall = *s.app.find("hall");
+  ASSERT_TRUE(pumpUntil([&] { return hall.ctl("Cue").playCount() == 1; }, kWithinMs))
+      << "the hidden screen's timer never started its cue";
+  recordOnFrom(*rec, rec->mark(), 3.0);
+  EXPECT_FALSE(heardAfterTheQuiet(*rec, left, rec->mark())) << "the hidden screen is heard";
   EXPECT_TRUE(hall.ctl("Backdrop").playing());
   EXPECT_EQ(hall.ctl("Cue").playCount(), 1);
 
@@ -397,12 +412,21 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
 
 // Run each in a program of its own (ctest HeardBeforeLatePictures): the engine has just started,
 // and its first page compiles the player's code, so no movie's picture can come for a second or
-// more. A movie's sound does not wait for it. The bound tells a sound held for that picture from
-// one that starts at once on a busy machine too (a CI machine's other work, a renderer starting);
-// the 300 ms aim itself is measured in the real window (scripts/hear-rounds.sh).
+// more. A movie's sound does not wait for it: the test holds every page's report of a first frame
+// drawn, so that no picture can come at all until the sound has been heard. (How soon the sound
+// comes, the 300 ms aim, is measured in the real window: scripts/hear-rounds.sh.)
 namespace {
 
-constexpr int kBeforeAnyPictureMs = 700;
+// Holds the pages' reports of a first frame drawn while it lives; gone, it hands them on.
+struct PicturesHeld {
+  PicturesHeld() {
+    gui::movie::WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
+  }
+  ~PicturesHeld() {
+    gui::movie::WebPlayer::holdReports = nullptr;
+    gui::movie::WebPlayer::releaseReports();
+  }
+};
 
 const char* const kIntroScreen = R"(
 Form caption="序" size=9000,7000 back=&H404040
@@ -415,11 +439,14 @@ TEST(LatePicture, AnOverlayIsHeardOnItsClick) {
   Stage s(dir);
   const std::unique_ptr<Recorder> rec = listen();
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
-  const std::size_t click = rec->mark();
-  s.press("Go");
-  const int ms = heardAfterMs(*rec, click);
-  EXPECT_GE(ms, 0) << "never heard";
-  EXPECT_LT(ms, kBeforeAnyPictureMs) << "the overlay's sound waited for its picture";
+  {
+    PicturesHeld held;
+    const std::size_t click = rec->mark();
+    s.press("Go");
+    EXPECT_GE(heardAfterMs(*rec, click), 0) << "the overlay's sound waited for its picture";
+  }
+  EXPECT_TRUE(pumpUntil([&s] { return s.colourNow("Overlay") == QColor(kBlue); }, kWithinMs))
+      << "the overlay's picture never followed its sound";
 }
 
 TEST(LatePicture, AnIntroIsHeardAsItsScreenShows) {
@@ -431,11 +458,13 @@ TEST(LatePicture, AnIntroIsHeardAsItsScreenShows) {
   p.screen("intro", kIntroScreen, [intro](rt::Screen& s) { s.ctl("Intro").setMovie(intro); });
   const std::unique_ptr<Recorder> rec = listen();
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
-  const std::size_t shown = rec->mark();
-  p.show("intro");
-  const int ms = heardAfterMs(*rec, shown);
-  EXPECT_GE(ms, 0) << "never heard";
-  EXPECT_LT(ms, kBeforeAnyPictureMs) << "the intro's sound waited for its picture";
+  {
+    PicturesHeld held;
+    const std::size_t shown = rec->mark();
+    p.show("intro");
+    EXPECT_GE(heardAfterMs(*rec, shown), 0) << "the intro's sound waited for its picture";
+  }
+  EXPECT_TRUE(gui::waitForMovieFrames(kWithinMs)) << "the intro's picture never followed its sound";
 }
 
 }  // namespace
@@ -446,24 +475,35 @@ TEST(LatePicture, AnIntroIsHeardAsItsScreenShows) {
 // its own (ctest HeardAfterTheServer).
 namespace {
 
-// What the hall hears of one click, after the server has been back a second (time for every
-// voice's new stream); the bound is the one for sound that does not wait for a picture.
+// What the hall hears of one click once the server is back: each clicked control holds a voice of
+// its movie, and every voice has its stream again with its track handed over, so that the click's
+// start is only an uncork (nothing is made for it at the click).
 void heardOnClicks(Stage& s) {
   media::SoundOut* out = gui::movie::movieSoundOut();
   ASSERT_NE(out, nullptr) << "the server was not found";
   ASSERT_TRUE(pumpUntil([out] { return out->ok(); }, kWithinMs)) << "the output did not connect again";
-  pumpFor(1000);
   const std::unique_ptr<Recorder> rec = listen();
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
-  pumpFor(300);
-  for (const char* button : {"Sound", "Go"}) {
+  for (const auto& [button, control, movie] :
+       {std::tuple{"Sound", "Cue", "cue.swf"}, {"Go", "Overlay", "overlay.swf"}}) {
     SCOPED_TRACE(button);
+    EXPECT_TRUE(pumpUntil([&] { return gui::movieViewHasVoice(s.widget("stage", control), s.file(movie)); }, kWithinMs))
+        << "no voice of the movie waits for the click";
+    EXPECT_TRUE(pumpUntil([out] { return out->voicesReady(); }, kWithinMs)) << "the voices were not armed again";
+    // The hall quiet for a third of a second first (what clicks before the server's sink started
+    // is heard out), so that what is heard next is the click's.
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+          const std::size_t now = rec->mark();
+          return now >= 30 && !rec->heardBetween(now - 30, now);
+        },
+        kWithinMs))
+        << "the hall never went quiet";
+    const std::size_t ended = rec->heard().size();
     const std::size_t click = rec->mark();
     s.press(button);
-    const int ms = heardAfterMs(*rec, click);
-    EXPECT_GE(ms, 0) << "never heard";
-    EXPECT_LT(ms, kBeforeAnyPictureMs) << "heard late";
-    pumpFor(1500);  // the cue (0.5 s) over before the next click
+    EXPECT_GE(heardAfterMs(*rec, click), 0) << "never heard";
+    EXPECT_TRUE(pumpUntil([&] { return rec->heard().size() > ended; }, kWithinMs)) << "its sound never ended";
   }
 }
 
@@ -529,22 +569,27 @@ TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
   p.screen("intro", kLongIntroScreen, [intro](rt::Screen& s) { s.ctl("Intro").setMovie(intro); });
   p.show("intro");
   ASSERT_TRUE(gui::waitForMovieFrames(kWithinMs));
+  // Started once the test knows of the first frame, which came a little before: the movie has
+  // played at least as long as this says, whenever it is read.
   QElapsedTimer sinceFirstFrame;
   sinceFirstFrame.start();
   // The server comes while the movie plays, a good part of it over.
   pumpFor(3000);
+  const double playedBeforeTheServer = double(sinceFirstFrame.elapsed()) / 1000;
   NullSink& sink = *SoundServer::sink();
   ASSERT_TRUE(sink.start());
   const std::unique_ptr<Recorder> rec = listen();
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
-  // Where the recording began, counted from the first frame.
-  const double recording = double(sinceFirstFrame.elapsed()) / 1000 - rec->seconds();
   ASSERT_TRUE(pumpUntil([&] { return rec->firstHeardAfter(0) >= 0; }, kWithinMs)) << "the movie was never heard";
-  ASSERT_TRUE(pumpUntil([&] { return !rec->heard().empty(); }, kWithinMs));
-  // When its sound ended, counted from the movie's first frame: with the movie, give or take the
-  // time the first frame took to reach the test.
-  const double endedAt = recording + rec->firstHeardAfter(0) / 1000.0 + rec->heard().front();
-  EXPECT_NEAR(endedAt, kSeconds, 1.0) << "heard from its start, or not with the movie";
+  ASSERT_TRUE(pumpUntil([&] { return !rec->heard().empty(); }, kWithinMs)) << "the movie's sound never ended";
+  const double endSeen = double(sinceFirstFrame.elapsed()) / 1000;
+  // From where the movie was: no longer than what was left of it when the server came, counted in
+  // the sink's own time (from its start it would last the whole movie).
+  EXPECT_LE(rec->heard().front(), kSeconds - playedBeforeTheServer + 0.2)
+      << "heard from its start, not from where the movie was when the server came";
+  // With the movie: its end is seen no sooner than the movie's own end, give or take the time the
+  // first frame took to reach the test (seen late, it is only later).
+  EXPECT_GE(endSeen, kSeconds - 1.0) << "its sound ended before the movie";
 }
 
 }  // namespace

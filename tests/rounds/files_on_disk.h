@@ -40,6 +40,20 @@ inline std::string readAll(const std::string& path) {
   return ss.str();
 }
 
+// A journal of 64 MB of junk lines after one whole line (`whole`): how many junk lines it holds.
+inline std::size_t writeJunkJournal(const std::string& path, const std::string& whole) {
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  for (int i = 0; i < 1000; ++i) block += "junk\tline\tthat\tproves\tnothing\tat\tall " + std::to_string(i) + "\n";
+  out << whole;
+  std::size_t lines = 0;
+  while (static_cast<std::size_t>(out.tellp()) < (64u << 20)) {
+    out << block;
+    lines += 1000;
+  }
+  return lines;
+}
+
 // Everything the message boxes of this run said.
 inline std::string said(const testsupport::Harness& h) {
   std::string all;

@@ -1,7 +1,7 @@
 // What the last run could not store, across starts: the journal beside each database, read and
 // stored by the program's own start, damaged journals and databases, a field the score table
 // lacks, and another program holding the database's lock while the show runs.
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,9 +11,11 @@
 #include "files_on_disk.h"
 #include "platform/unsaved_journal.h"
 #include "round_fixture.h"
+#include "support/lock_waits.h"
 #include "support/write_lock.h"
 
 using namespace roundtest;
+using testsupport::LockWaits;
 using testsupport::WriteLock;
 using namespace filestest;
 
@@ -22,6 +24,10 @@ namespace {
 std::string journalOf(Harness& h) { return platform::journalPath(h.dbPath(Db::Contest)); }
 
 void writeJournal(Harness& h, const std::string& text) { std::ofstream(journalOf(h), std::ios::binary) << text; }
+
+// What a save second under another program's lock may ask SQLite to wait for it, in all: a few
+// writes, each waiting its busy timeout (2 ms), far below a stall anyone sees.
+constexpr std::int64_t kLockWaitMsPerSecond = 20;
 
 void exitProgram(Harness& h, const std::string& screen) {
   ASSERT_TRUE(h.menu(screen, "返回>退出"));
@@ -294,9 +300,12 @@ TEST_F(Journal, AMissingScoreFieldHoldsBackOnlyItself) {
 }
 
 // Another program holding the database's lock costs the show's clock no visible stall: a save
-// second with three records waiting ends within a fraction of a second.
+// second with three records waiting asks SQLite to wait for the lock a few milliseconds at most
+// (each write its busy timeout, SqliteStoreFactory::kGuiBusyMs), counted as the sleeps asked for.
+// (The second's own time is a figure of bench/save_bench.cpp, BM_SaveTick/locked:1.)
 TEST_F(Journal, ALockedDatabaseDoesNotStallTheShow) {
   for (int g = 1; g <= 12; ++g) setScore(g, "100");
+  LockWaits waits;  // the round's connections are opened with it
   openRound();
   const std::string cj = h.dbPath(Db::Contest);
   WriteLock lock(cj, WriteLock::Writer);
@@ -305,14 +314,9 @@ TEST_F(Journal, ALockedDatabaseDoesNotStallTheShow) {
   h.app().unsavedChanges().keep({cj, "shzh", 0, {{"比赛名称", "决赛"}}});
   ASSERT_TRUE(click("La3"));
   ASSERT_TRUE(click("jjf3"));  // pending: the score record waits too
-  using Clock = std::chrono::steady_clock;
-  auto best = Clock::duration::max();
-  for (int i = 0; i < 3; ++i) {
-    const auto t0 = Clock::now();
-    h.advance(1000);
-    best = std::min(best, Clock::now() - t0);
-  }
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(best).count(), 150);
+  waits.restart();
+  h.advance(3000);
+  EXPECT_LE(waits.askedMs(), 3 * kLockWaitMsPerSecond) << "the save seconds waited for the lock";
   EXPECT_EQ(h.app().unsavedCount(), 2u);
   lock.release();
   h.advance(1000);
@@ -389,44 +393,37 @@ TEST(DatabaseGone, AScoreJudgedAfterTheFileWentIsToldAndKept) {
 }
 
 // A journal of 64 MB of junk lines with one whole line among them: the start stores the whole
-// line within seconds and names the junk by its first lines and its count; a score that waits
-// for the lock afterwards is journalled without reading or copying the junk again, and the next
-// start names the junk again.
+// line and names the junk by its first lines and its count, and sets the junk aside once, so that
+// a score that waits for the lock afterwards is journalled without reading or copying the junk
+// again: the journal then holds that score alone, and the junk set aside is not written again by
+// the score's rewrite nor by the seconds that retry it. The next start names the junk again. (How
+// long such a start takes is a figure of bench/save_bench.cpp, BM_StartWithJunkJournal.)
 TEST(JournalOfJunk, TheStartAndEveryRewriteStayQuick) {
-  using Clock = std::chrono::steady_clock;
-  auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
   Harness h;
   const std::string cj = h.dbPath(Db::Contest);
-  std::size_t lines = 0;
-  {
-    std::ofstream out(platform::journalPath(cj), std::ios::binary);
-    std::string block;
-    for (int i = 0; i < 1000; ++i) block += "junk\tline\tthat\tproves\tnothing\tat\tall " + std::to_string(i) + "\n";
-    out << line("01", "0", "成绩4", "140");
-    while (static_cast<std::size_t>(out.tellp()) < (64u << 20)) {
-      out << block;
-      lines += 1000;
-    }
-  }
-  auto t0 = Clock::now();
+  const std::size_t lines = writeJunkJournal(platform::journalPath(cj), line("01", "0", "成绩4", "140"));
   h.start();
-  const auto started = Clock::now() - t0;
-  EXPECT_LT(ms(started), 10000);
   EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "140");
   EXPECT_LT(said(h).size(), 4096u);
   EXPECT_NE(said(h).find("共 " + std::to_string(lines) + " 行无法读出"), std::string::npos) << said(h);
+  const std::string aside = platform::damagedLinesPath(cj);
+  ASSERT_TRUE(std::filesystem::exists(aside));
+  const auto asideSize = std::filesystem::file_size(aside);
+  const auto asideWritten = std::filesystem::last_write_time(aside);
+  EXPECT_GE(asideSize, 64u << 20) << "the junk was not set aside whole";
 
   h.open("bida1");
   h.advance(5000);
   WriteLock lock(cj, WriteLock::Writer);
   ASSERT_TRUE(h.click("bida1", "La3"));
-  t0 = Clock::now();
   ASSERT_TRUE(h.click("bida1", "jjf3"));  // waits: the journal is written in this event
-  EXPECT_LT(ms(Clock::now() - t0), 1000);
-  EXPECT_NE(readAll(journalOf(h)).find("成绩3\t110"), std::string::npos);
-  t0 = Clock::now();
+  const std::string journal = readAll(journalOf(h));
+  EXPECT_NE(journal.find("成绩3\t110"), std::string::npos);
+  EXPECT_LT(journal.size(), 4096u) << "the junk was copied into the rewritten journal";
   h.advance(3000);  // three retries and save seconds
-  EXPECT_LT(ms(Clock::now() - t0), 1500);
+  EXPECT_LT(std::filesystem::file_size(journalOf(h)), 4096u);
+  EXPECT_EQ(std::filesystem::file_size(aside), asideSize) << "the junk set aside was written again";
+  EXPECT_EQ(std::filesystem::last_write_time(aside), asideWritten) << "the junk set aside was written again";
   lock.release();
   h.messages.clear();
   h.restart();

@@ -62,8 +62,8 @@ class NullSink {
             config.c_str(), log.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    if (!withSink) return within(std::chrono::seconds(20), [this] { return pactl("info"); });
-    return within(std::chrono::seconds(20), [this] {
+    if (!withSink) return within(std::chrono::seconds(60), [this] { return pactl("info"); });
+    return within(std::chrono::seconds(60), [this] {
       const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
       pa_simple* s = pa_simple_new(server_.c_str(), "quizhost-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format,
                                    nullptr, nullptr, nullptr);
@@ -126,7 +126,7 @@ class Recorder {
   Recorder& operator=(const Recorder&) = delete;
   // Whether the recording runs: an idle null sink may take a second or two to pass on its sound.
   bool ok() const {
-    return rec_ && within(std::chrono::seconds(10), [this] { return seconds() > 0.2; });
+    return rec_ && within(std::chrono::seconds(60), [this] { return seconds() > 0.2; });
   }
   // The seconds recorded so far.
   double seconds() const { return mark() / 100.0; }
@@ -156,13 +156,13 @@ class Recorder {
   }
   // Waits (generously) until n sounds have ended.
   std::vector<double> waitForSounds(std::size_t n) const {
-    within(std::chrono::seconds(20), [&] { return heard().size() >= n; });
+    within(std::chrono::seconds(60), [&] { return heard().size() >= n; });
     return heard();
   }
   // Waits until `more` seconds more have been recorded.
   void recordOn(double more) const {
     const double until = seconds() + more;
-    within(std::chrono::seconds(20), [&] { return seconds() >= until; });
+    within(std::chrono::seconds(60), [&] { return seconds() >= until; });
   }
   // Stops, and gives the lengths of what sounded, in seconds, in order.
   std::vector<double> stop() {

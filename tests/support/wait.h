@@ -20,6 +20,12 @@
 #include <cstdlib>
 #include <thread>
 
+// The safety net of a wait for player pages in the movie tests: a dozen pages loading at once
+// each compile the player's 14 MB of code, and on a machine whose every core is busy several times
+// over (load 45 on 8 cores: each page waited 20 s for its load and more) that took longer than two
+// minutes. Only a fault reaches it.
+constexpr int kPagesWaitMs = 600000;
+
 template <class Cond>
 bool within(std::chrono::milliseconds bound, Cond cond) {
   for (auto end = std::chrono::steady_clock::now() + bound;;
