@@ -29,21 +29,9 @@ rounds=${2:-3}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-endgame.XXXXXX")
-# A sound server of the script's own (a null sink), as a show laptop has one: the program then
-# plays the movies' sound itself, and a cue that is only heard takes no page. With
-# QUIZHOST_NO_SOUND_SERVER=1 none is started (movies keep the player's sound, each cue its page).
+# A sound server of the script's own, or none with QUIZHOST_NO_SOUND_SERVER=1 (null-sink.sh).
 source "$here/null-sink.sh"
-cleanup() {
-  qh_sink_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-if [ "${QUIZHOST_NO_SOUND_SERVER:-}" = 1 ]; then
-  unset PULSE_SERVER
-  export QUIZHOST_PLAYER_SOUND=1
-else
-  qh_sink_start "$work/sound"
-fi
+qh_show_sound "$work"
 prog=$work/prog
 mkdir -p "$prog"
 "$tones" fill "$prog" "$work/tones.txt" >/dev/null

@@ -9,6 +9,11 @@
 #                         through `TONES record` (quizhost-tones), which also writes WAV.clock
 #   qh_record_stop        ends the recording
 #   qh_sink_stop          ends the recording, if any, and the daemon started here
+#   qh_show_sound WORK    for the scripts that measure the show: a daemon in WORK/sound, as a show
+#                         laptop has one (the program then plays the movies' sound itself, and a
+#                         cue that is only heard takes no page), or none with
+#                         QUIZHOST_NO_SOUND_SERVER=1 (movies keep the player's sound, each cue its
+#                         page); the daemon is ended and WORK removed when the script exits
 #
 # Needs pulseaudio and pulseaudio-utils.
 QH_SINK_PID=
@@ -69,5 +74,17 @@ qh_sink_stop() {
     kill "$QH_SINK_PID" 2>/dev/null || true
     wait "$QH_SINK_PID" 2>/dev/null || true
     QH_SINK_PID=
+  fi
+}
+
+qh_show_sound() {
+  local work=$1
+  # shellcheck disable=SC2064 # the folder as it is named now
+  trap "qh_sink_stop; rm -rf '$work'" EXIT
+  if [ "${QUIZHOST_NO_SOUND_SERVER:-}" = 1 ]; then
+    unset PULSE_SERVER
+    export QUIZHOST_PLAYER_SOUND=1
+  else
+    qh_sink_start "$work/sound"
   fi
 }

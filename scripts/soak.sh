@@ -8,19 +8,27 @@
 #
 # Writes OUTDIR/soak.csv (seconds, movies started, PSS MB of the process tree) and prints the
 # growth in MB per 100 movies over the second half of the run (the first half is the warm-up:
-# pages filled, code compiled) and over the whole run. Runs on the display in DISPLAY, or
-# offscreen without one.
+# pages filled, code compiled) and over the whole run, and OUTDIR/memory.txt: every 10 s the
+# distinct memory of the tree with each process's own and anonymous part (tools/memory.cpp). Runs
+# on the display in DISPLAY, or offscreen without one. With a sound server of the script's own (a
+# null sink), as a show has one; none with QUIZHOST_NO_SOUND_SERVER=1 (movies keep the player's
+# sound). With QUIZHOST_CPUS set (e.g. 0,1) the program and the web engine's processes run on those
+# cores only (taskset), the sampling outside them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 drive=$root/build/tools/quizhost-drive
 tones=$root/build/tools/quizhost-tones
+memory=$root/build/tools/quizhost-memory
+pin=()
+[ -z "${QUIZHOST_CPUS:-}" ] || pin=(taskset -c "$QUIZHOST_CPUS")
 out=${1:?usage: soak.sh OUTDIR [CYCLES]}
 cycles=${2:-100}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-soak.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$here/null-sink.sh"
+qh_show_sound "$work"
 prog=$work/prog
 mkdir -p "$prog"
 "$tones" fill "$prog" "$work/tones.txt" >/dev/null
@@ -51,8 +59,10 @@ tree_pss() {
     awk '{s += $1} END {print s + 0}'
 }
 
-"$drive" "$prog" "$work/soak.steps" --events "$out/soak.events" >"$out/soak.log" 2>&1 &
+"${pin[@]}" "$drive" "$prog" "$work/soak.steps" --events "$out/soak.events" >"$out/soak.log" 2>&1 &
 pid=$!
+"$memory" "$pid" 10000 >"$out/memory.txt" &
+watch=$!
 start=$(date +%s.%N)
 echo "seconds,movies,pss_mb" >"$out/soak.csv"
 seen=0
@@ -68,6 +78,7 @@ while kill -0 "$pid" 2>/dev/null; do
   fi
 done
 wait "$pid" || true
+wait "$watch" 2>/dev/null || true
 awk -F, 'NR > 1 { t[++n] = $2; m[n] = $3 }
   function slope(a, b,   i, sx, sy, sxx, sxy, k) {
     for (i = a; i <= b; ++i) { sx += t[i]; sy += m[i]; sxx += t[i] * t[i]; sxy += t[i] * m[i]; ++k }

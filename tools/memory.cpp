@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,13 +28,18 @@
 
 namespace {
 
-// The process and its descendants, each with the index of its parent (the root: -1).
+// The process and its descendants, each with the index of its parent (the root: -1). A thread's
+// children file lists only the children that thread started: the engine starts its helper
+// processes (the audio service) from a thread of its own, so every thread's list is read.
 std::vector<std::pair<int, int>> tree(int root) {
   std::vector<std::pair<int, int>> all{{root, -1}};
   for (std::size_t i = 0; i < all.size(); ++i) {
-    const std::string pid = std::to_string(all[i].first);
-    std::ifstream tasks("/proc/" + pid + "/task/" + pid + "/children");
-    for (int child; tasks >> child;) all.emplace_back(child, int(i));
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(all[i].first) + "/task", error)) {
+      std::ifstream children(task.path() / "children");
+      for (int child; children >> child;) all.emplace_back(child, int(i));
+    }
   }
   return all;
 }

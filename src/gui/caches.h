@@ -1,8 +1,10 @@
 // Every cache the display keeps of what it draws, in one place: its limit and how it makes room.
 //
-// Pictures (picture files, the faces of the built-in art, captions too large for Qt's glyph
-// cache) share Qt's pixmap cache under one budget: when it is full, the pictures least recently
-// used leave first (Qt's own rule). Nothing else in the program sets that budget.
+// Pictures (picture files, the faces of the built-in art) share Qt's pixmap cache under one budget:
+// when it is full, the pictures least recently used leave first (Qt's own rule). Nothing else in
+// the program sets that budget. Captions too large for Qt's glyph cache are pictures too, kept
+// apart under a budget of their own, the least recently used leaving first: a show draws a new
+// one at every score that has not been shown yet, and those do not push the show's pictures out.
 //
 // Tables of small things that cost more to work out again than to keep (the name a face's picture
 // is kept under, a caption's layout, a font's line metrics, a movie file's stage colour) hold up to their own limit; a
@@ -25,6 +27,9 @@ namespace gui::caches {
 // Qt's pixmap cache, in KiB: a show's tile pictures and backgrounds, the stage's backdrop (a few
 // MB alone) and a few screens of faces and large captions.
 inline constexpr int kPicturesKiB = 64 * 1024;
+// The pictures of large captions, in KiB (label_view.cpp): a score label's caption is about 60 KB,
+// so some 270 of them, many times what a screen shows and draws ahead (a marker per group).
+inline constexpr int kCaptionPicturesKiB = 16 * 1024;
 // Tables, in entries.
 inline constexpr qsizetype kFaceNames = 4096;       // faces' picture names (art.cpp)
 inline constexpr qsizetype kCaptionLayouts = 2048;  // captions laid out (text.cpp); a show has a few hundred
@@ -61,6 +66,10 @@ inline constexpr std::size_t kKeptVoicesPerControl = 3;
 bool findPicture(const QString& key, QPixmap* out);
 // Keeps a picture under `key`, within kPicturesKiB.
 void keepPicture(const QString& key, const QPixmap& picture);
+
+// A caption's picture kept under `key`, as findPicture and keepPicture within kCaptionPicturesKiB.
+bool findCaption(const QString& key, QPixmap* out);
+void keepCaption(const QString& key, const QPixmap& picture);
 
 // A table of up to `Limit` entries that starts again empty when it is full.
 template <class Key, class Value, qsizetype Limit>

@@ -1,12 +1,16 @@
 // Faces and captions are kept once drawn or laid out; what is drawn from them must be what drawing
 // afresh gives, for every caption, size, state and width asked for in turn.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "gui/art.h"
+#include "gui/caches.h"
 #include "gui/look.h"
 #include "gui/text.h"
 #include "harness.h"
@@ -102,13 +106,16 @@ TEST(PaintCache, AKeptCaptionFollowsItsTextWidthAndWrap) {
 
 namespace {
 
+// A screen with one label in a large font (its captions kept as pictures).
+constexpr const char* kBigLabel = R"(
+Form caption="大字" size=6000,4000 back=&HFFFFFF style=sizable
+Label Big at=300,300,2295,2055 font=宋体,105,bold fore=&HFF transparent align=center caption="①"
+)";
+
 // A caption in a large font is kept as a picture: what the label shows follows its text and colour.
 TEST(PaintCache, ALargeCaptionFollowsItsTextAndColour) {
   guitest::Program p;
-  p.screen("big", R"(
-Form caption="大字" size=6000,4000 back=&HFFFFFF style=sizable
-Label Big at=300,300,2295,2055 font=宋体,105,bold fore=&HFF transparent align=center caption="①"
-)");
+  p.screen("big", kBigLabel);
   rt::Screen& s = p.show("big");
   QWidget* label = p.widget("big", "Big");
   auto look = [&] { return label->grab().toImage(); };
@@ -124,6 +131,37 @@ Label Big at=300,300,2295,2055 font=宋体,105,bold fore=&HFF transparent align=
   EXPECT_NE(one, two);
   EXPECT_NE(two, blue);
   EXPECT_EQ(look(), one);
+}
+
+// A score shown in a large font is a picture kept per caption. Through a long show whose scores
+// never repeat (a new caption at every judgement) the pictures kept fill the captions' budget and
+// stay within it: the memory they hold stops growing there.
+TEST(PaintCache, LargeCaptionsKeptStayWithinTheirBudget) {
+  guitest::Program p;
+  p.screen("big", kBigLabel);
+  rt::Screen& s = p.show("big");
+  QWidget* label = p.widget("big", "Big");
+  label->grab();
+  const qreal ratio = label->devicePixelRatioF();
+  const qint64 picture = qint64(label->width() * ratio) * qint64(label->height() * ratio) * 4;
+  const qint64 budget = qint64(gui::caches::kCaptionPicturesKiB) * 1024;
+  // Twice as many captions as the budget holds.
+  const int captions = int(2 * budget / picture) + 1;
+  auto held = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+  };
+  const qint64 before = held();
+  qint64 most = 0;
+  for (int i = 1; i <= captions; ++i) {
+    p.run([&] { s.ctl("Big").setText(std::to_string(i)); });
+    label->grab();  // paints the label, as the window does
+    most = std::max(most, held() - before);
+  }
+  // Kept: the budget filled...
+  EXPECT_GE(most, budget * 3 / 4);
+  // ...and no more than it, with some slack for the heap and the picture being drawn.
+  EXPECT_LE(most, budget + 16 * picture + 4 * 1024 * 1024);
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include <QWebEngineView>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "../gui/harness.h"
 #include "../gui/show.h"
@@ -348,8 +351,31 @@ TEST(HeardMovies, APreparedIntroIsHeardWithItsPicture) {
   EXPECT_TRUE(firstHeard(p.widget("round", "Intro"))) << "the intro was never heard";
 }
 
+// The engine's audio in the processes this program started: the audio output threads of its
+// player processes and its audio service process, each counted once.
+int engineAudio() {
+  int found = 0;
+  std::vector<std::string> pids{std::to_string(getpid())};
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    const std::filesystem::path proc = "/proc/" + pids[i];
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(proc / "task", error)) {
+      std::ifstream children(task.path() / "children"), comm(task.path() / "comm");
+      for (std::string child; children >> child;) pids.push_back(child);
+      std::string name;
+      if (i > 0 && std::getline(comm, name) && name.rfind("AudioOutputDev", 0) == 0) ++found;
+    }
+    std::ifstream cmdline(proc / "cmdline");
+    const std::string args((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    if (args.find("AudioService") != std::string::npos) ++found;
+  }
+  return found;
+}
+
 // On a round screen, as the operator plays it: the cue players hold no page from the screen's
-// load to a judgement, and the judgement's cue is heard.
+// load to a judgement, and the judgement's cue is heard. The movies whose sound the program plays,
+// cues, overlays and spares alike, make nothing of the engine's audio: no output stream at the
+// server, so neither an audio thread in a player's process nor the engine's audio service.
 TEST(HeardMovies, ARoundsCuePlayersHoldNoPage) {
   NEEDS_SOUND_SERVER();
   guitest::Show show("bida1", [](guitest::Show& sh) {
@@ -370,6 +396,7 @@ TEST(HeardMovies, ARoundsCuePlayersHoldNoPage) {
   ASSERT_TRUE(show.clickOn("bida1", "jjf1"));  // group 1 correct: the correct cue sounds
   EXPECT_TRUE(firstHeard(show.g.widget("bida1", "ShockwaveFlash2"))) << "the correct cue was not heard";
   EXPECT_EQ(pagesHeld(), 0);
+  EXPECT_EQ(engineAudio(), 0) << "a player made the engine's audio output";
 }
 
 // A screen that the next one replaces while it stays loaded is not heard: neither its looping

@@ -236,7 +236,7 @@ void WebPlayer::run(const QString& js) {
 
 void WebPlayer::warm() {
   loadPending_ = true;
-  pending_ = QStringLiteral("quizhost.load(-1, '%1', 'play', false, '#000000', false, '#000000')")
+  pending_ = QStringLiteral("quizhost.load(-1, '%1', 'play', false, '#000000', true, '#000000')")
                  .arg(QLatin1String(kBlankMovieUrl));
   flush();
 }

@@ -53,7 +53,7 @@ class CaptionLabel : public QLabel {
     }
     const QString key = keyPrefix_ + caption;
     QPixmap kept;
-    if (caches::findPicture(key, &kept)) return kept;
+    if (caches::findCaption(key, &kept)) return kept;
     kept = QPixmap(size() * ratio);
     kept.setDevicePixelRatio(ratio);
     kept.fill(Qt::transparent);
@@ -61,7 +61,7 @@ class CaptionLabel : public QLabel {
     cp.setPen(colour());
     drawCaptionText(cp, QRectF(area), caption, font(), alignment(), wrap, VAlign::Top);
     cp.end();
-    caches::keepPicture(key, kept);
+    caches::keepCaption(key, kept);
     ++bigCaptionsDrawn_;
     return kept;
   }

@@ -151,6 +151,8 @@
     load(t, url, mode, byClock, colour, muted, stage) {
       drop();
       document.body.style.background = colour;
+      // The player made for this movie has a sound of its own only if the program does not play it.
+      window.quizhostPlayerSound = !muted;
       const el = window.RufflePlayer.newest().createPlayer();
       const m = cur = { el, t, mode, byClock, muted, meta: false, drawn: false, failed: false, paused: false, clock: 0,
                         stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)) };

@@ -26,6 +26,22 @@ window.RufflePlayer.config = {
   backgroundExecutionMode: "mainThread",
   logLevel: "error",
 };
+// A player gets its own audio context (the player's sound, an output stream the engine keeps
+// open and running while the player lives) only for a movie loaded with it: a movie whose sound
+// the program plays is loaded with window.quizhostPlayerSound false: its player is refused a context and
+// the player then runs without sound of its own. The player's code keeps the constructor it finds
+// as it loads, so the choice is made here, at each construction.
+window.quizhostPlayerSound = true;
+if (window.AudioContext) {
+  const EngineAudio = window.AudioContext;
+  window.AudioContext = class extends EngineAudio {
+    constructor(options) {
+      if (!window.quizhostPlayerSound) throw new DOMException("the program plays this movie's sound", "NotAllowedError");
+      super(options);
+    }
+  };
+  window.webkitAudioContext = window.AudioContext;
+}
 // The engine's fetch() does not reach the program's own scheme; XMLHttpRequest does. The player
 // fetches its code and the movies through this, and nothing else: a movie has no network. The
 // reply is taken as a blob: the engine streams it to the compiler or the player as it is, where an
