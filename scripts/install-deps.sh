@@ -10,6 +10,8 @@ pkgs=(
   ninja-build
   qt6-base-dev libxcb1-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   qt6-webengine-dev libqt6webenginecore6-bin
+  # Qt's own texts in Chinese: the standard buttons of the message boxes, the file dialogs
+  qt6-translations-l10n
   libsqlite3-dev libasound2-dev zlib1g-dev liblzma-dev libmpg123-dev
   # movies' sound played by the program itself through the sound server
   libpulse-dev

@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("quizhost"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   qapp.setQuitOnLastWindowClosed(false);
+  gui::useChineseStandardTexts();
   if (argc < 3) return usage();
   const std::string dir = argv[1], scriptFile = argv[2];
   std::string eventsFile;

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  gui::useChineseStandardTexts();
   if (argc < 4) return usage();
   const std::string dir = argv[1], screen = argv[2], out = argv[3];
 

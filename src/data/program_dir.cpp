@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,15 +68,21 @@ ProgramDirChoice chooseProgramDir(const std::string& given, const std::string& e
 
 ProgramDirLock::ProgramDirLock(const std::string& programDir) {
   const std::string content = programPath(programDir, kContentFolder);
-  path_ = content + "/.quizhost.lock";
   std::error_code ec;
   fs::create_directories(content, ec);
-  // Read-only is enough for flock; never through a link put there in its place.
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // The content folder itself is held (the program folder where the content folder cannot be
+  // made): nobody deletes or replaces a folder's own descriptor, anyone who can read the folder
+  // can hold it, and every path to it (a link, a second mount) holds the same one.
+  path_ = fs::is_directory(content, ec) || !fs::is_directory(programDir, ec) ? content : programDir;
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
-    problem_ = "cannot make the lock " + path_ + ": " + std::strerror(errno);
+    problem_ = "cannot open the folder " + path_ + " to hold it: " + std::strerror(errno);
     return;
   }
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0)
+    id_ = std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+          std::to_string(static_cast<unsigned long long>(st.st_ino));
   int r;
   do r = ::flock(fd_, LOCK_EX | LOCK_NB);
   while (r != 0 && errno == EINTR);
@@ -86,7 +93,7 @@ ProgramDirLock::ProgramDirLock(const std::string& programDir) {
   if (errno == EWOULDBLOCK) {
     state_ = State::Taken;
   } else {
-    problem_ = "cannot lock " + path_ + ": " + std::strerror(errno);
+    problem_ = "cannot hold the folder " + path_ + ": " + std::strerror(errno);
   }
   ::close(fd_);
   fd_ = -1;
@@ -94,6 +101,12 @@ ProgramDirLock::ProgramDirLock(const std::string& programDir) {
 
 ProgramDirLock::~ProgramDirLock() {
   if (fd_ >= 0) ::close(fd_);  // lets the lock go
+}
+
+std::string notHeldText(const std::string& programDir) {
+  return "无法确认这个文件夹上没有另一个本程序在运行：\n" + programDir +
+         "\n同一个文件夹上只能运行一个程序，否则两个程序会互相覆盖对方存入的成绩。"
+         "请确认没有另一个本程序在这个文件夹上运行。";
 }
 
 std::string alreadyRunningText(const std::string& programDir) {

@@ -29,18 +29,19 @@ ProgramDirChoice chooseProgramDir(const std::string& given, const std::string& e
 
 // One copy of the program at a time on a program folder's content: two copies on the same
 // databases each judge from the score they read and store over the other's judgement. The hold is
-// an advisory lock (flock) on `.quizhost.lock` in the content folder (created with the folder when
-// missing), taken before anything of the folder is opened and kept while this object lives. The
-// system lets it go when the process ends however it ends (kill -9 included), so a killed copy
-// leaves nothing that holds the next start back; the file itself stays and means nothing alone.
-// Processes the program starts (the web engine's) do not inherit it. Copies on other folders
-// (other content folders) are not held back.
+// an advisory lock (flock) on the content folder's own descriptor (the folder is created when
+// missing; the program folder is held where it cannot be), taken before anything of the folder is
+// opened and kept while this object lives. A folder's descriptor cannot be deleted or replaced
+// under a running copy, and any user who can read the folder can take it, so a second copy is kept
+// out whatever becomes of the files in it. The system lets it go when the process ends however it
+// ends (kill -9 included), so a killed copy holds nothing back. Processes the program starts (the
+// web engine's) do not inherit it. Copies on other folders are not held back.
 class ProgramDirLock {
  public:
   enum class State {
     Held,      // this process holds the folder
     Taken,     // another process holds it: this one must not open the show
-    Unlocked,  // the lock could not be made (a folder that cannot be written): see problem()
+    Unlocked,  // the folder could not be held (it cannot be opened or locked): see problem()
   };
   explicit ProgramDirLock(const std::string& programDir);
   ~ProgramDirLock();
@@ -48,7 +49,11 @@ class ProgramDirLock {
   ProgramDirLock& operator=(const ProgramDirLock&) = delete;
 
   State state() const { return state_; }
+  // The folder held.
   const std::string& path() const { return path_; }
+  // The folder's identity (device and inode), the same by every path to it; empty when it could
+  // not be opened.
+  const std::string& id() const { return id_; }
   // Why the lock could not be made (Unlocked), for the log.
   const std::string& problem() const { return problem_; }
 
@@ -56,10 +61,13 @@ class ProgramDirLock {
   int fd_ = -1;
   State state_ = State::Unlocked;
   std::string path_;
+  std::string id_;
   std::string problem_;
 };
 
 // What the operator of a second copy is told, in the program's words.
 std::string alreadyRunningText(const std::string& programDir);
+// What the operator is told when the folder could not be held.
+std::string notHeldText(const std::string& programDir);
 
 }  // namespace data

@@ -4,8 +4,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTranslator>
 #include <QWindow>
 #include <algorithm>
 
@@ -442,6 +444,18 @@ std::function<void(const std::string&, const std::string&, rt::MessageIcon)> qtM
     QMessageBox box(i, qs(title), qs(text), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
   };
+}
+
+bool useChineseStandardTexts() {
+  static QTranslator* translator = [] {
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (t->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(t))
+      return t;
+    delete t;
+    return static_cast<QTranslator*>(nullptr);
+  }();
+  return translator != nullptr;
 }
 
 std::function<bool(const std::string&)> withBuiltInArt(std::function<bool(const std::string&)> fileExists) {

@@ -114,6 +114,10 @@ bool renderScreenToPng(Gui& gui, const std::string& screen, const std::string& f
 
 // The program's message box: modal, with the runtime's icon.
 std::function<void(const std::string&, const std::string&, rt::MessageIcon)> qtMessageBox();
+// Qt's own texts (the standard buttons "确定", "取消", the file dialogs) in Chinese, as the show
+// speaks, from Qt's translations where they are installed. After the QApplication is made; false
+// when the translations are missing (the texts stay English).
+bool useChineseStandardTexts();
 // Whether a picture or movie exists: built-in art always does; otherwise the file test given.
 std::function<bool(const std::string&)> withBuiltInArt(std::function<bool(const std::string&)> fileExists);
 

@@ -95,24 +95,7 @@ QString metricAlike(const QString& name) {
 
 }  // namespace
 
-namespace {
-
-// Qt thickens a face that has no bold of its own only below 64 pixels unless this is set; the
-// Chinese stand-in has none, so a larger bold caption (a judge's name at 72 pt) would come out in
-// thin strokes next to the bold ones below it. Set before the first font is made, so every font
-// engine sees it.
-void boldAtEverySize() {
-  static const bool set = [] {
-    if (qEnvironmentVariableIsEmpty("QT_NO_SYNTHESIZED_BOLD_LIMIT")) qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
-    return true;
-  }();
-  (void)set;
-}
-
-}  // namespace
-
 QFont fontOf(const rt::Font& f) {
-  boldAtEverySize();
   QFont q;
   QString name = qs(f.name).trimmed();
   QStringList families;

@@ -20,10 +20,13 @@
 
 #include "data/program_dir.h"
 #include "gui/art.h"
+#include "gui/environment.h"
 #include "gui/gui.h"
 #include "gui/movie/player.h"
 #include "gui/movie/sound.h"
+#include "gui/running_copy.h"
 #include "gui/sample_art.h"
+#include "gui/screen_view.h"
 #include "platform/textfile.h"
 #include "startup.h"
 
@@ -35,6 +38,11 @@
 #endif
 
 namespace {
+
+// How long a second start waits for the running copy's answer, and how long its box stays when
+// none came.
+constexpr int kRunningCopyAnswerMs = 2000;
+constexpr int kRunningCopyBoxMs = 60000;
 
 // SIGTERM's handler only writes a byte here; the event loop reads it and ends the program.
 int termPipe[2] = {-1, -1};
@@ -89,12 +97,16 @@ void endOnTerm(QObject* owner, rt::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything starts a thread: after this the environment is never changed.
+  gui::setProgramEnvironment();
   catchTerm();
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quizhost"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setWindowIcon(gui::programIcon());
+  if (!gui::useChineseStandardTexts())
+    std::cerr << "quizhost: Qt's Chinese translations are missing: its own buttons say English\n";
   // The runtime decides when the program ends, not the last window.
   qapp.setQuitOnLastWindowClosed(false);
 
@@ -106,16 +118,28 @@ int main(int argc, char** argv) {
   const std::string dir = choice.dir;
   if (!choice.problem.empty()) std::cerr << "quizhost: " << choice.problem << "\n";
   // One copy of the program on a folder's content, held until the end: a second copy on the same
-  // folder is told so and ends, before it opens anything of the folder or starts the player.
+  // folder asks the running one to raise its window and ends, before it opens anything of the
+  // folder or starts the player. When the running copy does not answer (still starting, or hung),
+  // the second one says so in a box on top of every window that closes by itself.
   const data::ProgramDirLock lock(dir);
   if (lock.state() == data::ProgramDirLock::State::Taken) {
     const std::string text = data::alreadyRunningText(dir);
     std::cerr << "quizhost: " << text << "\n";
+    if (gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs)) {
+      std::cerr << "quizhost: the running copy's window was raised\n";
+      return 1;
+    }
     onTermSignal(&qapp, [] {});
-    gui::qtMessageBox()("程序已在运行", text, rt::MessageIcon::Warning);
+    gui::showOnTopBox(QStringLiteral("程序已在运行"), QString::fromStdString(text), kRunningCopyBoxMs);
     return 1;
   }
   if (!lock.problem().empty()) std::cerr << "quizhost: " << lock.problem() << "\n";
+  // A second start on this folder raises the show's front window (a box open over it first). Open
+  // from here on, so a knock during the start waits for the first event loop (the start box's).
+  std::function<QWidget*()> shown = [] { return nullptr; };
+  gui::RunningCopyDoor door(
+      gui::runningCopyDoor(lock.id()), [&shown] { return shown(); }, &qapp);
+  door.onKnock = [] { std::cerr << "quizhost: a second start on this folder: the show's window is raised\n"; };
   // The player's engine and the first page start before anything else: the splash's movie is the
   // first to play, and the engine, the page and the player's code take seconds on a busy machine.
   gui::warmMoviePlayer(QString::fromStdString(dir));
@@ -140,6 +164,10 @@ int main(int argc, char** argv) {
   options.quitOnEnd = true;
   gui::Gui g(app, options);
   endOnTerm(&qapp, app);
+  shown = [&app, &g]() -> QWidget* {
+    rt::Screen* front = app.active();
+    return front ? g.window(front->name()) : nullptr;
+  };
   // Changes the last run could not store, then the first screen.
   const std::size_t logged = program.problems().size();
   if (!program.start()) {
@@ -148,9 +176,13 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = logged; i < program.problems().size(); ++i)
     std::cerr << "quizhost: " << program.problems()[i] << "\n";
-  // Said once, over the first screen, when the program directory cannot be written.
+  // Said once, over the first screen, when the program directory cannot be written, and when the
+  // folder could not be held against a second copy.
   if (!choice.problem.empty())
     QTimer::singleShot(0, &qapp, [&] { app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning); });
+  if (lock.state() == data::ProgramDirLock::State::Unlocked)
+    QTimer::singleShot(0, &qapp,
+                       [&] { app.messageBox("无法锁定文件夹", data::notHeldText(dir), rt::MessageIcon::Warning); });
   if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
     QTimer::singleShot(seconds * 1000, &qapp, [&] { app.dispatch([&] { app.endProgram(); }); });
   g.sync();

@@ -94,6 +94,13 @@ TEST(ProgramDir, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
   EXPECT_EQ(state, 'h');
   EXPECT_EQ(data::ProgramDirLock(show).state(), State::Taken);
   EXPECT_EQ(data::ProgramDirLock(other).state(), State::Held);
+  // The folder itself is held: by another path to it, and with every file in it gone.
+  fs::create_directory_symlink(show, tmp.file("link"));
+  fs::remove_all(tmp.file("show/动画录像图片存放处/.quizhost.lock"));
+  const data::ProgramDirLock byLink(tmp.file("link"));
+  EXPECT_EQ(byLink.state(), State::Taken);
+  EXPECT_EQ(byLink.id(), data::ProgramDirLock(show).id());
+  EXPECT_NE(byLink.id(), data::ProgramDirLock(other).id());
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
 

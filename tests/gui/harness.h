@@ -33,7 +33,9 @@ inline QApplication& qapp() {
         qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& ctx, const QString& msg) {
           if (!msg.startsWith(QLatin1String("This plugin does not support"))) previous(t, ctx, msg);
         });
-    return new QApplication(argc, argv);
+    auto* a = new QApplication(argc, argv);
+    gui::useChineseStandardTexts();
+    return a;
   }();
   return *app;
 }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "gui/environment.h"
 #include "gui/movie/page_pool.h"
 #include "gui/movie/player.h"
 #include "gui/movie/web_player.h"
@@ -185,17 +186,13 @@ void prepareMoviePlayer() {
   static bool done = false;
   if (done) return;
   done = true;
-  applyEngineEnvironment();
+  setProgramEnvironment();
   QWebEngineUrlScheme scheme(movie::kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
                   QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(scheme);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  // The engine's sandbox refuses to run as root.
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   // The engine's report of its start-up settings is for its own developers.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }

@@ -25,8 +25,9 @@ class QWidget;
 
 namespace gui {
 
-// Before QApplication: registers the URL scheme and sets the engine's switches (sandbox off when
-// running as root, GPU off, sound without a user gesture). Safe to call more than once.
+// Before QApplication and before any thread: sets the program's environment
+// (gui::setProgramEnvironment: the engine's switches among it, sandbox off when running as root, GPU
+// off, sound without a user gesture) and registers the URL scheme. Safe to call more than once.
 void prepareMoviePlayer();
 // The engine's switches and its processes' malloc settings, added to what the environment
 // (QTWEBENGINE_CHROMIUM_FLAGS, GLIBC_TUNABLES) already holds; adding them again changes nothing.

@@ -80,8 +80,8 @@ class TextArea : public QPlainTextEdit {
 
 // The runtime owns the text and the caret; the view owns only what part of the text is in sight.
 // A box with a scroll bar can be scrolled with the bar and the mouse wheel without touching the
-// runtime. While the box has the runtime's focus the caret's line is kept in sight (where the
-// next typed character goes); a box without the focus shows new text from its top, as the
+// runtime. While the box has the runtime's focus and is not locked the caret's line is kept in
+// sight (where the next typed character goes); any other box shows new text from its top, as the
 // start of a question or a record is what is read.
 class MultiLineBoxView : public ControlView {
  public:
@@ -125,19 +125,28 @@ class MultiLineBoxView : public ControlView {
       replaceDifference(edit_->document(), held_, t.text);
       held_ = t.text;
     }
+    // The caret is followed only in a box the operator types into: a locked box (the usage notes,
+    // a question) keeps its place when the focus comes to it, and new text in it reads from its top.
+    const bool typing = c_.screen().focus() == &c_ && !c_.locked;
+    const bool startedTyping = typing && !typing_;
+    typing_ = typing;
     QTextCursor cur = edit_->textCursor();
     const int caret = std::min<int>(t.caret, edit_->document()->characterCount() - 1);
     const bool caretMoved = cur.position() != caret || cur.hasSelection();
     if (caretMoved) {
+      // Qt scrolls a moved caret into sight at once; a box not typed into stays where it was.
+      QScrollBar *v = edit_->verticalScrollBar(), *h = edit_->horizontalScrollBar();
+      const int atV = v->value(), atH = h->value();
       cur.setPosition(caret);
       edit_->setTextCursor(cur);
+      if (!typing) {
+        v->setValue(atV);
+        h->setValue(atH);
+      }
     }
-    const bool focused = c_.screen().focus() == &c_;
-    const bool gainedFocus = focused && !focused_;
-    focused_ = focused;
-    if (focused && (textChanged || caretMoved || gainedFocus))
+    if (typing && (textChanged || caretMoved || startedTyping))
       edit_->pending = TextArea::Reveal::Caret;
-    else if (!focused && textChanged)
+    else if (!typing && textChanged)
       edit_->pending = TextArea::Reveal::Top;
 
     Qt::Alignment a = horizontal(c_.align);
@@ -162,8 +171,8 @@ class MultiLineBoxView : public ControlView {
   }
 
   TextArea* edit_;
-  QString held_;  // the text the document holds
-  bool focused_ = false;
+  QString held_;         // the text the document holds
+  bool typing_ = false;  // the box has the focus and takes typed text
 };
 
 }  // namespace

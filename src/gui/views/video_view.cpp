@@ -1,9 +1,7 @@
 // A video: played through Qt Multimedia, its player made on first use.
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -16,20 +14,6 @@
 namespace gui {
 
 namespace {
-
-// Qt's GStreamer media backend crashes on making a player when GStreamer's base plugins are
-// missing; the FFmpeg backend carries its own decoders. Chosen once, before the first player,
-// unless QT_MEDIA_BACKEND says otherwise.
-void chooseMediaBackend() {
-  static const bool chosen = [] {
-    if (!qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) return false;
-    QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/multimedia"));
-    if (plugins.entryList({QStringLiteral("*ffmpegmediaplugin*")}, QDir::Files).isEmpty()) return false;
-    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    return true;
-  }();
-  (void)chosen;
-}
 
 class VideoView : public ControlView {
  public:
@@ -70,7 +54,6 @@ class VideoView : public ControlView {
  private:
   // The player is made on first use: screens with an idle video cost nothing.
   void start() {
-    chooseMediaBackend();
     video_ = new QVideoWidget(box_);
     box_->layout()->addWidget(video_);
     player_ = new QMediaPlayer(box_);
