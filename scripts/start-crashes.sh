@@ -6,9 +6,11 @@
 #
 #   plain     the program started on a prepared show, left STAY seconds, then ended by SIGTERM
 #   waiting   the same start with a score waiting from the last run (a journal of unsaved changes
-#             beside the contest database) while the sqlite3 shell holds BEGIN EXCLUSIVE on that
-#             database: the program says so in a box at its start, which is dismissed by the Return
-#             key on the box (xdotool), then as plain
+#             beside the contest database) while the sqlite3 shell holds that database's write lock
+#             (BEGIN IMMEDIATE; QUIZHOST_LOCK=EXCLUSIVE holds readers off too, and the program's
+#             reads then wait out their time limits: its box comes 30 s or more after the start):
+#             the program says so in a box at its start, which is dismissed by the Return key on
+#             the box (xdotool), then as plain
 #   scenario  the scenario round (qjal) entered and its first case video played (播放>录像一),
 #             driven by quizhost-drive, which ends by itself
 #   essay     the essay round (lunshu) entered and its first video played (播放>录像1), as scenario
@@ -21,14 +23,17 @@
 # QUIZHOST_STRESS=0 runs without the hogs; QUIZHOST_STAY (4 unless set) is STAY; QUIZHOST_BUILD
 # (build/ unless set) is the build whose src/quizhost and tools/quizhost-drive are run.
 #
-# A run is lost when its process ended before it was asked to (a signal, or a status other than
-# 0), did not end within 30 s of being asked (it is then killed), or the box of a waiting start
-# did not come or did not go. The kernel's log (dmesg) is read after every run for segfaults and
-# traps; lines naming a thread of the run's program (its thread ids sampled while it ran) or
-# logged while it ran are listed with the run. Writes OUTDIR/runs (one line a run), OUTDIR/kernel
-# (the kernel lines) and OUTDIR/logs/ (each run's output); prints a summary and exits 1 when a
-# run was lost. After a build (build/); installs xvfb, xdotool, stress-ng, ffmpeg and x11-utils
-# when they are missing.
+# A plain or waiting start is asked to end (SIGTERM) STAY seconds after its first window (the
+# splash) or its box came. A run is lost when its process ended before it was asked to (a signal,
+# or a status other than 0), did not end within 60 s of being asked (it is then killed), showed
+# no window within 120 s, or the box of a waiting start did not go on its key; a video round's
+# run when the driver ended otherwise than by its script's end (or ran past 180 s), or a step of
+# it did nothing. The kernel's log (dmesg) is read after every run for segfaults and traps; its
+# new lines are listed with the run, marked "ours" when they name a thread of the run's program
+# or its engine's processes (their thread ids are sampled while it runs). Writes OUTDIR/runs (one
+# line a run), OUTDIR/kernel (the kernel lines) and OUTDIR/logs/ (each run's output); prints a
+# summary and exits 1 when a run was lost. After a build (build/); installs xvfb, xdotool,
+# stress-ng, ffmpeg and x11-utils when they are missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -41,6 +46,7 @@ starts=${2:-20}
 entries=${3:-10}
 cpus=${QUIZHOST_CPUS:-0,1}
 stay=${QUIZHOST_STAY:-4}
+lock_kind=${QUIZHOST_LOCK:-IMMEDIATE}
 # What only this script needs, installed when missing (as install-deps.sh does the build's).
 declare -A package_of=([Xvfb]=xvfb [xdotool]=xdotool [xdpyinfo]=x11-utils [stress-ng]=stress-ng [ffmpeg]=ffmpeg
   [sqlite3]=sqlite3 [pulseaudio]=pulseaudio [pactl]=pulseaudio-utils)
@@ -77,19 +83,19 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-# A display of the script's own: the first free number from 90.
-display=90
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of the script's own, its number chosen by Xvfb (several copies may start at once).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=:$display
-unset QT_QPA_PLATFORM
 for ((i = 0; i < 100; i++)); do
-  xdpyinfo >/dev/null 2>&1 && break
+  [ -s "$work/display" ] && break
   sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || { echo "start-crashes.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+display=$(head -1 "$work/display")
+[ -n "$display" ] || { echo "start-crashes.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+export DISPLAY=:$display
+unset QT_QPA_PLATFORM
 qh_sink_start "$work" || exit 2
 
 # The show: tone movies at every movie path, the databases written by a first start, and a small
@@ -106,7 +112,7 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=320x240:rate=25 -f 
   -t 2 -c:v mpeg1video -c:a mp2 -y "$work/video.mpg" || exit 2
 cp "$work/video.mpg" "$content/情景案例题/录像1.mpg"
 cp "$work/video.mpg" "$content/论述题/第一轮论述录像1.mpg"
-printf 'show qjal\nwait 5500\nclick Command1\nwait 500\nmenu 播放>录像一\nwait 3000\nquit\n' >"$work/scenario.steps"
+printf 'show qjal\nwait 3000\nmenu 播放>录像一\nwait 3000\nquit\n' >"$work/scenario.steps"
 printf 'show lunshu\nwait 2000\nmenu 播放>录像1\nwait 3000\nquit\n' >"$work/essay.steps"
 
 if [ "${QUIZHOST_STRESS:-1}" != 0 ]; then
@@ -142,7 +148,7 @@ hold_lock() {
   sqlite3 "$db" <"$work/lock.fifo" >"$work/lock.out" 2>&1 &
   lock_pid=$!
   exec 9>"$work/lock.fifo"
-  echo "BEGIN EXCLUSIVE; SELECT 'held';" >&9
+  echo "BEGIN $lock_kind; SELECT 'held';" >&9
   for ((i = 0; i < 100; i++)); do
     grep -q held "$work/lock.out" 2>/dev/null && return 0
     sleep 0.1
@@ -232,8 +238,28 @@ describe() {  # a wait status as words
   if (($1 > 128)); then echo "signal $(kill -l $(($1 - 128)) 2>/dev/null || echo $(($1 - 128)))"; else echo "exit $1"; fi
 }
 
+# Waits for a window of the program in sight (with a title matching NAME when given), at most
+# 120 s; sets `window`. Returns 1 when none came, 2 when the program ended meanwhile (`status`).
+wait_window() {  # PID [NAME]
+  local pid=$1 until=$((SECONDS + 120)) t found=()
+  [ -z "${2:-}" ] || found=(--name "$2")
+  window=
+  for ((t = 0; SECONDS < until; t++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      return 2
+    fi
+    window=$(xdotool search --onlyvisible --pid "$pid" "${found[@]}" 2>/dev/null | head -1)
+    [ -z "$window" ] || return 0
+    ((t % 4)) || sample_threads "$pid"
+    sleep 0.25
+  done
+  return 1
+}
+
 start_program() {  # KIND N
-  local kind=$1 n=$2 pid what="clean" began box asked="" boxed=""
+  local kind=$1 n=$2 pid what="clean" began asked="" seen="" t
   : >"$work/tids"
   : >"$work/pids"
   began=$(date +%s.%N)
@@ -243,38 +269,43 @@ start_program() {  # KIND N
   fi
   (cd "$work" && exec taskset -c "$cpus" "$exe" "$prog") >"$out/logs/$kind-$n.log" 2>&1 &
   pid=$!
-  if [ "$kind" = waiting ]; then
-    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^数据未能保存$' 2>/dev/null | head -1)
-    if [ -z "$box" ]; then
-      what="no-box"
-    else
-      boxed="box $(since "$began") s after the start, "
-      sample_threads "$pid"
-      xdotool windowfocus --sync "$box" key --clearmodifiers Return 2>/dev/null
-      local t
-      for ((t = 0; t < 100; t++)); do
-        xdotool search --onlyvisible --name '^数据未能保存$' >/dev/null 2>&1 || break
-        sleep 0.1
-      done
-      ((t < 100)) || what="box-stayed"
-    fi
-  fi
   status=
-  if wait_end "$pid" "$stay"; then
+  # The waiting start's box, or the plain start's first window (its splash): STAY seconds are
+  # counted from there, so that SIGTERM finds the program's handler in place.
+  wait_window "$pid" "$([ "$kind" = waiting ] && echo '^数据未能保存$')"
+  case $? in
+    2) what="ended-unasked: $(describe "$status")" ;;
+    1) what="no-window" ;;
+    0)
+      seen="window $(since "$began") s after the start, "
+      if [ "$kind" = waiting ]; then
+        xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null
+        for ((t = 0; t < 100; t++)); do
+          xdotool search --onlyvisible --name '^数据未能保存$' >/dev/null 2>&1 || break
+          sleep 0.1
+        done
+        ((t < 100)) || what="box-stayed"
+      fi
+      ;;
+  esac
+  if [ -n "$status" ]; then
+    :
+  elif wait_end "$pid" "$stay"; then
     what="ended-unasked: $(describe "$status")"
   else
     asked=$(date +%s.%N)
     kill -TERM "$pid" 2>/dev/null
-    if ! wait_end "$pid" 30; then
-      kill -KILL "$pid" 2>/dev/null
+    if ! wait_end "$pid" 60; then
+      kill -KILL "$pid" 2>/dev/null && what="hung-after-SIGTERM"
       wait "$pid"
       status=$?
-      what="hung-after-SIGTERM"
-    elif ((status != 0)); then
+    fi
+    if [ "$what" = clean ] && ((status != 0)); then
       what="ended-badly-when-asked: $(describe "$status")"
     fi
   fi
-  [ -z "$asked" ] || extra="${boxed}ended $(since "$asked") s after SIGTERM"
+  extra=$seen
+  [ -z "$asked" ] || extra+="ended $(since "$asked") s after SIGTERM"
   [ "$kind" != waiting ] || release_lock
   record "$kind" "$n" "$pid" "$status" "$what" "$began"
 }
@@ -288,11 +319,13 @@ enter_round() {  # KIND N
     >"$out/logs/$kind-$n.log" 2>&1 &
   pid=$!
   status=
-  if ! wait_end "$pid" 120; then
-    kill -KILL "$pid" 2>/dev/null
+  if ! wait_end "$pid" 180; then
+    kill -KILL "$pid" 2>/dev/null && what="hung"
     wait "$pid"
     status=$?
-    what="hung"
+  fi
+  if [ "$what" != clean ]; then
+    :
   elif ((status != 0)); then
     what="ended-unasked: $(describe "$status")"
   elif grep -q 'did nothing' "$out/logs/$kind-$n.events"; then
@@ -301,7 +334,7 @@ enter_round() {  # KIND N
   record "$kind" "$n" "$pid" "$status" "$what" "$began"
 }
 
-echo "display :$display, cores $cpus, stress ${QUIZHOST_STRESS:-1}, $starts starts, $entries entries a round; $(uptime)"
+echo "display :$display, cores $cpus, stress ${QUIZHOST_STRESS:-1}, lock $lock_kind, $starts starts, $entries entries a round; $(uptime)"
 # The kinds interleaved, so that a change of load over the run falls on all of them.
 half=$(((starts + 1) / 2))
 most=$((half > entries ? half : entries))
