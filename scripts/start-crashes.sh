@@ -217,7 +217,9 @@ record() {  # KIND N PID STATUS WHAT START_EPOCH
   runs[$kind]=$((${runs[$kind]:-0} + 1))
   left=$(end_leftovers)
   ((left == 0)) || { [ "$what" != clean ] || what="left-$left-engine-processes"; }
-  news=$(kernel_news)
+  # Not in a subshell: the count of lines seen moves on.
+  kernel_news >"$work/news"
+  news=$(<"$work/news")
   if [ -n "$news" ]; then
     local tid line
     while read -r line; do
