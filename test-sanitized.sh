@@ -13,7 +13,7 @@
 #          reported, as its own allocation stack holds no frame of those libraries.
 #   The web engine's processes (QtWebEngineProcess, not built by us) are not instrumented; the
 #   movie player's tests, which run them, are not among these.
-# Takes about as long as the build of the whole tree (docs/PERFORMANCE.md, "Sanitized build").
+# A long build: docs/PERFORMANCE.md, "Sanitized build", says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/as-owner.sh

@@ -201,9 +201,15 @@ wait_end() {
 # Ends what a run left behind (the web engine's processes of an ended program, by their ids) and
 # says how many there were.
 end_leftovers() {
-  local p left=()
-  for p in $(sort -u "$work/pids" 2>/dev/null); do
-    grep -qs QtWebEngineProcess "/proc/$p/cmdline" && left+=("$p")
+  local p left=() t
+  # An engine process still ending (a busy machine) is given ten seconds.
+  for ((t = 0; t < 20; t++)); do
+    left=()
+    for p in $(sort -u "$work/pids" 2>/dev/null); do
+      grep -qs QtWebEngineProcess "/proc/$p/cmdline" && left+=("$p")
+    done
+    [ ${#left[@]} -gt 0 ] || break
+    sleep 0.5
   done
   [ ${#left[@]} -eq 0 ] || kill -KILL "${left[@]}" 2>/dev/null
   echo ${#left[@]}
