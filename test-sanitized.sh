@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Qt-free layers' tests (runtime, platform, media, data) and every round's tests, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (QUIZHOST_SANITIZE) in a build directory of
+# their own, build-san/, and run headless. A report of either stops the test it is in, which fails.
+#
+#   ./test-sanitized.sh [CTEST-ARGS...]     (e.g. -R Journal to run some of them)
+#
+# The sanitizers' settings:
+#   UBSan  halt_on_error: undefined behaviour fails its test, not a line in a log nobody reads.
+#   ASan   leak detection on, with scripts/sanitizer-leaks.supp: allocations that Qt, fontconfig
+#          and the other libraries make for themselves and keep until the process goes (caches,
+#          plugins, their threads) are not ours to free; a leak of an object of ours is still
+#          reported, as its own allocation stack holds no frame of those libraries.
+#   The web engine's processes (QtWebEngineProcess, not built by us) are not instrumented; the
+#   movie player's tests, which run them, are not among these.
+# A long build: docs/PERFORMANCE.md, "Sanitized build", says how long it took.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/as-owner.sh
+bash scripts/install-deps.sh --packages
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON -DQUIZHOST_SANITIZE=ON \
+  -DQUIZHOST_BENCH=OFF >/dev/null
+folders=(runtime platform media data rounds)
+for kind in required buzzer qida2 qida3 risk fexian2 fexian3 group speed scenario essay extra audience; do
+  folders+=("rounds_$kind")
+done
+cmake --build build-san -j"$jobs" --target "${folders[@]/#/test_}"
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitizer-leaks.supp:print_suppressions=0
+labels=$(IFS='|'; echo "${folders[*]}")
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-san -L "^($labels)\$" --output-on-failure -j"$jobs" "$@"
