@@ -53,6 +53,10 @@ void setProgramEnvironment() {
   // The engine's sandbox refuses to run as root.
   if (::geteuid() == 0) setIfUnset("QTWEBENGINE_DISABLE_SANDBOX", "1");
   setIfUnset("QT_QUICK_BACKEND", "software");
+  // Without a session bus (no desktop session, a bare X server) the engine's every ask for the
+  // bus (a wake lock for each movie with sound) would start a dbus-launch that fails; a bus
+  // address that is plainly off refuses at once. A desktop session's own bus is kept.
+  setIfUnset("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   // The web engine sets this itself as it starts, with its threads running: set to its value here,
   // its own call only replaces it.
   setIfUnset("force_s3tc_enable", "true");
