@@ -70,16 +70,21 @@ struct Pages {
     gui::movie::Engine::get().handler().dir = QString::fromStdString(dir.path());
     p->load(QString::fromLatin1(movie), true, mode, false, QColor(), false, {});
   }
-  // No page waits for its movie, and the pool has all its spares running: nothing but the test's
-  // own moves sends a page's load out.
-  static bool settled() {
+  // None of the test's pages waits for its movie, and the pool has all its spares running: nothing
+  // but the test's own moves sends a page's load out. (Pages other tests left lent are not the
+  // test's: they may wait on for a window long gone.) Empty when settled, else what is not.
+  std::string unsettled() const {
     const PagePool& pool = PagePool::get();
-    for (const WebPlayer* p : pool.lent())
-      if (p->waiting()) return false;
+    for (const WebPlayer* p : lent)
+      if (p->waiting()) return std::string("a page of the test waits: ") + WebPlayer::name(p->state());
     for (const WebPlayer* p : pool.idle())
-      if (!p->warmed() && !p->retired()) return false;
-    return !pool.topUpDue() && !WebPlayer::firstFrameAwaited() && gui::movie::preparedPages() == 0;
+      if (!p->warmed() && !p->retired()) return "a spare is not warmed";
+    if (pool.topUpDue()) return "the pool's top-up is due";
+    if (WebPlayer::firstFrameAwaited()) return "a first frame is awaited";
+    if (gui::movie::preparedPages() != 0) return "pages are prepared";
+    return {};
   }
+  bool settled() const { return unsettled().empty(); }
 };
 
 // Counts the tells of WebPlayer::waitOver from now on.
@@ -101,10 +106,10 @@ TEST(PageMoves, AStartFromArmedTakesTheTurnAndTheLoadsHeldGoOutWhenItEnds) {
   if (!first) GTEST_SKIP() << "the Flash player's files are missing";
   WebPlayer* second = pages.lend(true);
   ASSERT_TRUE(second);
-  ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
+  ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
   pages.load(first, "green.swf", gui::MovieMode::Arm);
-  ASSERT_TRUE(pumpUntil([&] { return first->armed() && Pages::settled(); }, kWithinMs))
-      << WebPlayer::name(first->state());
+  ASSERT_TRUE(pumpUntil([&] { return first->armed() && pages.settled(); }, kWithinMs))
+      << WebPlayer::name(first->state()) << "; " << pages.unsettled();
 
   WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
   first->setPlaying(true);
@@ -141,7 +146,7 @@ TEST(PageMoves, AMovieFailsFromWhereItIsAndIsNoLongerWaitedFor) {
     if (!p) GTEST_SKIP() << "the Flash player's files are missing";
     int failed = 0;
     p->onFailed = [&failed](const QString&) { ++failed; };
-    ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
+    ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
     WaitOverCount waits;
     if (c.holdDrawn) WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
     pages.load(p, "green.swf", gui::MovieMode::Play);
@@ -169,7 +174,7 @@ TEST(PageMoves, AMovieThePlayerCannotRunTellsItsWaitOver) {
   Pages pages;
   WebPlayer* p = pages.lend(true);
   if (!p) GTEST_SKIP() << "the Flash player's files are missing";
-  ASSERT_TRUE(pumpUntil(Pages::settled, kWithinMs));
+  ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
   WaitOverCount waits;
   // The page may draw the movie's stage before it finds the fault: held too, so that the movie is
   // still waited for as it fails.
