@@ -81,7 +81,8 @@ struct Pages {
       if (!p->warmed() && !p->retired()) return "a spare is not warmed";
     if (pool.topUpDue()) return "the pool's top-up is due";
     if (WebPlayer::firstFrameAwaited()) return "a first frame is awaited";
-    if (gui::movie::preparedPages() != 0) return "pages are prepared";
+    // Pages an earlier test prepared may be kept past this test's start (they hold their movies,
+    // ready, and load nothing more): they are not waited for.
     return {};
   }
   bool settled() const { return unsettled().empty(); }
