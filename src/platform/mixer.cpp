@@ -12,6 +12,15 @@ namespace {
 // this program (the caller shows its own message), so the library stays quiet while we probe.
 void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+}  // namespace
+
+bool soundCardPresent() {
+  int card = -1;
+  return snd_card_next(&card) == 0 && card >= 0;
+}
+
+namespace {
+
 class AlsaMixer : public MixerBackend {
  public:
   ~AlsaMixer() override { close(); }

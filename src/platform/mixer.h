@@ -23,6 +23,10 @@ class MixerBackend {
   virtual bool volume(MixerLine line, long& value) = 0;
 };
 
+// Whether ALSA lists a sound card (without a sound server, a card is the only way the web
+// engine's own sound reaches the hall).
+bool soundCardPresent();
+
 // ALSA simple mixer: the speaker is the card's master playback volume, the microphone its
 // capture volume.
 std::unique_ptr<MixerBackend> makeAlsaMixer();

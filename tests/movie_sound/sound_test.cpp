@@ -557,13 +557,23 @@ TEST(ServerReturn, CuesAreHeardAgainAfterTheServerWasKilledDuringOne) {
   heardOnClicks(s);
 }
 
+// Run twice (ctest HeardAfterTheServer.Late*): on a machine with a sound card, where movies keep the
+// player's sound until a server is found, and on one without (QUIZHOST_SOUND_CARD=0), where the
+// player could reach nobody: there the movies have voices from the start, waiting silent, and the
+// cue that is only heard holds no page.
 TEST(ServerReturn, CuesAreHeardOnceAServerComesAfterTheStart) {
   if (!havePulseaudio()) GTEST_SKIP() << "pulseaudio is not installed";
-  ASSERT_EQ(gui::movie::movieSoundOut(), nullptr) << "a server was there from the start";
+  const bool card = qEnvironmentVariableIntValue("QUIZHOST_SOUND_CARD") == 1;
+  media::SoundOut* before = gui::movie::movieSoundOut();
+  ASSERT_FALSE(before && before->found()) << "a server was there from the start";
+  ASSERT_EQ(before != nullptr, !card) << (card ? "the player's sound was not kept with a card there"
+                                               : "no output for the voices without a card");
   TempDir dir;
   Stage s(dir);
   s.gui.startClock();
   ASSERT_TRUE(settled());
+  EXPECT_EQ(s.pagesOf("Cue"), card ? 1 : 0);
+  EXPECT_EQ(gui::movieViewHasVoice(s.widget("stage", "Cue"), s.file("cue.swf")), !card);
   NullSink& sink = *SoundServer::sink();
   ASSERT_TRUE(sink.start(false));
   ASSERT_TRUE(pumpUntil([] { return gui::movie::movieSoundOut() != nullptr; }, kWithinMs));
@@ -586,6 +596,7 @@ Movie Intro at=300,300,4500,3000 autostart
 
 TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
   if (!havePulseaudio()) GTEST_SKIP() << "pulseaudio is not installed";
+  ASSERT_EQ(qEnvironmentVariableIntValue("QUIZHOST_SOUND_CARD"), 1) << "the player's sound is kept with a card only";
   ASSERT_EQ(gui::movie::movieSoundOut(), nullptr) << "a server was there from the start";
   TempDir dir;
   guitest::Program p(dir.path());

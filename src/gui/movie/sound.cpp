@@ -11,13 +11,32 @@
 #include <vector>
 
 #include "media/sound_out.h"
+#include "platform/mixer.h"
 
 namespace gui::movie {
 
 namespace {
 
+// Whether a movie's own sound (the Flash player's, through the web engine) can reach the hall
+// without a sound server: only through a sound card of ALSA's. On a machine with neither, nothing
+// the player sounds is heard, yet each of its pages with sound would keep the engine's audio
+// trying (an audio service process, a bus) and every cue that is only heard would hold a page of
+// its own. QUIZHOST_SOUND_CARD=1 or 0 takes a card to be there or not, whatever ALSA lists.
+bool playerHeardWithoutServer() {
+  static const bool heard = [] {
+    bool set = false;
+    const int card = qEnvironmentVariableIntValue("QUIZHOST_SOUND_CARD", &set);
+    return set ? card == 1 : platform::soundCardPresent();
+  }();
+  return heard;
+}
+
 void sayNoServer(const std::string& why) {
-  std::fprintf(stderr, "quizhost: no sound server (%s); movies play their own sound\n", why.c_str());
+  if (playerHeardWithoutServer())
+    std::fprintf(stderr, "quizhost: no sound server (%s); movies play their own sound\n", why.c_str());
+  else
+    std::fprintf(stderr, "quizhost: no sound server (%s) and no sound card; movies are heard once a server comes\n",
+                 why.c_str());
 }
 
 // Who waits for the first server (whenMovieSoundFound), and the object on the GUI thread the
@@ -73,7 +92,9 @@ media::SoundOut* movieSoundOut() {
       sayNoServer(why);
     }
   }
-  return nullptr;
+  // Where the player could not be heard either, the voices are the movies' sound from the start:
+  // silent, each waiting for a server to come.
+  return playerHeardWithoutServer() ? nullptr : out.get();
 }
 
 void whenMovieSoundFound(QObject* context, std::function<void()> f) {
