@@ -12,8 +12,10 @@
 #   qh_show_sound WORK    for the scripts that measure the show: a daemon in WORK/sound, as a show
 #                         laptop has one (the program then plays the movies' sound itself, and a
 #                         cue that is only heard takes no page), or none with
-#                         QUIZHOST_NO_SOUND_SERVER=1 (movies keep the player's sound, each cue its
-#                         page); the daemon is ended and WORK removed when the script exits
+#                         QUIZHOST_NO_SOUND_SERVER=1 (on a machine with a sound card, or with
+#                         QUIZHOST_SOUND_CARD=1, movies keep the player's sound and each cue its
+#                         page; without a card, voices wait silent for a server, as with one);
+#                         the daemon is ended and WORK removed when the script exits
 #
 # Needs pulseaudio and pulseaudio-utils.
 QH_SINK_PID=

@@ -12,7 +12,7 @@
 # distinct memory of the tree with each process's own and anonymous part (tools/memory.cpp). Runs
 # on the display in DISPLAY, or offscreen without one. With a sound server of the script's own (a
 # null sink), as a show has one; none with QUIZHOST_NO_SOUND_SERVER=1 (movies keep the player's
-# sound). With QUIZHOST_CPUS set (e.g. 0,1) the program and the web engine's processes run on those
+# sound where there is a sound card, or with QUIZHOST_SOUND_CARD=1). With QUIZHOST_CPUS set (e.g. 0,1) the program and the web engine's processes run on those
 # cores only (taskset), the sampling outside them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
