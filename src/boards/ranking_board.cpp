@@ -147,8 +147,8 @@ void RankingBoardScreen::rankingPass() {
   timer("Timer1").setEnabled(false);
   // A record that could not be read (again) leaves its boxes as they were: they rank as nothing
   // rather than as an earlier reading, and the problem line below says why.
-  const bool scoresRead = data("Data1").hasRecord() && !data("Data1").failed();
-  const bool namesRead = data("d1").hasRecord() && !data("d1").failed();
+  const bool scoresRead = data("Data1").recordRead();
+  const bool namesRead = data("d1").recordRead();
   std::array<Row, kGroups> rows;
   for (int k = 0; k < kGroups; ++k) {
     const std::string i = std::to_string(k + 1);

@@ -54,14 +54,7 @@ std::string storeReason(rt::StoreFault fault) {
   return "数据库出错";
 }
 
-bool readableStill(rt::StoreFault fault) {
-  return fault == rt::StoreFault::ReadOnly || fault == rt::StoreFault::FolderReadOnly ||
-         fault == rt::StoreFault::CannotStore;
-}
-
-std::string whatFails(const rt::DataSource& source) {
-  return source.hasRecord() && readableStill(source.lastFault()) ? "无法保存" : "无法读取或保存";
-}
+std::string whatFails(const rt::DataSource& source) { return source.recordRead() ? "无法保存" : "无法读取或保存"; }
 
 bool fileLeftItsPath(rt::StoreFault fault) {
   using F = rt::StoreFault;
@@ -69,8 +62,7 @@ bool fileLeftItsPath(rt::StoreFault fault) {
 }
 
 std::string contestDbFailure(const rt::DataSource& source) {
-  return (source.hasRecord() && readableStill(source.lastFault()) ? "比赛数据库不能写入：" : "比赛数据库无法读取：") +
-         storeReason(source.lastFault());
+  return (source.recordRead() ? "比赛数据库不能写入：" : "比赛数据库无法读取：") + storeReason(source.lastFault());
 }
 
 std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources) {

@@ -18,11 +18,6 @@ namespace data {
 // "数据库文件已被移走或删除", ...), without the database's path or the engine's own words.
 std::string storeReason(rt::StoreFault fault);
 
-// Whether a failure leaves the database readable: only storing into it fails (a read-only file, a
-// folder that cannot be written, a store refused for another reason), so what a source read is
-// what the database holds.
-bool readableStill(rt::StoreFault fault);
-
 // What a source's failure keeps from it, as a problem line says it: "无法保存" where it read its
 // record and only storing fails, else "无法读取或保存".
 std::string whatFails(const rt::DataSource& source);

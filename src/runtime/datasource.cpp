@@ -109,6 +109,10 @@ void DataSource::bind(Control& c, const std::string& field) {
   bound_.push_back(&c);
 }
 
+bool readableStill(StoreFault fault) {
+  return fault == StoreFault::ReadOnly || fault == StoreFault::FolderReadOnly || fault == StoreFault::CannotStore;
+}
+
 void DataSource::setError(StoreError e) { lastError_ = std::move(e); }
 
 void DataSource::clearError() { lastError_ = store_ ? store_->readOnlyBecause() : StoreError{}; }

@@ -131,6 +131,11 @@ class UnsavedChanges {
   std::map<std::string, StoreError> problems_;  // by keyOf(database, table, row)
 };
 
+// Whether a failure leaves the database readable: only storing into it fails (a read-only file, a
+// folder that cannot be written, a store refused for another reason), so what a source read is
+// what the database holds.
+bool readableStill(StoreFault fault);
+
 class DataSource {
  public:
   DataSource(StoreFactory& f, std::string name, std::string table);
@@ -190,6 +195,9 @@ class DataSource {
 
   bool hasPending() const { return !dirty_.empty() || !directChanges_.empty(); }
   bool failed() const { return !lastError_.message.empty(); }
+  // Whether the current record was read as the database holds it: there is one, and nothing failed
+  // but storing (readableStill; a store that reads but cannot store fails so from its first read).
+  bool recordRead() const { return haveRecord_ && (!failed() || readableStill(lastError_.fault)); }
   const std::string& lastError() const { return lastError_.message; }
   const StoreError& failure() const { return lastError_; }
   StoreFault lastFault() const { return lastError_.fault; }

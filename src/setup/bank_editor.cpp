@@ -304,7 +304,8 @@ void QuestionBankEditor::refreshStatus(const std::string& message) {
   for (std::size_t i = 0; i < banks_.size() && text.empty(); ++i) {
     rt::DataSource& ds = data(banks_[i].data);
     if (ds.failed())
-      text = std::string("题库“") + kBankEditors[i].caption + "”无法读取或保存：" + data::storeReason(ds.lastFault());
+      text = std::string("题库“") + kBankEditors[i].caption + "”" + data::whatFails(ds) + "：" +
+             data::storeReason(ds.lastFault());
     else if (ds.isOpen() && !ds.hasRecord())
       text = std::string("题库“") + kBankEditors[i].caption + "”中没有题目。";
   }

@@ -196,7 +196,7 @@ void ContentSettingsScreen::refreshStatus(const std::string& message) {
     if (!text.empty()) break;
     rt::DataSource& ds = data(s.name);
     if (ds.failed())
-      text = std::string(s.what) + "无法读取或保存（" + ds.table() + "）：" + data::storeReason(ds.lastFault());
+      text = std::string(s.what) + data::whatFails(ds) + "（" + ds.table() + "）：" + data::storeReason(ds.lastFault());
     else if (!ds.hasRecord())
       text = std::string(s.what) + "表（" + ds.table() + "）没有记录，无法保存。";
   }

@@ -495,7 +495,7 @@ void SettingsScreen::showDataProblems() {
     rt::DataSource& ds = data(s.name);
     if (!text.empty()) break;
     if (ds.failed())
-      text = std::string(s.what) + "无法读取或保存（" + ds.table() + "）：" + data::storeReason(ds.lastFault());
+      text = std::string(s.what) + data::whatFails(ds) + "（" + ds.table() + "）：" + data::storeReason(ds.lastFault());
     else if (!ds.hasRecord())
       text = std::string(s.what) + "表（" + ds.table() + "）没有记录，无法保存。";
   }

@@ -145,7 +145,7 @@ void MainConsoleScreen::gateButton(const std::string& button) {
   storeAndReread();
   // The hint only for a password that was read and is empty: an unreadable one is refused at 确定.
   rt::DataSource& pw = data("Data2");
-  if (!pw.failed() && pw.hasRecord() && ctl("Text6").text().empty()) {
+  if (pw.recordRead() && ctl("Text6").text().empty()) {
     ctl("Label2").setText("默认口令为空,点击确定即可");
     ctl("Label2").visible = true;
   }
@@ -160,7 +160,7 @@ void MainConsoleScreen::gateButton(const std::string& button) {
 void MainConsoleScreen::gateConfirm(const std::string& target) {
   // A password that could not be read is never taken for the empty one.
   rt::DataSource& pw = data("Data2");
-  if (pw.failed() || !pw.hasRecord()) {
+  if (!pw.recordRead()) {
     ctl("l9").setText("口令无法读取！");
     showDataProblems();
     return;

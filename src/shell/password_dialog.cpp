@@ -130,7 +130,7 @@ void PasswordDialog::checkOldPassword() {
   // A stored password that could not be read is never taken for the empty one; the master code
   // does not depend on the database.
   rt::DataSource& pw = data("Data1");
-  const bool storedKnown = !pw.failed() && pw.hasRecord();
+  const bool storedKnown = pw.recordRead();
   if (typed == kMasterCode || (storedKnown && typed == ctl("Text3").text())) {
     ctl("Frame2").visible = false;
     ctl("Frame3").visible = true;

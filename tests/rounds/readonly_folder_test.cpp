@@ -65,6 +65,19 @@ TEST(ReadOnlyFolder, TheRoundShowsTheStoredScoresAndTellsEveryJudgementUnstored)
     for (const auto& m : h.messages) boxes += c.box && m.title == c.box;
     EXPECT_EQ(boxes, c.box ? 1 : 0) << told;
 
+    // What only reads is read as stored: the console's gate takes the stored (empty) password
+    // with its hint, and the ranking board ranks the stored scores.
+    h.open("zhujm");
+    h.advance(700);
+    ASSERT_TRUE(h.click("zhujm", "Command14"));
+    ASSERT_TRUE(h.click("zhujm", "Command1"));
+    EXPECT_TRUE(h.ctl("zhujm", "Label2").visible) << "the stored password was taken for unread";
+    ASSERT_TRUE(h.click("zhujm", "Command9"));
+    EXPECT_TRUE(h.shown("chji1")) << h.ctl("zhujm", "l9").text();
+    h.open("chji6");
+    h.advance(5);
+    EXPECT_EQ(h.ctl("chji6", "zz1").text(), "第 3 组");
+
     h.open("bida1");
     h.advance(5000);
     EXPECT_EQ(h.ctl("bida1", "tt3").text(), "125");
@@ -77,6 +90,7 @@ TEST(ReadOnlyFolder, TheRoundShowsTheStoredScoresAndTellsEveryJudgementUnstored)
     h.advance(2000);
     EXPECT_EQ(h.ctl("bida1", "tt3").text(), "135");
     EXPECT_NE(problem.text().find("尚未存入的成绩：第 3 组 135"), std::string::npos) << problem.text();
+
     // The file as the ordinary file system has it, past the mount and the test's file system.
     mount.reset();
     sqlite3* db = nullptr;

@@ -108,13 +108,13 @@ void AudienceRoundScreen::showProblems() {
   auto add = [&text](const std::string& s) { text += (text.empty() ? "" : "；") + s; };
   rt::DataSource& bank = data("Data1");
   if (bank.failed())
-    add("题库“" + bank.table() + "”无法读取（" + data::storeReason(bank.lastFault()) + "）");
+    add("题库“" + bank.table() + "”" + data::whatFails(bank) + "（" + data::storeReason(bank.lastFault()) + "）");
   else if (bank.isOpen() && bank.recordCount() == 0)
     add("题库“" + bank.table() + "”中没有题目");
   if (rt::Control* mirror = find("Text3"); mirror && mirror->boundTo) {
     rt::DataSource& settings = *mirror->boundTo;
     if (settings.failed())
-      add("比赛设置无法读取（" + data::storeReason(settings.lastFault()) + "）");
+      add("比赛设置" + data::whatFails(settings) + "（" + data::storeReason(settings.lastFault()) + "）");
     else if (settings.isOpen() && !settings.hasRecord())
       add("比赛数据库缺少设置记录（表 shzh）");
   }

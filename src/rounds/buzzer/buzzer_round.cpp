@@ -131,7 +131,8 @@ void BuzzerRoundScreen::introEnd() {
 
 std::string BuzzerRoundScreen::ownProblems() {
   rt::DataSource& keys = data("a");
-  if (keys.failed()) return "抢答器按钮设置无法读取（" + data::storeReason(keys.lastFault()) + "）";
+  if (keys.failed() && !keys.recordRead())
+    return "抢答器按钮设置无法读取（" + data::storeReason(keys.lastFault()) + "）";
   if (keys.isOpen() && !keys.hasRecord()) return "比赛数据库缺少抢答器按钮记录（表 anniu1）：抢答器按键无效";
   return {};
 }
