@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include "data/program_dir.h"
 #include "gui/art.h"
@@ -135,11 +136,15 @@ int main(int argc, char** argv) {
   }
   if (!lock.problem().empty()) std::cerr << "quizhost: " << lock.problem() << "\n";
   // A second start on this folder raises the show's front window (a box open over it first). Open
-  // from here on, so a knock during the start waits for the first event loop (the start box's).
+  // from here on, so a knock during the start waits for the first event loop (the start box's);
+  // only on a folder held (one that could not be held has no name to be found by).
   std::function<QWidget*()> shown = [] { return nullptr; };
-  gui::RunningCopyDoor door(
-      gui::runningCopyDoor(lock.id()), [&shown] { return shown(); }, &qapp);
-  door.onKnock = [] { std::cerr << "quizhost: a second start on this folder: the show's window is raised\n"; };
+  std::optional<gui::RunningCopyDoor> door;
+  if (lock.state() == data::ProgramDirLock::State::Held) {
+    door.emplace(
+        gui::runningCopyDoor(lock.id()), [&shown] { return shown(); }, &qapp);
+    door->onKnock = [] { std::cerr << "quizhost: a second start on this folder: the show's window is raised\n"; };
+  }
   // The player's engine and the first page start before anything else: the splash's movie is the
   // first to play, and the engine, the page and the player's code take seconds on a busy machine.
   gui::warmMoviePlayer(QString::fromStdString(dir));
