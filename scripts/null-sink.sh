@@ -84,8 +84,8 @@ qh_show_sound() {
   # shellcheck disable=SC2064 # the folder as it is named now
   trap "qh_sink_stop; rm -rf '$work'" EXIT
   if [ "${QUIZHOST_NO_SOUND_SERVER:-}" = 1 ]; then
-    unset PULSE_SERVER
-    export QUIZHOST_PLAYER_SOUND=1
+    # A server nobody runs, rather than none named: a daemon of the user's own is not found either.
+    export PULSE_SERVER=unix:$work/no-sound-server
   else
     qh_sink_start "$work/sound"
   fi
