@@ -27,7 +27,10 @@ for kind in required buzzer qida2 qida3 risk fexian2 fexian3 group speed scenari
 done
 cmake --build build-san -j"$jobs" --target "${folders[@]/#/test_}"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1
+# new_delete_type_mismatch off: the web engine's own code (a page's end in the tests that start the
+# real program) deletes objects by a base of another size; ASan cannot be told to look past one
+# library for it, and our classes are held to virtual destructors by -Wdelete-non-virtual-dtor.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:new_delete_type_mismatch=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitizer-leaks.supp:print_suppressions=0
 labels=$(IFS='|'; echo "${folders[*]}")
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-san -L "^($labels)\$" --output-on-failure -j"$jobs" "$@"
