@@ -4,8 +4,9 @@
 //
 //   quizhost-drive <programDir> <script|-> [--events FILE]
 //
-// The program starts as the executable does (content bootstrapped, kept changes stored, the
-// movie engine and its spare page warmed) on a real-time clock; then the steps run, one a line
+// The program starts as the executable does (content bootstrapped, the movie engine and its spare
+// page warmed; the changes the last run kept unstored are stored at the start step, as the
+// executable stores them before its first screen) on a real-time clock; then the steps run, one a line
 // (# starts a comment):
 //
 //   start                 shows the start screen (the splash), as the program does on start
