@@ -6,8 +6,8 @@
 //
 // The program starts as the executable does (content bootstrapped, the movie engine and its spare
 // page warmed; the changes the last run kept unstored are stored at the start step, as the
-// executable stores them before its first screen) on a real-time clock; then the steps run, one a line
-// (# starts a comment):
+// executable stores them before its first screen) on a real-time clock; then the steps run, one a
+// line (# starts a comment):
 //
 //   start                 shows the start screen (the splash), as the program does on start
 //   show SCREEN           loads and shows a screen by name
