@@ -14,6 +14,7 @@
 #include "gui/movie/player.h"
 #include "gui/movie/web_player.h"
 #include "round_with_movies.h"
+#include "support/held_reports.h"
 #include "support/wait.h"
 
 namespace {
@@ -194,13 +195,7 @@ TEST(MoviePlace, AReturnToAHiddenScreenShowsTheStageUntilThePageHasPaintedAgain)
   ASSERT_TRUE(r.app.isShown("fexian3"));
   ASSERT_FALSE(r.app.isShown("fexian1"));
   pumpFor(2000);  // the thirty-point screen in front, its movies started
-  struct Release {
-    ~Release() {
-      WebPlayer::holdReports = nullptr;
-      WebPlayer::releaseReports();
-    }
-  } release;
-  WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("redrawn"); };
+  testsupport::HeldReports redrawn = testsupport::HeldReports::named("redrawn");
   ASSERT_TRUE(r.chooseMenu("fexian3", QStringLiteral("选择分数"), QStringLiteral("十分风险题")));
   ASSERT_TRUE(r.app.isShown("fexian1"));
   ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() > 0; }, 60000)) << "no page painted again";
@@ -208,8 +203,7 @@ TEST(MoviePlace, AReturnToAHiddenScreenShowsTheStageUntilThePageHasPaintedAgain)
   ASSERT_GT(held.open, 0) << "the background's place is not in sight";
   EXPECT_EQ(held.drawn, 0) << "the view's picture from before shows";
   EXPECT_EQ(held.coloured, held.open) << "points of the place show neither the stage nor the movie";
-  WebPlayer::holdReports = nullptr;
-  WebPlayer::releaseReports();
+  redrawn.letGo();
   EXPECT_TRUE(pumpUntil([&] { return r.look("bbb", *colour).drawn > 0; }, 60000)) << "the background never came back";
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "../gui/harness.h"
 #include "gui/movie/engine.h"
@@ -14,6 +15,7 @@
 #include "gui/movie/page_pool.h"
 #include "gui/movie/player.h"
 #include "gui/movie/web_player.h"
+#include "support/held_reports.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -47,8 +49,6 @@ struct Pages {
     gui::prepareNextMovies(QString::fromStdString(dir.path()), {}, nullptr);
   }
   ~Pages() {
-    WebPlayer::holdReports = nullptr;
-    WebPlayer::releaseReports();
     for (WebPlayer* p : lent) {
       p->onFailed = nullptr;
       p->onDrawn = nullptr;
@@ -112,7 +112,7 @@ TEST(PageMoves, AStartFromArmedTakesTheTurnAndTheLoadsHeldGoOutWhenItEnds) {
   ASSERT_TRUE(pumpUntil([&] { return first->armed() && pages.settled(); }, kWithinMs))
       << WebPlayer::name(first->state()) << "; " << pages.unsettled();
 
-  WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
+  testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
   first->setPlaying(true);
   EXPECT_STREQ(WebPlayer::name(first->state()), WebPlayer::name(State::DrawingFirst));
   EXPECT_TRUE(WebPlayer::firstFrameAwaited()) << "a start from armed did not take the turn";
@@ -121,8 +121,7 @@ TEST(PageMoves, AStartFromArmedTakesTheTurnAndTheLoadsHeldGoOutWhenItEnds) {
   ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 2; }, kWithinMs))
       << "the load held during the turn never went out (" << WebPlayer::reportsHeld() << " drawn)";
   EXPECT_FALSE(WebPlayer::firstFrameAwaited());
-  WebPlayer::holdReports = nullptr;
-  WebPlayer::releaseReports();
+  held.letGo();
   EXPECT_TRUE(pumpUntil([&] { return first->state() == State::Shown && second->state() == State::Shown; }, kWithinMs))
       << WebPlayer::name(first->state()) << ", " << WebPlayer::name(second->state());
 }
@@ -149,7 +148,8 @@ TEST(PageMoves, AMovieFailsFromWhereItIsAndIsNoLongerWaitedFor) {
     p->onFailed = [&failed](const QString&) { ++failed; };
     ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
     WaitOverCount waits;
-    if (c.holdDrawn) WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
+    std::optional<testsupport::HeldReports> held;
+    if (c.holdDrawn) held.emplace([](const QString& what) { return what == QLatin1String("drawn"); });
     pages.load(p, "green.swf", gui::MovieMode::Play);
     if (c.holdDrawn) {
       ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() > 0; }, kWithinMs));
@@ -180,17 +180,16 @@ TEST(PageMoves, AMovieThePlayerCannotRunTellsItsWaitOver) {
   // The page may draw the movie's stage before it finds the fault: held too, so that the movie is
   // still waited for as it fails.
   bool failedSaid = false;
-  WebPlayer::holdReports = [&failedSaid](const QString& what) {
+  testsupport::HeldReports held([&failedSaid](const QString& what) {
     failedSaid = failedSaid || what == QLatin1String("failed");
     return what == QLatin1String("failed") || what == QLatin1String("drawn");
-  };
+  });
   pages.load(p, "broken.swf", gui::MovieMode::Play);
   ASSERT_TRUE(pumpUntil([&failedSaid] { return failedSaid; }, kWithinMs)) << "the page never said it failed";
   ASSERT_TRUE(p->waiting());
   pumpFor(50);
   const int toldBefore = waits.told;
-  WebPlayer::holdReports = nullptr;
-  WebPlayer::releaseReports();
+  held.letGo();
   EXPECT_STREQ(WebPlayer::name(p->state()), WebPlayer::name(State::Failed));
   EXPECT_TRUE(pumpUntil([&] { return waits.told > toldBefore; }, kWithinMs)) << "the wait for it was not told over";
 }

@@ -28,6 +28,7 @@
 #include "gui/movie/voice.h"
 #include "gui/movie/web_player.h"
 #include "media/sound_out.h"
+#include "support/held_reports.h"
 #include "support/movie_paths.h"
 #include "support/null_sink.h"
 #include "support/swf_writer.h"
@@ -332,13 +333,9 @@ TEST(HeardMovies, APreparedIntroIsHeardWithItsPicture) {
   // The wait is the test's to end, not the machine's speed.
   struct LongWait {
     LongWait() { gui::movie::introPictureWaitMs = 600000; }
-    ~LongWait() {
-      gui::movie::introPictureWaitMs = gui::movie::kIntroPictureWaitMs;
-      gui::movie::WebPlayer::holdReports = nullptr;
-      gui::movie::WebPlayer::releaseReports();
-    }
+    ~LongWait() { gui::movie::introPictureWaitMs = gui::movie::kIntroPictureWaitMs; }
   } longWait;
-  gui::movie::WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("redrawn"); };
+  testsupport::HeldReports held = testsupport::HeldReports::named("redrawn");
   p.clickAt("console", guitest::Program::centreOf(p.widget("console", "Go"), p.window("console")->stage()));
   ASSERT_TRUE(pumpUntil([] { return gui::movie::WebPlayer::reportsHeld() > 0; }, kWithinMs))
       << "the prepared page did not draw again at the intro's place";
@@ -346,8 +343,7 @@ TEST(HeardMovies, APreparedIntroIsHeardWithItsPicture) {
   // A cue's wait for its picture (150 ms) would be long over.
   EXPECT_FALSE(pumpUntil([&p] { return gui::movieViewSounds(p.widget("round", "Intro")); }, 2000))
       << "the intro was heard before its picture";
-  gui::movie::WebPlayer::holdReports = nullptr;
-  gui::movie::WebPlayer::releaseReports();
+  held.letGo();
   EXPECT_TRUE(firstHeard(p.widget("round", "Intro"))) << "the intro was never heard";
 }
 
@@ -445,14 +441,8 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
 namespace {
 
 // Holds the pages' reports of a first frame drawn while it lives; gone, it hands them on.
-struct PicturesHeld {
-  PicturesHeld() {
-    gui::movie::WebPlayer::holdReports = [](const QString& what) { return what == QLatin1String("drawn"); };
-  }
-  ~PicturesHeld() {
-    gui::movie::WebPlayer::holdReports = nullptr;
-    gui::movie::WebPlayer::releaseReports();
-  }
+struct PicturesHeld : testsupport::HeldReports {
+  PicturesHeld() : HeldReports([](const QString& what) { return what == QLatin1String("drawn"); }) {}
 };
 
 const char* const kIntroScreen = R"(
