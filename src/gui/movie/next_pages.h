@@ -13,17 +13,12 @@
 // frames, one at a time. Those the screen shown next does not name again are given back a few
 // seconds after it shows, when its views have had their chance to take them.
 //
-// A prepared page's life is kept in two facts, not in a table of states of its own. Its own
-// stages are three: its file being checked (`checking`), a page holding it (`player`), or nothing
-// to prepare (neither: a problem in the file, a path out of the program, no page to be had; the
-// entry stays, so that the movie is not tried again while the screens name it). The two facts
-// cannot contradict each other (a page is taken only once the check is over), and the pointer is
-// needed anyway: a state beside it would say the same thing twice. Whether the page is ready to
-// be taken is the page's own state (WebPlayer::State: Shown or Unseen when loaded still, Armed
-// when armed), read where it is asked (NextPages::ready), not copied here: a copy would be told
-// from the event loop, later than a view asks. `wanted` (the screens shown name the movie) is not
-// a stage: it changes beside them, and decides when the entry goes (as its check ends, or three
-// seconds after the change). `still` and `muted` say how the page was loaded.
+// A prepared page's life is two facts, not a table of its own: its file being checked
+// (`checking`), then a page holding it (`player`; neither: nothing to prepare, kept so that the
+// movie is not tried again). A page is taken only once the check is over, so the two cannot
+// contradict each other; whether the page is ready is its own state (WebPlayer::State), read when
+// asked (NextPages::ready) rather than copied here late. `wanted`, `still` and `muted` are not
+// stages.
 #pragma once
 
 #include <QSize>
