@@ -28,6 +28,7 @@
 #include "gui/movie/voice.h"
 #include "gui/movie/web_player.h"
 #include "media/sound_out.h"
+#include "sound_server.h"
 #include "support/held_reports.h"
 #include "support/movie_paths.h"
 #include "support/null_sink.h"
@@ -41,30 +42,6 @@ namespace {
 // what it waits for happens.
 constexpr int kWithinMs = kPagesWaitMs;
 
-// The sound server, up before the program's sound output is made (once a process); with
-// QUIZHOST_TEST_SERVER_LATER=1 the output is made first, finds no server and keeps trying, and the
-// test starts the server itself.
-class SoundServer : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!havePulseaudio()) return;
-    sink_ = std::make_unique<NullSink>();
-    setenv("PULSE_SERVER", sink_->server().c_str(), 1);
-    if (qEnvironmentVariableIntValue("QUIZHOST_TEST_SERVER_LATER") == 1) {
-      gui::movie::openMovieSound();
-      return;
-    }
-    if (!sink_->start()) return;
-    gui::movie::openMovieSound();
-    // Before any test makes the application: no event loop yet.
-    (void)within(std::chrono::seconds(20), [] { return gui::movie::movieSoundOut() != nullptr; });
-  }
-  void TearDown() override { sink_.reset(); }
-  static NullSink* sink() { return sink_.get(); }
-
- private:
-  static inline std::unique_ptr<NullSink> sink_;
-};
 [[maybe_unused]] const ::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new SoundServer);
 
 // Runs the program until the movie view sounds its movie, looking every millisecond so that the
@@ -233,7 +210,7 @@ struct TwoScreens : guitest::Program {
 };
 
 #define NEEDS_SOUND_SERVER() \
-  if (!gui::movie::movieSoundOut()) GTEST_SKIP() << "no sound server (pulseaudio not installed)"
+  if (!soundServerFound()) GTEST_SKIP() << "no sound server (pulseaudio not installed)"
 
 // A movie whose page holds it ready is heard with its picture: the first moment it sounds, the
 // movie's frame is in the window, unless the voice has waited as long as it may (a machine busy
@@ -566,7 +543,7 @@ TEST(ServerReturn, CuesAreHeardOnceAServerComesAfterTheStart) {
   EXPECT_EQ(gui::movieViewHasVoice(s.widget("stage", "Cue"), s.file("cue.swf")), !card);
   NullSink& sink = *SoundServer::sink();
   ASSERT_TRUE(sink.start(false));
-  ASSERT_TRUE(pumpUntil([] { return gui::movie::movieSoundOut() != nullptr; }, kWithinMs));
+  ASSERT_TRUE(pumpUntil([] { return soundServerFound(); }, kWithinMs));
   // Clicked before the server has its sink: nothing can be heard yet, and the voices made for
   // the clicks are heard once it has.
   s.press("Sound");

@@ -15,6 +15,7 @@
 #include "gui/movie/sound.h"
 #include "gui/movie/voice.h"
 #include "media/swf_sound.h"
+#include "sound_server.h"
 #include "support/null_sink.h"
 #include "support/wait.h"
 
@@ -66,7 +67,7 @@ struct Move {
 
 TEST(VoiceStates, EachMoveOfTheTable) {
   guitest::qapp();
-  if (!gui::movie::movieSoundOut()) GTEST_SKIP() << "no sound server (pulseaudio not installed)";
+  if (!soundServerFound()) GTEST_SKIP() << "no sound server (pulseaudio not installed)";
   ViewVoice::Control heardOut = kPlaysHidden;
   heardOut.heard = kFirst;
   ViewVoice::Control shortWait = kPlaysInSightBeforeItsPicture;
@@ -127,7 +128,7 @@ TEST(VoiceStates, EachMoveOfTheTable) {
 // yet); a failure, or another movie in the control, leaves the view without a voice.
 TEST(VoiceStates, HeardOutAndDropped) {
   guitest::qapp();
-  if (!gui::movie::movieSoundOut()) GTEST_SKIP() << "no sound server (pulseaudio not installed)";
+  if (!soundServerFound()) GTEST_SKIP() << "no sound server (pulseaudio not installed)";
   {
     ViewVoice voice;
     voice.take(kFirst.movie, trackCheck(), false);
@@ -167,15 +168,15 @@ TEST(VoiceStates, OnlyTheTablesMovesAreMade) {
 // then sounds, the picture or not (run with QUIZHOST_TEST_SERVER_LATER=1: the server starts here).
 TEST(VoiceStates, AVoiceWhoseServerCameLateWaitsForItsPictureNoLongerThanItsControlAllows) {
   guitest::qapp();
-  NullSink* sink = NullSink::last();
-  if (!sink || gui::movie::movieSoundOut()) GTEST_SKIP() << "needs a sound server that comes after the start";
+  NullSink* sink = SoundServer::sink();
+  if (!sink || soundServerFound()) GTEST_SKIP() << "needs a sound server that comes after the start";
   ViewVoice voice;
   voice.take(kFirst.movie, trackCheck(), false);
   ViewVoice::Control c = kPlaysInSightBeforeItsPicture;
   c.pictureWaitMs = 2000;
   voice.follow(c);
   ASSERT_TRUE(sink->start());
-  ASSERT_TRUE(pumpUntil([] { return gui::movie::movieSoundOut() != nullptr; }, 60000));
+  ASSERT_TRUE(pumpUntil([] { return soundServerFound(); }, 60000));
   // The voice is the program's from the server's news on: waiting (if the wait is not over yet),
   // then playing, with no first frame ever shown.
   ASSERT_TRUE(pumpUntil([&voice] { return voice.ownSound(kFirst); }, 60000)) << "the server's news never came";

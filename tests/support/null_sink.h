@@ -37,10 +37,8 @@ class NullSink {
                         "set-default-sink show\n");
     TempDir::writeBytes(dir_.file("bare.pa"), "load-module module-native-protocol-unix auth-anonymous=1\n");
     server_ = "unix:" + pulse + "/native";
-    last_ = this;
   }
   ~NullSink() {
-    if (last_ == this) last_ = nullptr;
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
@@ -82,9 +80,6 @@ class NullSink {
     pid_ = -1;
   }
   const std::string& server() const { return server_; }
-  // The sink made last in this process and not gone yet (the server of a test program's sound
-  // output), or null.
-  static NullSink* last() { return last_; }
 
  private:
   bool pactl(const std::string& command) const {
@@ -94,7 +89,6 @@ class NullSink {
   TempDir dir_;
   std::string server_;
   pid_t pid_ = -1;
-  static inline NullSink* last_ = nullptr;
 };
 
 // Records a null sink's monitor (mono, 44.1 kHz) until stopped, telling per 10 ms block whether

@@ -1,0 +1,46 @@
+// The movie sound tests' sound server (a null sink of their own), made once a process before any
+// test (sound_test.cpp registers it), up before the program's sound output is made; with
+// QUIZHOST_TEST_SERVER_LATER=1 the output is made first, finds no server and keeps trying, and a
+// test starts the server itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "gui/movie/sound.h"
+#include "media/sound_out.h"
+#include "support/null_sink.h"
+#include "support/wait.h"
+
+// Whether the program's sound output has found a server (on a machine without a sound card it is
+// given before that, its voices waiting silent).
+inline bool soundServerFound() {
+  const media::SoundOut* out = gui::movie::movieSoundOut();
+  return out && out->found();
+}
+
+class SoundServer : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!havePulseaudio()) return;
+    sink_ = std::make_unique<NullSink>();
+    setenv("PULSE_SERVER", sink_->server().c_str(), 1);
+    if (qEnvironmentVariableIntValue("QUIZHOST_TEST_SERVER_LATER") == 1) {
+      gui::movie::openMovieSound();
+      return;
+    }
+    if (!sink_->start()) return;
+    gui::movie::openMovieSound();
+    // Before any test makes the application: no event loop yet.
+    (void)within(std::chrono::seconds(20), [] { return soundServerFound(); });
+  }
+  void TearDown() override { sink_.reset(); }
+  static NullSink* sink() { return sink_.get(); }
+
+ private:
+  static inline std::unique_ptr<NullSink> sink_;
+};
