@@ -121,7 +121,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   // What a store found about a database's files as it opened (a log a killed run left for another
   // file set aside, a database switched to a rollback journal): told at once.
   stores_->onNotice([app = app_.get()](const std::string& title, const std::string& text) {
-    app->messageBoxLater(title, text, rt::MessageIcon::Warning);
+    app->messageBox(title, text, rt::MessageIcon::Warning);
   });
   registerAllScreens(*app_);
 }
@@ -188,8 +188,10 @@ bool Program::start() {
       break;
     }
   if (first.empty()) return false;
-  // The journal follows at the end of this event: removed once everything it held is stored.
-  app.dispatch([&] { app.show(first); });
+  // The first screen waits for the operator's answer to the boxes above (and any the program's
+  // own start asked for before): its clock and movie do not run behind them. The journal follows
+  // at the end of this event: removed once everything it held is stored.
+  app.afterBoxes([&app, first] { app.dispatch([&app, &first] { app.show(first); }); });
   return true;
 }
 

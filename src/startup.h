@@ -35,8 +35,9 @@ class Program {
 
   // The start proper: what the journals hold joins the program's unsaved changes (stored now when
   // the databases allow, else retried once a second and shown by every data source), the operator
-  // is told what is still waiting or could not be read, and the first screen shows. False when
-  // the program has no first screen.
+  // is told what is still waiting or could not be read, and the first screen shows once every box
+  // shown so far is answered (rt::App::afterBoxes: at once with boxes answered as they come). False
+  // when the program has no first screen.
   bool start();
 
  private:

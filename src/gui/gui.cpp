@@ -5,13 +5,13 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLibraryInfo>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
 
 #include "gui/after_frame.h"
+#include "gui/boxes.h"
 #include "gui/control_views.h"
 #include "gui/look.h"
 #include "gui/movie/next_pages.h"
@@ -43,7 +43,8 @@ Gui::Gui(rt::App& app, Options options) : app_(app), options_(options) {
     auto previous = app_.onEnded;
     app_.onEnded = [previous] {
       if (previous) previous();
-      QCoreApplication::quit();
+      // The exit's boxes are read first.
+      Boxes::get().whenAnswered([] { QCoreApplication::quit(); });
     };
   }
   if (options_.realTimeClock) startClock();
@@ -156,6 +157,7 @@ void Gui::syncOnce() {
     syncing_ = false;
     return;
   }
+  bool raised = false;
   for (rt::Screen* s : app_.loaded()) {
     auto it = windows_.find(s->name());
     if (!s->shown()) {
@@ -180,6 +182,7 @@ void Gui::syncOnce() {
     if (w->isHidden()) {
       arriving_.insert(w);
       w->present(options_.placeWindows);
+      raised = true;
     }
   }
   std::vector<std::string> order;
@@ -191,7 +194,10 @@ void Gui::syncOnce() {
       if (ScreenWindow* w = window(*it)) w->raise();
     if (!order.empty())
       if (ScreenWindow* w = window(order.front())) w->activateWindow();
+    raised = true;
   }
+  // A box that is open stays above the windows that came or rose after it.
+  if (raised) Boxes::get().keepInFront();
   for (auto& [name, w] : windows_)
     if (!w->isHidden()) w->syncFocus();
   if (arriving_.empty()) {
@@ -434,16 +440,6 @@ QImage renderScreen(Gui& gui, const std::string& screen) {
 bool renderScreenToPng(Gui& gui, const std::string& screen, const std::string& file) {
   QImage img = renderScreen(gui, screen);
   return !img.isNull() && img.save(qs(file), "PNG");
-}
-
-std::function<void(const std::string&, const std::string&, rt::MessageIcon)> qtMessageBox() {
-  return [](const std::string& title, const std::string& text, rt::MessageIcon icon) {
-    QMessageBox::Icon i = icon == rt::MessageIcon::Critical  ? QMessageBox::Critical
-                          : icon == rt::MessageIcon::Warning ? QMessageBox::Warning
-                                                             : QMessageBox::Information;
-    QMessageBox box(i, qs(title), qs(text), QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-  };
 }
 
 bool useChineseStandardTexts() {

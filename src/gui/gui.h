@@ -112,8 +112,6 @@ class Gui final : public QObject {
 QImage renderScreen(Gui& gui, const std::string& screen);
 bool renderScreenToPng(Gui& gui, const std::string& screen, const std::string& file);
 
-// The program's message box: modal, with the runtime's icon.
-std::function<void(const std::string&, const std::string&, rt::MessageIcon)> qtMessageBox();
 // Qt's own texts (the standard buttons "确定", "取消", the file dialogs) in Chinese, as the show
 // speaks, from Qt's translations where they are installed. After the QApplication is made; false
 // when the translations are missing (the texts stay English).

@@ -21,6 +21,7 @@
 
 #include "data/program_dir.h"
 #include "gui/art.h"
+#include "gui/boxes.h"
 #include "gui/environment.h"
 #include "gui/gui.h"
 #include "gui/movie/player.h"
@@ -72,6 +73,7 @@ void onTermSignal(QObject* owner, std::function<void()> ended) {
   QObject::connect(asked, &QSocketNotifier::activated, owner, [asked, ended = std::move(ended)] {
     asked->setEnabled(false);
     ended();
+    gui::Boxes::get().dismissAll();
     while (QWidget* box = QApplication::activeModalWidget()) {
       if (auto* dialog = qobject_cast<QDialog*>(box))
         dialog->reject();
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
   gui::movie::openMovieSound();
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
-  services.messageBox = gui::qtMessageBox();
+  gui::useRealBoxes(services);
   // The content a new folder lacks, the stores, the journals of unsaved changes, every screen.
   startup::Program program(dir, std::move(services));
   for (const std::string& p : program.problems()) std::cerr << "quizhost: " << p << "\n";
@@ -173,7 +175,12 @@ int main(int argc, char** argv) {
     rt::Screen* front = app.active();
     return front ? g.window(front->name()) : nullptr;
   };
-  // Changes the last run could not store, then the first screen.
+  // Said once, before the first screen, when the program directory cannot be written, and when the
+  // folder could not be held against a second copy.
+  if (!choice.problem.empty()) app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning);
+  if (lock.state() == data::ProgramDirLock::State::Unlocked)
+    app.messageBox("无法锁定文件夹", data::notHeldText(dir), rt::MessageIcon::Warning);
+  // Changes the last run could not store, then the first screen once the boxes are answered.
   const std::size_t logged = program.problems().size();
   if (!program.start()) {
     std::cerr << "quizhost: no start screen\n";
@@ -181,13 +188,6 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = logged; i < program.problems().size(); ++i)
     std::cerr << "quizhost: " << program.problems()[i] << "\n";
-  // Said once, over the first screen, when the program directory cannot be written, and when the
-  // folder could not be held against a second copy.
-  if (!choice.problem.empty())
-    QTimer::singleShot(0, &qapp, [&] { app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning); });
-  if (lock.state() == data::ProgramDirLock::State::Unlocked)
-    QTimer::singleShot(0, &qapp,
-                       [&] { app.messageBox("无法锁定文件夹", data::notHeldText(dir), rt::MessageIcon::Warning); });
   if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
     QTimer::singleShot(seconds * 1000, &qapp, [&] { app.dispatch([&] { app.endProgram(); }); });
   g.sync();

@@ -182,6 +182,14 @@ void App::endProgram(Ending by) {
   if (!silent_ && services_.endingNotes)
     if (const std::string text = services_.endingNotes(); !text.empty())
       messageBox("数据库文件已被替换", "演出中" + text, MessageIcon::Warning);
+  endToTell_ = true;
+  tellEnded();
+}
+
+void App::tellEnded() {
+  if (!endToTell_ || depth_ > 0 || retrying_) return;
+  showLater();
+  endToTell_ = false;
   if (onEnded) onEnded();
 }
 
@@ -270,23 +278,30 @@ void App::drawNow(Screen& s, const std::vector<const Control*>& controls) {
 }
 
 void App::messageBox(const std::string& title, const std::string& text, MessageIcon icon) {
-  if (silent_) {
-    if (onSilenced) onSilenced(title, text);
-    return;
-  }
-  if (services_.messageBox) services_.messageBox(title, text, icon);
-}
-
-void App::messageBoxLater(const std::string& title, const std::string& text, MessageIcon icon) {
   later_.push_back({title, text, icon});
   showLater();
 }
 
+void App::afterBoxes(std::function<void()> f) {
+  showLater();
+  if (services_.afterBoxes)
+    services_.afterBoxes(std::move(f));
+  else if (f)
+    f();
+}
+
 void App::showLater() {
   if (depth_ > 0 || retrying_) return;
-  std::vector<Box> boxes;
-  boxes.swap(later_);
-  for (const Box& b : boxes) messageBox(b.title, b.text, b.icon);
+  while (!later_.empty()) {
+    const Box b = later_.front();
+    later_.erase(later_.begin());
+    // Ended by the system meanwhile: no one is there to answer.
+    if (silent_) {
+      if (onSilenced) onSilenced(b.title, b.text);
+    } else if (services_.messageBox) {
+      services_.messageBox(b.title, b.text, b.icon);
+    }
+  }
 }
 
 void App::afterEvent() {
@@ -297,6 +312,7 @@ void App::afterEvent() {
     // What is still unstored reaches the journal at once, so that a crash loses none of it.
     if (!ended_) syncJournal();
     checkLastScreen();
+    tellEnded();
   }
 }
 

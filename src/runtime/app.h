@@ -26,8 +26,13 @@ struct Services {
   StoreFactory* stores = nullptr;
   // Whether a file exists (pictures and movies that are missing leave their control empty).
   std::function<bool(const std::string&)> fileExists;
-  // The one message box; the GUI shows it, tests record it.
+  // The one message box; the GUI shows it, tests record it. Never called inside an event (App
+  // holds a box asked for there until the event is over): a box that waits for its answer in an
+  // event loop of its own would run that loop under the handler, with the windows it unloaded.
   std::function<void(const std::string& title, const std::string& text, MessageIcon)> messageBox;
+  // Runs a step once every box shown so far has been answered (the GUI's boxes return before
+  // they are); null: at once, as the tests' boxes are answered as they come.
+  std::function<void(std::function<void()>)> afterBoxes;
   RandomSource* random = nullptr;
   // Keeps the changes not stored yet for the next start (null: nothing is kept): called with all
   // of them whenever they change while the program runs, and when it ends. False when they could
@@ -92,6 +97,8 @@ class App {
   // all, then or later: no one is there to click it, and a box holds the program until a click.
   void endProgram(Ending by = Ending::Operator);
   bool ended() const { return ended_; }
+  // Runs once the program has ended, after the event that ended it, its boxes given to
+  // Services::messageBox first (the GUI waits for their answers before it quits).
   std::function<void()> onEnded;
   // Where a message goes that is not shown after the system ended the program (the log).
   std::function<void(const std::string& title, const std::string& text)> onSilenced;
@@ -106,11 +113,11 @@ class App {
   // Loads a picture into a control: the path when the file exists, else empty. Every load counts
   // (Control::pictureLoads), the same path again included: the file is read as it is now.
   void loadPicture(Control& c, const std::string& path) const;
+  // A box: given to Services::messageBox once the event under way and any retry are over (at once
+  // outside them), in the order asked for. No handler ever waits for its answer.
   void messageBox(const std::string& title, const std::string& text, MessageIcon icon);
-  // The same box for what is found deep inside the program's own work (a store as it opens): a
-  // box waits in an event loop of its own, in which the clock ticks and retries run, so it is
-  // shown only once the event under way and any retry are over.
-  void messageBoxLater(const std::string& title, const std::string& text, MessageIcon icon);
+  // Runs f once every box asked for so far has been answered (Services::afterBoxes). Outside events.
+  void afterBoxes(std::function<void()> f);
 
   // ---- events (each ends by dropping the screens that unloaded during it) ---------------------
   // A click on a control: ignored (false) when the control is not visible or not enabled.
@@ -177,6 +184,9 @@ class App {
   };
   std::vector<Box> later_;
   void showLater();
+  // Runs onEnded once the ending event and its boxes are over.
+  void tellEnded();
+  bool endToTell_ = false;
   // What the journal was last given (none yet: the first sync writes it, removing what the last
   // run left once the start has stored it).
   std::optional<std::vector<UnsavedChange>> journalled_;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,47 @@ class WatchedStores : public rt::StoreFactory {
   platform::SqliteStoreFactory sqlite_;
 };
 
+// Press and release in the middle of a control's widget, delivered to whatever widget lies in
+// front there, as a mouse would; false when the control shows no widget there.
+inline bool clickWidget(gui::Gui& g, const std::string& screen, const std::string& control) {
+  gui::ScreenWindow* w = g.window(screen);
+  QWidget* c = g.widget(screen, control);
+  if (!w || !gui::showsInWindow(c)) return false;
+  const QPoint at = c->mapTo(w->stage(), c->rect().center());
+  QWidget* target = w->stage()->childAt(at);
+  if (!target || (target != c && !c->isAncestorOf(target))) return false;
+  const QPoint local = target->mapFrom(w->stage(), at);
+  Program::mouse(target, QEvent::MouseButtonPress, local);
+  Program::mouse(target, QEvent::MouseButtonRelease, local);
+  return true;
+}
+
+inline bool showing(gui::Gui& g, const std::string& screen) {
+  gui::ScreenWindow* w = g.window(screen);
+  return w && !w->dead() && w->isVisible();
+}
+
+// The menu bar's item at `path` ("顺序>结束>确定") of a screen's window, chosen as the operator's
+// click does (its action triggered); false when the window has no such item enabled in sight.
+inline bool chooseMenu(gui::Gui& g, const std::string& screen, const QString& path) {
+  gui::ScreenWindow* w = g.window(screen);
+  if (!w || !w->menuBar()) return false;
+  QList<QAction*> actions = w->menuBar()->actions();
+  const QStringList steps = path.split(QLatin1Char('>'));
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    auto found = std::find_if(actions.begin(), actions.end(),
+                              [&](QAction* a) { return a->text() == steps[i] && a->isVisible() && a->isEnabled(); });
+    if (found == actions.end()) return false;
+    if (i + 1 == steps.size()) {
+      (*found)->trigger();
+      return true;
+    }
+    if (!(*found)->menu()) return false;
+    actions = (*found)->menu()->actions();
+  }
+  return false;
+}
+
 // The program as it starts (content, sample pictures, every screen) with one screen shown through
 // real widgets.
 struct Show {
@@ -78,17 +120,7 @@ struct Show {
   // The menu bar's item `item` under `menu` of a screen's window, chosen as the operator's click
   // does; false when the window has no such item enabled in sight.
   bool chooseMenu(const std::string& screen, const QString& menu, const QString& item) {
-    gui::ScreenWindow* w = g.window(screen);
-    if (!w || !w->menuBar()) return false;
-    for (QAction* top : w->menuBar()->actions()) {
-      if (top->text() != menu || !top->menu()) continue;
-      for (QAction* a : top->menu()->actions())
-        if (a->text() == item && a->isVisible() && a->isEnabled()) {
-          a->trigger();
-          return true;
-        }
-    }
-    return false;
+    return guitest::chooseMenu(g, screen, menu + QLatin1Char('>') + item);
   }
   bool clickOn(const std::string& screen, const std::string& control) {
     QWidget* w = g.widget(screen, control);

@@ -11,31 +11,14 @@
 #include "platform/sqlite_store.h"
 #include "platform/textfile.h"
 #include "screens.h"
+#include "show.h"
 #include "support/temp_dir.h"
 
+using guitest::clickWidget;
 using guitest::Program;
+using guitest::showing;
 
 namespace {
-
-// Press and release in the middle of a control's widget, delivered to whatever widget lies in
-// front there, as a mouse would; false when the control shows no widget there.
-bool clickWidget(gui::Gui& g, const std::string& screen, const std::string& control) {
-  gui::ScreenWindow* w = g.window(screen);
-  QWidget* c = g.widget(screen, control);
-  if (!w || !gui::showsInWindow(c)) return false;
-  const QPoint at = c->mapTo(w->stage(), c->rect().center());
-  QWidget* target = w->stage()->childAt(at);
-  if (!target || (target != c && !c->isAncestorOf(target))) return false;
-  const QPoint local = target->mapFrom(w->stage(), at);
-  Program::mouse(target, QEvent::MouseButtonPress, local);
-  Program::mouse(target, QEvent::MouseButtonRelease, local);
-  return true;
-}
-
-bool showing(gui::Gui& g, const std::string& screen) {
-  gui::ScreenWindow* w = g.window(screen);
-  return w && !w->dead() && w->isVisible();
-}
 
 TEST(ShowStart, TheOperatorOpensTheShowFromTheConsole) {
   guitest::qapp();

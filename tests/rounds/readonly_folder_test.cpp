@@ -2,39 +2,15 @@
 // and a file system that gives WAL no shared memory where no rollback journal can be made either.
 // The round shows the stored scores, its problem line says why nothing is stored, a judged score
 // is told as waiting and never stored, and the start's box claims no stored scores.
-#include <sys/mount.h>
-
 #include "files_on_disk.h"
 #include "round_fixture.h"
+#include "support/mounts.h"
 #include "support/no_shm_vfs.h"
 
 using namespace roundtest;
 using filestest::said;
 
-namespace {
-
-// The databases' folder mounted read-only over itself while it lives (unmounted before the
-// harness removes the folder). Not held where the test may not mount.
-class ReadOnlyMount {
- public:
-  explicit ReadOnlyMount(const std::string& dir) : dir_(dir) {
-    if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
-    held_ = true;
-    if (::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) readOnly_ = true;
-  }
-  ~ReadOnlyMount() {
-    if (held_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  ReadOnlyMount(const ReadOnlyMount&) = delete;
-  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
-  bool readOnly() const { return readOnly_; }
-
- private:
-  std::string dir_;
-  bool held_ = false, readOnly_ = false;
-};
-
-}  // namespace
+using testsupport::ReadOnlyMount;
 
 TEST(ReadOnlyFolder, TheRoundShowsTheStoredScoresAndTellsEveryJudgementUnstored) {
   using testsupport::NoSharedMemory;

@@ -503,6 +503,47 @@ TEST_F(RuntimeFixture, LastShownScreenEndsTheProgramButHiddenOnesDoNot) {
   EXPECT_TRUE(ended);
 }
 
+// A box asked for inside an event reaches the box service only once the event is over (the screen
+// it unloaded already dropped), in the order asked for; the end is told after the exit's boxes, and
+// a step waiting for the boxes' answers runs when the service says they are answered.
+TEST_F(RuntimeFixture, BoxesComeAfterTheirEventAndTheEndAfterItsBoxes) {
+  std::vector<std::string> said;
+  std::vector<std::function<void()>> waitingForAnswers;
+  Services s;
+  s.stores = &stores;
+  s.messageBox = [&](const std::string& title, const std::string&, MessageIcon) { said.push_back("box " + title); };
+  s.afterBoxes = [&](std::function<void()> f) { waitingForAnswers.push_back(std::move(f)); };
+  app = std::make_unique<App>(s, "/prog");
+  app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
+  app->registerScreen("next", [](App& a) { return std::make_unique<TestScreen>(a, "next"); });
+  app->onEnded = [&] { said.push_back("ended"); };
+  Screen& s1 = app->show("s");
+  s1.ctl("K").onClick = [&] {
+    app->messageBox("one", "", MessageIcon::Warning);
+    app->show("next");
+    app->unload("s");
+    app->messageBox("two", "", MessageIcon::Warning);
+    said.push_back("handler over, s loaded: " + std::to_string(app->isLoaded("s")));
+  };
+  app->click("s", "K");
+  EXPECT_EQ(said, (std::vector<std::string>{"handler over, s loaded: 0", "box one", "box two"}));
+
+  said.clear();
+  app->afterBoxes([&] { said.push_back("after the answers"); });
+  EXPECT_TRUE(said.empty());
+  ASSERT_EQ(waitingForAnswers.size(), 1u);
+  waitingForAnswers.front()();
+  EXPECT_EQ(said, (std::vector<std::string>{"after the answers"}));
+
+  // The exit's box of what could not be stored comes before the end is told.
+  said.clear();
+  stores.failWrites = true;
+  Screen& next = *app->find("next");
+  next.ctl("A").setText("7");
+  app->dispatch([&] { app->endProgram(); });
+  EXPECT_EQ(said, (std::vector<std::string>{"box 数据未能保存", "ended"}));
+}
+
 TEST_F(RuntimeFixture, ScreenCanUnloadItselfInsideItsOwnHandler) {
   app->registerScreen("s", [](App& a) { return std::make_unique<TestScreen>(a, "s"); });
   app->registerScreen("next", [](App& a) { return std::make_unique<TestScreen>(a, "next"); });
