@@ -20,6 +20,7 @@
 #include "gui/look.h"
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
+#include "support/before_threads.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -32,9 +33,9 @@ constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kRed = 0xFF0000;
 
 // Movies keep their own sound here, played by the Flash player, whether or not the machine has a
 // sound server: a hidden cue's page then plays as the tests watch it (with the program's own sound
-// a silent cue's page need not run at all); that sound has tests of its own. Set before anything
-// starts, as the engine's threads read the environment.
-const bool kPlayersOwnSound = qputenv("QUIZHOST_PLAYER_SOUND", "1");
+// a silent cue's page need not run at all); that sound has tests of its own. Set by main before
+// anything starts, as the engine's threads read the environment.
+const testsupport::BeforeThreads kPlayersOwnSound([] { setenv("QUIZHOST_PLAYER_SOUND", "1", 1); });
 
 // PlaceObject2: character id at depth.
 std::string place(int id, int depth) { return tag(26, "\x02" + u16(depth) + u16(id)); }
