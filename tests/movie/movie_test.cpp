@@ -569,12 +569,25 @@ TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
 }
 
 // The player's process ends under a round: killed, or ended by the program itself for holding more
-// memory than it may (the limit set here below what any page takes). The quiet panel shows where
-// the movie was, the show goes on, and the movie plays again on its next start.
+// memory than it may (a page here takes memory as a hostile movie would, 64 MB at a time, 3 GB at
+// most: far over the limit). The quiet panel shows where the movie was, the show goes on, and the
+// movie plays again on its next start.
 TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
-  const std::vector<std::pair<const char*, std::function<void(qint64)>>> endings = {
-      {"killed", [](qint64 pid) { ::kill(pid_t(pid), SIGKILL); }},
-      {"over its memory limit", [](qint64) { qputenv("QUIZHOST_PLAYER_MEMORY_MB", "1"); }},
+  const char* const kTakeMemory = R"(
+    (() => {
+      const held = [];
+      const take = () => {
+        if (held.length >= 48) return;
+        held.push(new Uint8Array(64 << 20).fill(1));
+        setTimeout(take, 100);
+      };
+      window.quizhostTestHeld = held;
+      take();
+    })();)";
+  const std::vector<std::pair<const char*, std::function<void(QWebEngineView*, qint64)>>> endings = {
+      {"killed", [](QWebEngineView*, qint64 pid) { ::kill(pid_t(pid), SIGKILL); }},
+      {"over its memory limit",
+       [kTakeMemory](QWebEngineView* page, qint64) { page->page()->runJavaScript(kTakeMemory); }},
   };
   for (const auto& [how, end] : endings) {
     SCOPED_TRACE(how);
@@ -585,10 +598,8 @@ TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
     ASSERT_EQ(f.colourOf("Show"), QColor(kGreen));
     const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
     ASSERT_GT(pid, 0);
-    end(pid);
-    const bool quiet = pumpUntil([&f] { return f.colourNow("Show") == kPanel; }, kDrawWithinMs);
-    qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
-    EXPECT_TRUE(quiet);
+    end(f.pageOf("Show"), pid);
+    EXPECT_TRUE(pumpUntil([&f] { return f.colourNow("Show") == kPanel; }, kDrawWithinMs));
     f.press("Start");
     ASSERT_EQ(f.colourOf("Show"), QColor(kGreen));  // a page shows it: one to ask for its process
     EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);
