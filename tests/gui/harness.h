@@ -28,8 +28,9 @@ inline QApplication& qapp() {
   static int argc = 1;
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = [] {
+    // The environment (the offscreen platform's among it) is in place already: the tests' main sets
+    // it before any thread (tests/support/main/test_main.cpp).
     gui::prepareMoviePlayer();
     // A move of the movie layer's state machines that their tables do not have fails the test it
     // happens in (the build the tests run is a release one: it would only be a line on stderr).

@@ -1,7 +1,7 @@
 // A player page late to load is waited for, and its movie plays when it comes: on a busy machine
 // a page can take longer than the player's load limit, and that is no movie the player cannot
 // run. Each test runs in a process of its own (ctest), so that the movie's page is the engine's
-// first, started after the test has set the limit far below any page's load time.
+// first, with the player's load limit given far below any page's load time.
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -76,11 +76,13 @@ struct Stage : guitest::Program {
   }
 };
 
-// Far below any page's load time: every page is late.
-void everyPageLate() { qputenv("QUIZHOST_PLAYER_READY_MS", "1"); }
+// Every page is late with the player's load limit far below any page's load time: ctest starts
+// each of these tests with QUIZHOST_PLAYER_READY_MS=1 (tests/CMakeLists.txt).
+bool everyPageLate() { return qEnvironmentVariableIntValue("QUIZHOST_PLAYER_READY_MS") == 1; }
+constexpr const char* kStartLate = "needs QUIZHOST_PLAYER_READY_MS=1 in its environment, as ctest gives it";
 
 TEST(LatePage, AMovieOnAPageLateToLoadPlaysWhenItComes) {
-  everyPageLate();
+  ASSERT_TRUE(everyPageLate()) << kStartLate;
   TempDir dir;
   Stage s(dir);
   bool framed = false, panel = false;
@@ -105,7 +107,7 @@ std::function<void(QWebEngineView*)> stopLoads(int times, int& stopped) {
 // The page's load ends without the player running in it (stopped here before it loaded): it is
 // loaded afresh, and its movie plays.
 TEST(LatePage, APageWhoseLoadEndedWithoutThePlayerIsLoadedAfresh) {
-  everyPageLate();
+  ASSERT_TRUE(everyPageLate()) << kStartLate;
   TempDir dir;
   Stage s(dir);
   bool framed = false, panel = false;
@@ -119,7 +121,7 @@ TEST(LatePage, APageWhoseLoadEndedWithoutThePlayerIsLoadedAfresh) {
 // A page that never loads the player, however often loaded afresh, is not loaded for ever: after
 // its third load its movie has failed, and the quiet panel shows.
 TEST(LatePage, APageThatNeverLoadsFailsItsMovieAfterThreeLoads) {
-  everyPageLate();
+  ASSERT_TRUE(everyPageLate()) << kStartLate;
   TempDir dir;
   Stage s(dir);
   bool framed = false, panel = false;

@@ -20,6 +20,7 @@
 #include "gui/look.h"
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
+#include "support/before_threads.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -32,9 +33,9 @@ constexpr unsigned kGreen = 0x00C000, kBlue = 0x0000FF, kRed = 0xFF0000;
 
 // Movies keep their own sound here, played by the Flash player, whether or not the machine has a
 // sound server: a hidden cue's page then plays as the tests watch it (with the program's own sound
-// a silent cue's page need not run at all); that sound has tests of its own. Set before anything
-// starts, as the engine's threads read the environment.
-const bool kPlayersOwnSound = qputenv("QUIZHOST_PLAYER_SOUND", "1");
+// a silent cue's page need not run at all); that sound has tests of its own. Set by main before
+// anything starts, as the engine's threads read the environment.
+const testsupport::BeforeThreads kPlayersOwnSound([] { setenv("QUIZHOST_PLAYER_SOUND", "1", 1); });
 
 // PlaceObject2: character id at depth.
 std::string place(int id, int depth) { return tag(26, "\x02" + u16(depth) + u16(id)); }
@@ -568,12 +569,25 @@ TEST(MoviePlayer, FilesAreReadOffTheGuiThreadAfterTheClick) {
 }
 
 // The player's process ends under a round: killed, or ended by the program itself for holding more
-// memory than it may (the limit set here below what any page takes). The quiet panel shows where
-// the movie was, the show goes on, and the movie plays again on its next start.
+// memory than it may (a page here takes memory as a hostile movie would, 64 MB at a time, 3 GB at
+// most: far over the limit). The quiet panel shows where the movie was, the show goes on, and the
+// movie plays again on its next start.
 TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
-  const std::vector<std::pair<const char*, std::function<void(qint64)>>> endings = {
-      {"killed", [](qint64 pid) { ::kill(pid_t(pid), SIGKILL); }},
-      {"over its memory limit", [](qint64) { qputenv("QUIZHOST_PLAYER_MEMORY_MB", "1"); }},
+  const char* const kTakeMemory = R"(
+    (() => {
+      const held = [];
+      const take = () => {
+        if (held.length >= 48) return;
+        held.push(new Uint8Array(64 << 20).fill(1));
+        setTimeout(take, 100);
+      };
+      window.quizhostTestHeld = held;
+      take();
+    })();)";
+  const std::vector<std::pair<const char*, std::function<void(QWebEngineView*, qint64)>>> endings = {
+      {"killed", [](QWebEngineView*, qint64 pid) { ::kill(pid_t(pid), SIGKILL); }},
+      {"over its memory limit",
+       [kTakeMemory](QWebEngineView* page, qint64) { page->page()->runJavaScript(kTakeMemory); }},
   };
   for (const auto& [how, end] : endings) {
     SCOPED_TRACE(how);
@@ -584,10 +598,8 @@ TEST(MoviePlayer, WhenThePlayersProcessEndsItsMoviesComeBackOnTheirNextStart) {
     ASSERT_EQ(f.colourOf("Show"), QColor(kGreen));
     const qint64 pid = f.pageOf("Show")->page()->renderProcessPid();
     ASSERT_GT(pid, 0);
-    end(pid);
-    const bool quiet = pumpUntil([&f] { return f.colourNow("Show") == kPanel; }, kDrawWithinMs);
-    qunsetenv("QUIZHOST_PLAYER_MEMORY_MB");
-    EXPECT_TRUE(quiet);
+    end(f.pageOf("Show"), pid);
+    EXPECT_TRUE(pumpUntil([&f] { return f.colourNow("Show") == kPanel; }, kDrawWithinMs));
     f.press("Start");
     ASSERT_EQ(f.colourOf("Show"), QColor(kGreen));  // a page shows it: one to ask for its process
     EXPECT_NE(f.pageOf("Show")->page()->renderProcessPid(), pid);

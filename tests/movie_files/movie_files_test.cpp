@@ -2,9 +2,7 @@
 // check, the URL handler's sandbox and the changes made to a movie before it is served. These need
 // no engine started, so they run beside the rest of the suite, apart from the movie tests that do.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,25 +37,20 @@ std::string blueThenRed() {
 }
 
 TEST(MovieEngine, TheEngineSettingsAreAddedToThoseAlreadyInTheEnvironment) {
-  // In a child process: the engine's threads read the environment, which may not change under them.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--enable-logging --js-flags=--stack-size=900 --v=0");
-    qputenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2");
-    gui::applyEngineEnvironment();
-    gui::applyEngineEnvironment();  // twice: nothing doubled
-    const QByteArray f = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), t = qgetenv("GLIBC_TUNABLES");
-    const bool ok = f.startsWith("--enable-logging ") && f.contains(" --v=0") &&
-                    f.contains("--js-flags=--stack-size=900,") && f.count("--js-flags=") == 1 &&
-                    f.count("--autoplay-policy=no-user-gesture-required") == 1 &&
-                    t.startsWith("glibc.malloc.arena_max=2:") && t.count("glibc.malloc.mmap_threshold=") == 1;
-    if (!ok) std::fprintf(stderr, "flags: %s\ntunables: %s\n", f.constData(), t.constData());
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // This process's main set the program's environment as the program's own main does.
+  EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), gui::engineFlagsWith({}));
+  EXPECT_EQ(qgetenv("GLIBC_TUNABLES"), gui::mallocTunablesWith({}));
+  // What the user's environment already asks is kept, and ours join it; given again, nothing doubles.
+  const QByteArray f = gui::engineFlagsWith("--enable-logging --js-flags=--stack-size=900 --v=0");
+  EXPECT_TRUE(f.startsWith("--enable-logging ") && f.contains(" --v=0")) << f.constData();
+  EXPECT_TRUE(f.contains("--js-flags=--stack-size=900,")) << f.constData();
+  EXPECT_EQ(f.count("--js-flags="), 1) << f.constData();
+  EXPECT_EQ(f.count("--autoplay-policy=no-user-gesture-required"), 1) << f.constData();
+  EXPECT_EQ(gui::engineFlagsWith(f), f);
+  const QByteArray t = gui::mallocTunablesWith("glibc.malloc.arena_max=2");
+  EXPECT_TRUE(t.startsWith("glibc.malloc.arena_max=2:")) << t.constData();
+  EXPECT_EQ(t.count("glibc.malloc.mmap_threshold="), 1) << t.constData();
+  EXPECT_EQ(gui::mallocTunablesWith(t), t);
 }
 
 TEST(MovieFiles, AMovieFileCheckTellsWhatThePlayerNeeds) {

@@ -1,7 +1,7 @@
 // The movie sound tests' sound server (a null sink of their own), made once a process before any
-// test (sound_test.cpp registers it), up before the program's sound output is made; with
-// QUIZHOST_TEST_SERVER_LATER=1 the output is made first, finds no server and keeps trying, and a
-// test starts the server itself.
+// test (sound_test.cpp registers it), its address in the environment before the first thread and
+// up before the program's sound output is made; with QUIZHOST_TEST_SERVER_LATER=1 the output is
+// made first, finds no server and keeps trying, and a test starts the server itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,10 +25,15 @@ inline bool soundServerFound() {
 
 class SoundServer : public ::testing::Environment {
  public:
-  void SetUp() override {
+  // Before the first thread (main runs it: sound_test.cpp registers it): the server's address in
+  // PULSE_SERVER, where the program's sound output and the tests' recorder look for it.
+  static void placeAddress() {
     if (!havePulseaudio()) return;
     sink_ = std::make_unique<NullSink>();
     setenv("PULSE_SERVER", sink_->server().c_str(), 1);
+  }
+  void SetUp() override {
+    if (!sink_) return;
     if (qEnvironmentVariableIntValue("QUIZHOST_TEST_SERVER_LATER") == 1) {
       gui::movie::openMovieSound();
       return;

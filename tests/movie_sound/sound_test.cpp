@@ -29,6 +29,7 @@
 #include "gui/movie/web_player.h"
 #include "media/sound_out.h"
 #include "sound_server.h"
+#include "support/before_threads.h"
 #include "support/held_reports.h"
 #include "support/movie_paths.h"
 #include "support/null_sink.h"
@@ -42,6 +43,7 @@ namespace {
 // what it waits for happens.
 constexpr int kWithinMs = kPagesWaitMs;
 
+const testsupport::BeforeThreads kServerAddress(&SoundServer::placeAddress);
 [[maybe_unused]] const ::testing::Environment* const kServer = ::testing::AddGlobalTestEnvironment(new SoundServer);
 
 // Runs the program until the movie view sounds its movie, looking every millisecond so that the

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/paths.h"
+#include "support/child_environment.h"
 #include "support/harness.h"
 #include "support/wait.h"
 
@@ -97,11 +98,8 @@ class DrivenProgram {
     const std::string steps = dir + "/steps";
     std::ofstream(steps) << script;
     std::vector<std::string> args = {drive, dir, steps, "--events", events_};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (posix_spawn(&pid_, drive, nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    const testsupport::ChildEnvironment env{{"QT_QPA_PLATFORM", "offscreen"}};
+    if (posix_spawn(&pid_, drive, nullptr, nullptr, testsupport::cStrings(args).data(), env.envp()) != 0) pid_ = 0;
   }
   ~DrivenProgram() { kill9(); }
   DrivenProgram(const DrivenProgram&) = delete;

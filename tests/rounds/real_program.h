@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_environment.h"
 #include "support/wait.h"
 
 namespace filestest {
@@ -27,11 +28,8 @@ class RealProgram {
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     std::vector<std::string> args = {QH_PROGRAM, dir};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (posix_spawn(&pid_, QH_PROGRAM, &files, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    const testsupport::ChildEnvironment env{{"QT_QPA_PLATFORM", "offscreen"}};
+    if (posix_spawn(&pid_, QH_PROGRAM, &files, nullptr, testsupport::cStrings(args).data(), env.envp()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&files);
   }
   ~RealProgram() { kill(); }

@@ -4,6 +4,7 @@
 
 #include <pulse/simple.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_environment.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -48,18 +50,20 @@ class NullSink {
   // stream (as a desktop's server does while it starts, before its sinks are loaded), until
   // addSink(); true once it answers.
   bool start(bool withSink = true) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      const std::string run = dir_.file("run");
-      setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-      setenv("PULSE_RUNTIME_PATH", (run + "/pulse").c_str(), 1);
-      setenv("HOME", dir_.path().c_str(), 1);
-      const std::string config = dir_.file(withSink ? "show.pa" : "bare.pa");
-      const std::string log = "--log-target=file:" + dir_.file("pulse.log");
-      execl("/usr/bin/pulseaudio", "pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n", "-F",
-            config.c_str(), log.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const std::string run = dir_.file("run");
+    const testsupport::ChildEnvironment env{
+        {"XDG_RUNTIME_DIR", run}, {"PULSE_RUNTIME_PATH", run + "/pulse"}, {"HOME", dir_.path()}};
+    std::vector<std::string> args = {"pulseaudio",
+                                     "--daemonize=no",
+                                     "--exit-idle-time=-1",
+                                     "--disallow-exit",
+                                     "-n",
+                                     "-F",
+                                     dir_.file(withSink ? "show.pa" : "bare.pa"),
+                                     "--log-target=file:" + dir_.file("pulse.log")};
+    if (posix_spawn(&pid_, "/usr/bin/pulseaudio", nullptr, nullptr, testsupport::cStrings(args).data(), env.envp()) !=
+        0)
+      pid_ = -1;
     if (!withSink) return within(std::chrono::seconds(60), [this] { return pactl("info"); });
     return within(std::chrono::seconds(60), [this] {
       const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};

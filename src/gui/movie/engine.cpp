@@ -48,12 +48,16 @@ constexpr const char* kScriptFlags = "--optimize-for-size,--max-old-space-size=5
 // QUIZHOST_PLAYER_MEMORY_MB sets another limit.
 constexpr qint64 kRendererLimitMb = 1536;
 
-// Adds ours to the list in the environment variable name (items separated by sep), keeping what
-// is there; nothing when ours is there already.
-void appendEnv(const char* name, const QByteArray& ours, char sep) {
-  const QByteArray there = qgetenv(name);
-  if (there.contains(ours)) return;
-  qputenv(name, there.isEmpty() ? ours : there + sep + ours);
+// Adds ours to the list there (items separated by sep), keeping what is there; nothing when ours is
+// there already.
+QByteArray appended(const QByteArray& there, const QByteArray& ours, char sep) {
+  if (there.contains(ours)) return there;
+  return there.isEmpty() ? ours : there + sep + ours;
+}
+
+// Puts the value in the environment unless it is there already.
+void putIfChanged(const char* name, const QByteArray& value) {
+  if (qgetenv(name) != value) qputenv(name, value);
 }
 
 }  // namespace
@@ -151,14 +155,13 @@ void Engine::end() {
 
 }  // namespace movie
 
-void applyEngineEnvironment() {
+QByteArray engineFlagsWith(const QByteArray& given) {
   // Movies are drawn in software (and so the windows' pictures hold them); sound starts without a click; every page
   // shares one process; the script engine keeps its heap small (what that saves: docs/PERFORMANCE.md, "Movie pages
   // and their memory") and bounded, so that one movie's scripts cannot take the machine. Added to whatever the
   // environment already asks of the engine.
-  movie::appendEnv("QTWEBENGINE_CHROMIUM_FLAGS", movie::kEngineFlags, ' ');
+  QByteArray flags = movie::appended(given, movie::kEngineFlags, ' ');
   // The engine reads one --js-flags: ours join the ones already given.
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   const qsizetype js = flags.indexOf("--js-flags=");
   if (js < 0) {
     flags += QByteArray(" --js-flags=") + movie::kScriptFlags;
@@ -167,7 +170,18 @@ void applyEngineEnvironment() {
     if (end < 0) end = flags.size();
     flags.insert(end, QByteArray(",") + movie::kScriptFlags);
   }
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+  return flags;
+}
+
+QByteArray mallocTunablesWith(const QByteArray& given) {
+  return movie::appended(given,
+                         QByteArray("glibc.malloc.mmap_threshold=") + QByteArray::number(movie::kMallocThreshold) +
+                             ":glibc.malloc.trim_threshold=" + QByteArray::number(movie::kMallocThreshold),
+                         ':');
+}
+
+void applyEngineEnvironment() {
+  movie::putIfChanged("QTWEBENGINE_CHROMIUM_FLAGS", engineFlagsWith(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")));
   // The engine's processes allocate with the C library's malloc. Its default raises the size from
   // which blocks are mapped on their own each time such a block is freed, so the players' large
   // buffers (movies, bitmaps, sound) soon land on the heap, which then cannot shrink (what a
@@ -176,10 +190,7 @@ void applyEngineEnvironment() {
   // and through the environment for the processes the engine starts.
   mallopt(M_MMAP_THRESHOLD, movie::kMallocThreshold);
   mallopt(M_TRIM_THRESHOLD, movie::kMallocThreshold);
-  movie::appendEnv("GLIBC_TUNABLES",
-                   QByteArray("glibc.malloc.mmap_threshold=") + QByteArray::number(movie::kMallocThreshold) +
-                       ":glibc.malloc.trim_threshold=" + QByteArray::number(movie::kMallocThreshold),
-                   ':');
+  movie::putIfChanged("GLIBC_TUNABLES", mallocTunablesWith(qgetenv("GLIBC_TUNABLES")));
 }
 
 void prepareMoviePlayer() {

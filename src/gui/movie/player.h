@@ -32,6 +32,9 @@ void prepareMoviePlayer();
 // The engine's switches and its processes' malloc settings, added to what the environment
 // (QTWEBENGINE_CHROMIUM_FLAGS, GLIBC_TUNABLES) already holds; adding them again changes nothing.
 void applyEngineEnvironment();
+// What applyEngineEnvironment makes of each variable's value as given (empty when unset).
+QByteArray engineFlagsWith(const QByteArray& given);
+QByteArray mallocTunablesWith(const QByteArray& given);
 
 // Starts the engine and loads a spare player page for the program directory dir, so the first
 // movie does not wait for it. Does nothing when the player's files are missing.
