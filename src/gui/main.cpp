@@ -1,9 +1,9 @@
 // quizhost: the host console. The program directory is the folder given as the first argument;
 // without one, the executable's folder when it can be written, else the user's data folder.
 // QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time, as the exit dialog
-// would (used to start an installed program unattended); so does SIGTERM, at any time, without
-// waiting for any click. A second copy on a folder another copy runs on says so and ends with
-// status 1.
+// would (used to start an installed program unattended); so do SIGTERM, SIGINT (Ctrl+C in its
+// terminal) and SIGHUP (its terminal closed), at any time, without waiting for any click. A second
+// copy on a folder another copy runs on says so and ends with status 1.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -45,27 +46,44 @@ namespace {
 constexpr int kRunningCopyAnswerMs = 2000;
 constexpr int kRunningCopyBoxMs = 60000;
 
-// SIGTERM's handler only writes a byte here; the event loop reads it and ends the program.
+// The signals that end the program as the exit dialog does: SIGTERM (a session that ends, a
+// shutdown, `kill`), SIGINT (Ctrl+C in the terminal it was started from) and SIGHUP (that terminal
+// closed). Their handler only writes a byte here; the event loop reads it and ends the program.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int termPipe[2] = {-1, -1};
+std::atomic<bool> termAsked{false};
 
-void onTerm(int) {
+// A second of them, the same or another, ends the program at once, as that signal's default does.
+void onTerm(int sig) {
+  if (termAsked.exchange(true)) {
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(sig, &byDefault, nullptr);
+    ::raise(sig);
+    return;
+  }
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(termPipe[1], &byte, 1);
 }
 
-// Takes SIGTERM from the program's first moment; a SIGTERM that comes before the program is ready
-// waits in the pipe until an event loop runs. A second SIGTERM ends the program at once.
+// Takes the three signals from the program's first moment; one that comes before the program is
+// ready waits in the pipe until an event loop runs. A program started with SIGINT or SIGHUP ignored
+// (`nohup`, a background job of a script) keeps ignoring it: it was started to outlive its terminal.
 void catchTerm() {
   if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction action = {};
   action.sa_handler = onTerm;
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGTERM, &action, nullptr);
+  for (int sig : kEndSignals) {
+    struct sigaction was = {};
+    if (sig != SIGTERM && ::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
 }
 
-// On SIGTERM: `ended` runs, then a box open (the start's, the exit's, the second copy's) is
-// closed, so the program does not wait on it.
+// On one of the signals: `ended` runs, then a box open (the start's, the exit's, the second
+// copy's) is closed, so the program does not wait on it.
 void onTermSignal(QObject* owner, std::function<void()> ended) {
   if (termPipe[0] < 0) return;
   auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
@@ -83,9 +101,10 @@ void onTermSignal(QObject* owner, std::function<void()> ended) {
 }
 
 // SIGTERM (a session that ends, a shutdown, `kill`, the install check once the opening movie has
-// played) ends the program as the exit dialog does, pending changes stored first, but within
-// moments whatever waits: the system waits for no click. No box is shown; what could not be
-// stored is in the journal, the next start tells and stores it, and the log lists it now.
+// played), SIGINT and SIGHUP (the terminal's Ctrl+C, the terminal closed) end the program as the
+// exit dialog does, pending changes stored first, but within moments whatever waits: the system
+// waits for no click. No box is shown; what could not be stored is in the journal, the next start
+// tells and stores it, and the log lists it now.
 void endOnTerm(QObject* owner, rt::App& app) {
   app.onSilenced = [](const std::string& title, const std::string& text) {
     std::cerr << "quizhost: " << title << ": " << text << "\n";
