@@ -65,8 +65,10 @@ class ProgramDirLock {
   std::string problem_;
 };
 
-// What the operator of a second copy is told, in the program's words.
-std::string alreadyRunningText(const std::string& programDir);
+// What the operator of a second copy is told, in the program's words: `answered`, the running
+// copy raised its window; else it did not answer (still starting, or hung) and the operator is
+// told what to do.
+std::string alreadyRunningText(const std::string& programDir, bool answered);
 // What the operator is told when the folder could not be held.
 std::string notHeldText(const std::string& programDir);
 

@@ -143,9 +143,10 @@ int main(int argc, char** argv) {
   // the second one says so in a box on top of every window that closes by itself.
   const data::ProgramDirLock lock(dir);
   if (lock.state() == data::ProgramDirLock::State::Taken) {
-    const std::string text = data::alreadyRunningText(dir);
+    const bool answered = gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs);
+    const std::string text = data::alreadyRunningText(dir, answered);
     std::cerr << "quizhost: " << text << "\n";
-    if (gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs)) {
+    if (answered) {
       std::cerr << "quizhost: the running copy's window was raised\n";
       return 1;
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -126,4 +127,26 @@ TEST(ProgramDir, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
   data::ProgramDirLock none(tmp.file("file/bin"));
   EXPECT_EQ(none.state(), State::Unlocked);
   EXPECT_FALSE(none.problem().empty());
+}
+
+// A second start on a held folder: where the running copy raised its window the operator is sent
+// there; where it did not answer, told that it may still be starting or hung and what to do, and
+// never sent to a window that does not answer.
+TEST(ProgramDir, ASecondStartSaysWhetherTheRunningCopyAnswered) {
+  const struct {
+    bool answered;
+    std::vector<const char*> said, unsaid;
+  } cases[] = {
+      {true, {"请使用已经打开的程序窗口"}, {"没有应答"}},
+      {false,
+       {"窗口没有应答", "可能还在启动", "停止响应", "请稍等片刻再启动一次", "请先结束它"},
+       {"请使用已经打开的程序窗口"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered ? "answered" : "no answer");
+    const std::string text = data::alreadyRunningText("/shows/final", c.answered);
+    EXPECT_EQ(text.rfind("本程序已经在这个文件夹上运行：\n/shows/final\n", 0), 0u) << text;
+    for (const char* words : c.said) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    for (const char* words : c.unsaid) EXPECT_EQ(text.find(words), std::string::npos) << words << "\n" << text;
+  }
 }
