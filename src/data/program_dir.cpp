@@ -53,15 +53,22 @@ ProgramDirChoice chooseProgramDir(const std::string& given, const std::string& e
                                   const std::string& userDataDir) {
   std::string why;
   auto chosen = [&why](const std::string& dir) {
-    ProgramDirChoice c{dir, {}};
-    if (!writableFolder(dir, &why))
+    ProgramDirChoice c{dir, {}, {}};
+    if (!writableFolder(dir, &why)) {
       c.problem = "The program directory " + dir + " cannot be written (" + why +
                   "): the show's content, settings and scores cannot be stored. Start the program with a "
                   "folder that can be written: quizhost <folder>.";
+      // Neither the databases nor the journal that keeps what they could not take for the next
+      // start can be written there: a judged score is shown and told unstored, and is gone with
+      // the program.
+      c.notice = "程序文件夹不能写入：\n" + dir + "\n原因：" + why +
+                 "\n比赛仍可进行，但什么都不能存入：判分后的成绩、更改的设置和题目都不会保存，"
+                 "程序结束后即丢失。\n要保存成绩，请退出程序，以一个可以写入的文件夹重新启动：quizhost <文件夹>";
+    }
     return c;
   };
   if (!given.empty()) return chosen(given);
-  if (!exeDirInstalled && writableFolder(exeDir)) return {exeDir, {}};
+  if (!exeDirInstalled && writableFolder(exeDir)) return {exeDir, {}, {}};
   if (userDataDir.empty()) return chosen(exeDir);
   return chosen(userDataDir);
 }

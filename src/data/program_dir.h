@@ -9,10 +9,17 @@ namespace data {
 // with its parents. On failure `why` (if given) says what went wrong.
 bool writableFolder(const std::string& dir, std::string* why = nullptr);
 
+// The program's name as the operator knows it (its about box's), the title of a box about the
+// program itself rather than about a screen.
+inline constexpr const char* kProgramTitle = "岚拓竞赛程序";
+
 struct ProgramDirChoice {
   std::string dir;
-  // Empty, or why `dir` cannot be written: the operator is told once.
+  // Empty, or why `dir` cannot be written, for the log.
   std::string problem;
+  // Empty, or the same for the operator, told once at the start (a box titled kProgramTitle): the
+  // folder, the system's reason, and that the show runs on storing nothing.
+  std::string notice;
 };
 
 // Whether `exeDir` is the bin/ folder of an installed program: the program's shared files lie at

@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
     std::cerr << "quizhost: " << program.problems()[i] << "\n";
   // Said once, over the first screen, when the program directory cannot be written, and when the
   // folder could not be held against a second copy.
-  if (!choice.problem.empty())
-    QTimer::singleShot(0, &qapp, [&] { app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning); });
+  if (!choice.notice.empty())
+    QTimer::singleShot(0, &qapp, [&] { app.messageBox(data::kProgramTitle, choice.notice, rt::MessageIcon::Warning); });
   if (lock.state() == data::ProgramDirLock::State::Unlocked)
     QTimer::singleShot(0, &qapp,
                        [&] { app.messageBox("无法锁定文件夹", data::notHeldText(dir), rt::MessageIcon::Warning); });

@@ -1,5 +1,6 @@
 // Where the program keeps the show's content: the folder given, the executable's folder when it can
-// be written, else the user's data folder; a folder that cannot be written is named in one problem.
+// be written, else the user's data folder; a folder that cannot be written is named in one problem,
+// and told to the operator with the system's reason and what the show does without it.
 #include "data/program_dir.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,12 @@ TEST(ProgramDir, ChoosesTheFirstFolderThatCanBeWritten) {
     data::ProgramDirChoice got = data::chooseProgramDir(c.given, c.exeDir, c.installed, c.userDir);
     EXPECT_EQ(got.dir, c.dir);
     EXPECT_EQ(!got.problem.empty(), c.problem) << got.problem;
+    EXPECT_EQ(!got.notice.empty(), c.problem) << got.notice;
     if (c.problem) {
       EXPECT_NE(got.problem.find(c.dir), std::string::npos) << got.problem;
+      EXPECT_EQ(got.notice.rfind("程序文件夹不能写入：\n" + c.dir + "\n原因：Not a directory\n", 0), 0u) << got.notice;
+      EXPECT_NE(got.notice.find("什么都不能存入"), std::string::npos) << got.notice;
+      EXPECT_NE(got.notice.find("程序结束后即丢失"), std::string::npos) << got.notice;
     } else {
       EXPECT_TRUE(fs::is_directory(got.dir));
       // The probe leaves nothing behind.
