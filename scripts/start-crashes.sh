@@ -248,6 +248,8 @@ describe() {  # a wait status as words
 
 # Waits for a window of the program in sight (with a title matching NAME when given), at most
 # 120 s; sets `window`. Returns 1 when none came, 2 when the program ended meanwhile (`status`).
+# xdotool's search takes a window that meets any one of its conditions unless told --all: without
+# it, any window of the program (its splash) would pass for the box.
 wait_window() {  # PID [NAME]
   local pid=$1 until=$((SECONDS + 120)) t found=()
   [ -z "${2:-}" ] || found=(--name "$2")
@@ -258,7 +260,7 @@ wait_window() {  # PID [NAME]
       status=$?
       return 2
     fi
-    window=$(xdotool search --onlyvisible --pid "$pid" "${found[@]}" 2>/dev/null | head -1)
+    window=$(xdotool search --all --onlyvisible --pid "$pid" "${found[@]}" 2>/dev/null | head -1)
     [ -z "$window" ] || return 0
     ((t % 4)) || sample_threads "$pid"
     sleep 0.25
@@ -289,7 +291,7 @@ start_program() {  # KIND N
       if [ "$kind" = waiting ]; then
         xdotool windowfocus --sync "$window" key --clearmodifiers Return 2>/dev/null
         for ((t = 0; t < 100; t++)); do
-          xdotool search --onlyvisible --name '^数据未能保存$' >/dev/null 2>&1 || break
+          xdotool search --all --onlyvisible --pid "$pid" --name '^数据未能保存$' >/dev/null 2>&1 || break
           sleep 0.1
         done
         ((t < 100)) || what="box-stayed"

@@ -37,6 +37,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     told_ = std::move(report.told);
     withoutWal_ = std::move(report.withoutWal);
     cannotStore_ = std::move(report.cannotStore);
+    diskFull_ = std::move(report.diskFull);
   }
   stores_ = std::make_unique<platform::SqliteStoreFactory>();
   services.stores = stores_.get();
@@ -142,6 +143,14 @@ bool Program::start() {
     app.messageBox(title, notice, rt::MessageIcon::Warning);
     stores_->noWalTold();
   }
+  // A full disk is named as one: room is what the operator can give, not another disk.
+  if (!diskFull_.empty())
+    app.messageBox(
+        "磁盘已满",
+        "程序文件夹所在的磁盘已满：\n" + app.programDir() +
+            "\n数据库无法写入，成绩无法存入数据库。比赛仍可进行，但判分后的成绩不会保存（各画面的提示行会说明）。"
+            "\n请删除或移走这个磁盘上不需要的文件，腾出空间，然后重新启动程序。",
+        rt::MessageIcon::Warning);
   // What the last run could not store joins this run's unsaved changes: stored now if the
   // databases allow, else retried once a second, shown by every screen on its record, and given
   // up for a field a screen stores since (the newer value wins).

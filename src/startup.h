@@ -44,6 +44,7 @@ class Program {
   std::vector<std::string> problems_;
   std::vector<std::string> withoutWal_;   // the databases it made or switched to a rollback journal
   std::vector<std::string> cannotStore_;  // the databases where no rollback journal can be made
+  std::vector<std::string> diskFull_;     // the databases that found no room on the disk
   std::vector<std::string> told_;         // what the folder's set-up did that the operator must read
   std::unique_ptr<platform::SqliteStoreFactory> stores_;
   std::shared_ptr<platform::UnsavedJournal> journal_;

@@ -53,15 +53,22 @@ ProgramDirChoice chooseProgramDir(const std::string& given, const std::string& e
                                   const std::string& userDataDir) {
   std::string why;
   auto chosen = [&why](const std::string& dir) {
-    ProgramDirChoice c{dir, {}};
-    if (!writableFolder(dir, &why))
+    ProgramDirChoice c{dir, {}, {}};
+    if (!writableFolder(dir, &why)) {
       c.problem = "The program directory " + dir + " cannot be written (" + why +
                   "): the show's content, settings and scores cannot be stored. Start the program with a "
                   "folder that can be written: quizhost <folder>.";
+      // Neither the databases nor the journal that keeps what they could not take for the next
+      // start can be written there: a judged score is shown and told unstored, and is gone with
+      // the program.
+      c.notice = "程序文件夹不能写入：\n" + dir + "\n原因：" + why +
+                 "\n比赛仍可进行，但什么都不能存入：判分后的成绩、更改的设置和题目都不会保存，"
+                 "程序结束后即丢失。\n要保存成绩，请退出程序，以一个可以写入的文件夹重新启动：quizhost <文件夹>";
+    }
     return c;
   };
   if (!given.empty()) return chosen(given);
-  if (!exeDirInstalled && writableFolder(exeDir)) return {exeDir, {}};
+  if (!exeDirInstalled && writableFolder(exeDir)) return {exeDir, {}, {}};
   if (userDataDir.empty()) return chosen(exeDir);
   return chosen(userDataDir);
 }
@@ -109,10 +116,13 @@ std::string notHeldText(const std::string& programDir) {
          "请确认没有另一个本程序在这个文件夹上运行。";
 }
 
-std::string alreadyRunningText(const std::string& programDir) {
-  return "本程序已经在这个文件夹上运行：\n" + programDir +
-         "\n同一个文件夹上只能运行一个程序，否则两个程序会互相覆盖对方存入的成绩。"
-         "这次启动不再打开竞赛；请使用已经打开的程序窗口。";
+std::string alreadyRunningText(const std::string& programDir, bool answered) {
+  const std::string running = "本程序已经在这个文件夹上运行：\n" + programDir + "\n";
+  const std::string once = "同一个文件夹上只能运行一个程序，否则两个程序会互相覆盖对方存入的成绩。";
+  if (answered) return running + once + "这次启动不再打开竞赛；请使用已经打开的程序窗口。";
+  return running + "但那个程序的窗口没有应答：它可能还在启动，也可能已经停止响应。" + once +
+         "这次启动不再打开竞赛。\n请稍等片刻再启动一次；如果那个程序已经停止响应，请先结束它"
+         "（在系统监视器中结束它的进程，或用 kill 命令），再启动本程序。";
 }
 
 }  // namespace data

@@ -9,10 +9,17 @@ namespace data {
 // with its parents. On failure `why` (if given) says what went wrong.
 bool writableFolder(const std::string& dir, std::string* why = nullptr);
 
+// The program's name as the operator knows it (its about box's), the title of a box about the
+// program itself rather than about a screen.
+inline constexpr const char* kProgramTitle = "岚拓竞赛程序";
+
 struct ProgramDirChoice {
   std::string dir;
-  // Empty, or why `dir` cannot be written: the operator is told once.
+  // Empty, or why `dir` cannot be written, for the log.
   std::string problem;
+  // Empty, or the same for the operator, told once at the start (a box titled kProgramTitle): the
+  // folder, the system's reason, and that the show runs on storing nothing.
+  std::string notice;
 };
 
 // Whether `exeDir` is the bin/ folder of an installed program: the program's shared files lie at
@@ -65,8 +72,10 @@ class ProgramDirLock {
   std::string problem_;
 };
 
-// What the operator of a second copy is told, in the program's words.
-std::string alreadyRunningText(const std::string& programDir);
+// What the operator of a second copy is told, in the program's words: `answered`, the running
+// copy raised its window; else it did not answer (still starting, or hung) and the operator is
+// told what to do.
+std::string alreadyRunningText(const std::string& programDir, bool answered);
 // What the operator is told when the folder could not be held.
 std::string notHeldText(const std::string& programDir);
 

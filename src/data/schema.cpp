@@ -273,6 +273,7 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
     }
     if (!platform::walRefused(db.get())) {
       r.problems.push_back(path + ": cannot create the database: " + db.error());
+      if (platform::diskFull(db.get())) r.diskFull.push_back(path);
       break;
     }
   }
@@ -332,6 +333,7 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
   }
   if (!usable) {
     r.problems.push_back(path + ": not a usable database (" + db.error() + "); left as it is");
+    if (platform::diskFull(db.get())) r.diskFull.push_back(path);
     return;
   }
   // Find what is missing before writing anything, so an intact database is not written at all.
@@ -396,6 +398,7 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
     r.created.insert(r.created.end(), made.begin(), made.end());
   } else {
     r.problems.push_back(path + ": cannot complete the database (" + db.error() + ")");
+    if (platform::diskFull(db.get())) r.diskFull.push_back(path);
     db.exec("ROLLBACK");
   }
 }

@@ -35,6 +35,9 @@ struct BootstrapReport {
   // Databases whose folder gives WAL no shared memory and where the rollback journal cannot be
   // used either (it cannot be made there): nothing can be stored in them, and the start says so.
   std::vector<std::string> cannotStore;
+  // Databases that could not be made, completed or opened for want of room on the disk: nothing
+  // can be stored in them, and the start says that the disk is full.
+  std::vector<std::string> diskFull;
 };
 
 // Makes what is missing below the program directory: the content folder, both databases with

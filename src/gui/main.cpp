@@ -1,8 +1,9 @@
 // quizhost: the host console. The program directory is the folder given as the first argument;
 // without one, the executable's folder when it can be written, else the user's data folder.
-// QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time, as the exit dialog
-// would (used to start an installed program unattended); so does SIGTERM, at any time, without
-// waiting for any click. A second copy on a folder another copy runs on says so and ends with
+// QUIZHOST_EXIT_AFTER=<seconds> ends the program by itself after that time (used to start an
+// installed program unattended); so do SIGTERM, SIGINT (Ctrl+C in its terminal) and SIGHUP (its
+// terminal closed), at any time: all of them as the system ends it, without waiting for any click
+// (a box open is closed). A second copy on a folder another copy runs on says so and ends with
 // status 1.
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -46,27 +48,44 @@ namespace {
 constexpr int kRunningCopyAnswerMs = 2000;
 constexpr int kRunningCopyBoxMs = 60000;
 
-// SIGTERM's handler only writes a byte here; the event loop reads it and ends the program.
+// The signals that end the program as the exit dialog does: SIGTERM (a session that ends, a
+// shutdown, `kill`), SIGINT (Ctrl+C in the terminal it was started from) and SIGHUP (that terminal
+// closed). Their handler only writes a byte here; the event loop reads it and ends the program.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int termPipe[2] = {-1, -1};
+std::atomic<bool> termAsked{false};
 
-void onTerm(int) {
+// A second of them, the same or another, ends the program at once, as that signal's default does.
+void onTerm(int sig) {
+  if (termAsked.exchange(true)) {
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(sig, &byDefault, nullptr);
+    ::raise(sig);
+    return;
+  }
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(termPipe[1], &byte, 1);
 }
 
-// Takes SIGTERM from the program's first moment; a SIGTERM that comes before the program is ready
-// waits in the pipe until an event loop runs. A second SIGTERM ends the program at once.
+// Takes the three signals from the program's first moment; one that comes before the program is
+// ready waits in the pipe until an event loop runs. A program started with SIGINT or SIGHUP ignored
+// (`nohup`, a background job of a script) keeps ignoring it: it was started to outlive its terminal.
 void catchTerm() {
   if (::pipe2(termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction action = {};
   action.sa_handler = onTerm;
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGTERM, &action, nullptr);
+  for (int sig : kEndSignals) {
+    struct sigaction was = {};
+    if (sig != SIGTERM && ::sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
 }
 
-// On SIGTERM: `ended` runs, then a box open (the start's, the exit's, the second copy's) is
-// closed, so the program does not wait on it.
+// On one of the signals: `ended` runs, then a box open (the start's, the exit's, the second
+// copy's) is closed, so the program does not wait on it.
 void onTermSignal(QObject* owner, std::function<void()> ended) {
   if (termPipe[0] < 0) return;
   auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
@@ -85,16 +104,19 @@ void onTermSignal(QObject* owner, std::function<void()> ended) {
 }
 
 // SIGTERM (a session that ends, a shutdown, `kill`, the install check once the opening movie has
-// played) ends the program as the exit dialog does, pending changes stored first, but within
-// moments whatever waits: the system waits for no click. No box is shown; what could not be
-// stored is in the journal, the next start tells and stores it, and the log lists it now.
+// played), SIGINT and SIGHUP (the terminal's Ctrl+C, the terminal closed) end the program as the
+// exit dialog does, pending changes stored first, but within moments whatever waits: the system
+// waits for no click. No box is shown; what could not be stored is in the journal, the next start
+// tells and stores it, and the log lists it now.
+void endBySystem(rt::App& app) {
+  if (!app.ended()) app.dispatch([&app] { app.endProgram(rt::App::Ending::System); });
+}
+
 void endOnTerm(QObject* owner, rt::App& app) {
   app.onSilenced = [](const std::string& title, const std::string& text) {
     std::cerr << "quizhost: " << title << ": " << text << "\n";
   };
-  onTermSignal(owner, [&app] {
-    if (!app.ended()) app.dispatch([&app] { app.endProgram(rt::App::Ending::System); });
-  });
+  onTermSignal(owner, [&app] { endBySystem(app); });
 }
 
 }  // namespace
@@ -126,9 +148,10 @@ int main(int argc, char** argv) {
   // the second one says so in a box on top of every window that closes by itself.
   const data::ProgramDirLock lock(dir);
   if (lock.state() == data::ProgramDirLock::State::Taken) {
-    const std::string text = data::alreadyRunningText(dir);
+    const bool answered = gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs);
+    const std::string text = data::alreadyRunningText(dir, answered);
     std::cerr << "quizhost: " << text << "\n";
-    if (gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs)) {
+    if (answered) {
       std::cerr << "quizhost: the running copy's window was raised\n";
       return 1;
     }
@@ -177,7 +200,7 @@ int main(int argc, char** argv) {
   };
   // Said once, before the first screen, when the program directory cannot be written, and when the
   // folder could not be held against a second copy.
-  if (!choice.problem.empty()) app.messageBox("quizhost", choice.problem, rt::MessageIcon::Warning);
+  if (!choice.notice.empty()) app.messageBox(data::kProgramTitle, choice.notice, rt::MessageIcon::Warning);
   if (lock.state() == data::ProgramDirLock::State::Unlocked)
     app.messageBox("无法锁定文件夹", data::notHeldText(dir), rt::MessageIcon::Warning);
   // Changes the last run could not store, then the first screen once the boxes are answered.
@@ -188,8 +211,12 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = logged; i < program.problems().size(); ++i)
     std::cerr << "quizhost: " << program.problems()[i] << "\n";
+  // Unattended: ended as the system ends it, no box waiting for a click.
   if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
-    QTimer::singleShot(seconds * 1000, &qapp, [&] { app.dispatch([&] { app.endProgram(); }); });
+    QTimer::singleShot(seconds * 1000, &qapp, [&] {
+      endBySystem(app);
+      gui::Boxes::get().dismissAll();
+    });
   g.sync();
   if (app.ended()) return 0;
   return qapp.exec();

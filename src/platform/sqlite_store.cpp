@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -72,9 +73,6 @@ rt::StoreError errOf(sqlite3* db, const std::string& what, rt::StoreFault otherw
     case SQLITE_READONLY:
       e.fault = rt::StoreFault::ReadOnly;
       break;
-    case SQLITE_FULL:
-      e.fault = rt::StoreFault::DiskFull;
-      break;
     case SQLITE_IOERR:
       e.fault = rt::StoreFault::IoError;
       break;
@@ -84,6 +82,7 @@ rt::StoreError errOf(sqlite3* db, const std::string& what, rt::StoreFault otherw
     default:
       break;
   }
+  if (diskFull(db)) e.fault = rt::StoreFault::DiskFull;
   // A journal, log or index that cannot be made beside the file (SQLite says "read-only",
   // "unable to open" or "disk I/O error"): the folder is what refuses, whatever the file allows.
   const bool sideFileRefused = e.fault == rt::StoreFault::ReadOnly || e.fault == rt::StoreFault::CannotOpen ||
@@ -105,6 +104,9 @@ rt::StoreError errOf(sqlite3* db, const std::string& what, rt::StoreFault otherw
 // rollback journal moves it), and whether a log or a rollback journal lies beside it (a commit
 // under way, another program's log). With a log or a journal beside it, SQLite's own read-only
 // connection is used instead, which reads the log under SQLite's locks and fails where it cannot.
+// An empty log holds nothing to read (a connection that opened the file and could not go on, as
+// on a full disk, leaves one): the file alone is what the database holds, and a log that begins to
+// fill moves the state.
 class ReadOnlyView {
  public:
   ReadOnlyView(std::string path, rt::StoreError why, int busyMs)
@@ -116,7 +118,7 @@ class ReadOnlyView {
 
   // A connection reading the file as it is now; null with err.
   sqlite3* open(rt::StoreError& err) {
-    immutable_ = !FileAt::of(path_ + "-wal").present && !FileAt::of(path_ + "-journal").present;
+    immutable_ = !logHoldsPages() && !FileAt::of(path_ + "-journal").present;
     std::string uri = "file:";
     for (char c : path_) {
       if (c == '%' || c == '?' || c == '#') {
@@ -158,7 +160,7 @@ class ReadOnlyView {
   State stateOf(sqlite3* db) const {
     State st;
     st.db = FileAt::of(path_);
-    st.log = FileAt::of(path_ + "-wal").present;
+    st.log = logHoldsPages();
     st.journal = FileAt::of(path_ + "-journal").present;
     // Read through the connection's own descriptor (another one's close would drop this process's
     // locks on the file, held by its other connections).
@@ -169,6 +171,10 @@ class ReadOnlyView {
       st.counter =
           (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
     return st;
+  }
+  bool logHoldsPages() const {
+    const FileAt log = FileAt::of(path_ + "-wal");
+    return log.present && log.size > 0;
   }
 
   std::string path_;
@@ -493,11 +499,20 @@ sqlite3* openConnection(const std::string& dbPath, int busyMs, rt::StoreError& e
 
 }  // namespace
 
+bool diskFull(sqlite3* db) {
+  const int code = sqlite3_errcode(db);
+  if (code == SQLITE_FULL) return true;
+  // SQLite keeps the system's error of an I/O error and of a file it could not open.
+  const int system = sqlite3_system_errno(db);
+  return (code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT);
+}
+
 bool walRefused(sqlite3* db) {
   // A folder that cannot be written refuses the log's files themselves, not shared memory: no
-  // rollback journal can be made there either.
+  // rollback journal can be made there either. A full disk has no room for the index, nor for a
+  // rollback journal.
   const char* name = sqlite3_db_filename(db, "main");
-  if (!folderWritable(name ? name : "")) return false;
+  if (!folderWritable(name ? name : "") || diskFull(db)) return false;
   switch (sqlite3_extended_errcode(db)) {
     case SQLITE_IOERR_SHMOPEN:
     case SQLITE_IOERR_SHMSIZE:
@@ -583,8 +598,10 @@ namespace {
 // says why it cannot be written, and stays its failure. Null when it cannot be read either.
 std::unique_ptr<rt::TableStore> openForReading(const std::string& dbPath, const std::string& table, int busyMs,
                                                rt::StoreError& err) {
-  // Stores fail as the folder's fault, or else as the database's that cannot be written.
-  if (err.fault != rt::StoreFault::FolderReadOnly) err.fault = rt::StoreFault::CannotStore;
+  // Stores fail as the folder's or the full disk's fault, or else as the database's that cannot be
+  // written.
+  if (err.fault != rt::StoreFault::FolderReadOnly && err.fault != rt::StoreFault::DiskFull)
+    err.fault = rt::StoreFault::CannotStore;
   auto view = std::make_unique<ReadOnlyView>(dbPath, err, busyMs);
   rt::StoreError readErr;
   sqlite3* db = view->open(readErr);
@@ -631,8 +648,10 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
     if (t->attach(lost_, err)) return t;
     const bool refused = !switched && walRefused(db);
     t.reset();
-    // A folder that cannot be written: what the database holds is shown, and nothing is stored.
-    if (err.fault == rt::StoreFault::FolderReadOnly) return openForReading(dbPath, table, busyMs_, err);
+    // A folder that cannot be written, a full disk: what the database holds is shown, and nothing
+    // is stored.
+    if (err.fault == rt::StoreFault::FolderReadOnly || err.fault == rt::StoreFault::DiskFull)
+      return openForReading(dbPath, table, busyMs_, err);
     // A database in WAL mode where its log cannot work: once switched to a rollback journal it
     // opens here, and so does every later connection.
     if (!refused) return nullptr;

@@ -15,6 +15,8 @@
 // opened for writing in WAL mode (its log and index cannot be made) and takes no rollback journal:
 // it is opened for reading only, so the screens show what it holds, and every store into it fails
 // with StoreFault::FolderReadOnly (told from the first read on, see TableStore::readOnlyBecause).
+// So is one in WAL mode on a full disk, whose log's index has no room to be made: its stores fail
+// with StoreFault::DiskFull.
 // Where no log lies beside it, SQLite reads such a file only as "immutable" (no locks, no check of
 // the file for changes); the store then checks the file itself around every read and opens it
 // anew when another program changed it (see ReadOnlyView in the source).
@@ -60,10 +62,17 @@ class SqliteStoreFactory : public rt::StoreFactory {
   std::shared_ptr<Notice> notice_ = std::make_shared<Notice>();
 };
 
+// Whether the last failure on a connection was for want of room on the disk: SQLite's "database or
+// disk is full", or an I/O error or a file that could not be made whose system error says the disk
+// (or the user's quota) is full. On a full disk the first read of a database in WAL mode fails with
+// "disk I/O error": its log's index cannot grow.
+bool diskFull(sqlite3* db);
+
 // Whether the last failure on a connection was its log's index refused the shared memory it needs
 // (SQLite's "disk I/O error" on opening a database in WAL mode where the file system gives none,
 // or "unable to open database file" where it has none at all). Never in a folder that cannot be
-// written (there the log's files themselves are refused).
+// written (there the log's files themselves are refused), nor on a full disk (diskFull: the index
+// has no room, and no rollback journal would have any either).
 bool walRefused(sqlite3* db);
 
 // Switches the database at `path` from WAL to a rollback journal, for a folder where its log

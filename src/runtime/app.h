@@ -89,7 +89,7 @@ class App {
   void bringToFront(Screen& s);
 
   // Who ends the program: the operator (the exit dialog, the last screen closed), or the system
-  // (SIGTERM: a session that ends, a shutdown), which waits for no one.
+  // (SIGTERM, SIGINT, SIGHUP: a session that ends, a shutdown, the terminal), which waits for no one.
   enum class Ending { Operator, System };
   // Stores every pending change of every loaded screen, then ends the program. What cannot be
   // stored is kept for the next start (Services::keepUnsaved), which tells it, and, when the

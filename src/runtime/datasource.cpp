@@ -110,7 +110,8 @@ void DataSource::bind(Control& c, const std::string& field) {
 }
 
 bool readableStill(StoreFault fault) {
-  return fault == StoreFault::ReadOnly || fault == StoreFault::FolderReadOnly || fault == StoreFault::CannotStore;
+  return fault == StoreFault::ReadOnly || fault == StoreFault::FolderReadOnly || fault == StoreFault::DiskFull ||
+         fault == StoreFault::CannotStore;
 }
 
 void DataSource::setError(StoreError e) { lastError_ = std::move(e); }

@@ -132,8 +132,8 @@ class UnsavedChanges {
 };
 
 // Whether a failure leaves the database readable: only storing into it fails (a read-only file, a
-// folder that cannot be written, a store refused for another reason), so what a source read is
-// what the database holds.
+// folder that cannot be written, a full disk, a store refused for another reason), so what a
+// source read is what the database holds.
 bool readableStill(StoreFault fault);
 
 class DataSource {

@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "runtime/app.h"
 #include "sql_helpers.h"
+#include "support/no_shm_vfs.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +214,33 @@ TEST(Bootstrap, FileThatIsNoUsableDatabaseIsLeftAndReported) {
     // The rest of the folder is still made.
     EXPECT_EQ(scalar(questionDb(dir), "SELECT count(*) FROM \"加赛题\""), "5") << what;
     EXPECT_TRUE(platform::fileExists(rulesFile(dir))) << what;
+  }
+}
+
+// On a full disk a new folder's databases cannot be made, and those a folder brings cannot be
+// opened (their log's index has no room): each is named as wanting room, never as a file system
+// without shared memory, and none is switched to a rollback journal.
+TEST(Bootstrap, AFullDiskIsNamedAsOne) {
+  using testsupport::NoSharedMemory;
+  for (bool made : {false, true}) {
+    SCOPED_TRACE(made ? "databases made before" : "a new folder");
+    TempDir dir;
+    if (made) data::bootstrapContent(dir.path());
+    data::BootstrapReport r;
+    {
+      NoSharedMemory fullDisk(NoSharedMemory::DiskFull);
+      r = data::bootstrapContent(dir.path());
+    }
+    EXPECT_EQ(r.diskFull, (std::vector<std::string>{contestDb(dir), questionDb(dir)}));
+    EXPECT_TRUE(r.cannotStore.empty()) << r.cannotStore.front();
+    EXPECT_TRUE(r.withoutWal.empty()) << r.withoutWal.front();
+    for (const std::string& db : {contestDb(dir), questionDb(dir)}) {
+      if (made) {
+        EXPECT_EQ(scalar(db, "PRAGMA journal_mode"), "wal") << db;
+      } else {
+        EXPECT_FALSE(fs::exists(db)) << db;
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Where the program keeps the show's content: the folder given, the executable's folder when it can
-// be written, else the user's data folder; a folder that cannot be written is named in one problem.
+// be written, else the user's data folder; a folder that cannot be written is named in one problem,
+// and told to the operator with the system's reason and what the show does without it.
 #include "data/program_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -46,8 +48,12 @@ TEST(ProgramDir, ChoosesTheFirstFolderThatCanBeWritten) {
     data::ProgramDirChoice got = data::chooseProgramDir(c.given, c.exeDir, c.installed, c.userDir);
     EXPECT_EQ(got.dir, c.dir);
     EXPECT_EQ(!got.problem.empty(), c.problem) << got.problem;
+    EXPECT_EQ(!got.notice.empty(), c.problem) << got.notice;
     if (c.problem) {
       EXPECT_NE(got.problem.find(c.dir), std::string::npos) << got.problem;
+      EXPECT_EQ(got.notice.rfind("程序文件夹不能写入：\n" + c.dir + "\n原因：Not a directory\n", 0), 0u) << got.notice;
+      EXPECT_NE(got.notice.find("什么都不能存入"), std::string::npos) << got.notice;
+      EXPECT_NE(got.notice.find("程序结束后即丢失"), std::string::npos) << got.notice;
     } else {
       EXPECT_TRUE(fs::is_directory(got.dir));
       // The probe leaves nothing behind.
@@ -126,4 +132,26 @@ TEST(ProgramDir, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
   data::ProgramDirLock none(tmp.file("file/bin"));
   EXPECT_EQ(none.state(), State::Unlocked);
   EXPECT_FALSE(none.problem().empty());
+}
+
+// A second start on a held folder: where the running copy raised its window the operator is sent
+// there; where it did not answer, told that it may still be starting or hung and what to do, and
+// never sent to a window that does not answer.
+TEST(ProgramDir, ASecondStartSaysWhetherTheRunningCopyAnswered) {
+  const struct {
+    bool answered;
+    std::vector<const char*> said, unsaid;
+  } cases[] = {
+      {true, {"请使用已经打开的程序窗口"}, {"没有应答"}},
+      {false,
+       {"窗口没有应答", "可能还在启动", "停止响应", "请稍等片刻再启动一次", "请先结束它"},
+       {"请使用已经打开的程序窗口"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answered ? "answered" : "no answer");
+    const std::string text = data::alreadyRunningText("/shows/final", c.answered);
+    EXPECT_EQ(text.rfind("本程序已经在这个文件夹上运行：\n/shows/final\n", 0), 0u) << text;
+    for (const char* words : c.said) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    for (const char* words : c.unsaid) EXPECT_EQ(text.find(words), std::string::npos) << words << "\n" << text;
+  }
 }

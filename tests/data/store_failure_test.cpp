@@ -1,6 +1,7 @@
 // How a data source's failure is told where its database reads and cannot be written (a folder
-// that cannot be written, a read-only file): the record it read is shown, the failure stands from
-// the first read on where the store says so, and the words never call the database unreadable.
+// that cannot be written, a read-only file, a full disk): the record it read is shown, the failure
+// stands from the first read on where the store says so, and the words never call the database
+// unreadable.
 #include <gtest/gtest.h>
 
 #include "data/problem_line.h"
@@ -25,6 +26,7 @@ TEST(StoreFailure, AReadableDatabaseThatCannotBeWrittenIsToldSoFromItsFirstRead)
       {"folder, at a store", false, F::FolderReadOnly, "比赛数据库不能写入：数据库所在的文件夹不能写入", "无法保存"},
       {"read-only file", false, F::ReadOnly, "比赛数据库不能写入：数据库文件只能读，不能写入", "无法保存"},
       {"store refused", false, F::CannotStore, "比赛数据库不能写入：数据库无法写入", "无法保存"},
+      {"full disk", false, F::DiskFull, "比赛数据库不能写入：磁盘已满", "无法保存"},
       {"disk error", false, F::IoError, "比赛数据库无法读取：读写磁盘出错", "无法读取或保存"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // A content folder where the databases can be read and nothing can be stored: a read-only mount,
-// and a file system that gives WAL no shared memory where no rollback journal can be made either.
-// The round shows the stored scores, its problem line says why nothing is stored, a judged score
-// is told as waiting and never stored, and the start's box claims no stored scores.
+// a file system that gives WAL no shared memory where no rollback journal can be made either, and
+// a full disk. The round shows the stored scores, its problem line says why nothing is stored, a
+// judged score is told as waiting and never stored, and the start's box claims no stored scores;
+// a full disk is told as one (room to make, not another disk to move to).
 #include "files_on_disk.h"
 #include "round_fixture.h"
 #include "support/mounts.h"
@@ -16,12 +17,18 @@ TEST(ReadOnlyFolder, TheRoundShowsTheStoredScoresAndTellsEveryJudgementUnstored)
   using testsupport::NoSharedMemory;
   struct Case {
     const char* name;
-    bool mount;          // else no shared memory and no rollback journal
-    const char* reason;  // in the problem line
-    const char* box;     // the start's box about the journal, if any
+    bool mount;                     // else the file system below
+    NoSharedMemory::Kind kind;      // no shared memory (and no rollback journal), or a full disk
+    const char* reason;             // in the problem line
+    const char* box;                // the start's box about the databases, if any
+    const char* notSaid = nullptr;  // in no box
   };
-  for (const Case& c : {Case{"read-only mount", true, "成绩无法保存（数据库所在的文件夹不能写入）", nullptr},
-                        Case{"no journal", false, "成绩无法保存（数据库无法写入）", "成绩无法存入数据库"}}) {
+  // The mount last: where the test may not mount, the rest of the test is skipped there.
+  for (const Case& c :
+       {Case{"no journal", false, NoSharedMemory::MapFails, "成绩无法保存（数据库无法写入）", "成绩无法存入数据库"},
+        Case{"full disk", false, NoSharedMemory::DiskFull, "成绩无法保存（磁盘已满）", "磁盘已满", "本机磁盘"},
+        Case{"read-only mount", true, NoSharedMemory::MapFails, "成绩无法保存（数据库所在的文件夹不能写入）",
+             nullptr}}) {
     SCOPED_TRACE(c.name);
     // Outlives the harness, whose screens' connections use it to the end.
     std::unique_ptr<NoSharedMemory> noSharedMemory;
@@ -32,11 +39,14 @@ TEST(ReadOnlyFolder, TheRoundShowsTheStoredScoresAndTellsEveryJudgementUnstored)
       mount = std::make_unique<ReadOnlyMount>(std::filesystem::path(h.dbPath(Db::Contest)).parent_path().string());
       if (!mount->readOnly()) GTEST_SKIP() << "no read-only mount here";
     } else {
-      noSharedMemory = std::make_unique<NoSharedMemory>(NoSharedMemory::MapFails, true);
+      noSharedMemory = std::make_unique<NoSharedMemory>(c.kind, true);
     }
     h.restart();
     const std::string told = said(h);
     EXPECT_EQ(told.find("成绩照常存入"), std::string::npos) << told;
+    if (c.notSaid) {
+      EXPECT_EQ(told.find(c.notSaid), std::string::npos) << told;
+    }
     int boxes = 0;
     for (const auto& m : h.messages) boxes += c.box && m.title == c.box;
     EXPECT_EQ(boxes, c.box ? 1 : 0) << told;

@@ -22,43 +22,63 @@ namespace filestest {
 
 class RealProgram {
  public:
-  RealProgram(const std::string& dir, const std::string& log) {
+  // `job`: in a process group of its own, as a shell starts a job, so that a signal to the group
+  // reaches the web engine's processes with it, as a terminal's Ctrl+C does. `ignored`: a signal
+  // the program starts with ignored, as `nohup` starts it with SIGHUP (0: none).
+  RealProgram(const std::string& dir, const std::string& log, bool job = false, int ignored = 0) : job_(job) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (job) {
+      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+      posix_spawnattr_setpgroup(&attr, 0);
+    }
     std::vector<std::string> args = {QH_PROGRAM, dir};
     const testsupport::ChildEnvironment env{{"QT_QPA_PLATFORM", "offscreen"}};
-    if (posix_spawn(&pid_, QH_PROGRAM, &files, nullptr, testsupport::cStrings(args).data(), env.envp()) != 0) pid_ = 0;
+    // An ignored signal stays ignored across exec; this process ignores it only meanwhile.
+    struct sigaction ignore = {}, was = {};
+    ignore.sa_handler = SIG_IGN;
+    if (ignored) sigaction(ignored, &ignore, &was);
+    if (posix_spawn(&pid_, QH_PROGRAM, &files, &attr, testsupport::cStrings(args).data(), env.envp()) != 0) pid_ = 0;
+    if (ignored) sigaction(ignored, &was, nullptr);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&files);
   }
   ~RealProgram() { kill(); }
   RealProgram(const RealProgram&) = delete;
   RealProgram& operator=(const RealProgram&) = delete;
 
-  // Whether the program takes SIGTERM itself by now (its handler is in place).
-  bool catchesTerm() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-  }
-  // Sends SIGTERM and waits up to `bound` for the end: the exit status, or -1 when the program
-  // still runs then or died of a signal.
-  int terminate(std::chrono::milliseconds bound, std::chrono::milliseconds& took) {
+  // Whether the program takes the signal itself by now (its handler is in place).
+  bool catches(int sig) const { return (statusMask("SigCgt:") >> (sig - 1)) & 1; }
+  bool catchesTerm() const { return catches(SIGTERM); }
+  // Sends the signal (to the program's group when it runs as a job and `toGroup`) and waits up to
+  // `bound` for the end: the exit status, or -1 when the program still runs then or died of a
+  // signal.
+  int signalAndWait(int sig, bool toGroup, std::chrono::milliseconds bound, std::chrono::milliseconds& took) {
     const auto t0 = std::chrono::steady_clock::now();
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    const bool ended = within(bound, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+    send(sig, toGroup);
+    const int status = ended(bound);
     took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-    if (!ended) return -1;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
+  // Sends SIGTERM, as `kill` does, and waits up to `bound` for the end, as signalAndWait() does.
   int terminate(std::chrono::milliseconds bound) {
     std::chrono::milliseconds took{};
-    return terminate(bound, took);
+    return signalAndWait(SIGTERM, false, bound, took);
   }
+  // Sends the signal without waiting (to the program's group when it runs as a job and `toGroup`).
+  void send(int sig, bool toGroup = false) const { ::kill(job_ && toGroup ? -pid_ : pid_, sig); }
+  // Stops the program (SIGSTOP) and returns once it is stopped: signals sent meanwhile wait for
+  // resume() to be taken.
+  bool stop() const {
+    ::kill(pid_, SIGSTOP);
+    int status = 0;
+    return waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+  }
+  void resume() const { ::kill(pid_, SIGCONT); }
   // Ends the program as a crash or `kill -9` does.
   void kill() {
     if (pid_ <= 0) return;
@@ -67,11 +87,12 @@ class RealProgram {
     pid_ = 0;
   }
   // Waits up to `bound` for the program to end by itself: its exit status, or -1 when it still
-  // runs then (it is left running) or died of a signal.
-  int ended(std::chrono::milliseconds bound) {
+  // runs then (it is left running) or died of a signal (`bySignal`, if given, says which).
+  int ended(std::chrono::milliseconds bound, int* bySignal = nullptr) {
     int status = 0;
     if (!within(bound, [&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
     pid_ = 0;
+    if (bySignal) *bySignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Whether the program still runs (it has not ended by itself).
@@ -88,6 +109,15 @@ class RealProgram {
   pid_t pid() const { return pid_; }
 
  private:
+  // A signal mask of the program's status ("SigCgt:": the signals it catches).
+  unsigned long long statusMask(const std::string& field) const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
+    return 0;
+  }
+
+  bool job_;
   pid_t pid_ = 0;
 };
 

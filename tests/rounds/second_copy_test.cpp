@@ -1,7 +1,8 @@
 // Two copies of the real program on one folder (a slow start, a second double-click): the second
 // is told at its start that the program already runs there, asks the running copy to raise its
 // window and ends by itself, opening nothing of the folder; a copy killed with kill -9 holds no
-// later start back; copies on other folders run side by side.
+// later start back; copies on other folders run side by side. A running copy that does not answer
+// (hung, or still starting) is said to be so in the second start's box.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,4 +70,26 @@ TEST(SecondCopy, IsToldAndOpensNoShowWhileAKilledCopyHoldsNothingBack) {
   EXPECT_EQ(readAll(show.file("next.log")).find(kTold), std::string::npos);
   EXPECT_EQ(next.terminate(seconds(30)), 0) << readAll(show.file("next.log"));
   EXPECT_EQ(elsewhere.terminate(seconds(30)), 0) << readAll(other.file("elsewhere.log"));
+}
+
+// The running copy hung (stopped: its door takes the knock and never answers): the second start's
+// box, its text in the log too, says that the copy's window did not answer and what to do, and
+// sends the operator to no window; the box stays until the system ends the second start.
+TEST(SecondCopy, ACopyThatDoesNotAnswerIsSaidToBeStartingOrHung) {
+  TempDir show;
+  const std::string dir = show.file("show");
+  RealProgram first(dir, show.file("first.log"));
+  ASSERT_TRUE(within(seconds(60), [&] { return holdsItsFolder(first, dir); })) << readAll(show.file("first.log"));
+  ASSERT_TRUE(first.stop());
+  RealProgram second(dir, show.file("second.log"));
+  ASSERT_TRUE(within(seconds(60), [&] {
+    return readAll(show.file("second.log")).find("窗口没有应答") != std::string::npos || !second.running();
+  }));
+  const std::string said = readAll(show.file("second.log"));
+  EXPECT_NE(said.find("请稍等片刻再启动一次"), std::string::npos) << said;
+  EXPECT_EQ(said.find("请使用已经打开的程序窗口"), std::string::npos) << said;
+  EXPECT_EQ(said.find("the running copy's window was raised"), std::string::npos) << said;
+  EXPECT_EQ(second.terminate(seconds(30)), 1) << readAll(show.file("second.log"));
+  first.resume();
+  EXPECT_EQ(first.terminate(seconds(30)), 0) << readAll(show.file("first.log"));
 }

@@ -1,6 +1,8 @@
-// SIGTERM (a desktop session that ends, a shutdown) ends the real program within seconds, whatever
+// SIGTERM (a desktop session that ends, a shutdown), SIGINT (Ctrl+C in the terminal the program was
+// started from) and SIGHUP (that terminal closed) end the real program within seconds, whatever
 // waits: a score the database's lock holds back is in the journal already, no box waits for a
-// click, and the next start stores the score. With nothing waiting it ends as cleanly.
+// click, and the next start stores the score. With nothing waiting it ends as cleanly. A second
+// signal ends it at once; a program started to outlive its terminal (`nohup`) ignores SIGHUP.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,32 +25,43 @@ using testsupport::Db;
 using testsupport::Harness;
 using testsupport::WriteLock;
 
-TEST(SessionEnd, SigtermEndsTheProgramWithinSecondsWhateverWaits) {
-  for (bool waiting : {true, false}) {
-    SCOPED_TRACE(waiting ? "a score waits for the lock" : "nothing waits");
+TEST(SessionEnd, EachEndingSignalEndsTheProgramWithinSecondsWhateverWaits) {
+  // A terminal signals the whole job (the web engine's processes too); `kill` and a session's end
+  // signal the program alone.
+  struct Case {
+    const char* name;
+    int sig;
+    bool toGroup;
+    bool waiting;
+  };
+  for (const Case& c : {Case{"SIGTERM", SIGTERM, false, true}, Case{"SIGTERM", SIGTERM, false, false},
+                        Case{"SIGINT", SIGINT, true, true}, Case{"SIGHUP", SIGHUP, true, true}}) {
+    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.waiting ? "a score waits for the lock" : "nothing waits");
     Harness h;
     const std::string cj = h.dbPath(Db::Contest), journal = platform::journalPath(cj);
     for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), "100");
     // The last run could not store group 1's 120: this run cannot either while another program
     // holds the lock, and the start's box tells it.
-    if (waiting) std::ofstream(journal, std::ios::binary) << line("01", "0", "成绩", "120");
+    if (c.waiting) std::ofstream(journal, std::ios::binary) << line("01", "0", "成绩", "120");
     std::unique_ptr<WriteLock> lock;
-    if (waiting) lock = std::make_unique<WriteLock>(cj, WriteLock::Writer);
+    if (c.waiting) lock = std::make_unique<WriteLock>(cj, WriteLock::Writer);
     ASSERT_TRUE(!lock || lock->held());
     const std::string log = h.dir() + "/log";
-    RealProgram program(h.dir(), log);
+    RealProgram program(h.dir(), log, true);
     ASSERT_GT(program.pid(), 0);
-    // Once the program takes SIGTERM itself (before that, the signal's default would end it at
-    // once), the session ends.
+    // Once the program takes its signals itself (all at once; before that, a signal's default
+    // would end it at once), the session ends.
     ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.catchesTerm(); })) << readAll(log);
     // It ends by itself, whatever waits; how long that takes on a busy machine (seconds, the web
     // engine's end) is printed, not judged: a box waiting for a click would never end it.
     std::chrono::milliseconds took{};
-    EXPECT_EQ(program.terminate(std::chrono::seconds(60), took), 0) << readAll(log);
-    RecordProperty(waiting ? "msWaiting" : "msNothingWaiting", static_cast<int>(took.count()));
-    std::printf("SIGTERM to exit, %s: %lld ms\n", waiting ? "a score waiting" : "nothing waiting",
+    EXPECT_EQ(program.signalAndWait(c.sig, c.toGroup, std::chrono::seconds(60), took), 0) << readAll(log);
+    RecordProperty(std::string("ms") + c.name + (c.waiting ? "Waiting" : "NothingWaiting"),
+                   static_cast<int>(took.count()));
+    std::printf("%s to exit, %s: %lld ms\n", c.name, c.waiting ? "a score waiting" : "nothing waiting",
                 static_cast<long long>(took.count()));
-    if (!waiting) {
+    if (!c.waiting) {
       EXPECT_FALSE(std::filesystem::exists(journal));
       continue;
     }
@@ -59,5 +72,36 @@ TEST(SessionEnd, SigtermEndsTheProgramWithinSecondsWhateverWaits) {
     h.start();
     EXPECT_EQ(h.field(Db::Contest, "01", "成绩"), "120");
     EXPECT_FALSE(std::filesystem::exists(journal));
+  }
+}
+
+// A second signal while the first one's end is under way (both held back while the program is
+// stopped, then taken together) ends the program at once, by the signal's own default: it stores
+// nothing more and shows nothing. A program started with SIGHUP ignored, as `nohup` starts it,
+// runs on when its terminal closes, and a later SIGTERM is its first signal: the end as usual.
+TEST(SessionEnd, ASecondSignalEndsAtOnceAndAnIgnoredHangupStaysIgnored) {
+  {
+    SCOPED_TRACE("a second signal");
+    Harness h;
+    const std::string log = h.dir() + "/log";
+    RealProgram program(h.dir(), log, true);
+    ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.catchesTerm(); })) << readAll(log);
+    ASSERT_TRUE(program.stop());
+    program.send(SIGINT);
+    program.send(SIGTERM);
+    program.resume();
+    int bySignal = 0;
+    EXPECT_EQ(program.ended(std::chrono::seconds(60), &bySignal), -1) << readAll(log);
+    EXPECT_TRUE(bySignal == SIGINT || bySignal == SIGTERM) << bySignal << "\n" << readAll(log);
+  }
+  {
+    SCOPED_TRACE("SIGHUP ignored");
+    Harness h;
+    const std::string log = h.dir() + "/log";
+    RealProgram program(h.dir(), log, true, SIGHUP);
+    ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.catchesTerm(); })) << readAll(log);
+    EXPECT_FALSE(program.catches(SIGHUP));
+    program.send(SIGHUP, true);
+    EXPECT_EQ(program.terminate(std::chrono::seconds(60)), 0) << readAll(log);
   }
 }

@@ -3,18 +3,21 @@
 // files of the ordinary one, but the map of a log's index fails as it fails there (the index file
 // cannot be set up: "disk I/O error"), or, for a file system that has no shared memory at all,
 // the files have no such methods (SQLite then opens no log: "unable to open database file"). A
-// database in WAL mode then cannot be read; one in a rollback journal works as ever.
+// database in WAL mode then cannot be read; one in a rollback journal works as ever. The same map
+// fails on a full disk, for want of room (the index cannot grow: "disk I/O error", the system's
+// error ENOSPC), where no write finds room either ("database or disk is full").
 #pragma once
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace testsupport {
 
 class NoSharedMemory {
  public:
-  enum Kind { MapFails, NoMethods };
+  enum Kind { MapFails, NoMethods, DiskFull };
   // With `refuseJournals` a rollback journal cannot be created there either (as in a folder whose
   // files can be written but where no new file can be made).
   explicit NoSharedMemory(Kind kind = MapFails, bool refuseJournals = false)
@@ -69,7 +72,11 @@ class NoSharedMemory {
     };
 #define QH_PASS(name, ...) [](sqlite3_file* f, auto... a) { return of(f)->real()->pMethods->name(of(f)->real(), a...); }
     self->methods_.xRead = QH_PASS(xRead);
-    self->methods_.xWrite = QH_PASS(xWrite);
+    self->methods_.xWrite = [](sqlite3_file* f, const void* data, int n, sqlite3_int64 at) {
+      if (of(f)->owner->kind_ != DiskFull) return of(f)->real()->pMethods->xWrite(of(f)->real(), data, n, at);
+      errno = ENOSPC;
+      return SQLITE_FULL;
+    };
     self->methods_.xTruncate = QH_PASS(xTruncate);
     self->methods_.xSync = QH_PASS(xSync);
     self->methods_.xFileSize = QH_PASS(xFileSize);
@@ -84,6 +91,11 @@ class NoSharedMemory {
     self->methods_.xShmMap = [](sqlite3_file* f, int, int, int, void volatile** p) {
       *p = nullptr;
       ++of(f)->owner->refused_;
+      // SQLite takes the system's error right after (its unix files' last error is errno).
+      if (of(f)->owner->kind_ == DiskFull) {
+        errno = ENOSPC;
+        return SQLITE_IOERR_SHMSIZE;
+      }
       return SQLITE_IOERR_SHMOPEN;
     };
     self->methods_.xShmLock = QH_PASS(xShmLock);
