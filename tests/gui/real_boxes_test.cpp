@@ -226,11 +226,20 @@ TEST(RealBoxes, TheDiskFillingAtEveryScreenChangeOfAWholeShow) {
     const char* to;
   };
   int told = 0;
+  char digit = '1';
   for (const Change& c : {Change{"chji1", "关闭成绩显示", "bida1"}, Change{"bida1", "顺序>确定", "qida1"},
                           Change{"qida1", "顺序>确定", "fexian1"}, Change{"fexian1", "顺序>结束>确定", "chji5"}}) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     // Past the screen's intro, as the operator waits for it.
     show.pass(10000);
+    // On a round with group 1's score box: a score typed there and not yet stored, which the change
+    // stores (on the full disk it cannot: told in a box in the very click that changes the screen).
+    if (show.g->widget(c.from, "tt1") && chooseMenu(*show.g, c.from, QStringLiteral("管理>成绩锁定>解除")) &&
+        clickWidget(*show.g, c.from, "tt1")) {
+      QWidget* box = show.g->widget(c.from, "tt1");
+      guitest::Program::key(box, Qt::Key_Backspace);
+      guitest::Program::type(box, QString(QLatin1Char(digit++)));
+    }
     const std::size_t before = show.reader.titles.size();
     ASSERT_TRUE(where.disk.fill());
     ASSERT_TRUE(show.change(
@@ -240,8 +249,8 @@ TEST(RealBoxes, TheDiskFillingAtEveryScreenChangeOfAWholeShow) {
     where.disk.makeRoom();
     EXPECT_FALSE(show.app().ended());
   }
-  // A full disk is told (not every change stores something).
-  EXPECT_GT(told, 0) << show.reader.all();
+  // The scores typed on the rounds are told as waiting, each in the change that left its round.
+  EXPECT_GE(told, 2) << show.reader.all();
 }
 
 // A box that is open keeps the front and the keyboard when a screen's window comes or rises after
