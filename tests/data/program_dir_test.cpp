@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace fs = std::filesystem;
 
@@ -114,16 +115,17 @@ TEST(ProgramDir, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
   mine.emplace(show);
   EXPECT_EQ(mine->state(), State::Held);
   EXPECT_TRUE(fs::is_directory(tmp.file("show/动画录像图片存放处")));
-  // A program started while the folder is held (the web engine) does not keep it after the holder
-  // lets it go.
-  // posix_spawn returns once the child runs its program (whatever fork left open is shut by then).
+  // A child started while the folder is held (as the web engine is) lets it go with its copy of the
+  // descriptor, closed as it runs its own program.
   pid_t child = 0;
   std::string sleep = "sleep", seconds = "60";
   char* argv[] = {sleep.data(), seconds.data(), nullptr};
   ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, argv, environ), 0);
   EXPECT_EQ(data::ProgramDirLock(show).state(), State::Taken);
   mine.reset();
-  EXPECT_EQ(data::ProgramDirLock(show).state(), State::Held);
+  // posix_spawn returns as the child's new program takes its memory; the kernel closes the
+  // child's inherited descriptors just after, so the folder is free a moment later, not at once.
+  EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return data::ProgramDirLock(show).state() == State::Held; }));
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
 
