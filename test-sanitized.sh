@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Qt-free layers' tests (runtime, platform, media, data) and every round's tests, built with
+# The Qt-free layers' tests (runtime, platform, media, data), every round's tests and the GUI's (the
+# real message boxes through screen changes among them), built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (QUIZHOST_SANITIZE) in a build directory of
 # their own, build-san/, and run headless. A report of either stops the test it is in, which fails.
 #
@@ -21,7 +22,7 @@ bash scripts/install-deps.sh --packages
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZHOST_WERROR=ON -DQUIZHOST_SANITIZE=ON \
   -DQUIZHOST_BENCH=OFF >/dev/null
-folders=(runtime platform media data rounds)
+folders=(runtime platform media data rounds gui)
 for kind in required buzzer qida2 qida3 risk fexian2 fexian3 group speed scenario essay extra audience; do
   folders+=("rounds_$kind")
 done
