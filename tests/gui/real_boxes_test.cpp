@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -110,10 +111,15 @@ struct RealShow {
     }
     if (!program->start()) return false;
     if (startBox) {
-      const bool boxFirst = QTest::qWaitFor([] { return gui::Boxes::get().open() != nullptr; }, 10000);
-      QTest::qWait(100);
-      g->sync();
-      splashWaited = boxFirst && !app().isLoaded("zzz") && gui::Boxes::get().open()->isActiveWindow();
+      // The box in sight and given the keyboard, every event posted meanwhile run: no splash yet.
+      const bool boxFirst = QTest::qWaitFor(
+          [this] {
+            g->sync();
+            QMessageBox* box = gui::Boxes::get().open();
+            return box && box->isActiveWindow();
+          },
+          10000);
+      splashWaited = boxFirst && !app().isLoaded("zzz");
       reader.readUntil = nullptr;
       reader.patience = 3000;
     }
@@ -272,15 +278,29 @@ TEST(RealBoxes, AnOpenBoxStaysInFrontOfWindowsThatComeAfterIt) {
   app.messageBox("注意", "一个提示", rt::MessageIcon::Warning);
   ASSERT_TRUE(QTest::qWaitFor([] { return gui::Boxes::get().open() != nullptr; }, 10000));
   QMessageBox* box = gui::Boxes::get().open();
+  // Without a window manager the stacking is the order of the raises: the last window raised is on
+  // top. Each window raised is noted as it is.
+  struct Raises : QObject {
+    std::vector<QWidget*> order;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::ZOrderChange && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+        order.push_back(static_cast<QWidget*>(o));
+      return false;
+    }
+  } raises;
+  qApp->installEventFilter(&raises);
   for (const char* next : {"b", "a"}) {
     SCOPED_TRACE(next);
+    raises.order.clear();
     app.dispatch([&] { app.show(next); });
     g.sync();
-    QTest::qWait(50);
     ASSERT_EQ(gui::Boxes::get().open(), box);
-    EXPECT_TRUE(box->isActiveWindow());
+    const auto window = std::find(raises.order.begin(), raises.order.end(), g.window(next));
+    ASSERT_NE(window, raises.order.end()) << "the screen's window was not raised";
+    EXPECT_EQ(raises.order.back(), box) << "a window raised after the box lies over it";
     EXPECT_EQ(QApplication::activeModalWidget(), box);
   }
+  qApp->removeEventFilter(&raises);
   gui::Boxes::get().dismissAll();
   EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
 }

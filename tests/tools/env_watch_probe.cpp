@@ -4,19 +4,18 @@
 //   qh_env_watch_probe add|remove|replace NAME
 //
 // adds NAME (absent before), removes it, or gives it another value, while a second thread runs.
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  std::atomic<bool> done{false};
-  // Made before the change: the clone is done when the constructor returns.
-  std::thread beside([&done] {
-    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
+  // The second thread waits for the change to be over, blocked on a lock this thread holds; it is
+  // made before the change (the clone is done when the constructor returns).
+  std::mutex changing;
+  changing.lock();
+  std::thread beside([&changing] { std::lock_guard<std::mutex> over(changing); });
   int rc = 2;
   if (std::strcmp(argv[1], "add") == 0 && !std::getenv(argv[2]))
     rc = setenv(argv[2], "1", 0);
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
     rc = unsetenv(argv[2]);
   else if (std::strcmp(argv[1], "replace") == 0 && std::getenv(argv[2]))
     rc = setenv(argv[2], "2", 1);
-  done = true;
+  changing.unlock();
   beside.join();
   return rc;
 }
