@@ -86,20 +86,25 @@ void catchTerm() {
 
 // On one of the signals: `ended` runs, then a box open (the start's, the exit's, the second
 // copy's) is closed, so the program does not wait on it.
+// Closes the box open and drops the waiting ones: no one is there to answer them.
+void closeBoxes() {
+  gui::Boxes::get().dismissAll();
+  while (QWidget* box = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(box))
+      dialog->reject();
+    else
+      box->close();
+    if (QApplication::activeModalWidget() == box) break;
+  }
+}
+
 void onTermSignal(QObject* owner, std::function<void()> ended) {
   if (termPipe[0] < 0) return;
   auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
   QObject::connect(asked, &QSocketNotifier::activated, owner, [asked, ended = std::move(ended)] {
     asked->setEnabled(false);
     ended();
-    gui::Boxes::get().dismissAll();
-    while (QWidget* box = QApplication::activeModalWidget()) {
-      if (auto* dialog = qobject_cast<QDialog*>(box))
-        dialog->reject();
-      else
-        box->close();
-      if (QApplication::activeModalWidget() == box) break;
-    }
+    closeBoxes();
   });
 }
 
@@ -215,7 +220,7 @@ int main(int argc, char** argv) {
   if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
     QTimer::singleShot(seconds * 1000, &qapp, [&] {
       endBySystem(app);
-      gui::Boxes::get().dismissAll();
+      closeBoxes();
     });
   g.sync();
   if (app.ended()) return 0;
