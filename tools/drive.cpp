@@ -2,7 +2,7 @@
 // steps against it, writing the wall-clock time of each step to an events file, so that what the
 // hall sees and hears (a screen recording, the sound recorder) can be read against the clicks.
 //
-//   quizhost-drive <programDir> <script|-> [--events FILE]
+//   quizhost-drive <programDir> <script|-> [--events FILE] [--real-boxes]
 //
 // The program starts as the executable does (content bootstrapped, the movie engine and its spare
 // page warmed; the changes the last run kept unstored are stored at the start step, as the
@@ -18,6 +18,7 @@
 //   wait MS               lets the program run that many milliseconds
 //   until CONTROL         waits until the front screen's control is in sight, enabled and in front
 //   until front SCREEN    waits until SCREEN is in front (front !SCREEN: until another one is)
+//   until box             waits until a message box is in sight (with --real-boxes)
 //                         (an until step waits at most a minute; a condition not met by then did
 //                         nothing)
 //   mark LABEL            writes only the event
@@ -29,7 +30,9 @@
 //
 // Each step writes "EPOCH STEP" to the events file (seconds since 1970 with nanoseconds, the
 // instant before the step is given to the program); message boxes are written as "EPOCH message
-// TITLE: TEXT" instead of waiting for a click; "note: ..." lines say which screen came to the
+// TITLE: TEXT" instead of waiting for a click, or with --real-boxes written so and shown as the
+// program shows them (modal: a click on a screen's window does not reach it, and typed keys and
+// keys go to the box until it is answered); "note: ..." lines say which screen came to the
 // front, a click that landed on a covering control, and a step that did nothing. Without a display (no DISPLAY and no
 // QT_QPA_PLATFORM) or with QT_QPA_PLATFORM=offscreen, the offscreen platform is used, sized as the
 // show's display (1024 by 768); its sound still goes to the sound server.
@@ -51,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/boxes.h"
 #include "gui/control_views.h"
 #include "gui/gui.h"
 #include "gui/movie/player.h"
@@ -66,7 +70,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: quizhost-drive <programDir> <script|-> [--events FILE]\n";
+  std::cerr << "usage: quizhost-drive <programDir> <script|-> [--events FILE] [--real-boxes]\n";
   return 2;
 }
 
@@ -172,6 +176,7 @@ class Driver {
 
   // Whether an until step's condition holds now.
   bool holds(const std::string& what) {
+    if (what == "box") return gui::Boxes::get().open() && gui::Boxes::get().open()->isVisible();
     if (what.rfind("front ", 0) == 0) {
       std::string name = what.substr(6);
       const bool other = !name.empty() && name[0] == '!';
@@ -200,6 +205,12 @@ class Driver {
   gui::ScreenWindow* front() const {
     rt::Screen* s = app_.active();
     return s && app_.isShown(s->name()) ? g_.window(s->name()) : nullptr;
+  }
+  // Where a key goes: an open modal box has the keyboard, else the front screen's window.
+  QWindow* keyboardWindow() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal->windowHandle();
+    gui::ScreenWindow* w = front();
+    return w ? w->windowHandle() : nullptr;
   }
 
   bool run(const Step& s) {
@@ -238,7 +249,7 @@ class Driver {
       return clickWidget(c, at);
     }
     if (s.verb == "type") {
-      QWindow* win = w->windowHandle();
+      QWindow* win = keyboardWindow();
       if (!win) return false;
       for (QChar ch : QString::fromStdString(s.arg)) {
         const char16_t u = ch.toUpper().unicode();
@@ -248,7 +259,7 @@ class Driver {
       return true;
     }
     if (s.verb == "key") {
-      QWindow* win = w->windowHandle();
+      QWindow* win = keyboardWindow();
       Qt::Key k = keyNamed(s.arg);
       if (!win || k == Qt::Key_unknown) return false;
       QTest::keyClick(win, k);
@@ -304,9 +315,12 @@ int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string dir = argv[1], scriptFile = argv[2];
   std::string eventsFile;
+  bool realBoxes = false;
   for (int i = 3; i < argc; ++i) {
     if (std::string(argv[i]) == "--events" && i + 1 < argc)
       eventsFile = argv[++i];
+    else if (std::string(argv[i]) == "--real-boxes")
+      realBoxes = true;
     else
       return usage();
   }
@@ -338,10 +352,17 @@ int main(int argc, char** argv) {
   Driver* driver = nullptr;
   rt::Services services;
   services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
-  // A script cannot answer a modal box: the message is written down and the show goes on.
-  services.messageBox = [&driver](const std::string& title, const std::string& text, rt::MessageIcon) {
+  // Without real boxes a script cannot answer a modal box: the message is written down and the show
+  // goes on. With them the box is shown as the program shows it, and the script answers it.
+  std::function<void(const std::string&, const std::string&, rt::MessageIcon)> box;
+  if (realBoxes) {
+    gui::useRealBoxes(services);
+    box = services.messageBox;
+  }
+  services.messageBox = [&driver, box](const std::string& title, const std::string& text, rt::MessageIcon icon) {
     if (driver) driver->event("message " + title + ": " + text);
     std::cerr << "quizhost-drive: message box: " << title << ": " << text << "\n";
+    if (box) box(title, text, icon);
   };
   startup::Program program(dir, std::move(services));
   for (const std::string& p : program.problems()) std::cerr << "quizhost-drive: " << p << "\n";
