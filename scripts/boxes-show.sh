@@ -35,7 +35,7 @@ cleanup() {
 trap cleanup EXIT
 
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:new_delete_type_mismatch=0
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:new_delete_type_mismatch=0:malloc_context_size=2
 export LSAN_OPTIONS=suppressions=$here/sanitizer-leaks.supp:print_suppressions=0
 
 # The show: tone movies at every movie path, the databases written by a first start, programme 8.

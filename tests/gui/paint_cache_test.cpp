@@ -137,6 +137,9 @@ TEST(PaintCache, ALargeCaptionFollowsItsTextAndColour) {
 // never repeat (a new caption at every judgement) the pictures kept fill the captions' budget and
 // stay within it: the memory they hold stops growing there.
 TEST(PaintCache, LargeCaptionsKeptStayWithinTheirBudget) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's allocator keeps no figures for mallinfo2";
+#endif
   guitest::Program p;
   p.screen("big", kBigLabel);
   rt::Screen& s = p.show("big");
