@@ -46,7 +46,9 @@ bool replaceFile(const std::string& path, const std::string& bytes) {
   bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int why = errno;  // the caller reads why (a full disk is told as one)
     ::unlink(tmp.c_str());
+    errno = why;
     return false;
   }
   syncFolderOf(path);

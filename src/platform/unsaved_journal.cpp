@@ -458,6 +458,7 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
   bool ok = true;
   refused_.clear();
   unkept_.clear();
+  diskFull_ = false;
   for (const rt::UnsavedChange& c : changes)
     if (std::find(databases_.begin(), databases_.end(), c.database) == databases_.end()) {
       databases_.push_back(c.database);  // a database this journal was not told of keeps its changes too
@@ -504,6 +505,7 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
     }
     if (!replaceFile(path, text)) {
       ok = false;
+      if (errno == ENOSPC || errno == EDQUOT) diskFull_ = true;
       if (!mine.empty()) unkept_.push_back(db);
     }
   }

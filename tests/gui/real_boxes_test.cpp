@@ -255,8 +255,10 @@ TEST(RealBoxes, TheDiskFillingAtEveryScreenChangeOfAWholeShow) {
     where.disk.makeRoom();
     EXPECT_FALSE(show.app().ended());
   }
-  // The scores typed on the rounds are told as waiting, each in the change that left its round.
+  // The scores typed on the rounds are told as waiting, each in the change that left its round, and
+  // each box says why: the disk is full.
   EXPECT_GE(told, 2) << show.reader.all();
+  for (const std::string& text : show.reader.texts) EXPECT_NE(text.find("磁盘已满"), std::string::npos) << text;
 }
 
 // A box that is open keeps the front and the keyboard when a screen's window comes or rises after
