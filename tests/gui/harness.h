@@ -21,6 +21,7 @@
 #include "gui/movie/player.h"
 #include "gui/screen_view.h"
 #include "runtime/app.h"
+#include "support/wait_over_watch.h"
 
 namespace guitest {
 
@@ -42,6 +43,9 @@ inline QApplication& qapp() {
         });
     auto* a = new QApplication(argc, argv);
     gui::useChineseStandardTexts();
+    // A player page that stops waiting for its movie without telling so fails the test within
+    // seconds, rather than leaving the waits that listen for it to run to their bounds.
+    testsupport::WaitOverWatch::start();
     return a;
   }();
   return *app;

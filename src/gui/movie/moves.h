@@ -1,9 +1,8 @@
-// The movie layer's state machines whose tables leave moves out (a page's movie, web_player.h; a
-// view's voice, voice.h) make every move in one function, which checks it against the table. (The
-// page a view shows, view_page.h, may go from any of its states to almost any other with a load.)
-// A move the table does not have is a fault of the program, not of the show: strayMove hands it
-// to the handler set (the tests' fails the test they are in); without one, a debug build aborts
-// and a release build writes a line on stderr and goes on.
+// The movie layer's state machines (a page's movie, web_player.h; a view's voice, voice.h; the
+// page a view shows, view_page.h) make every move in one function, which checks it against the
+// table. A move the table does not have is a fault of the program, not of the show: strayMove
+// hands it to the handler set (the tests' fails the test they are in); without one, a debug build
+// aborts and a release build writes a line on stderr and goes on.
 #pragma once
 
 #include <functional>

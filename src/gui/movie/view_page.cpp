@@ -8,6 +8,7 @@
 
 #include "gui/caches.h"
 #include "gui/look.h"
+#include "gui/movie/moves.h"
 #include "gui/movie/next_pages.h"
 #include "gui/movie/sound.h"
 #include "gui/movie/view.h"
@@ -128,10 +129,31 @@ void ViewPage::aheadLoading(bool loading) {
   aheadLoading_ = loading;
 }
 
-// The one place where what the page shown holds moves (the table in view_page.h). A started movie
-// plays (hold pauses it in place); a movie on its first frame, armed or in none does not. The
-// start given is the one loaded; with None the page holds no movie.
+bool ViewPage::moves(Held from, Held to) {
+  switch (to) {
+    case Held::None:
+      return from != Held::None;  // parked, given back
+    case Held::Armed:
+      return true;  // loaded armed: from none, again (stopped hidden, another movie hidden)
+    case Held::Still:
+      return from == Held::None || from == Held::Armed;  // loaded still or taken on its first frame; held
+    case Held::Started:
+      return true;  // loaded to play, a play of the first frame, a new start loaded again
+  }
+  return false;
+}
+
+const char* ViewPage::name(Held h) {
+  static const char* const names[] = {"None", "Armed", "Still", "Started"};
+  return names[int(h)];
+}
+
+// The one place where what the page shown holds moves (the table in view_page.h), checked against
+// the table. A started movie plays (hold pauses it in place); a movie on its first frame, armed or
+// in none does not. The start given is the one loaded (a load, or a page taken with it); with None
+// the page holds no movie.
 void ViewPage::to(Held held, const Start* loaded) {
+  if ((held != held_ || loaded) && !moves(held_, held)) strayMove("a view's page", name(held_), name(held));
   held_ = held;
   playing_ = held == Held::Started;
   if (held == Held::None) {

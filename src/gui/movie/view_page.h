@@ -10,6 +10,8 @@
 //   Armed, Still      plays the same movie (play: only a play)               Started
 //   Armed             shown, not playing (hold)                              Still (its first frame)
 //   Started           shown, stopped (hold)                                  Started, paused
+//   Started           plays a new start of its movie (load Play: loaded      Started (from its first
+//                     again)                                                 frame)
 //   Started           hidden, stopped or heard out (arm: loaded again)       Armed
 //   Started, paused   hidden (arm), not heard out                            Started, paused (goes
 //                                                                            on where it was)
@@ -17,12 +19,23 @@
 //                                                                            where it was)
 //   Armed, Still      hidden, not playing (arm)                              as it is (a still one
 //                                                                            keeps its first frame)
+//   Armed, Still,     another movie, hidden and not to be played by the      Armed (the movie
+//   Started           page (arm: the page loaded again)                      before is dropped,
+//                                                                            not kept beneath)
 //   any               another movie, shown or played (load: park)            None: the page goes
 //                                                                            beneath as a kept page
 //   None              a kept page holds the movie (takeKept)                 Still, then as above
-//   None              a page was prepared with the movie for the screen      Armed, then as above
-//                     (takePrepared, next_pages.h)
+//   None              a page was prepared with the movie for the screen      Armed, or Still when
+//                     (takePrepared, next_pages.h)                           prepared on its first
+//                                                                            frame (its sound the
+//                                                                            program's); then as
+//                                                                            above
 //   any               no movie, a failure, given back (release)              None
+//
+// A page worn by its movies goes back (release) before a load, which is then one from None. Every
+// move is made in ViewPage::to, which checks it against the table (ViewPage::moves, moves.h); a
+// load into the page shown that leaves it in the state it was in (a new start, another movie
+// armed) is a move too.
 //
 // A kept page (park) waits beneath the page shown, silent, loaded again on its first frame
 // (rearm) for the control's next switch back; pages loaded for the movies the screen names ahead
@@ -142,6 +155,10 @@ class ViewPage {
   const Start& loaded() const { return loaded_; }
   // What the page shown holds (the table above), and whether its movie plays.
   Held held() const { return held_; }
+  // Whether the table has a move from one state to the other (to itself: a load that leaves the
+  // page in the state it was in): ViewPage::to makes no other (moves.h).
+  static bool moves(Held from, Held to);
+  static const char* name(Held h);
   bool playing() const { return playing_; }
   // A page holds the movie already, shown or kept beneath: its picture can come at once.
   bool hasMovie(const std::string& movie) const {

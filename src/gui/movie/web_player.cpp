@@ -388,6 +388,10 @@ void WebPlayer::tell(F f) {
 void WebPlayer::enter(State to) {
   const State from = state_;
   if (to == from) return;
+  // Every call comes through after() (move, and the drawn report, which asks after() first), and
+  // leads() reads the same rows after() takes its answer from: as the calls stand, this check
+  // cannot fire. It is there for a later call that names its state directly, bypassing the table;
+  // a wrong row is caught by the table's own test (PageLife), not here.
   if (!leads(from, to)) strayMove("a page's movie", name(from), name(to));
   const bool waited = waiting();
   state_ = to;
