@@ -50,7 +50,8 @@ mount --bind "$prog" "$work/ro" && mount -o remount,ro,bind "$work/ro" ||
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
+# A busy machine can take seconds to start it.
+for ((i = 0; i < 600; i++)); do
   [ -s "$work/display" ] && break
   sleep 0.1
 done
