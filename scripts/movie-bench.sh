@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# How soon a movie's sound and its own first frame come at a change of screen, on two cores, idle
+# and with two processor hogs beside the program: the real program in a window of the script's
+# own (Xvfb 1280x1024x24), every movie path holding a tone movie of its own pitch and colour
+# (quizhost-tones fill), its sound going to a null sink of the script's own and recorded
+# (null-sink.sh), the display sampled 50 times a second (frames.py), each path a fresh start of the
+# program driven by quizhost-drive:
+#
+#   intros  programme 1: bida1 shown from the console (its intro gereb, prepared), left 1.5 s
+#           after its show by 顺序 > 确定 on to qida1 (its intro qida)
+#   risk    programme 17: fexian1 shown from the console (its intro fxt, not prepared), then the
+#           stake switches to fexian2, fexian3 and back to fexian1, each screen 10 s in front
+#           (the question backdrop timubj on the screen switched to)
+#
+#   scripts/movie-bench.sh OUTDIR [RUNS]      (RUNS: 5 unless given)
+#
+# RUNS runs of each path idle and RUNS with `stress-ng --cpu 2` on the program's cores, in turns
+# (idle, stress, idle, ...). For each run and each change of screen it prints the sound's start
+# (the tone's onset in the recording) and the movie's own first frame in sight (its colour over
+# 3,200 pixels on the screen switched to, frames.py) after the step, and the gap between them,
+# with the load average as the run began; then the figures per path and load, and (unless
+# QUIZHOST_BENCH_MEMORY=0) the end game's memory with and without a sound server
+# (scripts/end-game-memory.sh into OUTDIR/memory-with and OUTDIR/memory-without, programme 17,
+# three rounds, about four minutes each). `scripts/movie_bench.py OUTDIR` reads the runs again.
+#
+# QUIZHOST_CPUS (0,1 unless set) are the program's and the hogs' cores (taskset; the web engine's
+# processes follow the program); QUIZHOST_TOOL_CPUS (2-7 unless set) those of everything else the
+# script runs (Xvfb, the sound server, the recorders, the sampler). QUIZHOST_BENCH_LOADS ("idle
+# stress" unless set) the loads run; QUIZHOST_BUILD (build/ unless set) the build whose
+# tools/quizhost-drive and quizhost-tones are run. Writes per run OUTDIR/runs/PATH-LOAD-N.{events,
+# frames,wav,timeline,log}; OUTDIR/figures is what was printed. Figures, not a test: nothing is
+# judged. Needs pulseaudio, pulseaudio-utils, sqlite3, stress-ng, xvfb, python3-xlib and
+# python3-numpy.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=$(cd "${QUIZHOST_BUILD:-$root/build}" && pwd)
+drive=$build/tools/quizhost-drive
+tones=$build/tools/quizhost-tones
+cpus=${QUIZHOST_CPUS:-0,1}
+tool_cpus=${QUIZHOST_TOOL_CPUS:-2-7}
+read -r -a loads <<<"${QUIZHOST_BENCH_LOADS:-idle stress}"
+paths=(intros risk)
+out=${1:?usage: movie-bench.sh OUTDIR [RUNS]}
+runs=${2:-5}
+py=python3
+[ -x /usr/bin/python3 ] && py=/usr/bin/python3
+for tool in Xvfb stress-ng sqlite3 taskset; do
+  command -v "$tool" >/dev/null || { echo "movie-bench.sh: missing $tool (scripts/install-deps.sh)" >&2; exit 2; }
+done
+for f in "$drive" "$tones"; do
+  [ -x "$f" ] || { echo "movie-bench.sh: $f is not built" >&2; exit 2; }
+done
+# The script and all it starts run on the tools' cores; the program and the hogs are moved to theirs.
+taskset -pc "$tool_cpus" $$ >/dev/null
+source "$here/null-sink.sh"
+
+mkdir -p "$out/runs"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/qh-bench.XXXXXX")
+xvfb_pid=
+stress_pid=
+frames_pid=
+stop_stress() {
+  [ -n "$stress_pid" ] || return 0
+  kill "$stress_pid" 2>/dev/null || true
+  wait "$stress_pid" 2>/dev/null || true
+  stress_pid=
+}
+cleanup() {
+  stop_stress
+  [ -z "$frames_pid" ] || kill "$frames_pid" 2>/dev/null || true
+  qh_sink_stop
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A display of the script's own, its number chosen by Xvfb.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 100; i++)); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+display=$(head -1 "$work/display")
+[ -n "$display" ] || { echo "movie-bench.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+export DISPLAY=:$display
+unset QT_QPA_PLATFORM
+qh_sink_start "$work/sound"
+
+# Each path's show, made once: tone movies at every movie path, the databases written by a first
+# start, the programme set. Every run starts on a copy of it.
+declare -A programme=([intros]=1 [risk]=17)
+for p in "${paths[@]}"; do
+  mkdir -p "$work/$p"
+  "$tones" fill "$work/$p" "$out/tones.txt" >/dev/null
+  echo quit | QT_QPA_PLATFORM=offscreen "$drive" "$work/$p" - --events /dev/null >/dev/null 2>&1
+  sqlite3 "$work/$p/动画录像图片存放处/题库/cj.mdb" "UPDATE shzh SET \"程序选择\" = '${programme[$p]}'"
+done
+
+load_now() { cut -d' ' -f1-3 /proc/loadavg; }
+: >"$out/runs.txt"
+for ((n = 1; n <= runs; n++)); do
+  for load in "${loads[@]}"; do
+    for p in "${paths[@]}"; do
+      name=$p-$load-$n
+      rm -rf "$work/show"
+      cp -a "$work/$p" "$work/show"
+      rm -f "$out/runs/$name.events"
+      qh_record_start "$tones" "$out/runs/$name.wav"
+      "$py" "$here/frames.py" record "$out/tones.txt" "$out/runs/$name.frames" --fps 50 &
+      frames_pid=$!
+      if [ "$load" = stress ]; then
+        taskset -c "$cpus" stress-ng --cpu 2 --quiet >/dev/null 2>&1 &
+        stress_pid=$!
+      fi
+      sleep 0.5
+      began=$(load_now)
+      timeout 180 taskset -c "$cpus" "$drive" "$work/show" "$here/movie-bench/$p.steps" \
+        --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 || true
+      stop_stress
+      sleep 1
+      qh_record_stop
+      kill "$frames_pid" 2>/dev/null || true
+      wait "$frames_pid" || true
+      frames_pid=
+      "$tones" read "$out/runs/$name.wav" "$out/tones.txt" --events "$out/runs/$name.events" \
+        >"$out/runs/$name.timeline" || true
+      echo "$name $began $(load_now)" >>"$out/runs.txt"
+      echo "$name done, load $began → $(load_now)"
+    done
+  done
+done
+"$py" "$here/movie_bench.py" "$out" | tee "$out/figures"
+
+if [ "${QUIZHOST_BENCH_MEMORY:-1}" != 0 ]; then
+  # The end game's memory on the program's cores, idle, in the script's display: with a sound
+  # server of its own, then with none.
+  export QUIZHOST_BUILD=$build
+  for server in with without; do
+    echo
+    echo "the end game's memory, $server a sound server (end-game-memory.sh, load $(load_now)):"
+    if [ "$server" = with ]; then
+      QUIZHOST_CPUS=$cpus "$here/end-game-memory.sh" "$out/memory-$server" 3
+    else
+      QUIZHOST_CPUS=$cpus QUIZHOST_NO_SOUND_SERVER=1 "$here/end-game-memory.sh" "$out/memory-$server" 3
+    fi
+    echo "(load $(load_now) at the end)"
+  done | tee -a "$out/figures"
+fi
