@@ -31,6 +31,14 @@
 # frames,wav,timeline,log}; OUTDIR/figures is what was printed. Figures, not a test: nothing is
 # judged. Needs pulseaudio, pulseaudio-utils, sqlite3, stress-ng, xvfb, python3-xlib and
 # python3-numpy.
+#
+# Profiles (their figures are not the bench's: the trace and the sampling cost the program time):
+# QUIZHOST_BENCH_TRACE=1 records the web engine's own trace of each run (engine-trace.py, through
+# its remote debugging port) into OUTDIR/runs/NAME.trace.json and writes OUTDIR/profile, where
+# each change's time went (engine-trace.py read); QUIZHOST_BENCH_PERF=1 samples the program's
+# cores with perf (linux-perf) into OUTDIR/runs/NAME.perf.data, the script engine's compiled code
+# named in /tmp/perf-PID.map (--perf-basic-prof). Both skip the end game's memory unless
+# QUIZHOST_BENCH_MEMORY=1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -101,6 +109,35 @@ for p in "${paths[@]}"; do
 done
 
 load_now() { cut -d' ' -f1-3 /proc/loadavg; }
+# A run with the engine's trace (engine-trace.py) or perf beside it: the steps end with a mark
+# after which the trace is read out of the engine while the program waits, then the program ends.
+profile=0
+[ "${QUIZHOST_BENCH_TRACE:-0}" = 0 ] || profile=1
+[ "${QUIZHOST_BENCH_PERF:-0}" = 0 ] || profile=1
+profile_run() {
+  local p=$1 name=$2 drive_pid tracer_pid= perf_pid= flags=${QTWEBENGINE_CHROMIUM_FLAGS:-}
+  { cat "$here/movie-bench/$p.steps"; printf 'mark profile end\nwait 120000\n'; } >"$work/steps"
+  [ "${QUIZHOST_BENCH_PERF:-0}" = 0 ] || flags="$flags --js-flags=--perf-basic-prof"
+  QTWEBENGINE_CHROMIUM_FLAGS=$flags QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$((9300 + display % 600)) \
+    timeout 300 taskset -c "$cpus" "$drive" "$work/show" "$work/steps" \
+    --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 &
+  drive_pid=$!
+  if [ "${QUIZHOST_BENCH_TRACE:-0}" != 0 ]; then
+    "$py" "$here/engine-trace.py" record $((9300 + display % 600)) "$out/runs/$name.trace.json" &
+    tracer_pid=$!
+  fi
+  if [ "${QUIZHOST_BENCH_PERF:-0}" != 0 ]; then
+    perf record -q -C "$cpus" -F 999 -o "$out/runs/$name.perf.data" >/dev/null 2>&1 &
+    perf_pid=$!
+  fi
+  while kill -0 "$drive_pid" 2>/dev/null && ! grep -q ' mark profile end' "$out/runs/$name.events" 2>/dev/null; do
+    sleep 0.2
+  done
+  [ -z "$perf_pid" ] || { kill -INT "$perf_pid"; wait "$perf_pid" || true; }
+  [ -z "$tracer_pid" ] || { kill "$tracer_pid"; wait "$tracer_pid" || true; }
+  kill "$drive_pid" 2>/dev/null || true
+  wait "$drive_pid" || true
+}
 : >"$out/runs.txt"
 for ((n = 1; n <= runs; n++)); do
   for load in "${loads[@]}"; do
@@ -118,8 +155,12 @@ for ((n = 1; n <= runs; n++)); do
       fi
       sleep 0.5
       began=$(load_now)
-      timeout 180 taskset -c "$cpus" "$drive" "$work/show" "$here/movie-bench/$p.steps" \
-        --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 || true
+      if [ "$profile" = 0 ]; then
+        timeout 180 taskset -c "$cpus" "$drive" "$work/show" "$here/movie-bench/$p.steps" \
+          --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 || true
+      else
+        profile_run "$p" "$name"
+      fi
       stop_stress
       sleep 1
       qh_record_stop
@@ -134,8 +175,16 @@ for ((n = 1; n <= runs; n++)); do
   done
 done
 "$py" "$here/movie_bench.py" "$out" | tee "$out/figures"
+if [ "${QUIZHOST_BENCH_TRACE:-0}" != 0 ]; then
+  for trace in "$out"/runs/*.trace.json; do
+    echo
+    echo "== $(basename "$trace" .trace.json)"
+    "$py" "$here/engine-trace.py" read "${trace%.trace.json}"
+  done >"$out/profile"
+  echo "where the time went: $out/profile"
+fi
 
-if [ "${QUIZHOST_BENCH_MEMORY:-1}" != 0 ]; then
+if [ "${QUIZHOST_BENCH_MEMORY:-$((1 - profile))}" != 0 ]; then
   # The end game's memory on the program's cores, idle, in the script's display: with a sound
   # server of its own, then with none.
   export QUIZHOST_BUILD=$build

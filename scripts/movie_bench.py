@@ -80,7 +80,8 @@ def read_frames(path):
 
 
 def measure(run, steps_dir):
-    """[(what, sound, picture, kept, looked, step)] of one run; None where a figure did not come."""
+    """[(what, sound, picture, kept, looked, step, at)] of one run, at: the step's wall-clock time;
+    None where a figure did not come."""
     path = os.path.basename(run).split('-')[0]
     events = read_events(f'{run}.events')
     segments, placed = read_timeline(f'{run}.timeline')
@@ -94,7 +95,7 @@ def measure(run, steps_dir):
     for label, sound, picture, what in figures_of(os.path.join(steps_dir, path + '.steps')):
         i = next((j for j, e in enumerate(events) if e[1] == label), None)
         if i is None:
-            rows.append((what, None, None, False, None, 0))
+            rows.append((what, None, None, False, None, 0, None))
             continue
         at = events[i][0]
         end = next((e[0] for e in events[i + 1:] if not e[1].startswith(QUIET)), shots[-1][0] if shots else at)
@@ -143,7 +144,7 @@ def measure(run, steps_dir):
             heard = next((on - rec_at for on, _ in tone if rec_at - 0.05 <= on < rec_end), None)
             if heard is None and any(on < rec_at - 0.05 < off for on, off in tone):
                 heard = 'on'
-        rows.append((what, heard, pic, kept, end - at, step))
+        rows.append((what, heard, pic, kept, end - at, step, at))
     return rows
 
 
@@ -173,7 +174,7 @@ def main(out):
         except (OSError, ValueError, IndexError) as e:
             print(f'{name:<16} {loads[name]:<12} unreadable: {e}')
             continue
-        for what, heard, pic, kept, looked, step in rows:
+        for what, heard, pic, kept, looked, step, _ in rows:
             gap = pic - heard if isinstance(pic, float) and isinstance(heard, float) else None
             shown_pic = ms(pic) + '*' * kept if pic is not None else f'never ({looked:.1f} s)' if looked else 'no step'
             print(f'{name:<16} {loads[name]:<12} {pad(what, 46)} {ms(heard):>7} {shown_pic:>15} '
