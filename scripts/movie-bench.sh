@@ -109,6 +109,21 @@ for p in "${paths[@]}"; do
 done
 
 load_now() { cut -d' ' -f1-3 /proc/loadavg; }
+# How busy the program's cores were over a second (percent, from /proc/stat): others' work on
+# them before an idle run.
+cores_busy() {
+  local a b
+  a=$(cores_ticks)
+  sleep 1
+  b=$(cores_ticks)
+  awk -v a="$a" -v b="$b" 'BEGIN { split(a, x); split(b, y); d = y[1] - x[1]; printf "%.0f", d ? 100 * (d - (y[2] - x[2])) / d : 0 }'
+}
+# Total and idle ticks of the program's cores.
+cores_ticks() {
+  local list=",$(echo "$cpus" | awk -F, '{ for (i = 1; i <= NF; i++) { n = split($i, r, "-"); for (c = r[1]; c <= r[n]; c++) printf "%d,", c } }')"
+  awk -v list="$list" '/^cpu[0-9]/ { c = substr($1, 4); if (index(list, "," c ",")) { for (i = 2; i <= NF; i++) t += $i; idle += $5 + $6 } }
+    END { print t, idle }' /proc/stat
+}
 # A run with the engine's trace (engine-trace.py) or perf beside it: the steps end with a mark
 # after which the trace is read out of the engine while the program waits, then the program ends.
 profile=0
@@ -146,6 +161,7 @@ for ((n = 1; n <= runs; n++)); do
       rm -rf "$work/show"
       cp -a "$work/$p" "$work/show"
       rm -f "$out/runs/$name.events"
+      busy=$(cores_busy)
       qh_record_start "$tones" "$out/runs/$name.wav"
       "$py" "$here/frames.py" record "$out/tones.txt" "$out/runs/$name.frames" --fps 50 &
       frames_pid=$!
@@ -169,8 +185,8 @@ for ((n = 1; n <= runs; n++)); do
       frames_pid=
       "$tones" read "$out/runs/$name.wav" "$out/tones.txt" --events "$out/runs/$name.events" \
         >"$out/runs/$name.timeline" || true
-      echo "$name $began $(load_now)" >>"$out/runs.txt"
-      echo "$name done, load $began → $(load_now)"
+      echo "$name $began $(load_now) $busy" >>"$out/runs.txt"
+      echo "$name done, load $began → $(load_now), its cores $busy % busy before it"
     done
   done
 done

@@ -3,8 +3,9 @@
 
   movie_bench.py OUTDIR
 
-For each run (OUTDIR/runs.txt: "NAME LOAD1 LOAD5 LOAD15 LOAD1 LOAD5 LOAD15", the load averages as
-the run began and ended; NAME is PATH-LOAD-N) and each "# figure: LABEL:SOUND:PICTURE:WHAT" line of
+For each run (OUTDIR/runs.txt: "NAME LOAD1 LOAD5 LOAD15 LOAD1 LOAD5 LOAD15 BUSY", the load averages
+as the run began and ended and how busy its cores were in the second before it, percent; NAME is
+PATH-LOAD-N) and each "# figure: LABEL:SOUND:PICTURE:WHAT" line of
 its path's step file (scripts/movie-bench/PATH.steps), after the step whose line is LABEL:
 
   sound    the first onset of tone SOUND in the recording (RUN.timeline); "on" when there is none
@@ -164,20 +165,20 @@ def main(out):
     for line in open(os.path.join(out, 'runs.txt'), encoding='utf-8'):
         f = line.split()
         if len(f) >= 7:
-            loads[f[0]] = f'{f[1]}→{f[4]}'
+            loads[f[0]] = f'{f[1]}→{f[4]}' + (f' {f[7]}%' if len(f) >= 8 else '')
     table = {}
-    print(f'{"run":<16} {"load":<12} {"change of screen":<46} {"sound":>7} {"picture":>15} {"±":>4} {"gap":>7}')
+    print(f'{"run":<16} {"load, busy":<17} {"change of screen":<46} {"sound":>7} {"picture":>15} {"±":>4} {"gap":>7}')
     for name in loads:
         path, load, n = name.rsplit('-', 2)
         try:
             rows = measure(os.path.join(out, 'runs', name), steps_dir)
         except (OSError, ValueError, IndexError) as e:
-            print(f'{name:<16} {loads[name]:<12} unreadable: {e}')
+            print(f'{name:<16} {loads[name]:<17} unreadable: {e}')
             continue
         for what, heard, pic, kept, looked, step, _ in rows:
             gap = pic - heard if isinstance(pic, float) and isinstance(heard, float) else None
             shown_pic = ms(pic) + '*' * kept if pic is not None else f'never ({looked:.1f} s)' if looked else 'no step'
-            print(f'{name:<16} {loads[name]:<12} {pad(what, 46)} {ms(heard):>7} {shown_pic:>15} '
+            print(f'{name:<16} {loads[name]:<17} {pad(what, 46)} {ms(heard):>7} {shown_pic:>15} '
                   f'{step * 1000:>4.0f} {(f"{gap * 1000:+.0f}" if gap is not None else "-"):>7}')
             table.setdefault((path, what, load), []).append((heard, pic, gap, kept))
     print('\nper path and load, over the runs: median (min-max) ms; "never": not in sight before the next step,'
