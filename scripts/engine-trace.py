@@ -338,8 +338,7 @@ def read(run):
             fetched = next((e['ts'] + e['dur'] for e in trace.main() if e['name'] == 'XHRLoad' and frame_of(e) == frame
                             and e['ts'] >= ts and movie_name(e['args']['data'].get('url', '')) == movie), None)
             marks = [('asked for', ts), ('fetched', fetched),
-                     ('first animation frame', trace.first('FireAnimationFrame', frame, ts, t1)),
-                     ('first paint', trace.first('Paint', frame, ts, t1))]
+                     ('then its first paint', trace.first('Paint', frame, fetched or ts, t1))]
             paints = sum(1 for e in trace.main() if e['name'] == 'Paint' and frame_of(e) == frame and t0 <= e['ts'] <= t1)
             print(f'  {movie}\'s page: ' + ', '.join(f'{n} {(t - t0) / 1000:+.0f}' for n, t in marks if t is not None)
                   + f' ms; {paints} paints of it in the window')
