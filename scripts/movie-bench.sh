@@ -133,9 +133,10 @@ profile_run() {
   local p=$1 name=$2 drive_pid tracer_pid= perf_pid= flags=${QTWEBENGINE_CHROMIUM_FLAGS:-}
   { cat "$here/movie-bench/$p.steps"; printf 'mark profile end\nwait 120000\n'; } >"$work/steps"
   [ "${QUIZHOST_BENCH_PERF:-0}" = 0 ] || flags="$flags --js-flags=--perf-basic-prof"
-  QTWEBENGINE_CHROMIUM_FLAGS=$flags QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$((9300 + display % 600)) \
-    timeout 300 taskset -c "$cpus" "$drive" "$work/show" "$work/steps" \
-    --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 &
+  # In the work folder: the script engine writes its logs (isolate-*.log) where it runs.
+  (cd "$work" && QTWEBENGINE_CHROMIUM_FLAGS=$flags QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:$((9300 + display % 600)) \
+    exec timeout 300 taskset -c "$cpus" "$drive" "$work/show" "$work/steps" \
+    --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1) &
   drive_pid=$!
   if [ "${QUIZHOST_BENCH_TRACE:-0}" != 0 ]; then
     "$py" "$here/engine-trace.py" record $((9300 + display % 600)) "$out/runs/$name.trace.json" &
