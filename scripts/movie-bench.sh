@@ -18,10 +18,11 @@
 # (idle, stress, idle, ...). For each run and each change of screen it prints the sound's start
 # (the tone's onset in the recording) and the movie's own first frame in sight (its colour over
 # 3,200 pixels on the screen switched to, frames.py) after the step, and the gap between them,
-# with the load average as the run began; then the figures per path and load, and (unless
+# with the load averages as the run began and ended and how busy its cores were in the second
+# before it (others' work); then the figures per path and load, and (unless
 # QUIZHOST_BENCH_MEMORY=0) the end game's memory with and without a sound server
 # (scripts/end-game-memory.sh into OUTDIR/memory-with and OUTDIR/memory-without, programme 17,
-# three rounds, about four minutes each). `scripts/movie_bench.py OUTDIR` reads the runs again.
+# three rounds, three to four minutes each). `scripts/movie_bench.py OUTDIR` reads the runs again.
 #
 # QUIZHOST_CPUS (0,1 unless set) are the program's and the hogs' cores (taskset; the web engine's
 # processes follow the program); QUIZHOST_TOOL_CPUS (2-7 unless set) those of everything else the
@@ -53,8 +54,11 @@ out=${1:?usage: movie-bench.sh OUTDIR [RUNS]}
 runs=${2:-5}
 py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3
-for tool in Xvfb stress-ng sqlite3 taskset; do
-  command -v "$tool" >/dev/null || { echo "movie-bench.sh: missing $tool (scripts/install-deps.sh)" >&2; exit 2; }
+declare -A package_of=([Xvfb]=xvfb [stress-ng]=stress-ng [sqlite3]=sqlite3 [pulseaudio]=pulseaudio
+  [pactl]=pulseaudio-utils)
+[ "${QUIZHOST_BENCH_PERF:-0}" = 0 ] || package_of[perf]=linux-perf
+for tool in "${!package_of[@]}"; do
+  command -v "$tool" >/dev/null || { echo "movie-bench.sh: missing $tool (Debian: ${package_of[$tool]})" >&2; exit 2; }
 done
 for f in "$drive" "$tones"; do
   [ -x "$f" ] || { echo "movie-bench.sh: $f is not built" >&2; exit 2; }
