@@ -62,7 +62,7 @@ def read_timeline(path):
         f = line.split()
         if part == 1 and len(f) >= 6:
             segments.setdefault(f[-1], []).append((float(f[0]), float(f[1])))
-        elif part == 2 and f and re.match(r'^\s*\d+\.\d+  ', line):
+        elif part == 2 and f and re.match(r'^\s*-?\d+\.\d+  ', line):
             placed.append((float(f[0]), line.split(None, 1)[1].rstrip('\n')))
     return segments, placed
 
@@ -88,10 +88,15 @@ def measure(run, steps_dir):
     segments, placed = read_timeline(f'{run}.timeline')
     shots = read_frames(f'{run}.frames')
     # The recording's events are the events file's without its waits, in the same order.
-    at_rec = {}
-    for k, j in enumerate(j for j, e in enumerate(events) if not e[1].startswith('wait')):
-        if k < len(placed) and placed[k][1] == events[j][1]:
+    at_rec, k = {}, 0
+    for j, e in enumerate(events):
+        if e[1].startswith('wait'):
+            continue
+        while k < len(placed) and placed[k][1] != e[1]:
+            k += 1
+        if k < len(placed):
             at_rec[j] = placed[k][0]
+            k += 1
     rows = []
     for label, sound, picture, what in figures_of(os.path.join(steps_dir, path + '.steps')):
         i = next((j for j, e in enumerate(events) if e[1] == label), None)
@@ -109,10 +114,12 @@ def measure(run, steps_dir):
                 old = crc
             else:
                 break
-        # Over a window not yet painted the display shows the window before's pixels (frames.py),
-        # the same movie's colour among them at a stake switch: the movie's first frame is its
-        # colour after a picture of the new window without it. Where the colour never left, the
+        # Over a window not yet painted the display shows the window before's pixels (frames.py).
+        # A movie whose colour was not in sight then is in sight with its colour on the new
+        # window. One whose colour was (the same backdrop at a stake switch) is in sight with its
+        # colour after a picture of the new window without it; where the colour never left, the
         # first picture of the new window with other pixels counts (marked *).
+        there = next((picture in seen for t, front, crc, seen in reversed(shots) if t <= at), False)
         pic = held = None
         step = held_step = 0
         absent = False
@@ -126,7 +133,7 @@ def measure(run, steps_dir):
             if front != before:
                 if picture not in seen:
                     absent = True
-                elif absent:
+                elif absent or not there:
                     pic, step = t - at, t - last
                     break
                 elif held is None and crc != old:
