@@ -124,7 +124,8 @@ cores_busy() {
 }
 # Total and idle ticks of the program's cores.
 cores_ticks() {
-  local list=",$(echo "$cpus" | awk -F, '{ for (i = 1; i <= NF; i++) { n = split($i, r, "-"); for (c = r[1]; c <= r[n]; c++) printf "%d,", c } }')"
+  local list
+  list=",$(echo "$cpus" | awk -F, '{ for (i = 1; i <= NF; i++) { n = split($i, r, "-"); for (c = r[1]; c <= r[n]; c++) printf "%d,", c } }')"
   awk -v list="$list" '/^cpu[0-9]/ { c = substr($1, 4); if (index(list, "," c ",")) { for (i = 2; i <= NF; i++) t += $i; idle += $5 + $6 } }
     END { print t, idle }' /proc/stat
 }
