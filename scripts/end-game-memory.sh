@@ -15,13 +15,14 @@
 # its sound server, and sqlite3 for the programme. With QUIZHOST_CPUS set (e.g. 0,1) the program
 # and the web engine's processes run on those cores only (taskset), the sampler outside them.
 # QUIZHOST_PROGRAMME sets the show's programme (程序选择; default 17, whose end game is reached
-# from the audience round gzh2).
+# from the audience round gzh2); QUIZHOST_BUILD (build/ unless set) the build whose tools are run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-drive=$root/build/tools/quizhost-drive
-tones=$root/build/tools/quizhost-tones
-memory=$root/build/tools/quizhost-memory
+build=${QUIZHOST_BUILD:-$root/build}
+drive=$build/tools/quizhost-drive
+tones=$build/tools/quizhost-tones
+memory=$build/tools/quizhost-memory
 pin=()
 [ -z "${QUIZHOST_CPUS:-}" ] || pin=(taskset -c "$QUIZHOST_CPUS")
 out=${1:?usage: end-game-memory.sh OUTDIR [ROUNDS]}

@@ -3,7 +3,9 @@
 much of the screen shows each tone movie's stage colour (the table of `quizhost-tones fill`).
 
   frames.py record TABLE OUT [--fps 25]      samples DISPLAY until stopped (SIGTERM or SIGINT);
-                                             OUT gets "EPOCH NAME:PIXELS ..." a picture
+                                             OUT gets "EPOCH @WINDOW #CRC NAME:PIXELS ..." a
+                                             picture (WINDOW: the id of the window in front, 0
+                                             if none; CRC: of the pixels compared)
   frames.py read OUT TABLE EVENTS [--within S]
                                              per event, the movies that came into sight within
                                              S s after it (3 unless given; ms after the event),
@@ -12,11 +14,16 @@ much of the screen shows each tone movie's stage colour (the table of `quizhost-
 Needs python3-xlib and python3-numpy (Debian). Every 4th pixel of every 4th row is compared, so a
 PIXELS count is in units of 16 pixels; a movie counts as in sight from 200 of them (3,200 pixels).
 A picture that is black all over (99% of it: what Xvfb shows where no window is, as between two
-screens' windows) counts as "desktop" in sight.
+screens' windows) counts as "desktop" in sight. The window in front is the topmost shown window that
+covers a quarter of the display or more (a screen's window; menus and boxes are smaller), read
+just before the picture. Over a window mapped and not yet painted Xvfb shows what lay there
+before, so a new screen's first picture is the first with another window in front and other
+pixels (CRC) than the last picture of the window before.
 """
 import signal
 import sys
 import time
+import zlib
 
 SEEN = 200
 
@@ -28,6 +35,21 @@ def table_colours(path):
         if len(f) >= 4 and not line.startswith('#'):
             out[f[1]] = int(f[3], 16)
     return out
+
+
+def front_window(root, least):
+    """The id of the topmost shown child of the root covering at least `least` pixels (0: none)."""
+    from Xlib import X, error
+    for w in reversed(root.query_tree().children):
+        try:
+            if w.get_attributes().map_state != X.IsViewable:
+                continue
+            g = w.get_geometry()
+        except error.XError:
+            continue  # gone meanwhile
+        if g.width * g.height >= least:
+            return w.id
+    return 0
 
 
 def record(table, out, fps):
@@ -47,6 +69,7 @@ def record(table, out, fps):
     with open(out, 'w') as f:
         while not stop:
             t = time.time()
+            front = front_window(root, geo.width * geo.height // 4)
             raw = root.get_image(0, 0, geo.width, geo.height, X.ZPixmap, 0xffffffff).data
             px = np.frombuffer(raw, dtype=np.uint32).reshape(geo.height, geo.width)[::4, ::4] & 0xFFFFFF
             values, counts = np.unique(px, return_counts=True)
@@ -54,7 +77,7 @@ def record(table, out, fps):
             seen = [f'{n}:{hit[int(c)]}' for n, c in zip(names, wanted) if hit.get(int(c), 0)]
             if hit.get(0, 0) >= 0.99 * px.size:
                 seen.append(f'desktop:{hit[0]}')
-            f.write(f'{t:.6f} ' + ' '.join(seen) + '\n')
+            f.write(f'{t:.6f} @{front} #{zlib.crc32(px.tobytes()):08x} ' + ' '.join(seen) + '\n')
             nxt += period
             time.sleep(max(0.0, nxt - time.time()))
 
@@ -65,7 +88,7 @@ def read(frames, table, events, within=3.0):
         f = line.split()
         if not f:
             continue
-        shown = {k: int(v) for k, v in (x.rsplit(':', 1) for x in f[1:])}
+        shown = {k: int(v) for k, v in (x.rsplit(':', 1) for x in f[1:] if x[0] not in '@#')}
         shots.append((float(f[0]), {k for k, v in shown.items() if v >= SEEN}))
     if not shots:
         sys.exit(f'{frames}: no pictures')
