@@ -26,10 +26,10 @@ done
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-boxes.XXXXXX")
-xvfb_pid=
+source "$here/xvfb.sh"
 cleanup() {
   mountpoint -q "$work/ro" && umount "$work/ro"
-  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  qh_xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,16 +48,7 @@ sqlite3 "$prog/动画录像图片存放处/题库/cj.mdb" "UPDATE shzh SET 程�
 mount --bind "$prog" "$work/ro" && mount -o remount,ro,bind "$work/ro" ||
   { echo "boxes-show.sh: no read-only bind mount (needs root)" >&2; exit 2; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-# A busy machine can take seconds to start it.
-for ((i = 0; i < 600; i++)); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "boxes-show.sh: Xvfb did not start" >&2; exit 2; }
-export DISPLAY=:$(head -1 "$work/display")
-unset QT_QPA_PLATFORM
+qh_xvfb_start "$work" 1024x768x24 || exit 2
 
 : >"$out/events"
 began=$SECONDS

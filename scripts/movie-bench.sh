@@ -66,11 +66,11 @@ done
 # The script and all it starts run on the tools' cores; the program and the hogs are moved to theirs.
 taskset -pc "$tool_cpus" $$ >/dev/null
 source "$here/null-sink.sh"
+source "$here/xvfb.sh"
 
 mkdir -p "$out/runs"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-bench.XXXXXX")
-xvfb_pid=
 stress_pid=
 frames_pid=
 stop_stress() {
@@ -83,23 +83,15 @@ cleanup() {
   stop_stress
   [ -z "$frames_pid" ] || kill "$frames_pid" 2>/dev/null || true
   qh_sink_stop
-  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  qh_xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # A display of the script's own, its number chosen by Xvfb.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-display=$(head -1 "$work/display")
-[ -n "$display" ] || { echo "movie-bench.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
-export DISPLAY=:$display
-unset QT_QPA_PLATFORM
+qh_xvfb_start "$work" 1280x1024x24 || exit 2
+display=${DISPLAY#:}
 qh_sink_start "$work/sound"
 
 # Each path's show, made once: tone movies at every movie path, the databases written by a first

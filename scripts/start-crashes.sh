@@ -66,36 +66,28 @@ for f in "$exe" "$drive" "$tones"; do
   [ -x "$f" ] || { echo "start-crashes.sh: $f is not built" >&2; exit 2; }
 done
 source "$here/null-sink.sh"
+source "$here/xvfb.sh"
 
 mkdir -p "$out/logs"
 out=$(cd "$out" && pwd)
 : >"$out/runs"
 : >"$out/kernel"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-crashes.XXXXXX")
-xvfb_pid=
 stress_pid=
 lock_pid=
 cleanup() {
   release_lock
   [ -z "$stress_pid" ] || { kill "$stress_pid" 2>/dev/null; wait "$stress_pid" 2>/dev/null; }
   qh_sink_stop
-  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  qh_xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # A display of the script's own, its number chosen by Xvfb (several copies may start at once).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-display=$(head -1 "$work/display")
-[ -n "$display" ] || { echo "start-crashes.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
-export DISPLAY=:$display
-unset QT_QPA_PLATFORM
+qh_xvfb_start "$work" 1024x768x24 || exit 2
+display=${DISPLAY#:}
 qh_sink_start "$work" || exit 2
 
 # The show: tone movies at every movie path, the databases written by a first start, and a small
