@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QVariant>
+#include <QWebEnginePage>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 #include "../gui/harness.h"
+#include "gui/caches.h"
 #include "gui/movie/engine.h"
 #include "gui/movie/next_pages.h"
 #include "gui/movie/page_pool.h"
@@ -126,6 +129,79 @@ TEST(PageMoves, AStartFromArmedTakesTheTurnAndTheLoadsHeldGoOutWhenItEnds) {
       << WebPlayer::name(first->state()) << ", " << WebPlayer::name(second->state());
 }
 
+// A movie held armed a while before it plays (an intro prepared, then started) shows its first
+// frame first: the time it was held, in which its player ran no frames, is not made up for by
+// frames run at once. One frame a second, each another colour; what the canvas shows as the page
+// says it drew (the report held) is the first frame's, or the second's on a slow machine.
+TEST(PageMoves, AMovieStartedAfterALongHoldShowsItsFirstFrameFirst) {
+  Pages pages;
+  const unsigned colours[] = {0x00C000, 0x0000FF, 0xFF00FF, 0x00FFFF};
+  auto place = [](int id, bool move) {
+    return swf::tag(26, std::string(1, char(move ? 0x03 : 0x02)) + swf::u16(1) + swf::u16(id));
+  };
+  std::vector<std::string> frames(1);
+  for (int i = 0; i < 4; ++i) frames[0] += swf::stageRectangle(colours[i], i + 1);
+  frames[0] += place(1, false);
+  for (int i = 2; i <= 4; ++i) frames.push_back(place(i, true));
+  TempDir::writeBytes(pages.dir.file("frames.swf"), swf::movie(0x202020, 1, frames));
+  WebPlayer* p = pages.lend(true);
+  if (!p) GTEST_SKIP() << "the Flash player's files are missing";
+  ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
+  // Loaded as the program loads a movie, with its stage colour: the page's drawn report waits for
+  // something other than it.
+  gui::movie::Engine::get().handler().dir = QString::fromStdString(pages.dir.path());
+  p->load(QStringLiteral("frames.swf"), true, gui::MovieMode::Arm, false, QColor(0x202020), false, {});
+  ASSERT_TRUE(pumpUntil([&] { return p->armed(); }, kWithinMs)) << WebPlayer::name(p->state());
+  pumpFor(4000);  // held armed
+  testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
+  p->setPlaying(true);
+  ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 1; }, kWithinMs)) << "the movie never drew";
+  auto shown = std::make_shared<std::optional<unsigned>>();
+  p->page()->runJavaScript(
+      QStringLiteral("(() => { const c = document.querySelector('ruffle-player').shadowRoot.querySelector('canvas');"
+                     " const d = c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data;"
+                     " return (d[0] << 16) | (d[1] << 8) | d[2]; })()"),
+      [shown](const QVariant& v) { *shown = v.toUInt(); });
+  ASSERT_TRUE(pumpUntil([&] { return shown->has_value(); }, kWithinMs));
+  const unsigned c = **shown;
+  EXPECT_TRUE(c == colours[0] || c == colours[1]) << "the canvas showed " << std::hex << c << " as the movie drew";
+}
+
+// While a movie in sight waits for its picture (a screen just shown), no spare page starts: a page
+// starting would hold the renderer's main thread and the picture with it. The spares lent are
+// replaced once the picture is there. The picture is held in the test (the page's drawn report).
+TEST(PageMoves, NoSparePageStartsWhileAMovieInSightIsWaitedFor) {
+  Pages pages;
+  WebPlayer* p = pages.lend(true);
+  if (!p) GTEST_SKIP() << "the Flash player's files are missing";
+  // A movie shown first: the player runs, and the pool has its spares.
+  pages.load(p, "red.swf", gui::MovieMode::Play);
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        return p->state() == State::Shown && pages.settled() &&
+               PagePool::get().idle().size() == gui::caches::kSparePages;
+      },
+      kWithinMs))
+      << WebPlayer::name(p->state()) << "; " << pages.unsettled() << "; " << PagePool::get().idle().size() << " spares";
+  testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
+  WebPlayer* second = pages.lend(true);  // a spare
+  ASSERT_TRUE(second);
+  const std::size_t started = PagePool::get().started();
+  pages.load(second, "green.swf", gui::MovieMode::Play);
+  ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 1; }, kWithinMs)) << "the movie never drew";
+  // The lend's top-up comes due and passes while the picture is held.
+  pumpUntil([&] { return !PagePool::get().topUpDue() || PagePool::get().started() != started; }, kWithinMs);
+  pumpFor(50);
+  EXPECT_EQ(PagePool::get().started(), started) << "a spare started while the movie in sight was waited for";
+  EXPECT_TRUE(second->awaitedInSight());
+  held.letGo();
+  EXPECT_TRUE(pumpUntil([&] { return second->state() == State::Shown; }, kWithinMs))
+      << WebPlayer::name(second->state());
+  EXPECT_TRUE(pumpUntil([] { return PagePool::get().idle().size() == gui::caches::kSparePages; }, kWithinMs))
+      << "the spare lent was not replaced after the picture";
+  EXPECT_GT(PagePool::get().started(), started);
+}
+
 // A page that ends under a movie: the movie fails from any state it is in, the holder is told, and
 // a movie waited for is no longer (waitForMovieFrames and the pages prepared next hear it).
 TEST(PageMoves, AMovieFailsFromWhereItIsAndIsNoLongerWaitedFor) {
@@ -192,6 +268,59 @@ TEST(PageMoves, AMovieThePlayerCannotRunTellsItsWaitOver) {
   held.letGo();
   EXPECT_STREQ(WebPlayer::name(p->state()), WebPlayer::name(State::Failed));
   EXPECT_TRUE(pumpUntil([&] { return waits.told > toldBefore; }, kWithinMs)) << "the wait for it was not told over";
+}
+
+// The player's animation frames the page has run so far (-1: no answer).
+int playerFrames(WebPlayer* p) {
+  auto got = std::make_shared<std::optional<int>>();
+  p->page()->runJavaScript(QStringLiteral("window.quizhostPlayerFrames"),
+                           [got](const QVariant& v) { *got = v.isValid() ? v.toInt() : -1; });
+  pumpUntil([&got] { return got->has_value(); }, kWithinMs);
+  return got->value_or(-1);
+}
+
+// A page kept shown with its movie paused (held still, armed, stopped at its end) runs none of the
+// player's frames: each would cost the renderer a frame of the page for nothing. Counted while
+// another movie plays beside it, then again once it plays.
+TEST(PageMoves, APausedMovieRunsNoFramesUntilItPlaysAgain) {
+  Pages pages;
+  WebPlayer* playing = pages.lend(true);
+  if (!playing) GTEST_SKIP() << "the Flash player's files are missing";
+  struct Case {
+    const char* what;
+    gui::MovieMode mode;
+    bool inSight;
+  };
+  const Case cases[] = {{"held still in sight", gui::MovieMode::Still, true},
+                        {"held still out of sight", gui::MovieMode::Still, false},
+                        {"armed out of sight", gui::MovieMode::Arm, false}};
+  std::vector<WebPlayer*> paused;
+  for (const Case& c : cases) paused.push_back(pages.lend(c.inSight));
+  ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
+  pages.load(playing, "green.swf", gui::MovieMode::Play);
+  for (std::size_t i = 0; i < paused.size(); ++i) pages.load(paused[i], "red.swf", cases[i].mode);
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        if (playing->state() != State::Shown) return false;
+        for (std::size_t i = 0; i < paused.size(); ++i)
+          if (cases[i].mode == gui::MovieMode::Arm ? !paused[i]->armed() : !paused[i]->drawn()) return false;
+        return true;
+      },
+      kWithinMs));
+  std::vector<int> before;
+  for (WebPlayer* p : paused) before.push_back(playerFrames(p));
+  const int playingBefore = playerFrames(playing);
+  ASSERT_TRUE(pumpUntil([&] { return playerFrames(playing) >= playingBefore + 20; }, kWithinMs))
+      << "the movie playing ran " << playerFrames(playing) - playingBefore << " frames";
+  for (std::size_t i = 0; i < paused.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    // A frame asked for before it paused may still run.
+    EXPECT_LE(playerFrames(paused[i]), before[i] + 1) << "a paused movie's player ran frames";
+    const int pausedFrames = playerFrames(paused[i]);
+    paused[i]->setPlaying(true);
+    EXPECT_TRUE(pumpUntil([&] { return playerFrames(paused[i]) >= pausedFrames + 5; }, kWithinMs))
+        << "it did not run again once played";
+  }
 }
 
 }  // namespace

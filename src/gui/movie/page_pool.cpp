@@ -179,6 +179,8 @@ void PagePool::topUp() {
     budgetCheck_ = new QTimer(Engine::get().parking());
     QObject::connect(budgetCheck_, &QTimer::timeout, Engine::get().parking(), [this] { keepWithinBudget(); });
     budgetCheck_->start(kBudgetEveryMs);
+    // A top-up held while a movie was waited for goes on once the wait is over.
+    WebPlayer::waitOver().listen(Engine::get().parking(), [this] { topUp(); });
   }
   // The first page alone: it compiles the player's code (14 MB of WebAssembly, seconds on a busy
   // machine) while it starts the first movie (the splash's); pages started beside it would each
@@ -187,8 +189,12 @@ void PagePool::topUp() {
   auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
   if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
     return;
-  // Not while a movie's first frame is awaited: a page starting holds it back (again after it).
+  // Not while a movie's first frame is awaited, nor while a movie in sight waits for its picture
+  // (the screen just shown, its backdrop loaded at a stake switch): a page starting holds the
+  // renderer's one main thread for half a second or more, and the picture and the movie's bytes
+  // would queue behind it. Topped up once the wait is over (again after the turn, or waitOver).
   if (WebPlayer::firstFrameAwaited()) return;
+  if (std::any_of(lent_.begin(), lent_.end(), [](const WebPlayer* p) { return p->awaitedInSight(); })) return;
   while (idle_.size() < caches::kSparePages && roomForSpare()) {
     WebPlayer* p = start();
     p->warm();

@@ -41,7 +41,8 @@ class PagePool {
   WebPlayer* lend();
   // A page the view is done with: back among the spares, or closed.
   void takeBack(WebPlayer* p);
-  // Starts spare pages up to caches::kSparePages: the first page alone, the others once it runs the player.
+  // Starts spare pages up to caches::kSparePages: the first page alone, the others once it runs the
+  // player; none while a movie's first frame or a movie in sight is waited for (after the wait).
   void topUp();
   // A page has the player running: from now on spare pages start together.
   void pageWarmed();

@@ -497,6 +497,8 @@ void WebPlayer::fail(const QString& why) {
   move(Event::Failure);
 }
 
+bool WebPlayer::awaitedInSight() const { return waiting() && withinWindow(); }
+
 // Whether the view lies (partly) within its window's area: a page drawn out of sight is checked
 // again once revealed.
 bool WebPlayer::withinWindow() const {

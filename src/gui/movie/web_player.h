@@ -155,6 +155,9 @@ class WebPlayer final : public MoviePlayer {
   // hundreds of milliseconds (an intro prepared before its screen showed, beside the screen's
   // background loading).
   static bool firstFrameAwaited();
+  // Whether this page's movie is waited for where it is to be seen: loaded to be seen, not drawn
+  // yet, its view shown within its window's area (a screen just shown waits for its picture).
+  bool awaitedInSight() const;
   static constexpr int kFirstFrameFirstMs = 800;
   // Runs the blank movie, so that the player's code is compiled before a real movie needs it.
   void warm();

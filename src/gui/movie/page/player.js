@@ -7,6 +7,39 @@
   // whether it has drawn or failed. Every report names the token of the movie it is about.
   let cur = null, warm = false;
   const say = (what) => console.info("quizhost:" + what);
+  // The player asks for an animation frame at the display's rate even while its movie is paused,
+  // and every frame asked makes the engine run the page's frame (scripts, style, paint, the
+  // compositor's frame): a page kept shown for a movie held still or armed (a prepared intro, a
+  // kept overlay, a still background) would cost the renderer's one main thread as much as a
+  // movie playing. So the player's frames wait here while its movie is paused, and go out again
+  // as it resumes. The frames' times the player sees leave out the time they were held: to the
+  // player the pause lasted one frame, as when it ran frames all through it, so a movie started
+  // after a long hold runs from its first frame rather than catching up with frames skipped. The
+  // page's own looks below ask the engine directly (frame). quizhostPlayerFrames counts the
+  // player's frames run: what a paused movie costs is seen from outside.
+  const frame = window.requestAnimationFrame.bind(window), unframe = window.cancelAnimationFrame.bind(window);
+  let held = new Map(), heldIds = 0, heldSince = 0, heldFor = 0;
+  window.quizhostPlayerFrames = 0;
+  const counted = (cb) => (t) => {
+    ++window.quizhostPlayerFrames;
+    cb(t - heldFor);
+  };
+  window.requestAnimationFrame = (cb) => {
+    if (cur && cur.paused) {
+      if (!held.size) heldSince = performance.now();
+      held.set(--heldIds, cb);
+      return heldIds;
+    }
+    return frame(counted(cb));
+  };
+  window.cancelAnimationFrame = (id) => (id < 0 ? held.delete(id) : unframe(id));
+  const letFramesGo = () => {
+    if (!held.size) return;
+    heldFor += performance.now() - heldSince;
+    const cbs = [...held.values()];
+    held = new Map();
+    for (const cb of cbs) frame(counted(cb));
+  };
   const failed = (m, text) => {
     if (!m || m.failed) return;
     m.failed = true;
@@ -39,6 +72,7 @@
   const resume = (m) => {
     m.paused = false;
     m.el.ruffle().resume();
+    letFramesGo();
   };
   // Movies that cannot be told to stop on their last frame are paused when their time is up.
   const clockStop = (m) => {
@@ -77,8 +111,8 @@
       const frameMs = md && md.frameRate > 0 ? 1000 / md.frameRate : 40;
       const ready = painted && (px.length === 0 || px.some((p) => !near(p, m.stage)) ||
                                 (looks > 4 && now - paintedAt >= Math.min(1000, 2 * frameMs)));
-      if (!ready && now - since < 5000) return requestAnimationFrame(look);
-      requestAnimationFrame(() => {
+      if (!ready && now - since < 5000) return frame(look);
+      frame(() => {
         if (m !== cur || m.drawn || m.failed) return;
         m.drawn = true;
         m.drawnAt = performance.now();
@@ -86,7 +120,7 @@
         say("drawn " + m.t + " " + size());
       });
     };
-    requestAnimationFrame(look);
+    frame(look);
   };
   // Runs the movie as its mode asks, once its header is known.
   const begin = (m) => {
@@ -127,7 +161,7 @@
       const px = sample(m);
       const sized = c && Math.abs(c.width - Math.round(c.clientWidth * devicePixelRatio)) <= 1;
       const painted = px && (px.length === 0 || px.some((p) => p[3] > 0));
-      if ((++frames < 2 || !sized || !painted) && performance.now() - since < 5000) return requestAnimationFrame(look);
+      if ((++frames < 2 || !sized || !painted) && performance.now() - since < 5000) return frame(look);
       if (m.repaint) {
         m.repaint = false;
         suspend(m);
@@ -135,7 +169,7 @@
       }
       say("redrawn " + m.t + " " + size());
     };
-    requestAnimationFrame(look);
+    frame(look);
   };
   new ResizeObserver(repaint).observe(document.documentElement);
   const drop = () => {
@@ -143,6 +177,7 @@
     clearTimeout(cur.clock);
     cur.el.remove();
     cur = null;
+    held = new Map();  // the frames of a player gone
   };
   window.quizhost = {
     // colour: the page's background until the movie draws; stage: the movie's own stage colour,
@@ -225,10 +260,10 @@
       let frames = 0;
       const look = () => {
         if (m !== cur) return;
-        if (++frames < 2) return requestAnimationFrame(look);
+        if (++frames < 2) return frame(look);
         say("redrawn " + m.t + " " + size());
       };
-      requestAnimationFrame(look);
+      frame(look);
     },
   };
   say("ready 0");

@@ -42,6 +42,12 @@ if (window.AudioContext) {
   };
   window.webkitAudioContext = window.AudioContext;
 }
+// The player asks for the gamepads at every tick, which has the engine poll for gamepads on a
+// thread of its own for as long as the program runs (a few percent of a core); a movie here is
+// only shown, never played with: there are none.
+Navigator.prototype.getGamepads = function () {
+  return [];
+};
 // The engine's fetch() does not reach the program's own scheme; XMLHttpRequest does. The player
 // fetches its code and the movies through this, and nothing else: a movie has no network. The
 // reply is taken as a blob: the engine streams it to the compiler or the player as it is, where an
