@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "../gui/harness.h"
+#include "gui/after_frame.h"
 #include "gui/caches.h"
 #include "gui/movie/engine.h"
 #include "gui/movie/next_pages.h"
@@ -200,6 +202,37 @@ TEST(PageMoves, NoSparePageStartsWhileAMovieInSightIsWaitedFor) {
   EXPECT_TRUE(pumpUntil([] { return PagePool::get().idle().size() == gui::caches::kSparePages; }, kWithinMs))
       << "the spare lent was not replaced after the picture";
   EXPECT_GT(PagePool::get().started(), started);
+}
+
+// The wait for movies to draw (waitForMovieFrames) is over once none waits, and says so, even when
+// a movie starts in the same turn of the event loop just after: its answer is false only when its
+// time ran out. The first movie's drawn report is held, and the second is loaded by a look posted
+// just after the wait's own, which ends it.
+TEST(PageMoves, TheWaitForFramesIsOverWhenNoneWaitsWhateverStartsJustAfter) {
+  Pages pages;
+  WebPlayer* first = pages.lend(true);
+  if (!first) GTEST_SKIP() << "the Flash player's files are missing";
+  WebPlayer* second = pages.lend(true);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
+  testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
+  pages.load(first, "green.swf", gui::MovieMode::Play);
+  ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 1; }, kWithinMs)) << "the movie never drew";
+  QObject context;
+  bool loaded = false;
+  QTimer::singleShot(0, &context, [&] {
+    // Heard after the wait's own listener, which listens from the wait's start.
+    WebPlayer::waitOver().listen(&context, [&] {
+      gui::postAfterFrame(&context, [&] {
+        if (loaded || first->state() != State::Shown) return;
+        loaded = true;
+        pages.load(second, "red.swf", gui::MovieMode::Play);
+      });
+    });
+    held.letGo();
+  });
+  EXPECT_TRUE(gui::waitForMovieFrames(kWithinMs)) << "the wait said its time ran out";
+  EXPECT_TRUE(loaded && second->waiting()) << "the second movie did not start as the wait ended";
 }
 
 // A page that ends under a movie: the movie fails from any state it is in, the holder is told, and

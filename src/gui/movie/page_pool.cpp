@@ -236,9 +236,14 @@ bool waitForMovieFrames(int ms) {
   // have run (postAfterFrame): views start their movies after the frame they are part of, and a check's end has its
   // view load the page.
   QEventLoop loop;
+  // Over once a look finds nothing waiting: the events of the same turn run before the loop
+  // returns, and one may start another movie, which is not this wait's to report as late.
+  bool over = false;
   auto look = [&] {
     postAfterFrame(&loop, [&] {
-      if (!waiting()) loop.quit();
+      if (over || waiting()) return;
+      over = true;
+      loop.quit();
     });
   };
   movie::WebPlayer::waitOver().listen(&loop, look);
@@ -247,7 +252,7 @@ bool waitForMovieFrames(int ms) {
   QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
   look();
   loop.exec();
-  return !waiting();
+  return over || !waiting();
 }
 
 MoviePlayer* takeMoviePlayer(const QString& dir) {
