@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -252,7 +253,18 @@ bool waitForMovieFrames(int ms) {
   QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
   look();
   loop.exec();
-  return over || !waiting();
+  if (over || !waiting()) return true;
+  // What the wait was still waiting for, for whoever reads why a movie did not draw in time.
+  QStringList what;
+  if (movieFilesBeingChecked() > 0)
+    what << QStringLiteral("%1 movie files being checked").arg(movieFilesBeingChecked());
+  if (movie::viewsWithChangesDue() > 0)
+    what << QStringLiteral("%1 views to follow their controls").arg(movie::viewsWithChangesDue());
+  for (movie::WebPlayer* p : movie::PagePool::get().lent())
+    if (p->waiting()) what << QStringLiteral("a page: ") + p->describe();
+  movie::warn(
+      QStringLiteral("movies not drawn within %1 ms; waiting for %2").arg(ms).arg(what.join(QStringLiteral("; "))));
+  return false;
 }
 
 MoviePlayer* takeMoviePlayer(const QString& dir) {

@@ -497,6 +497,21 @@ void WebPlayer::fail(const QString& why) {
   move(Event::Failure);
 }
 
+QString WebPlayer::describe() const {
+  return QStringLiteral("%1%2%3%4%5%6%7")
+      .arg(QLatin1String(name(state_)))
+      .arg(ready_ ? QString() : QStringLiteral(", page not loaded (load %1)").arg(loads_))
+      .arg(pending_.isEmpty() ? QString()
+           : loadPending_     ? QStringLiteral(", movie held")
+                              : QStringLiteral(", call held"))
+      .arg(warming == this ? QStringLiteral(", starting the player")
+           : warming       ? QStringLiteral(", another page starting the player")
+                           : QString())
+      .arg(firstFrameAwaited() ? QStringLiteral(", first frame awaited (%1 pages)").arg(awaited.size()) : QString())
+      .arg(withinWindow() ? QStringLiteral(", in sight") : QString())
+      .arg(retired_ ? QStringLiteral(", retired") : QString());
+}
+
 bool WebPlayer::awaitedInSight() const { return waiting() && withinWindow(); }
 
 // Whether the view lies (partly) within its window's area: a page drawn out of sight is checked

@@ -159,6 +159,8 @@ class WebPlayer final : public MoviePlayer {
   // yet, its view shown within its window's area (a screen just shown waits for its picture).
   bool awaitedInSight() const;
   static constexpr int kFirstFrameFirstMs = 800;
+  // Where the page stands, in one line (what a wait that ran out was waiting for).
+  QString describe() const;
   // Runs the blank movie, so that the player's code is compiled before a real movie needs it.
   void warm();
   // The page can no longer play (its process ended, or it never loaded): the movie it holds has
