@@ -303,13 +303,42 @@ TEST(PageMoves, AMovieThePlayerCannotRunTellsItsWaitOver) {
   EXPECT_TRUE(pumpUntil([&] { return waits.told > toldBefore; }, kWithinMs)) << "the wait for it was not told over";
 }
 
+// What a script gives in the page, once the page has run it and every call sent before it
+// (invalid: no answer).
+QVariant evaluate(WebPlayer* p, const QString& script) {
+  auto got = std::make_shared<std::optional<QVariant>>();
+  p->page()->runJavaScript(script, [got](const QVariant& v) { *got = v; });
+  pumpUntil([&got] { return got->has_value(); }, kWithinMs);
+  return got->value_or(QVariant());
+}
+
 // The player's animation frames the page has run so far (-1: no answer).
 int playerFrames(WebPlayer* p) {
-  auto got = std::make_shared<std::optional<int>>();
-  p->page()->runJavaScript(QStringLiteral("window.quizhostPlayerFrames"),
-                           [got](const QVariant& v) { *got = v.isValid() ? v.toInt() : -1; });
-  pumpUntil([&got] { return got->has_value(); }, kWithinMs);
-  return got->value_or(-1);
+  const QVariant v = evaluate(p, QStringLiteral("window.quizhostPlayerFrames"));
+  return v.isValid() ? v.toInt() : -1;
+}
+
+// A page runs its scripts in its head, before its body is there to hold a movie: a movie loaded
+// into a new page whose head has run and whose body is still on its way is played once the body
+// is there (it was lost, the page waiting for it for good).
+TEST(PageMoves, AMovieLoadedIntoAPageStillArrivingPlaysOnceThePageIsWhole) {
+  Pages pages;
+  if (gui::movie::playerDir().isEmpty()) GTEST_SKIP() << "the Flash player's files are missing";
+  ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
+  testsupport::HeldPageBodies bodies;
+  auto p = std::make_unique<WebPlayer>();
+  p->widget()->setParent(&pages.window);
+  p->widget()->setGeometry(0, 0, 320, 240);
+  p->widget()->show();
+  pages.load(p.get(), "green.swf", gui::MovieMode::Play);
+  ASSERT_TRUE(pumpUntil(
+      [&] { return evaluate(p.get(), QStringLiteral("typeof window.quizhost")).toString() == QLatin1String("object"); },
+      kWithinMs))
+      << "the page's head never ran";
+  // Whatever the page was sent on hearing from its head has run by now (calls run in order).
+  evaluate(p.get(), QStringLiteral("0"));
+  bodies.letGo();
+  EXPECT_TRUE(pumpUntil([&] { return p->drawn(); }, kWithinMs)) << p->describe().toStdString();
 }
 
 // A page kept shown with its movie paused (held still, armed, stopped at its end) runs none of the

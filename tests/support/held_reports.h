@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "gui/movie/scheme.h"
 #include "gui/movie/web_player.h"
 
 namespace testsupport {
@@ -32,6 +33,18 @@ class HeldReports {
 
  private:
   bool live_ = true;
+};
+
+// Holds the player pages served from now on between their head and their body
+// (SchemeHandler::holdPageBodies) while it lives; letGo() (or its end) sends the bodies held.
+class HeldPageBodies {
+ public:
+  HeldPageBodies() { gui::movie::SchemeHandler::holdPageBodies = true; }
+  ~HeldPageBodies() { letGo(); }
+  HeldPageBodies(const HeldPageBodies&) = delete;
+  HeldPageBodies& operator=(const HeldPageBodies&) = delete;
+
+  void letGo() { gui::movie::SchemeHandler::releasePageBodies(); }
 };
 
 }  // namespace testsupport

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <vector>
 
 #include "gui/movie/engine.h"
 #include "gui/movie/files.h"
@@ -42,12 +44,28 @@ void replyFile(QWebEngineUrlRequestJob* job, const QString& file) {
   job->reply(type, f);
 }
 
+// Pages held between their head and their body (holdPageBodies): each page served meanwhile ends
+// its head with a script the program answers only when released, and the page's parser waits
+// for it there.
+const char* const kHeldScript = "/page/held.js";
+std::vector<QPointer<QWebEngineUrlRequestJob>> heldScripts;
+
 // A file name without folders, as the page and the player's files are named.
 bool plainName(const QString& name) {
   return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'));
 }
 
 }  // namespace
+
+bool SchemeHandler::holdPageBodies = false;
+
+void SchemeHandler::releasePageBodies() {
+  holdPageBodies = false;
+  std::vector<QPointer<QWebEngineUrlRequestJob>> jobs;
+  jobs.swap(heldScripts);
+  for (const QPointer<QWebEngineUrlRequestJob>& job : jobs)
+    if (job) reply(job, "text/javascript", QByteArray());
+}
 
 void SchemeHandler::offer(const QString& key, const QByteArray& bytes) {
   std::erase_if(offered_, [&key](const auto& o) { return o.first == key; });
@@ -68,8 +86,20 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     if (path == QLatin1String("/blank.swf")) return reply(job, "application/x-shockwave-flash", kBlankMovie);
     // The page: the program's resources (gui/movie/page/).
     const QString page = path.mid(QStringLiteral("/page/").size());
-    if (path.startsWith(QLatin1String("/page/")) && plainName(page))
-      return replyFile(job, QStringLiteral(":/quizhost/movie/page/") + page);
+    if (path == QLatin1String(kHeldScript)) {
+      if (!holdPageBodies) return reply(job, "text/javascript", QByteArray());
+      heldScripts.emplace_back(job);
+      return;
+    }
+    if (path.startsWith(QLatin1String("/page/")) && plainName(page)) {
+      const QString file = QStringLiteral(":/quizhost/movie/page/") + page;
+      QFile f(file);
+      if (holdPageBodies && page.endsWith(QLatin1String(".html")) && f.open(QIODevice::ReadOnly))
+        return reply(job, "text/html",
+                     f.readAll().replace("</head>", QByteArray("<script src=\"quizhost://player") + kHeldScript +
+                                                        "\"></script></head>"));
+      return replyFile(job, file);
+    }
     // The player's own files: names without folders.
     const QString name = path.mid(QStringLiteral("/ruffle/").size());
     if (path.startsWith(QLatin1String("/ruffle/")) && plainName(name))

@@ -30,6 +30,12 @@ class SchemeHandler : public QWebEngineUrlSchemeHandler {
   void offer(const QString& key, const QByteArray& bytes);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
+  // For tests, to hold a page between its head and its body (the head's scripts have run, the
+  // body is not there yet) rather than hope for a slow machine: while holdPageBodies is set, a
+  // player page's head ends with one more script, answered only by releasePageBodies.
+  static bool holdPageBodies;
+  static void releasePageBodies();
+
  private:
   static constexpr qsizetype kOfferedBytes = 64 * 1024 * 1024;
   std::deque<std::pair<QString, QByteArray>> offered_;

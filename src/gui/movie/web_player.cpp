@@ -64,6 +64,18 @@ QSize sizeIn(const QString& s) {
   return QSize(s.section(QLatin1Char('x'), 0, 0).toInt(), s.section(QLatin1Char('x'), 1, 1).toInt());
 }
 
+// QUIZHOST_PLAYER_LOG=1: every line the player logs, and every move, report and call of the
+// pages, with the time and the page's process (what a page that never drew was doing).
+bool tracing() {
+  static const bool on = !qEnvironmentVariableIsEmpty("QUIZHOST_PLAYER_LOG");
+  return on;
+}
+// Callers ask tracing() first: the line is not made when nobody reads it.
+void trace(const void* page, const QString& line) {
+  std::fprintf(stderr, "player %.3f %p: %s\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000, page,
+               line.toLocal8Bit().constData());
+}
+
 QString jsString(QString s) {
   s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
   return QLatin1Char('\'') + s + QLatin1Char('\'');
@@ -80,11 +92,7 @@ class Page : public QWebEnginePage {
 
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-    // QUIZHOST_PLAYER_LOG=1 shows everything the player says.
-    static const bool log = !qEnvironmentVariableIsEmpty("QUIZHOST_PLAYER_LOG");
-    if (log)
-      std::fprintf(stderr, "player %.3f: %s\n", double(QDateTime::currentMSecsSinceEpoch()) / 1000,
-                   message.toLocal8Bit().constData());
+    if (tracing()) trace(this, QStringLiteral("says %1 (process %2)").arg(message).arg(renderProcessPid()));
     if (!message.startsWith(QLatin1String("quizhost:")) || !onReport) return;
     const QString rest = message.mid(9);
     const QString what = rest.section(QLatin1Char(' '), 0, 0);
@@ -243,6 +251,7 @@ void WebPlayer::warm() {
 
 // Retired after the move: a movie waited for is told over (waiting() is false for a retired page).
 void WebPlayer::pageEnded(const QString& why) {
+  if (tracing()) trace(page_, QStringLiteral("page ended: %1").arg(why));
   warmOver();
   fail(why);
   retired_ = true;
@@ -278,6 +287,7 @@ void WebPlayer::flush() {
       warmLimit->start(kWarmAloneMs);
     }
   }
+  if (tracing()) trace(page_, QStringLiteral("runs %1").arg(pending_.left(80)));
   page_->runJavaScript(pending_);
   pending_.clear();
   loadPending_ = false;
@@ -393,6 +403,9 @@ void WebPlayer::enter(State to) {
   // cannot fire. It is there for a later call that names its state directly, bypassing the table;
   // a wrong row is caught by the table's own test (PageLife), not here.
   if (!leads(from, to)) strayMove("a page's movie", name(from), name(to));
+  if (tracing())
+    trace(page_,
+          QStringLiteral("%1 -> %2 (movie %3)").arg(QLatin1String(name(from)), QLatin1String(name(to))).arg(token_));
   const bool waited = waiting();
   state_ = to;
   const auto looks = [](State s) { return s == State::Looking || s == State::LookingFirst; };
@@ -475,7 +488,12 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
     QTimer::singleShot(0, Engine::get().parking(), [] { PagePool::get().pageWarmed(); });
     return;
   }
-  if (token != token_ || token <= 0) return;
+  if (token != token_ || token <= 0) {
+    if (tracing())
+      trace(page_,
+            QStringLiteral("%1 about movie %2 dropped: the page holds movie %3").arg(what).arg(token).arg(token_));
+    return;
+  }
   if (what == QLatin1String("armed")) {
     move(Event::ArmedSaid);
   } else if (what == QLatin1String("redrawn")) {

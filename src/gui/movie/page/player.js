@@ -212,6 +212,14 @@
         begin(m);
       });
       el.ruffle().load({ url: url, allowNetworking: "none", backgroundColor: stage }).catch((e) => failed(m, e));
+      // For whoever reads the player's log (QUIZHOST_PLAYER_LOG): where a movie to be seen stands
+      // that has not drawn after five seconds.
+      setTimeout(() => {
+        if (m !== cur || m.drawn || m.failed || m.mode === "arm" || t <= 0) return;
+        console.debug("not drawn after 5 s: movie " + m.t + ", mode " + m.mode + ", header " + m.meta + ", paused " +
+                      m.paused + ", page " + document.visibilityState + ", frames held " + held.size +
+                      ", player frames " + window.quizhostPlayerFrames + ", canvas " + JSON.stringify(sample(m)));
+      }, 5000);
     },
     // Plays on; an armed movie from its first frame.
     play() {
@@ -266,5 +274,8 @@
       frame(look);
     },
   };
-  say("ready 0");
+  // This runs in the page's head, before its body (where a movie goes) is there: ready once the
+  // page is whole. A load sent on an earlier report found no body and was lost, on a busy renderer.
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", () => say("ready 0"));
+  else say("ready 0");
 })();
