@@ -50,6 +50,14 @@ void replyFile(QWebEngineUrlRequestJob* job, const QString& file) {
 const char* const kHeldScript = "/page/held.js";
 std::vector<QPointer<QWebEngineUrlRequestJob>> heldScripts;
 
+void replyHeldPage(QWebEngineUrlRequestJob* job, const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  reply(job, "text/html",
+        f.readAll().replace("</head>",
+                            QByteArray("<script src=\"quizhost://player") + kHeldScript + "\"></script></head>"));
+}
+
 // A file name without folders, as the page and the player's files are named.
 bool plainName(const QString& name) {
   return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'));
@@ -93,11 +101,7 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     if (path.startsWith(QLatin1String("/page/")) && plainName(page)) {
       const QString file = QStringLiteral(":/quizhost/movie/page/") + page;
-      QFile f(file);
-      if (holdPageBodies && page.endsWith(QLatin1String(".html")) && f.open(QIODevice::ReadOnly))
-        return reply(job, "text/html",
-                     f.readAll().replace("</head>", QByteArray("<script src=\"quizhost://player") + kHeldScript +
-                                                        "\"></script></head>"));
+      if (holdPageBodies && page.endsWith(QLatin1String(".html"))) return replyHeldPage(job, file);
       return replyFile(job, file);
     }
     // The player's own files: names without folders.
