@@ -263,6 +263,7 @@ struct Voice::Impl {
   Clock::time_point origin;
   Clock::duration heldAt{};
   bool alignDue = false, resumes = false;
+  bool heardSince = false;  // uncorked since its start: a new stream joins it where it is
   std::vector<std::int16_t> buffer;
 
   ~Impl() {
@@ -319,7 +320,7 @@ struct Voice::Impl {
     alignDue = started && timed;
     if (!alignDue) {
       next = fedFrom = 0;
-      if (!sounding) started = false;
+      if (!sounding) started = heardSince = false;
     }
     open();
   }
@@ -330,10 +331,12 @@ struct Voice::Impl {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(at).count();
     return us <= 0 ? 0 : std::uint64_t(us) * kTrackRate / 1'000'000;
   }
-  // The server's buffer begins with the frame the track has come to.
+  // The server's buffer begins with the frame the track has come to; a start not heard yet that
+  // is no more than kWholeStart late is heard whole, from the track's start.
   void align() {
     alignDue = false;
-    next = fedFrom = framesNow();
+    const std::uint64_t at = framesNow();
+    next = fedFrom = !heardSince && at < std::uint64_t(kTrackRate) * Voice::kWholeStart.count() / 1000 ? 0 : at;
   }
 
   bool up() const { return stream && pa_stream_get_state(stream) == PA_STREAM_READY; }
@@ -349,7 +352,12 @@ struct Voice::Impl {
   // stream was up), so that a busy process cannot leave a gap in it.
   void startIfReady() {
     if (!sounding || uncorked || !handedOver()) return;
+    // A start whose stream came up late joins its track where it is by now, rather than heard
+    // from the top behind its clock (and the movie's picture, which follows the clock).
+    if (timed && !resumes && Clock::now() - origin - framesToTime(fedFrom) > Voice::kWholeStart)
+      return handOverFrom(framesNow());
     cork(false);
+    heardSince = true;
     // From the track's start, or from where it was paused, or from where it had come.
     origin = Clock::now() - (resumes ? heldAt : framesToTime(fedFrom));
     uncorked = timed = true;
@@ -406,8 +414,11 @@ Voice::~Voice() = default;
 void Voice::play() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  if (!v.sounding && v.timed) v.origin = Impl::Clock::now() - v.heldAt;  // on from where it was paused
-  v.sounding = v.started = true;
+  if (!v.sounding && v.timed)
+    v.origin = Impl::Clock::now() - v.heldAt;  // on from where it was paused
+  else if (!v.sounding && !v.timed)
+    v.origin = Impl::Clock::now();  // a start: the track's clock runs from now, heard or not yet
+  v.sounding = v.started = v.timed = true;
   v.startIfReady();
 }
 
@@ -439,7 +450,7 @@ void Voice::stop() {
   Lock lock(v.out->loop);
   v.sounding = v.uncorked = v.resumes = v.alignDue = false;
   if (!v.started) return;  // still armed from its start
-  v.started = v.timed = false;
+  v.started = v.timed = v.heardSince = false;
   v.heldAt = {};
   if (!v.up()) {
     v.next = v.fedFrom = 0;
@@ -453,6 +464,14 @@ void Voice::mute(bool on) {
   Lock lock(v.out->loop);
   v.muted = on;
   v.applyMute();
+}
+
+std::optional<Voice::Timeline> Voice::timeline() const {
+  const Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  if (!v.started || !v.timed) return std::nullopt;
+  if (v.sounding) return Timeline{true, v.origin, {}};
+  return Timeline{false, {}, std::chrono::duration_cast<std::chrono::microseconds>(v.heldAt)};
 }
 
 bool Voice::armed() const {

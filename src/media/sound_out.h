@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "media/swf_sound.h"
@@ -51,6 +52,19 @@ class Voice {
   // Muted, it goes on as it would (playing, pausing, stopping) and nothing of it is heard;
   // unmuted, it is heard from where it is. A new stream (the server came back) keeps the setting.
   void mute(bool on);
+  // Where the track stands on its clock, once it has been started: while it plays, the moment its
+  // frame 0 is (or was, or would have been) heard, on the steady clock; paused, how far it has
+  // come. nullopt while it is armed. A start made while its stream is not up counts from the
+  // start's moment all the same: the stream joins the track where it is by then, unless it comes
+  // within kWholeStart, when the track is heard whole from its start and its clock moves by that
+  // much (a movie's picture follows the clock, media users look again after a start).
+  struct Timeline {
+    bool running = false;
+    std::chrono::steady_clock::time_point zero;
+    std::chrono::microseconds at{};
+  };
+  std::optional<Timeline> timeline() const;
+  static constexpr std::chrono::milliseconds kWholeStart{60};
   // Whether the stream is up with the track's start handed to the server (a start is then heard
   // at once).
   bool armed() const;

@@ -234,4 +234,31 @@ inline std::string tone(unsigned colour, double hz, double seconds) {
   return movie(colour ^ 0x2, 12, frames);
 }
 
+// A frame counter: frame k (from 1) shows a rectangle over the whole stage of counterColour(k), so a
+// picture of the display tells which frame is shown; it sounds a sine of `hz` for `seconds` on
+// its first frame, as tone does, and has as many frames at 12 per second. At most 50 frames.
+inline unsigned counterColour(int k) { return unsigned(5 * k) << 16 | 0x60 << 8 | 0x30; }
+// The frame a colour of counterColour shows (0: none of them).
+inline int counterFrame(unsigned r, unsigned g, unsigned b) {
+  if (g + 1 < 0x60 || g > 0x61 || b + 1 < 0x30 || b > 0x31) return 0;  // the stage (blue 0x32) is none
+  return int(std::lround(r / 5.0));
+}
+inline std::string counter(double hz, double seconds) {
+  constexpr int rate = 44100;
+  const unsigned n = unsigned(std::lround(rate * seconds));
+  std::string pcm;
+  pcm.reserve(2 * n);
+  for (unsigned i = 0; i < n; ++i)
+    pcm += u16(int(std::lround(6000 * std::sin(2 * std::numbers::pi * hz * i / rate))) & 0xffff);
+  const std::string sound = defineSound(1, 0x3E, n, pcm) + startSound(1);
+  std::vector<std::string> frames(size_t(std::clamp(std::lround(seconds * 12), 1L, 50L)));
+  for (size_t k = 1; k <= frames.size(); ++k) {
+    const int id = int(k) + 1;
+    // Shape k+1 at depth 1: placed on the first frame, in the place of the one before after it.
+    frames[k - 1] = stageRectangle(counterColour(int(k)), id) + tag(26, (k == 1 ? "\x02" : "\x03") + u16(1) + u16(id));
+  }
+  frames[0] += sound;
+  return movie(counterColour(1) ^ 0x2, 12, frames);
+}
+
 }  // namespace swf

@@ -88,6 +88,13 @@ enum class MovieMode {
   Arm,    // waits before its first frame, nothing drawn or heard: a start is a play
 };
 
+// Where a movie whose sound the program plays stands on the sound's clock: running, the moment its
+// time 0 is heard (ms since the epoch, the system's clock); held, its time (ms since its first frame).
+struct MovieClock {
+  bool running = false;
+  double ms = 0;
+  bool operator==(const MovieClock&) const = default;
+};
 // One player page, lent to a movie control's view while it shows, sounds or waits for a movie.
 class MoviePlayer {
  public:
@@ -106,6 +113,9 @@ class MoviePlayer {
   // Plays on from where the movie is (an armed movie: from its first frame), or holds the frame
   // it shows.
   virtual void setPlaying(bool play) = 0;
+  // The picture follows the sound's clock (nullopt: the page's own, running while the movie plays):
+  // a picture behind it catches up, one ahead of it waits for it.
+  virtual void setClock(std::optional<MovieClock> clock) = 0;
   // Whether the page's own sound reaches the hall (a movie whose sound is the player's): a hidden
   // screen's page plays on muted.
   virtual void setHeard(bool heard) = 0;

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -185,6 +186,9 @@ class MovieView : public ControlView {
             &w, [this] { screenShown(); }, [this] { screenInSight(); }),
         page_(c, qs(w.gui().app().programDir()), *box_, pageHost()) {
     box_->voice = &voice_;
+    // The page's picture follows the voice's clock: told after each of the voice's moves, and after
+    // each change the view follows (a page loaded or taken starts on its own clock).
+    voice_.moved = [this] { syncClock(); };
     shownBefore_ = w.isVisible();
     box_->setFocusPolicy(Qt::NoFocus);
     setWidget(box_);
@@ -201,6 +205,7 @@ class MovieView : public ControlView {
     posted_ = heldForSight_ = false;
     countDue();
     box_->voice = nullptr;
+    voice_.moved = nullptr;
   }
 
  protected:
@@ -334,8 +339,11 @@ class MovieView : public ControlView {
       if (heardAfter) quiet_.start(*heardAfter);
     }
     update();  // the widget shows while a page is held, also for a hidden control
+    syncClock();
     page_.loadAhead();
   }
+
+  void syncClock() { page_.clock(voice_.start(), voice_.clock()); }
 
   // What the page part asks of the view, and tells it.
   movie::ViewPage::Host pageHost() {
@@ -545,6 +553,15 @@ bool movieViewSounds(const QWidget* w) {
 bool movieViewHasVoice(const QWidget* w, const std::string& movie) {
   const auto* box = dynamic_cast<const MovieBox*>(w);
   return box && box->voice && box->voice->hasVoice(movie);
+}
+
+std::optional<double> movieViewSoundAt(const QWidget* w) {
+  const auto* box = dynamic_cast<const MovieBox*>(w);
+  const std::optional<MovieClock> c = box && box->voice ? box->voice->clock() : std::nullopt;
+  if (!c) return std::nullopt;
+  if (!c->running) return c->ms;
+  using namespace std::chrono;
+  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count() - c->ms;
 }
 
 std::unique_ptr<ControlView> makeMovieView(ScreenWindow& window, rt::Control& c, QWidget* parent) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gui/control_views.h"
@@ -22,6 +23,10 @@ bool movieViewSounds(const QWidget* w);
 // Whether the movie view whose widget this is holds a voice of the movie (a file's path) ready to
 // start: its own, or one kept armed for a movie it held before or will be given.
 bool movieViewHasVoice(const QWidget* w, const std::string& movie);
+// Where the sound of the movie view whose widget this is stands now on its voice's clock, in ms
+// since the movie's first frame (a looping movie counts on across its passes); nullopt while no
+// voice plays it or is paused.
+std::optional<double> movieViewSoundAt(const QWidget* w);
 
 namespace movie {
 // Views whose movies named ahead are not all loaded yet.

@@ -163,6 +163,17 @@ void ViewPage::to(Held held, const Start* loaded) {
     heldMovie_ = loaded->movie;
     loaded_ = *loaded;
   }
+  sendClock();
+}
+
+void ViewPage::clock(const Start& s, std::optional<MovieClock> c) {
+  clockFor_ = s;
+  clock_ = c;
+  sendClock();
+}
+
+void ViewPage::sendClock() {
+  if (player_ && held_ == Held::Started) player_->setClock(loaded_ == clockFor_ ? clock_ : std::nullopt);
 }
 
 void ViewPage::play(const Start& s) {

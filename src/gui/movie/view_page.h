@@ -144,6 +144,9 @@ class ViewPage {
   // Whether the page's own sound reaches the hall (rt::Control::heard): not while its screen is
   // hidden.
   void hear(bool heard);
+  // The sound's clock for the start s (the voice's, ViewVoice::clock): the page shown follows it
+  // while it holds that start, started; nullopt: the page's own clock.
+  void clock(const Start& s, std::optional<MovieClock> c);
 
   // A page is held (shown, or kept).
   bool holdsPages() const { return player_ || !keptPages_.empty(); }
@@ -204,6 +207,7 @@ class ViewPage {
   void prepareAhead();
   void aheadLoading(bool loading);
   void startQuiet();
+  void sendClock();
 
   const rt::Control& c_;
   const QString dir_;
@@ -221,6 +225,8 @@ class ViewPage {
   std::string heldMovie_;
   Start loaded_;
   std::optional<int> soundingMs_;
+  Start clockFor_;
+  std::optional<MovieClock> clock_;
   QColor stage_;
   // Pages asked back for the budget while the screen was hidden: the page shown (or a hidden
   // player's), kept pages.

@@ -129,6 +129,21 @@ void ViewVoice::to(State state, std::optional<std::chrono::milliseconds> at) {
   }
   if (state == State::Waiting) pictureWait_.start();
   state_ = state;
+  if (moved) moved();
+}
+
+std::optional<MovieClock> ViewVoice::clock() const {
+  if (!voice_) return std::nullopt;
+  if (state_ == State::Waiting) return MovieClock{false, 0};
+  if (state_ == State::Armed) return std::nullopt;
+  const std::optional<media::Voice::Timeline> t = voice_->timeline();
+  if (!t) return std::nullopt;
+  if (!t->running) return MovieClock{false, std::chrono::duration<double, std::milli>(t->at).count()};
+  // The steady clock's moment on the system's clock (the page's Date.now()), by one offset taken
+  // once: the same moment gives the same figure every time it is asked.
+  using namespace std::chrono;
+  static const auto steadyToSystem = system_clock::now().time_since_epoch() - steady_clock::now().time_since_epoch();
+  return MovieClock{true, duration<double, std::milli>(t->zero.time_since_epoch() + steadyToSystem).count()};
 }
 
 void ViewVoice::pictureShown() {

@@ -47,11 +47,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gui/movie/player.h"
 #include "gui/movie/start.h"
 
 namespace media {
@@ -128,6 +130,12 @@ class ViewVoice {
   }
   // The start it plays or played.
   const Start& start() const { return start_; }
+  // The clock the movie's picture follows: the voice's own while it plays or is paused (the
+  // moment the track's start is heard, or where it stands), the first frame held while it waits
+  // for the picture; nullopt without a voice, or armed (the page's own clock then).
+  std::optional<MovieClock> clock() const;
+  // Told after every move (the view hands the clock to the page).
+  std::function<void()> moved;
 
  private:
   void to(State state, std::optional<std::chrono::milliseconds> at = std::nullopt);

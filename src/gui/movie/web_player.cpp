@@ -170,6 +170,7 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
   ++movies_;
   ++moviesLoaded;
   drawnAt_ = {};
+  clock_.reset();
   // Until its first frame is drawn, the page shows the movie's stage colour off by one step in
   // blue: the same to the eye, yet told apart from the movie's own frame in the window's picture.
   stage_ = stage.isValid() ? stage : QColor(Qt::black);
@@ -194,6 +195,16 @@ void WebPlayer::load(const QString& path, bool loop, MovieMode mode, bool byCloc
                  .arg(muted ? QStringLiteral("true") : QStringLiteral("false"))
                  .arg(stage.isValid() ? QLatin1Char('\'') + stage.name() + QLatin1Char('\'') : QStringLiteral("null"));
   flush();
+}
+
+void WebPlayer::setClock(std::optional<MovieClock> clock) {
+  if (clock == clock_ || state_ == State::Empty) return;
+  clock_ = clock;
+  run(!clock ? QStringLiteral("quizhost.clock(%1, null, 0)").arg(token_)
+             : QStringLiteral("quizhost.clock(%1, %2, %3)")
+                   .arg(token_)
+                   .arg(clock->running ? QStringLiteral("true") : QStringLiteral("false"))
+                   .arg(clock->ms, 0, 'f', 1));
 }
 
 void WebPlayer::setHeard(bool heard) {
@@ -231,6 +242,7 @@ void WebPlayer::reset() {
   onAskedBack = nullptr;
   onArmed = nullptr;
   token_ = std::max(token_, 1) + 1;  // reports of the old movie are stale
+  clock_.reset();
   move(Event::Reset);
   setHeard(true);
   pending_ = QStringLiteral("quizhost.unload()");

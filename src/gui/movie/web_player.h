@@ -52,6 +52,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "gui/movie/notice.h"
 #include "gui/movie/player.h"
@@ -116,6 +117,7 @@ class WebPlayer final : public MoviePlayer {
             const QByteArray& served) override;
   void setPlaying(bool play) override;
   void setHeard(bool heard) override;
+  void setClock(std::optional<MovieClock> clock) override;
   bool drawn() const override { return state_ == State::Shown || state_ == State::Unseen; }
   void reveal() override;
   void shownAgain() override;
@@ -199,6 +201,8 @@ class WebPlayer final : public MoviePlayer {
   QString pending_;
   QColor stage_ = Qt::black;
   int token_ = 0, movies_ = 0;
+  // The clock the page was last given for the movie it holds (a load starts it on its own).
+  std::optional<MovieClock> clock_;
   int loads_ = 1;  // loads of the page so far (loadEnded)
   bool ready_ = false, warm_ = false, retired_ = false;
   // The page's size when it last drew the movie (its drawn and redrawn reports): a picture of the

@@ -7,39 +7,80 @@
   // whether it has drawn or failed. Every report names the token of the movie it is about.
   let cur = null, warm = false;
   const say = (what) => console.info("quizhost:" + what);
-  // The player asks for an animation frame at the display's rate even while its movie is paused,
-  // and every frame asked makes the engine run the page's frame (scripts, style, paint, the
-  // compositor's frame): a page kept shown for a movie held still or armed (a prepared intro, a
-  // kept overlay, a still background) would cost the renderer's one main thread as much as a
-  // movie playing. So the player's frames wait here while its movie is paused, and go out again
-  // as it resumes. The frames' times the player sees leave out the time they were held: to the
-  // player the pause lasted one frame, as when it ran frames all through it, so a movie started
-  // after a long hold runs from its first frame rather than catching up with frames skipped. The
-  // page's own looks below ask the engine directly (frame). quizhostPlayerFrames counts the
-  // player's frames run: what a paused movie costs is seen from outside.
-  const frame = window.requestAnimationFrame.bind(window), unframe = window.cancelAnimationFrame.bind(window);
-  let held = new Map(), heldIds = 0, heldSince = 0, heldFor = 0;
+  // The movie's clock. The player runs its movie's frames by the times its animation frames are
+  // given: each call gives the time since the one before, and a frame of the movie runs for each
+  // frame's worth (1000 / frame rate ms) gathered. The page gives the player those times itself,
+  // from where the movie should stand: ms since its first frame, on the program's clock when the
+  // program plays the movie's sound (quizhost.clock: the time the hall hears, so that the picture
+  // is where the sound is), else on the page's own, which runs while the movie plays and holds
+  // while it is paused or still.
+  //
+  // Every animation frame the player asks for waits here, and one engine frame at a time hands the
+  // waiting ones the time the clock has come to, at most one movie frame's worth a call: the player
+  // runs a few frames a call at most and drops the rest of the time, so a picture held back by a
+  // busy renderer stayed behind its sound for good. A picture behind is given several calls in
+  // one engine frame (up to kCatchUp) until it has caught up; a picture ahead of its sound (the
+  // sound's start came after the picture's) is given no time until the sound has reached it.
+  // Nothing runs while the movie is paused (held or armed: a page kept shown for a movie held
+  // still costs no frames), but for a paused movie's redraw at a new size, which is given calls
+  // without time. The player's first frame runs a frame's worth after its start, so the player's
+  // time leads the movie's by that much (lead). quizhostPlayerFrames counts the calls handed out:
+  // what a paused movie costs is seen from outside; quizhostPictureAt() is where the picture stands
+  // in the movie (ms), for tests that check it against the sound.
+  const frame = window.requestAnimationFrame.bind(window);
+  const kCatchUp = 12;
+  let waiting = new Map(), waitingIds = 0, pumping = 0;
   window.quizhostPlayerFrames = 0;
-  const counted = (cb) => (t) => {
-    ++window.quizhostPlayerFrames;
-    cb(t - heldFor);
+  const frameMs = (m) => {
+    const md = m.meta && m.el.ruffle().metadata;
+    return md && md.frameRate > 0 ? 1000 / md.frameRate : 1000 / 12;
+  };
+  const lead = (m) => frameMs(m) + 0.5;
+  const pictureAt = (m) => Math.max(0, m.rt - lead(m));
+  window.quizhostPictureAt = () => (cur && cur.meta ? pictureAt(cur) : -1);
+  // Where the clock (the program's, else the page's own) has the movie now.
+  const clockAt = (m, now) => {
+    const c = m.bound || m.own;
+    return Math.max(0, c.running ? now - c.zero : c.at);
+  };
+  // The player's time the movie should have reached now.
+  const goal = (m, now) => {
+    if (!m.meta || m.mode === "arm") return m.rt;
+    if (m.mode === "still") return Math.max(m.rt, lead(m));  // its first frame
+    const at = clockAt(m, now);
+    return lead(m) + (m.stopAt === undefined ? at : Math.min(at, m.stopAt));
+  };
+  // The page's own clock, held where the picture is, or running on from there.
+  const ownClock = (m, running) => {
+    const at = pictureAt(m);
+    m.own = running ? { running: true, zero: performance.now() - at } : { running: false, at };
+  };
+  const wanted = () => waiting.size && (!cur || !cur.paused || cur.redrawing);
+  const schedule = () => {
+    if (!pumping && wanted()) pumping = frame(pump);
+  };
+  const pump = () => {
+    pumping = 0;
+    const m = cur, now = performance.now();
+    const end = m ? goal(m, now) : 0;
+    for (let calls = 1; ; ++calls) {
+      const cbs = [...waiting.values()];
+      waiting = new Map();
+      if (m && !m.paused) m.rt += Math.max(0, Math.min(end - m.rt, frameMs(m)));
+      ++window.quizhostPlayerFrames;
+      for (const cb of cbs) cb(m ? m.rt : now);
+      if (!m || m !== cur || m.paused || end - m.rt < 0.01 || !waiting.size || calls >= kCatchUp) break;
+    }
+    // A movie paused by the clock (one that cannot be told to stop on its last frame) stops there.
+    if (m && m === cur && !m.paused && m.stopAt !== undefined && m.rt >= lead(m) + m.stopAt - 0.01) suspend(m);
+    schedule();
   };
   window.requestAnimationFrame = (cb) => {
-    if (cur && cur.paused) {
-      if (!held.size) heldSince = performance.now();
-      held.set(--heldIds, cb);
-      return heldIds;
-    }
-    return frame(counted(cb));
+    waiting.set(++waitingIds, cb);
+    schedule();
+    return waitingIds;
   };
-  window.cancelAnimationFrame = (id) => (id < 0 ? held.delete(id) : unframe(id));
-  const letFramesGo = () => {
-    if (!held.size) return;
-    heldFor += performance.now() - heldSince;
-    const cbs = [...held.values()];
-    held = new Map();
-    for (const cb of cbs) frame(counted(cb));
-  };
+  window.cancelAnimationFrame = (id) => waiting.delete(id);
   const failed = (m, text) => {
     if (!m || m.failed) return;
     m.failed = true;
@@ -64,21 +105,24 @@
     const b = m.el.shadowRoot && m.el.shadowRoot.getElementById("play-button");
     if (b) b.style.display = "none";
   };
+  // Paused, the page's own clock holds where the picture is; playing, it runs on from there.
   const suspend = (m) => {
     m.el.ruffle().suspend();
     m.paused = true;
+    ownClock(m, false);
     hideButton(m);
   };
   const resume = (m) => {
     m.paused = false;
     m.el.ruffle().resume();
-    letFramesGo();
+    ownClock(m, m.mode === "play");
+    schedule();
   };
-  // Movies that cannot be told to stop on their last frame are paused when their time is up.
+  // Movies that cannot be told to stop on their last frame are paused when their clock has come to
+  // it (the pump).
   const clockStop = (m) => {
     const md = m.el.ruffle().metadata;
-    if (m.byClock && !m.clock && md && md.frameRate > 0 && md.numFrames > 0)
-      m.clock = setTimeout(() => suspend(m), (md.numFrames - 0.5) * 1000 / md.frameRate);
+    if (m.byClock && md && md.frameRate > 0 && md.numFrames > 0) m.stopAt = (md.numFrames - 1) * 1000 / md.frameRate;
   };
   // What the player's canvas shows at five points (null: no canvas yet).
   const sample = (m) => {
@@ -91,6 +135,12 @@
     } catch (e) {
       return [];  // another kind of canvas: taken as painted
     }
+  };
+  // What the player's canvas shows at its middle now (null: no canvas), for tests that read the
+  // picture where the player drew it.
+  window.quizhostPicture = () => {
+    const px = cur && sample(cur);
+    return px && px.length ? px[4] : null;
   };
   const near = (p, rgb) => Math.abs(p[0] - rgb[0]) <= 1 && Math.abs(p[1] - rgb[1]) <= 1 && Math.abs(p[2] - rgb[2]) <= 1;
   // Once the movie's first frame has been painted (and one animation frame more, so that it is on
@@ -108,9 +158,9 @@
       if (painted && !paintedAt) paintedAt = now;
       if (paintedAt) ++looks;
       const md = m.el.ruffle().metadata;
-      const frameMs = md && md.frameRate > 0 ? 1000 / md.frameRate : 40;
+      const fms = md && md.frameRate > 0 ? 1000 / md.frameRate : 40;
       const ready = painted && (px.length === 0 || px.some((p) => !near(p, m.stage)) ||
-                                (looks > 4 && now - paintedAt >= Math.min(1000, 2 * frameMs)));
+                                (looks > 4 && now - paintedAt >= Math.min(1000, 2 * fms)));
       if (!ready && now - since < 5000) return frame(look);
       frame(() => {
         if (m !== cur || m.drawn || m.failed) return;
@@ -139,22 +189,18 @@
   };
   // The page's size, as the drawn and redrawn reports give it: the view's, once the page has it.
   const size = () => innerWidth + "x" + innerHeight;
-  // A canvas that changes size is cleared: a paused movie runs silent for two frames to draw again.
-  // Once the canvas has its new size and is painted again (two frames at least), the page says it
-  // has redrawn at that size: until then the view shows the page's background where the movie was.
+  // A canvas that changes size is cleared: a paused movie is given calls without time (it draws the
+  // frame it holds again at the new size, and nothing of it runs on). Once the canvas has its new
+  // size and is painted again (two frames at least), the page says it has redrawn at that size:
+  // until then the view shows the page's background where the movie was.
   let resizes = 0;
   const repaint = () => {
     const m = cur;
     if (!m || !m.drawn) return;
     const resize = ++resizes, since = performance.now();
     let frames = 0;
-    // Paused, or already running for a repaint: it runs silent until this one is over (a play
-    // meanwhile clears m.repaint, and the movie plays on).
-    m.repaint = m.paused || m.repaint;
-    if (m.paused) {
-      m.el.ruffle().volume = 0;
-      resume(m);
-    }
+    m.redrawing = true;
+    schedule();
     const look = () => {
       if (m !== cur || resize !== resizes) return;
       const c = m.el.shadowRoot && m.el.shadowRoot.querySelector("canvas");
@@ -162,11 +208,7 @@
       const sized = c && Math.abs(c.width - Math.round(c.clientWidth * devicePixelRatio)) <= 1;
       const painted = px && (px.length === 0 || px.some((p) => p[3] > 0));
       if ((++frames < 2 || !sized || !painted) && performance.now() - since < 5000) return frame(look);
-      if (m.repaint) {
-        m.repaint = false;
-        suspend(m);
-        if (m.mode === "play" && !m.muted) m.el.ruffle().volume = 1;
-      }
+      m.redrawing = false;
       say("redrawn " + m.t + " " + size());
     };
     frame(look);
@@ -174,10 +216,9 @@
   new ResizeObserver(repaint).observe(document.documentElement);
   const drop = () => {
     if (!cur) return;
-    clearTimeout(cur.clock);
     cur.el.remove();
     cur = null;
-    held = new Map();  // the frames of a player gone
+    waiting = new Map();  // the frames of a player gone
   };
   window.quizhost = {
     // colour: the page's background until the movie draws; stage: the movie's own stage colour,
@@ -189,8 +230,11 @@
       // The player made for this movie has a sound of its own only if the program does not play it.
       window.quizhostPlayerSound = !muted;
       const el = window.RufflePlayer.newest().createPlayer();
-      const m = cur = { el, t, mode, byClock, muted, meta: false, drawn: false, failed: false, paused: false, clock: 0,
-                        stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)) };
+      // rt: the player's time given so far (its own first tick, as it is made, is at 0); own: the
+      // page's clock; bound: the program's, once it gives one (quizhost.clock).
+      const m = cur = { el, t, mode, byClock, muted, meta: false, drawn: false, failed: false, paused: false,
+                        stage: [1, 3, 5].map((i) => parseInt(colour.substr(i, 2), 16)), rt: 0,
+                        own: { running: false, at: 0 }, bound: null, redrawing: false };
       document.body.insertBefore(el, document.body.firstChild);
       el.addEventListener("loadedmetadata", () => {
         // The player's code is compiled and running in this page: said once.
@@ -217,14 +261,13 @@
       setTimeout(() => {
         if (m !== cur || m.drawn || m.failed || m.mode === "arm" || t <= 0) return;
         console.debug("not drawn after 5 s: movie " + m.t + ", mode " + m.mode + ", header " + m.meta + ", paused " +
-                      m.paused + ", page " + document.visibilityState + ", frames held " + held.size +
+                      m.paused + ", page " + document.visibilityState + ", frames waiting " + waiting.size +
                       ", player frames " + window.quizhostPlayerFrames + ", canvas " + JSON.stringify(sample(m)));
       }, 5000);
     },
     // Plays on; an armed movie from its first frame.
     play() {
       const m = cur;
-      if (m) m.repaint = false;
       if (!m || m.mode === "play") {
         if (m && m.meta) {
           m.el.ruffle().volume = m.muted ? 0 : 1;
@@ -258,6 +301,21 @@
     },
     unload() {
       drop();
+    },
+    // The program's clock for the movie t, whose sound it plays: running, the movie's time 0 was (or
+    // will be) heard at ms (ms since the epoch, the system's clock); held, the movie stands at ms.
+    // null: the program's clock is no longer the movie's, and the page's own runs on from where the
+    // picture is.
+    clock(t, running, ms) {
+      const m = cur;
+      if (!m || m.t !== t) return;
+      if (running === null) {
+        m.bound = null;
+        ownClock(m, m.mode === "play" && !m.paused);
+      } else {
+        m.bound = running ? { running: true, zero: ms - (Date.now() - performance.now()) } : { running: false, at: ms };
+      }
+      schedule();
     },
     // The view is shown again after it was hidden: says so once the page has painted since (two
     // animation frames: none run while it is hidden), so that its frame is looked for in the view

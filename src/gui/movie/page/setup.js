@@ -2,7 +2,9 @@
 //
 // Settings: starts by itself, no splash, no unmute overlay, no context menu, no network and no
 // links, scaled to show all with whatever lies beside the stage visible (no bars), the canvas
-// renderer.
+// renderer. A hidden page (its window hidden) pauses its player, which the engine gives no frames
+// there anyway, and plays it on as it is shown again, from where the movie's clock has come to
+// (player.js): the player's own ticking of hidden pages runs on a clock of its own, out of step.
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {
   publicPath: "quizhost://player/ruffle/",
@@ -23,7 +25,7 @@ window.RufflePlayer.config = {
   quality: "high",
   warnOnUnsupportedContent: false,
   showSwfDownload: false,
-  backgroundExecutionMode: "mainThread",
+  backgroundExecutionMode: "none",
   logLevel: "error",
 };
 // A player gets its own audio context (the player's sound, an output stream the engine keeps
