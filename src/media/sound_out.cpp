@@ -311,8 +311,9 @@ struct Voice::Impl {
 
   // On a new connection. A voice that was heard (playing, or paused since) goes on from where it is
   // now: what it would have sounded meanwhile is not made up for, and a track played once that has
-  // ended meanwhile sounds nothing more. A start asked for while there was no stream is heard from
-  // the track's start once that is handed over; anything else is armed again from its start.
+  // ended meanwhile sounds nothing more. A start asked for while there was no stream joins its
+  // track where it has come by then (from its start within kWholeStart); anything else is armed
+  // again from its start.
   void moveTo() {
     drop();
     uncorked = false;

@@ -70,7 +70,7 @@ class Voice {
   bool armed() const;
   // Whether the voice has no stream now (the connection is down): it is silent until the
   // connection is back. On the new one a voice that was heard (playing, or paused) goes on from
-  // where it is by then, one whose start was asked for meanwhile starts from the track's start,
+  // where it is by then, one whose start was asked for meanwhile joins its track where it has come by then,
   // and any other is armed again.
   bool lost() const;
 

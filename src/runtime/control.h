@@ -147,6 +147,11 @@ class Control {
   // A player that is only heard, never shown (a round's effect cues and warning): while the
   // program makes its movie's sound itself, the movie needs no picture at all.
   bool heardOnly = false;
+  // A movie whose sound starts with its picture however long the picture takes (the splash's
+  // opening, whose page is the program's first and compiles the player's code): its sound waits for
+  // its first frame up to this long from its start, where other movies loaded afresh are heard at
+  // once and their pictures follow. 0: the usual wait.
+  int soundWaitsForPictureMs = 0;
 
   // Video player: the file and its state.
   const std::string& url() const { return url_; }

@@ -11,6 +11,8 @@ namespace shell {
 // The start-up splash: plays the opening movie, hands over to the main console after 14 s.
 class SplashScreen : public rt::Screen {
  public:
+  // How long the opening's sound waits for its picture at most.
+  static constexpr int kOpeningWaitsMs = 7000;
   explicit SplashScreen(rt::App& app);
   void load() override;
   // It hands over to the console, whose next is every show's first round: that round's intro is

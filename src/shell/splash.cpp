@@ -21,6 +21,10 @@ SplashScreen::SplashScreen(rt::App& app) : rt::Screen(app, "zzz") {
 
 void SplashScreen::load() {
   rt::Control& player = ctl("ShockwaveFlash1");
+  // The opening is heard with its picture: the first page of the program may take seconds to start
+  // the player, and the hall would hear the music over the bare stage colour meanwhile. Its sound
+  // waits at most half the splash's time, so that most of the opening is played either way.
+  player.soundWaitsForPictureMs = kOpeningWaitsMs;
   player.setMovie(app().path("\\动画录像图片存放处\\片头背景动画\\片头.swf"));
   player.play();
 }

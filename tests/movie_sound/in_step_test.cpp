@@ -19,7 +19,9 @@
 #include "gui/look.h"
 #include "gui/movie/sound.h"
 #include "gui/movie/view.h"
+#include "gui/movie/web_player.h"
 #include "sound_server.h"
+#include "support/held_reports.h"
 #include "support/null_sink.h"
 #include "support/swf_writer.h"
 #include "support/temp_dir.h"
@@ -202,6 +204,28 @@ TEST(InStep, APageHiddenAndShownAgainGoesOnWhereItsSoundIs) {
   ASSERT_TRUE(pumpUntil([&] { return p.frameDrawn() > 0; }, kWithinMs));
   ASSERT_TRUE(p.soundOnFor(300));
   expectInStep(p, "after the screen was shown again");
+}
+
+// A movie whose sound waits for its picture (the splash's opening, whose page is the program's
+// first): while its first frame is held back (the page's report of it held), nothing is heard; once
+// it comes, sound and picture start together and stay together.
+TEST(InStep, AnOpeningIsHeardOnlyWithItsPicture) {
+  NEEDS_SOUND_SERVER();
+  TempDir dir;
+  Counter p(dir);
+  p.app.find("step")->ctl("Show").soundWaitsForPictureMs = 60000;
+  testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
+  p.press("step", "Start");
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::WebPlayer::reportsHeld() > 0; }, kWithinMs));
+  // Its picture is drawn in the page; its report has not reached the program: nothing heard yet,
+  // however long the program runs meanwhile.
+  for (int i = 0; i < 20; ++i) {
+    pumpFor(50);
+    ASSERT_FALSE(gui::movieViewSounds(p.view())) << "heard before its picture";
+  }
+  held.letGo();
+  ASSERT_TRUE(pumpUntil([&] { return gui::movieViewSounds(p.view()); }, kWithinMs));
+  expectInStep(p, "from its first frame");
 }
 
 // The sound server killed before the start, and back a second and a half later: the voice's stream

@@ -383,6 +383,9 @@ class MovieView : public ControlView {
   // its frame that soon: a movie loaded afresh (hundreds of milliseconds at best) is heard at once,
   // its picture following.
   int pictureWaitMs(const Start& s) const {
+    if (c_.soundWaitsForPictureMs > 0)
+      return s == startSeen_ ? std::max(0, c_.soundWaitsForPictureMs - int(startSeenAt_.elapsed()))
+                             : c_.soundWaitsForPictureMs;
     if (!page_.hasMovie(s.movie) && !movie::preparedReady(qs(s.movie), c_.loop, ownSound(s))) return 0;
     // A screen's intro, its page ready, is heard with its picture, which comes once the page has
     // taken the intro panel's place: a little longer than a cue's frame on a busy machine.
