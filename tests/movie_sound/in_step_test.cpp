@@ -134,29 +134,29 @@ int framesApart(int frame, double soundMs) {
   return apart;
 }
 
-// Looks at the picture and the sound while the sound goes on for `ms`: how far apart each look
-// found them, in frames.
-std::vector<int> look(Counter& p, double ms) {
+// Looks at the picture and the sound kLooks times, the sound gone on at least kLookEveryMs between
+// two looks (however long a busy machine takes to answer one): how far apart each look found them,
+// in frames. Empty when the sound stopped.
+constexpr int kLooks = 15;
+constexpr double kLookEveryMs = 100;
+std::vector<int> look(Counter& p) {
   std::vector<int> l;
-  const std::optional<double> from = p.soundAt();
-  if (!from) return l;
-  for (;;) {
+  while (l.size() < std::size_t(kLooks)) {
     const std::optional<double> before = p.soundAt();
     const int frame = p.frameDrawn();
     const std::optional<double> after = p.soundAt();
-    if (!before || !after || *after >= *from + ms) break;
+    if (!before || !after) return {};
     // The frame was taken between the two readings of the sound: apart only if it is far from both.
     const int a = framesApart(frame, *before), b = framesApart(frame, *after);
-    const int off = std::abs(a) < std::abs(b) ? a : b;
-    l.push_back(off);
-    pumpFor(30);
+    l.push_back(std::abs(a) < std::abs(b) ? a : b);
+    if (!p.soundOnFor(kLookEveryMs)) return {};
   }
   return l;
 }
 
 void expectInStep(Counter& p, const char* after) {
-  std::vector<int> l = look(p, 2000);
-  ASSERT_GE(l.size(), 10u) << after << ": too few looks";
+  std::vector<int> l = look(p);
+  ASSERT_EQ(l.size(), std::size_t(kLooks)) << after << ": the sound stopped";
   std::string seen;
   for (int off : l) seen += " " + std::to_string(off);
   std::nth_element(l.begin(), l.begin() + std::ptrdiff_t(l.size() / 2), l.end());
