@@ -532,7 +532,7 @@ std::optional<SoundInfo> readSoundInfo(Reader& r) {
 // The main timeline laid out: every sound it starts, where, and where it stops.
 class Timeline {
  public:
-  explicit Timeline(const Swf& swf) : swf_(swf) {}
+  Timeline(const Swf& swf, SoundWork& work) : swf_(swf), work_(work) {}
 
   MovieSound render();
 
@@ -547,7 +547,15 @@ class Timeline {
   void startSound(std::size_t frame, ByteView d);
   void startStream(ByteView d);
   bool decodeStream(Pcm& stream);
-  void mixVoices(std::size_t frames, std::vector<std::int16_t>& out) const;
+  void mixVoices(std::size_t frames, std::vector<std::int16_t>& out);
+  // eachTagData, each tag read counted.
+  template <class F>
+  bool eachTag(ByteView d, std::size_t at, F&& f) {
+    return eachTagData(d, at, [&](int code, ByteView data) {
+      ++work_.tagsRead;
+      return f(code, data);
+    });
+  }
 
   const Swf& swf_;
   Outcome o_;
@@ -568,6 +576,7 @@ class Timeline {
   std::optional<std::size_t> streamFrame_;
   std::size_t streamFirst_ = 0, streamLast_ = 0, streamBytes_ = 0;
   std::size_t decodedSamples_ = 0;
+  SoundWork& work_;  // what the rendering took, added up
 };
 
 // All sounds decoded together stay within a few tracks' worth of samples (a movie may define
@@ -614,6 +623,7 @@ void Timeline::startSound(std::size_t frame, ByteView d) {
   Instances& sound = instances_[id];
   if (info->syncStop) {
     // Instances of the sound still sounding at this frame stop here.
+    work_.voicesLooked += sound.live.size();
     for (std::size_t i : sound.live) {
       Voice& v = voices_[i];
       if (v.end() > at) v.frames = at - v.start;
@@ -663,7 +673,7 @@ bool Timeline::decodeStream(Pcm& stream) {
   const ByteView body(swf_.body);
   // Calls each(data) for every block heard, in order, until it returns false.
   auto eachBlock = [&](auto&& each) {
-    eachTagData(body, swf_.tags, [&](int code, ByteView d) {
+    eachTag(body, swf_.tags, [&](int code, ByteView d) {
       const std::size_t at = std::size_t(d.data() - body.data());
       if (code == kSoundStreamBlock && at >= streamFirst_ && !each(d)) return false;
       return at < streamLast_;
@@ -692,13 +702,14 @@ bool Timeline::decodeStream(Pcm& stream) {
 
 // Every voice mixed into `frames` of the track, a block at a time: the sums stay in a small
 // buffer, then are clipped into the track.
-void Timeline::mixVoices(std::size_t frames, std::vector<std::int16_t>& out) const {
+void Timeline::mixVoices(std::size_t frames, std::vector<std::int16_t>& out) {
   out.resize(2 * frames);
   constexpr std::size_t kBlock = 4096;
   std::vector<std::int32_t> mix(2 * std::min(kBlock, frames));
   for (std::size_t from = 0; from < frames; from += kBlock) {
     const std::size_t to = std::min(frames, from + kBlock);
     std::fill(mix.begin(), mix.end(), 0);
+    work_.voicesLooked += voices_.size();
     for (const Voice& v : voices_)
       if (v.start < to && v.end() > from) mixVoice(v, from, to, mix.data());
     for (std::size_t i = 0; i < 2 * (to - from); ++i)
@@ -718,9 +729,9 @@ MovieSound Timeline::render() {
 
   // A movie without sound tags makes no sound, whatever its scripts do.
   bool anySound = false;
-  eachTagData(body, swf_.tags, [&](int code, ByteView d) {
+  eachTag(body, swf_.tags, [&](int code, ByteView d) {
     if (code == kDefineSprite && d.size() >= 4)
-      eachTagData(d, 4, [&](int c, ByteView) { return !(anySound = anySound || isSoundTag(c)); });
+      eachTag(d, 4, [&](int c, ByteView) { return !(anySound = anySound || isSoundTag(c)); });
     anySound = anySound || isSoundTag(code);
     return !anySound;
   });
@@ -735,10 +746,10 @@ MovieSound Timeline::render() {
   std::optional<std::size_t> stopFrame;  // the frame the timeline stops on
   bool stopping = false;
   std::string script;
-  const bool whole = eachTagData(body, swf_.tags, [&](int code, ByteView d) {
+  const bool whole = eachTag(body, swf_.tags, [&](int code, ByteView d) {
     if (script.empty()) script = scriptIn(code, d, false);
     if (code == kDefineSprite && d.size() >= 4) {
-      eachTagData(d, 4, [&](int c, ByteView inner) {
+      eachTag(d, 4, [&](int c, ByteView inner) {
         if (script.empty()) script = scriptIn(c, inner, true);
         return script.empty();
       });
@@ -839,9 +850,10 @@ MovieSound Timeline::render() {
 
 }  // namespace
 
-MovieSound movieSound(const Swf& swf) {
+MovieSound movieSound(const Swf& swf, SoundWork* work) {
+  SoundWork uncounted;
   try {
-    return Timeline(swf).render();
+    return Timeline(swf, work ? *work : uncounted).render();
   } catch (const std::exception& e) {
     // Memory running out for a huge sound: the player keeps it.
     MovieSound s;

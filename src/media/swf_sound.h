@@ -44,7 +44,17 @@ struct MovieSound {
   std::string why;                          // with Player: what the track cannot hold (for the log)
 };
 
-// The movie's sound. Never throws; damaged sound data makes the movie's sound the player's.
-MovieSound movieSound(const Swf& swf);
+// What rendering a movie's sound went through, counted: the tags read (each pass over the tags
+// counts them again) and the voices looked at (by the starts that stop or skip a sound's voices,
+// and by each block of the mix). Both grow with what the movie holds, never with its tags times
+// its sounds.
+struct SoundWork {
+  std::size_t tagsRead = 0;
+  std::size_t voicesLooked = 0;
+};
+
+// The movie's sound. Never throws; damaged sound data makes the movie's sound the player's. With
+// `work`, what it took is added to it.
+MovieSound movieSound(const Swf& swf, SoundWork* work = nullptr);
 
 }  // namespace media

@@ -306,3 +306,40 @@ TEST(RealBoxes, AnOpenBoxStaysInFrontOfWindowsThatComeAfterIt) {
   gui::Boxes::get().dismissAll();
   EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
 }
+
+// Boxes asked for together, and one asked for while another is open, show one at a time in the
+// order asked, each once the one before is answered with Return; what waits for the answers runs
+// after the last. Every event posted meanwhile is run before each count.
+TEST(RealBoxes, BoxesShowOneAtATimeInTheOrderAsked) {
+  guitest::qapp();
+  rt::Services services;
+  gui::useRealBoxes(services);
+  rt::App app(std::move(services), "/nonexistent-program-dir");
+  const auto boxesInSight = [] {
+    QCoreApplication::sendPostedEvents();
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.push_back(box);
+    return boxes;
+  };
+  bool answered = false;
+  app.dispatch([&] {
+    app.messageBox("一", "第一个提示", rt::MessageIcon::Warning);
+    app.messageBox("二", "第二个提示", rt::MessageIcon::Information);
+  });
+  app.afterBoxes([&answered] { answered = true; });
+  std::vector<std::string> seen;
+  for (int turn = 0; turn < 3; ++turn) {
+    const std::vector<QMessageBox*> boxes = boxesInSight();
+    ASSERT_EQ(boxes.size(), 1u) << "after " << seen.size() << " answered";
+    EXPECT_FALSE(answered) << "run before a box was answered";
+    seen.push_back(boxes.front()->windowTitle().toStdString());
+    // A third, asked for while the first is in sight.
+    if (turn == 0) app.dispatch([&] { app.messageBox("三", "第三个提示", rt::MessageIcon::Critical); });
+    ASSERT_EQ(boxesInSight().size(), 1u) << "a box asked for while " << seen.back() << " is open shows beside it";
+    QTest::keyClick(boxes.front(), Qt::Key_Return);
+  }
+  EXPECT_TRUE(boxesInSight().empty());
+  EXPECT_EQ(seen, (std::vector<std::string>{"一", "二", "三"}));
+  EXPECT_TRUE(answered);
+}

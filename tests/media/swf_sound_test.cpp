@@ -4,7 +4,6 @@
 #include "media/swf_sound.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <cmath>
 #include <fstream>
@@ -507,32 +506,28 @@ TEST(MovieSound, DistrustsCountsAndLengthsInDamagedOrHostileMovies) {
 }
 
 // The sound of a movie read whole, with what rendering it asked of operator new (beyond `limit`
-// the request is refused and the sound is the player's) and the processor time it took on this
-// thread (not the time it waited for a busy machine).
+// the request is refused and the sound is the player's), the work it counted, and the movie's
+// tags (its main timeline's).
 struct Costed {
   media::MovieSound sound;
   std::size_t allocated = 0;
   bool overBudget = false;
-  double cpuSeconds = 0;
+  media::SoundWork work;
+  std::size_t tags = 0;
 };
 Costed costOf(const std::string& file, std::size_t limit) {
   const media::SwfRead r = media::readSwf({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
   EXPECT_TRUE(r) << r.problem;
   if (!r) return {};
-  auto cpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-  };
   Costed c;
-  const double from = cpu();
-  {
-    AllocationBudget budget(limit);
-    c.sound = media::movieSound(*r.swf);
-    c.allocated = budget.total();
-    c.overBudget = budget.exceeded();
-  }
-  c.cpuSeconds = cpu() - from;
+  media::eachTagIn(media::ByteView(r.swf->body), r.swf->tags, [&c](int, std::size_t, std::size_t, std::size_t) {
+    ++c.tags;
+    return true;
+  });
+  AllocationBudget budget(limit);
+  c.sound = media::movieSound(*r.swf, &c.work);
+  c.allocated = budget.total();
+  c.overBudget = budget.exceeded();
   return c;
 }
 
@@ -587,7 +582,9 @@ TEST(MovieSound, CostsWhatItsSoundCostsWhateverItsTagsCount) {
     SCOPED_TRACE(c.what);
     const Costed s = costOf(c.file, std::size_t(4) << 20);
     EXPECT_FALSE(s.overBudget) << s.allocated;
-    EXPECT_LT(s.cpuSeconds, 2.0);
+    // The tags read a few times over at most, and each sound's voices looked at by a few starts.
+    EXPECT_LE(s.work.tagsRead, 3 * s.tags);
+    EXPECT_LE(s.work.voicesLooked, 3 * std::size_t(4096));
     EXPECT_EQ(s.sound.kind, c.kind) << s.sound.why;
     EXPECT_NE(s.sound.why.find(c.why), std::string::npos) << s.sound.why;
     EXPECT_EQ(bool(s.sound.track), c.kind == SoundKind::Track);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/movie/page_pool.h"
 #include "gui/movie/player.h"
 #include "gui/movie/web_player.h"
 #include "round_with_movies.h"
@@ -183,25 +184,33 @@ TEST(MoviePlace, TheQuestionBackdropsPlaceShowsItsComingMovieAsTheIntroEnds) {
 
 // Back on a risk screen left for another stake (a screen hidden, then shown again), the place of
 // its background shows the movie's stage colour until the page has painted again since the return
-// (its report held here), never what the view showed as the screen left nor the black of a view
-// whose picture the engine dropped meanwhile; then the movie.
+// (the background page's report of it held here), never what the view showed as the screen left
+// nor the black of a view whose picture the engine dropped meanwhile; then the movie.
 TEST(MoviePlace, AReturnToAHiddenScreenShowsTheStageUntilThePageHasPaintedAgain) {
   using gui::movie::WebPlayer;
   RoundWithMovies r("fexian1", 8000);
   const std::optional<QColor> colour = r.colourOfMovie(r.app.find("fexian1")->ctl("bbb").movie());
   ASSERT_TRUE(colour);
   ASSERT_TRUE(pumpUntil([&] { return r.look("bbb", *colour).drawn > 0; }, 60000)) << "the background never showed";
+  // The background's page: the one lent to its view.
+  QWidget* place = r.g.widget("fexian1", "bbb");
+  const WebPlayer* background = nullptr;
+  for (const WebPlayer* p : gui::movie::PagePool::get().lent())
+    if (place->isAncestorOf(p->widget())) background = p;
+  ASSERT_TRUE(background) << "no page in the background's view";
   ASSERT_TRUE(r.chooseMenu("fexian1", QStringLiteral("选择分数"), QStringLiteral("三十分风险题")));
   ASSERT_TRUE(r.app.isShown("fexian3"));
   ASSERT_FALSE(r.app.isShown("fexian1"));
-  pumpFor(2000);  // the thirty-point screen in front, its movies started
+  // The screen left goes out of sight with its window, in an event of its own.
+  ASSERT_TRUE(pumpUntil([&] { return !place->isVisible(); }, 60000)) << "the background's window was not hidden";
   testsupport::HeldReports redrawn = testsupport::HeldReports::named("redrawn");
   ASSERT_TRUE(r.chooseMenu("fexian3", QStringLiteral("选择分数"), QStringLiteral("十分风险题")));
   ASSERT_TRUE(r.app.isShown("fexian1"));
-  ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() > 0; }, 60000)) << "no page painted again";
+  ASSERT_TRUE(pumpUntil([&] { return WebPlayer::reportsHeld(background) > 0; }, 60000))
+      << "the background's page did not paint again";
   const RoundWithMovies::Seen held = r.look("bbb", *colour);
   ASSERT_GT(held.open, 0) << "the background's place is not in sight";
-  EXPECT_EQ(held.drawn, 0) << "the view's picture from before shows";
+  EXPECT_EQ(held.drawn, 0) << "the view's picture shows before the page's report of it";
   EXPECT_EQ(held.coloured, held.open) << "points of the place show neither the stage nor the movie";
   redrawn.letGo();
   EXPECT_TRUE(pumpUntil([&] { return r.look("bbb", *colour).drawn > 0; }, 60000)) << "the background never came back";

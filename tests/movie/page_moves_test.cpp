@@ -326,6 +326,12 @@ TEST(PageMoves, AMovieLoadedIntoAPageStillArrivingPlaysOnceThePageIsWhole) {
   if (gui::movie::playerDir().isEmpty()) GTEST_SKIP() << "the Flash player's files are missing";
   ASSERT_TRUE(pumpUntil([&] { return pages.settled(); }, kWithinMs)) << pages.unsettled();
   testsupport::HeldPageBodies bodies;
+  // Every report reaches the player as the page says it; a ready one is noted.
+  bool saidReady = false;
+  testsupport::HeldReports ready([&saidReady](const QString& what) {
+    saidReady = saidReady || what == QLatin1String("ready");
+    return false;
+  });
   auto p = std::make_unique<WebPlayer>();
   p->widget()->setParent(&pages.window);
   p->widget()->setGeometry(0, 0, 320, 240);
@@ -335,8 +341,10 @@ TEST(PageMoves, AMovieLoadedIntoAPageStillArrivingPlaysOnceThePageIsWhole) {
       [&] { return evaluate(p.get(), QStringLiteral("typeof window.quizhost")).toString() == QLatin1String("object"); },
       kWithinMs))
       << "the page's head never ran";
-  // Whatever the page was sent on hearing from its head has run by now (calls run in order).
+  // Whatever the page said in its head has reached the player by now, and whatever it was sent on
+  // hearing it has run (the page's reports and answers come in order).
   evaluate(p.get(), QStringLiteral("0"));
+  ASSERT_FALSE(saidReady) << "the page said it was ready before its body was there";
   bodies.letGo();
   EXPECT_TRUE(pumpUntil([&] { return p->drawn(); }, kWithinMs)) << p->describe().toStdString();
 }

@@ -2,8 +2,8 @@
 // check, the URL handler's sandbox and the changes made to a movie before it is served. These need
 // no engine started, so they run beside the rest of the suite, apart from the movie tests that do.
 #include <gtest/gtest.h>
-#include <time.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFuture>
@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <latch>
 #include <optional>
@@ -150,7 +148,8 @@ TEST(MovieFiles, MoviesAreReadForTheirLastFrameAndHowLongTheySound) {
 
 // The wait for movies to draw, here for a movie file's check held behind other work on the thread
 // pool, sleeps in the event loop: the main thread (the engine's browser thread in the program)
-// takes next to no processor time while it waits, and the wait ends when the check is done.
+// wakes only for what it waits for, however long that takes, and the wait ends when the check is
+// done. Its wakings are counted: a wait that spins wakes thousands of times while the pool is held.
 TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
   static int argc = 1;
   static char name[] = "test_movie_files";
@@ -173,25 +172,17 @@ TEST(MovieFiles, TheWaitForMoviesToDrawSleepsInTheEventLoop) {
   gui::MovieFileChecker check;
   check.start(QString::fromStdString(dir.file("held.swf")), false, [&](const gui::MovieFileCheck&) { checked = true; });
   EXPECT_EQ(gui::movieFilesBeingChecked(), 1);  // (on, so that the pool is let go at the end)
-  auto threadCpu = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-  };
-  const auto cpu0 = threadCpu();
-  const auto wall0 = std::chrono::steady_clock::now();
-  constexpr int kHeldMs = 600;
-  QTimer::singleShot(kHeldMs, Qt::PreciseTimer, release);
+  int wakings = 0;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  const QMetaObject::Connection counting =
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakings; });
+  QTimer::singleShot(600, release);
   EXPECT_TRUE(gui::waitForMovieFrames(60000));
-  const auto cpu = threadCpu() - cpu0;
-  const auto wall = std::chrono::steady_clock::now() - wall0;
+  QObject::disconnect(counting);
   EXPECT_TRUE(checked);
   EXPECT_EQ(gui::movieFilesBeingChecked(), 0);
-  EXPECT_GE(wall, std::chrono::milliseconds(kHeldMs));
-  // Spinning, the wait took about all of its wall time on the processor.
-  EXPECT_LT(cpu, wall / 10) << "processor " << std::chrono::duration_cast<std::chrono::milliseconds>(cpu).count()
-                            << " ms of " << std::chrono::duration_cast<std::chrono::milliseconds>(wall).count()
-                            << " ms waited";
+  // Woken by the timer that lets the pool go and by the check's end, each a few times over.
+  EXPECT_LE(wakings, 20) << "the wait woke " << wakings << " times";
   release();
   holder.waitForFinished();
   pool->setMaxThreadCount(threads);

@@ -23,6 +23,7 @@
 #include "../gui/show.h"
 #include "gui/look.h"
 #include "gui/movie/next_pages.h"
+#include "gui/movie/page_pool.h"
 #include "gui/movie/player.h"
 #include "gui/movie/view.h"
 #include "gui/movie/voice.h"
@@ -574,7 +575,26 @@ TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
   constexpr double kSeconds = 10;
   TempDir::writeBytes(intro, swf::tone(kGreen, 800, kSeconds));
   p.screen("intro", kLongIntroScreen, [intro](rt::Screen& s) { s.ctl("Intro").setMovie(intro); });
+  // Started again until the movie's first frame is in its view, as the program counts the time
+  // its movie has played from: the movie has played at most as long as this says.
+  const std::size_t loadsBefore = gui::movie::WebPlayer::loadsInAll();
+  const auto framed = [loadsBefore] {
+    if (gui::movie::WebPlayer::loadsInAll() == loadsBefore) return false;
+    for (const gui::movie::WebPlayer* page : gui::movie::PagePool::get().lent())
+      if (page->waiting()) return false;
+    return true;
+  };
+  QElapsedTimer sinceFramed;
+  sinceFramed.start();
   p.show("intro");
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        if (framed()) return true;
+        sinceFramed.restart();
+        return false;
+      },
+      kWithinMs))
+      << "the movie's first frame never came";
   ASSERT_TRUE(gui::waitForMovieFrames(kWithinMs));
   // Started once the test knows of the first frame, which came a little before: the movie has
   // played at least as long as this says, whenever it is read.
@@ -582,21 +602,23 @@ TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
   sinceFirstFrame.start();
   // The server comes while the movie plays, a good part of it over.
   pumpFor(3000);
-  const double playedBeforeTheServer = double(sinceFirstFrame.elapsed()) / 1000;
   NullSink& sink = *SoundServer::sink();
+  const double playedAtLeast = double(sinceFirstFrame.elapsed()) / 1000;
   ASSERT_TRUE(sink.start());
   const std::unique_ptr<Recorder> rec = listen();
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
   ASSERT_TRUE(pumpUntil([&] { return rec->firstHeardAfter(0) >= 0; }, kWithinMs)) << "the movie was never heard";
+  const double playedAtMost = double(sinceFramed.elapsed()) / 1000;
   ASSERT_TRUE(pumpUntil([&] { return !rec->heard().empty(); }, kWithinMs)) << "the movie's sound never ended";
-  const double endSeen = double(sinceFirstFrame.elapsed()) / 1000;
-  // From where the movie was: no longer than what was left of it when the server came, counted in
-  // the sink's own time (from its start it would last the whole movie).
-  EXPECT_LE(rec->heard().front(), kSeconds - playedBeforeTheServer + 0.2)
+  // What is heard is the rest of the movie, counted in the sink's own samples: from where the
+  // movie was when the server came (from its start it would last the whole movie), to the movie's
+  // end (cut short, it ends before the movie does). By then the movie had played no less than the
+  // first bound and, when its sound was first heard, no more than the second, however busy the
+  // machine.
+  const double heard = rec->heard().front();
+  EXPECT_LE(heard, kSeconds - playedAtLeast + 0.2)
       << "heard from its start, not from where the movie was when the server came";
-  // With the movie: its end is seen no sooner than the movie's own end, give or take the time the
-  // first frame took to reach the test (seen late, it is only later).
-  EXPECT_GE(endSeen, kSeconds - 1.0) << "its sound ended before the movie";
+  EXPECT_GE(heard, kSeconds - playedAtMost - 0.2) << "its sound ended before the movie";
 }
 
 }  // namespace

@@ -3,18 +3,25 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "data/paths.h"
 #include "support/child_environment.h"
 #include "support/wait.h"
 
@@ -25,7 +32,8 @@ class RealProgram {
   // `job`: in a process group of its own, as a shell starts a job, so that a signal to the group
   // reaches the web engine's processes with it, as a terminal's Ctrl+C does. `ignored`: a signal
   // the program starts with ignored, as `nohup` starts it with SIGHUP (0: none).
-  RealProgram(const std::string& dir, const std::string& log, bool job = false, int ignored = 0) : job_(job) {
+  RealProgram(const std::string& dir, const std::string& log, bool job = false, int ignored = 0)
+      : dir_(dir), job_(job) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -107,6 +115,29 @@ class RealProgram {
     return false;
   }
   pid_t pid() const { return pid_; }
+  // Knocks at the program's door as a second start on its folder does, and waits for the answer:
+  // true when it answered, which it does from its event loop (the start's box open or not); false
+  // when the door is gone or closes unanswered (the program ends). Once the program holds the folder.
+  bool answersKnock() const {
+    struct stat folder {};
+    if (::stat(data::programPath(dir_, data::kContentFolder).c_str(), &folder) != 0) return false;
+    const std::string door = "quizhost-" + std::to_string(static_cast<unsigned long long>(folder.st_dev)) + "-" +
+                             std::to_string(static_cast<unsigned long long>(folder.st_ino));
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::memcpy(at.sun_path + 1, door.data(), door.size());  // in the abstract namespace
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string answer;
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&at),
+                  socklen_t(offsetof(sockaddr_un, sun_path) + 1 + door.size())) == 0 &&
+        ::write(s, "raise\n", 6) == 6) {
+      pollfd in{s, POLLIN, 0};
+      char c = 0;
+      while (answer.size() < 7 && ::poll(&in, 1, 60000) == 1 && ::read(s, &c, 1) == 1) answer += c;
+    }
+    ::close(s);
+    return answer == "raised\n";
+  }
 
  private:
   // A signal mask of the program's status ("SigCgt:": the signals it catches).
@@ -117,6 +148,7 @@ class RealProgram {
     return 0;
   }
 
+  std::string dir_;
   bool job_;
   pid_t pid_ = 0;
 };

@@ -25,6 +25,9 @@ using testsupport::Db;
 using testsupport::Harness;
 using testsupport::WriteLock;
 
+// More knocks answered after the signal than the program's end can take.
+constexpr int kKnocksAfterTheEnd = 20;
+
 TEST(SessionEnd, EachEndingSignalEndsTheProgramWithinSecondsWhateverWaits) {
   // A terminal signals the whole job (the web engine's processes too); `kill` and a session's end
   // signal the program alone.
@@ -51,16 +54,25 @@ TEST(SessionEnd, EachEndingSignalEndsTheProgramWithinSecondsWhateverWaits) {
     RealProgram program(h.dir(), log, true);
     ASSERT_GT(program.pid(), 0);
     // Once the program takes its signals itself (all at once; before that, a signal's default
-    // would end it at once), the session ends.
+    // would end it at once) and its event loop runs (the start's box open when a score waits), the
+    // session ends.
     ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.catchesTerm(); })) << readAll(log);
-    // It ends by itself, whatever waits; how long that takes on a busy machine (seconds, the web
-    // engine's end) is printed, not judged: a box waiting for a click would never end it.
-    std::chrono::milliseconds took{};
-    EXPECT_EQ(program.signalAndWait(c.sig, c.toGroup, std::chrono::seconds(60), took), 0) << readAll(log);
+    ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.answersKnock(); })) << readAll(log);
+    // Its event loop ends within a pass or two of taking the signal, whatever waits: the knocks it
+    // answers after the signal are counted (a box waiting for a click answers every one).
+    program.send(c.sig, c.toGroup);
+    const auto sent = std::chrono::steady_clock::now();
+    int answered = 0;
+    while (answered < kKnocksAfterTheEnd && program.answersKnock()) ++answered;
+    ASSERT_LT(answered, kKnocksAfterTheEnd) << "the program went on after the signal\n" << readAll(log);
+    // It ends by itself; how long that takes on a busy machine (seconds, the web engine's end) is
+    // printed, not judged.
+    EXPECT_EQ(program.ended(std::chrono::seconds(60)), 0) << readAll(log);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     RecordProperty(std::string("ms") + c.name + (c.waiting ? "Waiting" : "NothingWaiting"),
                    static_cast<int>(took.count()));
-    std::printf("%s to exit, %s: %lld ms\n", c.name, c.waiting ? "a score waiting" : "nothing waiting",
-                static_cast<long long>(took.count()));
+    std::printf("%s to exit, %s: %lld ms, %d knocks answered after it\n", c.name,
+                c.waiting ? "a score waiting" : "nothing waiting", static_cast<long long>(took.count()), answered);
     if (!c.waiting) {
       EXPECT_FALSE(std::filesystem::exists(journal));
       continue;

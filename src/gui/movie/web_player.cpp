@@ -477,7 +477,10 @@ void WebPlayer::enter(State to) {
 
 std::function<bool(const QString&)> WebPlayer::holdReports;
 
-std::size_t WebPlayer::reportsHeld() { return held.size(); }
+std::size_t WebPlayer::reportsHeld(const WebPlayer* from) {
+  if (!from) return held.size();
+  return std::size_t(std::count_if(held.begin(), held.end(), [from](const HeldReport& r) { return r.player == from; }));
+}
 
 void WebPlayer::releaseReports() {
   std::vector<HeldReport> reports;

@@ -144,7 +144,8 @@ class WebPlayer final : public MoviePlayer {
   // holdReports says so of a report ("ready", "warm", "armed", "drawn", "failed"), it waits, in
   // order, until releaseReports hands the reports held on (those of pages gone are dropped).
   static std::function<bool(const QString& what)> holdReports;
-  static std::size_t reportsHeld();
+  // The reports held by now: all of them, or those of one page.
+  static std::size_t reportsHeld(const WebPlayer* from = nullptr);
   static void releaseReports();
 
   // Taken back: the movie goes, and reports about it are stale.
