@@ -83,8 +83,10 @@ std::string whereGone(const std::string& dbPath) {
   fs::path gone = file;
   for (fs::path up = file.parent_path(); up.has_relative_path() && !fs::exists(up, ec); up = up.parent_path())
     gone = up;
-  if (gone == file) return "数据库文件已被移走或删除：" + dbPath;
-  return "文件夹已被移走、改名或删除：" + gone.string();
+  // By the folders' names, which the operator knows (the content folder's is Chinese): a whole path
+  // would fill the line with letters the hall need not read.
+  if (gone == file) return "数据库文件已被移走或删除：“" + file.parent_path().filename().string() + "”文件夹中已没有它";
+  return "文件夹已被移走、改名或删除：“" + gone.filename().string() + "”";
 }
 
 std::string failureText(const rt::DataSource& source) {

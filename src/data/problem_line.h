@@ -27,9 +27,10 @@ std::string whatFails(const rt::DataSource& source);
 // it could not store waits among the unsaved changes for the file now at the path.
 bool fileLeftItsPath(rt::StoreFault fault);
 
-// Where a database is gone from, as the operator reads it: the highest folder above the file that is
-// no longer there ("文件夹已被移走、改名或删除：/show/动画录像图片存放处"), else the file itself
-// ("数据库文件已被移走或删除：/show/动画录像图片存放处/题库/cj.mdb"). Empty while the file is there.
+// Where a database is gone from, as the operator reads it, by folder names: the highest folder
+// above the file that is no longer there ("文件夹已被移走、改名或删除：“动画录像图片存放处”"), else
+// the folder the file is missing from ("数据库文件已被移走或删除：“题库”文件夹中已没有它"). Empty
+// while the file is there.
 std::string whereGone(const std::string& dbPath);
 
 // A source's failure in a few words: where the database is gone from (whereGone) when it is gone,

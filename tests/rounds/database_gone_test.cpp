@@ -49,19 +49,19 @@ TEST(DatabaseGone, TheNextRoundAndTheBoardShowTheKnownScoresAndSayWhereItWent) {
     ASSERT_TRUE(h.click("bida1", "jjf1"));  // group 1 judged right: 111 stored
     ASSERT_EQ(h.field(Db::Contest, "01", data::scoreField(1)), "111");
     const std::string content = h.contentPath(data::kContentFolder);
-    std::string gone;
+    std::string gone;  // where the lines say it went
     switch (way) {
       case FileRemoved:
         fs::remove(h.dbPath(Db::Contest));
-        gone = "数据库文件已被移走或删除：" + h.dbPath(Db::Contest);
+        gone = "数据库文件已被移走或删除：“题库”文件夹中已没有它";
         break;
       case FolderRenamed:
         fs::rename(content, content + "-旧");
-        gone = "文件夹已被移走、改名或删除：" + content;
+        gone = "文件夹已被移走、改名或删除：“动画录像图片存放处”";
         break;
       case FolderRemoved:
         fs::remove_all(content);
-        gone = "文件夹已被移走、改名或删除：" + content;
+        gone = "文件夹已被移走、改名或删除：“动画录像图片存放处”";
         break;
     }
     ASSERT_TRUE(h.click("bida1", "La3"));
