@@ -28,6 +28,19 @@ std::vector<std::string> waitingWithReason(const rt::App& app, const std::vector
   return lines;
 }
 
+// What the contest database holds as the show starts: a screen that cannot read a record of it
+// later (the file moved away, its folder renamed) shows it, not empty boxes (rt::KnownRecords).
+void rememberContestDb(rt::App& app) {
+  const std::string db = app.path(data::kContestDb);
+  for (const data::TableDefaults& t : data::contestTables()) {
+    rt::StoreError err;
+    std::unique_ptr<rt::TableStore> store = app.services().stores->open(db, t.table, err);
+    rt::Record record;
+    if (store && store->refresh(err) && store->rowCount() > 0 && store->read(0, record, err))
+      app.knownRecords().read(db, t.table, 0, store->rowCount(), record);
+  }
+}
+
 }  // namespace
 
 Program::Program(const std::string& programDir, rt::Services services, bool bootstrap) {
@@ -38,6 +51,7 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     withoutWal_ = std::move(report.withoutWal);
     cannotStore_ = std::move(report.cannotStore);
     diskFull_ = std::move(report.diskFull);
+    unreadable_ = std::move(report.unreadable);
   }
   stores_ = std::make_unique<platform::SqliteStoreFactory>();
   services.stores = stores_.get();
@@ -113,12 +127,13 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
   // operator's exit, then left out of the journals.
   app_->services().endingNotes = [journal = journal_, app = app_.get()] {
     std::string text;
+    const std::string title = data::changedFileTitle(journal->notes());
     for (const std::string& note : journal->notes()) text += note + "\n";
     if (!text.empty()) {
       journal->forgetNotes();
       journal->keep(app->unstored());
     }
-    return text;
+    return std::pair{title, text};
   };
   // What a store found about a database's files as it opened (a log a killed run left for another
   // file set aside, a database switched to a rollback journal): told at once.
@@ -152,6 +167,14 @@ bool Program::start() {
             "\n数据库无法写入，成绩无法存入数据库。比赛仍可进行，但判分后的成绩不会保存（各画面的提示行会说明）。"
             "\n请删除或移走这个磁盘上不需要的文件，腾出空间，然后重新启动程序。",
         rt::MessageIcon::Warning);
+  rememberContestDb(app);
+  // A database the running user may not read: nothing of it is shown, nothing stored.
+  for (const auto& [path, why] : unreadable_)
+    app.messageBox("数据库无法读取",
+                   "数据库文件无法读取：\n" + path + "\n原因：" + why +
+                       "\n这个数据库中的比赛设置、成绩或题目都无法读出，也无法存入。请退出程序，让运行程序的用户"
+                       "可以读写这个文件（例如恢复它的读写权限），然后重新启动程序。",
+                   rt::MessageIcon::Warning);
   // What the last run could not store joins this run's unsaved changes: stored now if the
   // databases allow, else retried once a second, shown by every screen on its record, and given
   // up for a field a screen stores since (the newer value wins).
@@ -189,7 +212,7 @@ bool Program::start() {
     notes += "上次运行时" + note + "\n";
     problems_.push_back(note);
   }
-  if (!notes.empty()) app.messageBox("数据库文件已被替换", notes, rt::MessageIcon::Warning);
+  if (!notes.empty()) app.messageBox(data::changedFileTitle(kept.notes), notes, rt::MessageIcon::Warning);
 
   std::string first;
   for (const char* name : {"zzz", "zhujm"})

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/schema.h"
 #include "runtime/app.h"
 
 namespace platform {
@@ -45,7 +46,8 @@ class Program {
   std::vector<std::string> withoutWal_;   // the databases it made or switched to a rollback journal
   std::vector<std::string> cannotStore_;  // the databases where no rollback journal can be made
   std::vector<std::string> diskFull_;     // the databases that found no room on the disk
-  std::vector<std::string> told_;         // what the folder's set-up did that the operator must read
+  std::vector<data::BootstrapReport::Unreadable> unreadable_;  // the databases that cannot be read
+  std::vector<std::string> told_;  // what the folder's set-up did that the operator must read
   std::unique_ptr<platform::SqliteStoreFactory> stores_;
   std::shared_ptr<platform::UnsavedJournal> journal_;
   std::unique_ptr<rt::App> app_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 #include "data/paths.h"
@@ -61,8 +62,44 @@ bool fileLeftItsPath(rt::StoreFault fault) {
   return fault == F::MovedAway || fault == F::Replaced || fault == F::Rewritten || fault == F::SideFiles;
 }
 
+std::string changedFileTitle(const std::vector<std::string>& notes) {
+  using F = rt::StoreFault;
+  std::string title;
+  for (const std::string& note : notes) {
+    std::string said;
+    for (F fault : {F::MovedAway, F::Replaced, F::Rewritten, F::SideFiles})
+      if (note.starts_with(storeReason(fault))) said = storeReason(fault);
+    if (said.empty() || (!title.empty() && said != title)) return "数据库文件已被移走或替换";
+    title = said;
+  }
+  return title.empty() ? "数据库文件已被移走或替换" : title;
+}
+
+std::string whereGone(const std::string& dbPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(dbPath);
+  if (dbPath.empty() || fs::exists(fs::symlink_status(file, ec))) return {};
+  fs::path gone = file;
+  for (fs::path up = file.parent_path(); up.has_relative_path() && !fs::exists(up, ec); up = up.parent_path())
+    gone = up;
+  // By the folders' names, which the operator knows (the content folder's is Chinese): a whole path
+  // would fill the line with letters the hall need not read.
+  if (gone == file) return "数据库文件已被移走或删除：“" + file.parent_path().filename().string() + "”文件夹中已没有它";
+  return "文件夹已被移走、改名或删除：“" + gone.filename().string() + "”";
+}
+
+std::string failureText(const rt::DataSource& source) {
+  using F = rt::StoreFault;
+  const F fault = source.lastFault();
+  if (fault == F::MovedAway || fault == F::Missing)
+    if (std::string where = whereGone(source.databaseName); !where.empty()) return where;
+  return storeReason(fault);
+}
+
 std::string contestDbFailure(const rt::DataSource& source) {
-  return (source.recordRead() ? "比赛数据库不能写入：" : "比赛数据库无法读取：") + storeReason(source.lastFault());
+  return (source.recordRead() ? "比赛数据库不能写入：" : "比赛数据库无法读取：") + failureText(source) +
+         (source.remembered() ? "；显示的是程序记得的数值" : "");
 }
 
 std::string contestDbProblem(const std::vector<std::unique_ptr<rt::DataSource>>& sources) {

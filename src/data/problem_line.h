@@ -27,6 +27,21 @@ std::string whatFails(const rt::DataSource& source);
 // it could not store waits among the unsaved changes for the file now at the path.
 bool fileLeftItsPath(rt::StoreFault fault);
 
+// Where a database is gone from, as the operator reads it, by folder names: the highest folder
+// above the file that is no longer there ("文件夹已被移走、改名或删除：“动画录像图片存放处”"), else
+// the folder the file is missing from ("数据库文件已被移走或删除：“题库”文件夹中已没有它"). Empty
+// while the file is there.
+std::string whereGone(const std::string& dbPath);
+
+// A source's failure in a few words: where the database is gone from (whereGone) when it is gone,
+// else its short reason (storeReason).
+std::string failureText(const rt::DataSource& source);
+
+// The title of a box telling what happened to database files during a show, by the notes kept of
+// it (each begins with the failure's message, which begins with its storeReason): that reason when
+// every note tells the same, else "数据库文件已被移走或替换".
+std::string changedFileTitle(const std::vector<std::string>& notes);
+
 // A failed source of the contest database as a board says it: "比赛数据库无法读取：……", or
 // "比赛数据库不能写入：……" where it read its record and only storing fails.
 std::string contestDbFailure(const rt::DataSource& source);

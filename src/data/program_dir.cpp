@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/paths.h"
+#include "platform/system_reason.h"
 
 namespace fs = std::filesystem;
 
@@ -21,11 +22,11 @@ bool writableFolder(const std::string& dir, std::string* why) {
     if (why) *why = what;
     return false;
   };
-  if (dir.empty()) return fail("no folder");
+  if (dir.empty()) return fail("没有给出文件夹");
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) return fail(ec ? ec.message() : "not a folder");
+    if (!fs::is_directory(dir, ec)) return fail(ec ? platform::systemReason(ec.value()) : "不是文件夹");
   }
   // A file created and removed again: file modes, read-only mounts and full quotas all show here
   // (the modes alone would not: root writes anywhere).
@@ -33,7 +34,7 @@ bool writableFolder(const std::string& dir, std::string* why) {
   std::vector<char> name(probe.begin(), probe.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
-  if (fd < 0) return fail(std::strerror(errno));
+  if (fd < 0) return fail(platform::systemReason(errno));
   close(fd);
   unlink(name.data());
   return true;

@@ -1,5 +1,6 @@
 #include "data/schema.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "platform/atomic_file.h"
 #include "platform/path_guard.h"
 #include "platform/sqlite_store.h"
+#include "platform/system_reason.h"
 #include "platform/textfile.h"
 
 namespace data {
@@ -304,6 +307,15 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
 // Completes an existing database: missing tables with their rows, missing columns, and the rows
 // of an empty table. A file that is not a usable SQLite database is left untouched.
 void completeDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
+  // A file the running user may not read is no database to the program, for the system's reason.
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
+    const int err = errno;
+    r.problems.push_back(path + ": cannot read the file (" + std::strerror(err) + "); left as it is");
+    r.unreadable.push_back({path, platform::systemReason(err)});
+    return;
+  } else {
+    ::close(fd);
+  }
   // Only files that carry the SQLite header are opened for writing: an empty file or a file of
   // another engine (an Access .mdb copied over) is never turned into a database.
   if (!startsWithSqliteHeader(path)) {

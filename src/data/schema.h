@@ -38,6 +38,12 @@ struct BootstrapReport {
   // Databases that could not be made, completed or opened for want of room on the disk: nothing
   // can be stored in them, and the start says that the disk is full.
   std::vector<std::string> diskFull;
+  // Databases the running user cannot read, each with the system's reason (platform::systemReason):
+  // the start says so.
+  struct Unreadable {
+    std::string path, why;
+  };
+  std::vector<Unreadable> unreadable;
 };
 
 // Makes what is missing below the program directory: the content folder, both databases with

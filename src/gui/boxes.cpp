@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace gui {
 
@@ -10,6 +11,11 @@ Boxes& Boxes::get() {
   static Boxes* boxes = [] {
     auto* b = new Boxes;
     b->setParent(QCoreApplication::instance());
+    b->unread = [](const QString& title, const QString& text) {
+      // Whole and at once: the program may end right after.
+      std::fprintf(stderr, "quizhost: 未读的提示框「%s」：%s\n", title.toUtf8().constData(), text.toUtf8().constData());
+      std::fflush(stderr);
+    };
     return b;
   }();
   return *boxes;
@@ -75,11 +81,16 @@ void Boxes::keepInFront() {
 }
 
 void Boxes::dismissAll() {
-  waiting_.clear();
+  // No one read them: their words go to the log, the one in sight first.
+  std::deque<Box> dropped;
+  dropped.swap(waiting_);
   if (QMessageBox* box = open_) {
     open_ = nullptr;
+    if (unread) unread(box->windowTitle(), box->text());
     box->reject();
   }
+  if (unread)
+    for (const Box& b : dropped) unread(b.title, b.text);
   post();
 }
 

@@ -37,8 +37,11 @@ class Boxes final : public QObject {
   // where no window manager keeps a modal box on top) and gives it the keyboard.
   void keepInFront();
   // Closes the box in sight and drops the waiting ones (the system ends the program: no one is
-  // there to answer); what waited for the answers runs.
+  // there to answer); what waited for the answers runs. Each goes to `unread` whole, in order.
   void dismissAll();
+  // Where a box dismissed unread goes: by default the log (standard error), as
+  // "quizhost: 未读的提示框「title」：text".
+  std::function<void(const QString& title, const QString& text)> unread;
 
  private:
   Boxes() = default;

@@ -254,7 +254,7 @@ void RoundScreen::load() {
 void RoundScreen::showProblems() {
   rt::Control* line = find("lblProblem");
   if (!line) return;
-  std::string text = routeProblem_;
+  std::string text;
   auto add = [&text](const std::string& s) { text += (text.empty() ? "" : "；") + s; };
   rt::DataSource& scores = data("Data1");
   rt::DataSource& settings = data("Data14");
@@ -268,8 +268,10 @@ void RoundScreen::showProblems() {
   // now at the path (a copy put in its place), nothing is wrong any more.
   const bool scoresFailed =
       scores.failed() && (!data::fileLeftItsPath(scores.lastFault()) || scores.hasPending() || !waiting.empty());
+  // The database's fault first, and where it is gone from: the other lines follow from it.
   if (scoresFailed)
-    add("成绩" + data::whatFails(scores) + "（" + data::storeReason(scores.lastFault()) + "）");
+    add("成绩" + data::whatFails(scores) + "（" + data::failureText(scores) + "）" +
+        (scores.remembered() ? "：显示的是程序记得的成绩" : ""));
   else if (scores.isOpen() && !scores.hasRecord() && !scores.failed())
     add("比赛数据库缺少成绩记录（表 01）");
   if (unreadJudged_ && !scores.hasField(data::scoreField(unreadJudged_))) {
@@ -285,6 +287,7 @@ void RoundScreen::showProblems() {
       add("成绩无法读取或保存（" + why + "）");
   if (!waiting.empty()) add("尚未存入的成绩：" + waiting + "，每秒重试");
   if (others > 0) add((waiting.empty() ? "有 " : "另有 ") + std::to_string(others) + " 项更改尚未存入数据库，每秒重试");
+  if (!routeProblem_.empty()) add(routeProblem_);
   if (settings.failed())
     add("比赛设置" + data::whatFails(settings) + "（" + data::storeReason(settings.lastFault()) + "）");
   else if (settings.isOpen() && !settings.hasRecord())
@@ -733,7 +736,10 @@ void RoundScreen::followRoute() {
     }
   }
   // No next screen for this programme: the round stays on screen and says why.
-  routeProblem_ = "程序选择“" + programme + "”没有对应的下一轮：请返回主界面，在程序设置中选择 1 至 19 的程序";
+  if (!data("Data14").showsField(cfg_.fields.programme))
+    routeProblem_ = "比赛设置没有读出，不知道下一轮是哪一轮：比赛数据库能读取后再选“确定”";
+  else
+    routeProblem_ = "程序选择“" + programme + "”没有对应的下一轮：请返回主界面，在程序设置中选择 1 至 19 的程序";
   showProblems();
 }
 

@@ -180,8 +180,8 @@ void App::endProgram(Ending by) {
   ++generation_;
   if (unsaved_.size() > 0) reportUnsaved(kept);
   if (!silent_ && services_.endingNotes)
-    if (const std::string text = services_.endingNotes(); !text.empty())
-      messageBox("数据库文件已被替换", "演出中" + text, MessageIcon::Warning);
+    if (const auto [title, text] = services_.endingNotes(); !text.empty())
+      messageBox(title, "演出中" + text, MessageIcon::Warning);
   endToTell_ = true;
   tellEnded();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/datasource.h"
@@ -42,9 +43,10 @@ struct Services {
   // words, set by its start); without it, each by its database, table and field.
   std::function<std::vector<std::string>(const std::vector<UnsavedChange>&)> unsavedLines;
   // What the operator must still be told as the program ends by the operator's hand, after the
-  // unsaved changes (a database file replaced during the show; set by the start): a box's text,
-  // or "" when nothing. Not asked when the system ends the program: the next start tells it.
-  std::function<std::string()> endingNotes;
+  // unsaved changes (a database file moved away or replaced during the show; set by the start): a
+  // box's title and text, or an empty text when nothing. Not asked when the system ends the
+  // program: the next start tells it.
+  std::function<std::pair<std::string, std::string>()> endingNotes;
 };
 
 class App {
@@ -151,6 +153,8 @@ class App {
   std::size_t unsavedCount() const { return unsaved_.size(); }
   void retryUnsaved();
   UnsavedChanges& unsavedChanges() { return unsaved_; }
+  // What the program last read of each single record (KnownRecords): shown where it cannot be read.
+  KnownRecords& knownRecords() { return known_; }
   // Everything not yet stored: the unsaved changes and what loaded screens tried to store and
   // could not (what the journal holds).
   std::vector<UnsavedChange> unstored() const;
@@ -176,6 +180,7 @@ class App {
   std::vector<Screen*> zorder_;                  // shown screens, front first
   std::vector<std::unique_ptr<Screen>> graveyard_;
   UnsavedChanges unsaved_;
+  KnownRecords known_;
   int64_t lastRetry_ = -1000;
   bool retrying_ = false;
   struct Box {

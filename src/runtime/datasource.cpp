@@ -16,8 +16,31 @@ auto* recordIn(Changes& changes, const std::string& database, const std::string&
   return it == changes.end() ? nullptr : &*it;
 }
 
-std::string keyOf(const UnsavedChange& c) { return c.database + '\n' + c.table + '\n' + std::to_string(c.row); }
+std::string keyOf(const std::string& database, const std::string& table, std::size_t row) {
+  return database + '\n' + table + '\n' + std::to_string(row);
+}
+std::string keyOf(const UnsavedChange& c) { return keyOf(c.database, c.table, c.row); }
 }  // namespace
+
+void KnownRecords::read(const std::string& database, const std::string& table, std::size_t row, std::size_t rows,
+                        const Record& record) {
+  if (rows == 1)
+    records_[keyOf(database, table, row)] = record;
+  else
+    std::erase_if(records_, [&](const auto& kv) { return kv.first.starts_with(database + '\n' + table + '\n'); });
+}
+
+void KnownRecords::stored(const std::string& database, const std::string& table, std::size_t row,
+                          const Record& fields) {
+  auto it = records_.find(keyOf(database, table, row));
+  if (it == records_.end()) return;
+  for (const auto& [field, value] : fields) it->second[field] = value;
+}
+
+const Record* KnownRecords::find(const std::string& database, const std::string& table, std::size_t row) const {
+  auto it = records_.find(keyOf(database, table, row));
+  return it == records_.end() ? nullptr : &it->second;
+}
 
 std::string UnsavedChanges::problem(const UnsavedChange& change) const {
   auto it = problems_.find(keyOf(change));
@@ -123,6 +146,7 @@ bool DataSource::open() {
   store_ = factory_.open(databaseName, table_, err);
   if (!store_) {
     setError(err.message.empty() ? StoreError{StoreFault::CannotOpen, "cannot open " + table_} : err);
+    showKnown(0, dirty_);
     return false;
   }
   clearError();
@@ -141,12 +165,13 @@ void DataSource::setField(const std::string& field, const std::string& value) {
 bool DataSource::writePending() {
   missing_.clear();
   if (!hasPending()) return true;
+  // A source that could not open or read keeps the failure that says why.
   if (!store_) {
-    setError({StoreFault::Other, "the table " + table_ + " is not open"});
+    if (!failed()) setError({StoreFault::Other, "the table " + table_ + " is not open"});
     return false;
   }
   if (!haveRecord_) {
-    setError({StoreFault::Other, "the table " + table_ + " has no record to store into"});
+    if (!failed()) setError({StoreFault::Other, "the table " + table_ + " has no record to store into"});
     return false;
   }
   // Bound controls in design order: for one field the later control wins, as in a form. A field
@@ -163,6 +188,7 @@ bool DataSource::writePending() {
     return false;
   }
   if (unsaved_) unsaved_->stored(databaseName, table_, pos_, changes);
+  if (known_) known_->stored(databaseName, table_, pos_, changes);
   std::erase_if(dirty_, [&](Control* c) { return !missing_.count(c->field); });
   std::erase_if(directChanges_, [&](const auto& kv) { return !missing_.count(kv.first); });
   clearError();
@@ -178,7 +204,7 @@ void DataSource::readIntoControls(const std::set<Control*>& keep) {
     if (keep.count(c)) continue;
     auto it = current_.find(c->field);
     filling_ = c;
-    c->setText(haveRecord_ && it != current_.end() ? it->second : std::string());
+    c->setText((haveRecord_ || remembered_) && it != current_.end() ? it->second : std::string());
     filling_ = nullptr;
   }
   for (auto& [field, value] : directChanges_) current_[field] = value;
@@ -193,9 +219,29 @@ bool DataSource::reopen() {
   return store_ != nullptr;
 }
 
+bool DataSource::showKnown(std::size_t row, const std::set<Control*>& keep) {
+  const Record* known = known_ ? known_->find(databaseName, table_, row) : nullptr;
+  if (!known) return false;
+  pos_ = row;
+  current_ = *known;
+  columns_.clear();
+  for (const auto& [field, value] : current_) columns_.insert(field);
+  remembered_ = true;
+  if (const Record* kept = unsaved_ ? unsaved_->find(databaseName, table_, row) : nullptr)
+    for (const auto& [field, value] : *kept)
+      if (!changedHere(field, keep)) current_[field] = value;
+  readIntoControls(keep);
+  return true;
+}
+
 bool DataSource::moveTo(long row) {
+  // No record read: the boxes show what the program knows of the record, not empty scores.
+  auto unread = [this, row] {
+    if (!haveRecord_) showKnown(row < 0 ? 0 : static_cast<std::size_t>(row), dirty_);
+    return false;
+  };
   // A table that could not be opened (a damaged or unreachable database) is tried again.
-  if (!reopen()) return false;
+  if (!reopen()) return unread();
   TableStore::UseScope use(store_.get());
   // Changes made before any record was read (typed while the database was unreadable) are kept
   // through the first read and stored by the next move.
@@ -211,7 +257,8 @@ bool DataSource::moveTo(long row) {
   StoreError err;
   if (!store_->refresh(err)) {
     setError(err);
-    return false;
+    use.end();
+    return unread();
   }
   long n = static_cast<long>(store_->rowCount());
   bof_ = row < 0;
@@ -221,14 +268,17 @@ bool DataSource::moveTo(long row) {
   current_.clear();
   columns_.clear();
   haveRecord_ = false;
+  remembered_ = false;
   if (row < n) {
     if (!store_->read(pos_, current_, err)) {
       setError(err);
       current_.clear();
-      return false;
+      use.end();
+      return unread();
     }
     haveRecord_ = true;
     for (auto& [field, value] : current_) columns_.insert(field);
+    if (known_) known_->read(databaseName, table_, pos_, static_cast<std::size_t>(n), current_);
   }
   use.end();  // the boxes' handlers below may do anything
   clearError();
@@ -292,7 +342,7 @@ bool DataSource::close() {
 }
 
 void DataSource::showUnsaved() {
-  if (!unsaved_ || !haveRecord_) return;
+  if (!unsaved_ || !(haveRecord_ || remembered_)) return;
   const Record* kept = unsaved_->find(databaseName, table_, pos_);
   if (!kept) return;
   for (auto& [field, value] : *kept) {

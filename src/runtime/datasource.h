@@ -131,6 +131,24 @@ class UnsavedChanges {
   std::map<std::string, StoreError> problems_;  // by keyOf(database, table, row)
 };
 
+// What the program last read of each single record of a table (a table of one row: the contest
+// database's scores, settings, keys and names), or stored into it, by database, table and row. A
+// source that cannot read such a record (its database moved away, removed, unreadable) shows this
+// instead of empty boxes, with the unsaved changes over it. A table of several rows (a question
+// bank) is never remembered: a record shown from memory there could be another question.
+class KnownRecords {
+ public:
+  // The record as read now; forgotten when its table holds other than one row.
+  void read(const std::string& database, const std::string& table, std::size_t row, std::size_t rows,
+            const Record& record);
+  // These fields were stored into the record.
+  void stored(const std::string& database, const std::string& table, std::size_t row, const Record& fields);
+  const Record* find(const std::string& database, const std::string& table, std::size_t row) const;
+
+ private:
+  std::map<std::string, Record> records_;  // by database, table and row
+};
+
 // Whether a failure leaves the database readable: only storing into it fails (a read-only file, a
 // folder that cannot be written, a full disk, a store refused for another reason), so what a
 // source read is what the database holds.
@@ -170,9 +188,14 @@ class DataSource {
   // Field of the current record ("" when there is none).
   std::string fieldValue(const std::string& field) const;
   bool hasRecord() const { return haveRecord_; }
+  // Whether the boxes show the record as the program knows it (KnownRecords) because it cannot be
+  // read now: no record is read, and nothing is stored until one is.
+  bool remembered() const { return remembered_; }
   // Whether the current record was read with this field (a score computed from a field that was
-  // never read would be invented).
+  // never read would be invented; one known from an earlier read may be stale).
   bool hasField(const std::string& field) const { return haveRecord_ && columns_.count(field) > 0; }
+  // Whether the boxes show this field, read or known (remembered()).
+  bool showsField(const std::string& field) const { return (haveRecord_ || remembered_) && columns_.count(field) > 0; }
   // Changed fields the table does not have: they stay pending and hold back nothing else.
   const std::set<std::string>& missingFields() const { return missing_; }
   // Sets a field of the current record directly; written at the next move like a bound change.
@@ -189,6 +212,8 @@ class DataSource {
   UnsavedChange takePending();
   // Where changes of records left unsaved by unloaded screens wait (see UnsavedChanges).
   void showUnsavedFrom(UnsavedChanges* unsaved) { unsaved_ = unsaved; }
+  // Where the records read are remembered, and shown from when they cannot be read (KnownRecords).
+  void rememberIn(KnownRecords* known) { known_ = known; }
   // Shows what is kept unsaved for the current record in the bound controls (not in one changed
   // here since). Done by every read, and by the App for loaded screens when another one unloads.
   void showUnsaved();
@@ -210,6 +235,9 @@ class DataSource {
   bool writePending();
   bool moveTo(long row);
   bool reopen();
+  // Fills the boxes from what the program knows of the record at `row` (KnownRecords, with the
+  // unsaved changes over it) when no record is read; false when nothing is known of it.
+  bool showKnown(std::size_t row, const std::set<Control*>& keep);
   void readIntoControls(const std::set<Control*>& keep);
   // Whether this source changed the field itself (one of `changed`, or set directly).
   bool changedHere(const std::string& field, const std::set<Control*>& changed) const;
@@ -229,10 +257,12 @@ class DataSource {
   std::set<std::string> missing_;
   std::size_t pos_ = 0;
   bool haveRecord_ = false;
+  bool remembered_ = false;
   bool bof_ = false;
   Control* filling_ = nullptr;
   StoreError lastError_;
   UnsavedChanges* unsaved_ = nullptr;
+  KnownRecords* known_ = nullptr;
 };
 
 }  // namespace rt

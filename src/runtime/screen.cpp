@@ -30,6 +30,7 @@ DataSource& Screen::addData(const std::string& name, const std::string& table) {
   if (!app_.services().stores) throw std::logic_error("no data store service");
   data_.push_back(std::make_unique<DataSource>(*app_.services().stores, name, table));
   data_.back()->showUnsavedFrom(&app_.unsavedChanges());
+  data_.back()->rememberIn(&app_.knownRecords());
   return *data_.back();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/mounts.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -52,7 +54,10 @@ TEST(ProgramDir, ChoosesTheFirstFolderThatCanBeWritten) {
     EXPECT_EQ(!got.notice.empty(), c.problem) << got.notice;
     if (c.problem) {
       EXPECT_NE(got.problem.find(c.dir), std::string::npos) << got.problem;
-      EXPECT_EQ(got.notice.rfind("程序文件夹不能写入：\n" + c.dir + "\n原因：Not a directory\n", 0), 0u) << got.notice;
+      EXPECT_EQ(
+          got.notice.rfind("程序文件夹不能写入：\n" + c.dir + "\n原因：路径中的一项不是文件夹（Not a directory）\n", 0),
+          0u)
+          << got.notice;
       EXPECT_NE(got.notice.find("什么都不能存入"), std::string::npos) << got.notice;
       EXPECT_NE(got.notice.find("程序结束后即丢失"), std::string::npos) << got.notice;
     } else {
@@ -61,6 +66,33 @@ TEST(ProgramDir, ChoosesTheFirstFolderThatCanBeWritten) {
       EXPECT_TRUE(fs::is_empty(got.dir)) << got.dir;
     }
   }
+}
+
+// A read-only disk, a folder without permission: the box gives the reason in Chinese words, the
+// system's own after them.
+TEST(ProgramDir, TheReasonIsToldInChineseWords) {
+  TempDir tmp;
+  const std::string ro = tmp.path() + "/ro", closed = tmp.path() + "/closed";
+  fs::create_directories(ro);
+  fs::create_directories(closed);
+  testsupport::ReadOnlyMount mount(ro);
+  if (mount.readOnly()) {
+    const data::ProgramDirChoice got = data::chooseProgramDir(ro, ro, false, "");
+    EXPECT_NE(got.notice.find("\n原因：磁盘只能读，不能写入（Read-only file system）\n"), std::string::npos)
+        << got.notice;
+  }
+  // No permission: as an ordinary user, since root writes anywhere.
+  ::chmod(closed.c_str(), 0555);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(10);
+    const data::ProgramDirChoice got = data::chooseProgramDir(closed, closed, false, "");
+    _exit(got.notice.find("\n原因：没有权限（Permission denied）\n") == std::string::npos ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(ProgramDir, InstalledFolderHasTheSharedFilesBesideItOutsideTheBuildTree) {

@@ -343,3 +343,24 @@ TEST(RealBoxes, BoxesShowOneAtATimeInTheOrderAsked) {
   EXPECT_EQ(seen, (std::vector<std::string>{"一", "二", "三"}));
   EXPECT_TRUE(answered);
 }
+
+// The system ends the program with a box open and two waiting: each goes to the log whole, the one
+// in sight first, so that no value a box listed is lost with it.
+TEST(RealBoxes, BoxesDismissedUnreadGoToTheLogWhole) {
+  guitest::qapp();
+  gui::Boxes& boxes = gui::Boxes::get();
+  std::vector<QString> logged;
+  const auto logs = boxes.unread;
+  boxes.unread = [&logged](const QString& title, const QString& text) { logged.push_back(title + "|" + text); };
+  const QString values = QStringLiteral(
+      "以下更改未能存入数据库：\n成绩：第 1 组 120\n这些数值也未能记下：请记下它们，下次启动后重新输入。");
+  boxes.show(QStringLiteral("数据未能保存"), values, rt::MessageIcon::Warning);
+  boxes.show(QStringLiteral("二"), QStringLiteral("第二个"), rt::MessageIcon::Warning);
+  boxes.show(QStringLiteral("三"), QStringLiteral("第三个"), rt::MessageIcon::Information);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.open() != nullptr; }, 10000));
+  boxes.dismissAll();
+  boxes.unread = logs;
+  EXPECT_EQ(logged, (std::vector<QString>{QStringLiteral("数据未能保存|") + values, QStringLiteral("二|第二个"),
+                                          QStringLiteral("三|第三个")}));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000));
+}

@@ -1,8 +1,9 @@
 // SIGTERM (a desktop session that ends, a shutdown), SIGINT (Ctrl+C in the terminal the program was
 // started from) and SIGHUP (that terminal closed) end the real program within seconds, whatever
 // waits: a score the database's lock holds back is in the journal already, no box waits for a
-// click, and the next start stores the score. With nothing waiting it ends as cleanly. A second
-// signal ends it at once; a program started to outlive its terminal (`nohup`) ignores SIGHUP.
+// click, the box it closed is in the log whole, and the next start stores the score. With nothing
+// waiting it ends as cleanly. A second signal ends it at once; a program started to outlive its
+// terminal (`nohup`) ignores SIGHUP.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,6 +81,11 @@ TEST(SessionEnd, EachEndingSignalEndsTheProgramWithinSecondsWhateverWaits) {
     // The score is still in the journal, the log says what waits, and the next start stores it.
     EXPECT_NE(readAll(journal).find("成绩\t120"), std::string::npos);
     EXPECT_NE(readAll(log).find("第 1 组 120"), std::string::npos) << readAll(log);
+    // The start's box, closed unread by the signal, is in the log whole.
+    EXPECT_NE(readAll(log).find(
+                  "未读的提示框「数据未能保存」：上次未能存入数据库的更改，现在仍未能存入：\n成绩：第 1 组 120"),
+              std::string::npos)
+        << readAll(log);
     lock.reset();
     h.start();
     EXPECT_EQ(h.field(Db::Contest, "01", "成绩"), "120");

@@ -132,7 +132,8 @@ void BuzzerRoundScreen::introEnd() {
 std::string BuzzerRoundScreen::ownProblems() {
   rt::DataSource& keys = data("a");
   if (keys.failed() && !keys.recordRead())
-    return "抢答器按钮设置无法读取（" + data::storeReason(keys.lastFault()) + "）";
+    return "抢答器按钮设置无法读取（" + data::storeReason(keys.lastFault()) + "）" +
+           (keys.remembered() ? "：用的是程序记得的按键" : "：抢答器按键无效");
   if (keys.isOpen() && !keys.hasRecord()) return "比赛数据库缺少抢答器按钮记录（表 anniu1）：抢答器按键无效";
   return {};
 }
