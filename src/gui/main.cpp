@@ -149,31 +149,38 @@ int main(int argc, char** argv) {
   if (!choice.problem.empty()) std::cerr << "quizhost: " << choice.problem << "\n";
   // One copy of the program on a folder's content, held until the end: a second copy on the same
   // folder asks the running one to raise its window and ends, before it opens anything of the
-  // folder or starts the player. When the running copy does not answer (still starting, or hung),
-  // the second one says so in a box on top of every window that closes by itself.
+  // folder or starts the player. When the running copy has no window to raise yet, or does not
+  // answer (still starting, or hung), the second one says so in a box on top of every window that
+  // closes by itself.
   const data::ProgramDirLock lock(dir);
   if (lock.state() == data::ProgramDirLock::State::Taken) {
-    const bool answered = gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs);
-    const std::string text = data::alreadyRunningText(dir, answered);
+    const data::RunningCopyAnswer answer =
+        gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs);
+    const std::string text = data::alreadyRunningText(dir, answer);
     std::cerr << "quizhost: " << text << "\n";
-    if (answered) {
+    if (answer == data::RunningCopyAnswer::Raised) {
       std::cerr << "quizhost: the running copy's window was raised\n";
       return 1;
     }
+    if (answer == data::RunningCopyAnswer::NoWindowYet)
+      std::cerr << "quizhost: the running copy answered with no window to raise yet\n";
     onTermSignal(&qapp, [] {});
     gui::showOnTopBox(QStringLiteral("程序已在运行"), QString::fromStdString(text), kRunningCopyBoxMs);
     return 1;
   }
   if (!lock.problem().empty()) std::cerr << "quizhost: " << lock.problem() << "\n";
   // A second start on this folder raises the show's front window (a box open over it first). Open
-  // from here on, so a knock during the start waits for the first event loop (the start box's);
-  // only on a folder held (one that could not be held has no name to be found by).
+  // from here on, so a knock during the start is answered once the program's event loop runs; only
+  // on a folder held (one that could not be held has no name to be found by).
   std::function<QWidget*()> shown = [] { return nullptr; };
   std::optional<gui::RunningCopyDoor> door;
   if (lock.state() == data::ProgramDirLock::State::Held) {
     door.emplace(
         gui::runningCopyDoor(lock.id()), [&shown] { return shown(); }, &qapp);
-    door->onKnock = [] { std::cerr << "quizhost: a second start on this folder: the show's window is raised\n"; };
+    door->onKnock = [](bool raised) {
+      std::cerr << (raised ? "quizhost: a second start on this folder: the show's window is raised\n"
+                           : "quizhost: a second start on this folder: no window is shown yet to raise\n");
+    };
   }
   // The player's engine and the first page start before anything else: the splash's movie is the
   // first to play, and the engine, the page and the player's code take seconds on a busy machine.
