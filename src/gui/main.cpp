@@ -84,8 +84,6 @@ void catchTerm() {
   }
 }
 
-// On one of the signals: `ended` runs, then a box open (the start's, the exit's, the second
-// copy's) is closed, so the program does not wait on it.
 // Closes the box open and drops the waiting ones: no one is there to answer them.
 void closeBoxes() {
   gui::Boxes::get().dismissAll();
@@ -98,6 +96,8 @@ void closeBoxes() {
   }
 }
 
+// On one of the signals: `ended` runs, then a box open (the start's, the exit's, the second
+// copy's) is closed, so the program does not wait on it.
 void onTermSignal(QObject* owner, std::function<void()> ended) {
   if (termPipe[0] < 0) return;
   auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
