@@ -14,7 +14,7 @@ bash scripts/install-deps.sh
 # configured again (scripts/build-dir.sh).
 source scripts/build-dir.sh
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-# The program and the tools the README lists, one target (CMakeLists.txt); the tests are test.sh's.
+# The program and the tools docs/RUNNING.md lists, one target (CMakeLists.txt); the tests are test.sh's.
 target=program-and-tools
 # Configured only when build/ is not configured yet, or with other flags (the build with warnings
 # allowed below, another build type): a build configures again by itself when a CMakeLists.txt or

@@ -32,7 +32,7 @@ if [ -e "$manifest" ]; then cp -p "$manifest" "$tmp/manifest"; fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
 if [ -e "$tmp/manifest" ]; then mv -f "$tmp/manifest" "$manifest"; else rm -f "$manifest"; fi
 for f in bin/quizhost share/quizhost/ruffle/ruffle.js share/applications/quizhost.desktop \
-  share/icons/hicolor/scalable/apps/quizhost.svg share/doc/quizhost/README.md \
+  share/icons/hicolor/scalable/apps/quizhost.svg share/doc/quizhost/README.md share/doc/quizhost/docs/RUNNING.md \
   share/doc/quizhost/ruffle/LICENSE_MIT share/doc/quizhost/ruffle/LICENSE_APACHE; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done

@@ -28,6 +28,75 @@ std::vector<std::string> waitingWithReason(const rt::App& app, const std::vector
   return lines;
 }
 
+// Each value a journal could not keep is told once: the journal is tried again every second.
+class ToldOnce {
+ public:
+  bool first(const rt::UnsavedChange& c, const std::string& field, const std::string& value) {
+    return told_
+        .insert(c.database + '\n' + c.table + '\n' + std::to_string(c.row) + '\n' + field + '\n' +
+                std::to_string(std::hash<std::string>{}(value)))
+        .second;
+  }
+
+ private:
+  std::set<std::string> told_;
+};
+
+// The changes not stored yet, kept in the journal until they are. A value too long for the
+// journal is told at once, once: it would be lost in a crash, and is listed again at the exit.
+bool keepInJournal(platform::UnsavedJournal& journal, rt::App& app, const std::string& contestDb, ToldOnce& told,
+                   const std::vector<rt::UnsavedChange>& changes) {
+  const bool kept = journal.keep(changes);
+  std::string text;
+  for (const rt::UnsavedChange& c : journal.refused())
+    for (const auto& [field, value] : c.fields)
+      if (told.first(c, field, value))
+        text += data::waitingValue(c, field, contestDb).name + "（" + std::to_string(value.size()) + " 字节）\n";
+  if (!text.empty())
+    app.messageBox("数据未能保存",
+                   "以下数值未能存入数据库，又太长（超过 " + std::to_string(platform::kMaxJournalLine >> 20) +
+                       " MB），无法记下留待下次启动：\n" + text + "程序仍每秒重试存入；请缩短这些数值后重新输入。",
+                   rt::MessageIcon::Warning);
+  // A value whose journal cannot be written would be lost in a crash: told at once, and listed
+  // again at the exit.
+  text.clear();
+  const std::vector<std::string>& unkept = journal.unkept();
+  for (const rt::UnsavedChange& c : changes) {
+    if (std::find(unkept.begin(), unkept.end(), c.database) == unkept.end()) continue;
+    for (const auto& [field, value] : c.fields)
+      if (told.first(c, field, value)) text += data::waitingValue(c, field, contestDb).text() + "\n";
+  }
+  if (!text.empty())
+    app.messageBox("数据未能保存",
+                   "以下数值未能存入数据库，也无法记下留待下次启动（" +
+                       std::string(journal.diskFull() ? "磁盘已满，" : "") + platform::journalPath(unkept.front()) +
+                       " 无法写入）：\n" + text + "程序仍每秒重试存入；在存入之前，请另行记下这些数值。",
+                   rt::MessageIcon::Warning);
+  return kept;
+}
+
+// What a database file that left its path (moved away, replaced, written over) had stored is not
+// in the file now there: it joins the unsaved changes, stored once a real database is there
+// again, journalled meanwhile and listed at the exit. A newer value kept for a field wins.
+void keepLostWrites(rt::App& app, platform::UnsavedJournal& journal, const std::string& contestDb,
+                    const std::vector<rt::UnsavedChange>& lost, const rt::StoreError& why) {
+  for (rt::UnsavedChange c : lost) {
+    if (const rt::Record* kept = app.unsavedChanges().find(c.database, c.table, c.row))
+      for (const auto& [field, value] : *kept) c.fields.erase(field);
+    if (!c.fields.empty()) app.unsavedChanges().keep(c, why);
+  }
+  // The operator is told at the exit, or at the next start when the program does not get there.
+  std::string text = why.message +
+                     "。此前存入它的以下数值不在现在的文件中，程序把它们当作尚未存入的数值，"
+                     "重新存入现在的文件（仍未存入的另行列出）：";
+  for (const std::string& line : data::waitingLines(lost, contestDb)) text += "\n" + line;
+  journal.note(lost.front().database, text);
+  // On disk before the guard goes on (its next steps may move or empty the only other place
+  // that holds them): a kill from here on loses none of them. No box from here (deep inside a
+  // store): the App's own journalling after the event tells what could not be kept.
+  journal.keep(app.unstored());
+}
+
 // What the contest database holds as the show starts: a screen that cannot read a record of it
 // later (the file moved away, its folder renamed) shows it, not empty boxes (rt::KnownRecords).
 void rememberContestDb(rt::App& app) {
@@ -43,88 +112,61 @@ void rememberContestDb(rt::App& app) {
 
 }  // namespace
 
+// The start's steps, in order: what the folder's set-up found, the App over the stores, the
+// services that name, journal and tell what waits, and every screen.
 Program::Program(const std::string& programDir, rt::Services services, bool bootstrap) {
-  if (bootstrap) {
-    data::BootstrapReport report = data::bootstrapContent(programDir);
-    problems_ = std::move(report.problems);
-    told_ = std::move(report.told);
-    withoutWal_ = std::move(report.withoutWal);
-    cannotStore_ = std::move(report.cannotStore);
-    diskFull_ = std::move(report.diskFull);
-    unreadable_ = std::move(report.unreadable);
-  }
+  if (bootstrap) takeSetUp(data::bootstrapContent(programDir));
+  makeApp(programDir, std::move(services));
+  nameWhatWaits();
+  journalWhatWaits();
+  keepWhatFilesLost();
+  tellEndingNotes();
+  tellStoreNotices();
+  registerAllScreens(*app_);
+}
+
+void Program::takeSetUp(data::BootstrapReport report) {
+  problems_ = std::move(report.problems);
+  told_ = std::move(report.told);
+  withoutWal_ = std::move(report.withoutWal);
+  cannotStore_ = std::move(report.cannotStore);
+  diskFull_ = std::move(report.diskFull);
+  unreadable_ = std::move(report.unreadable);
+}
+
+void Program::makeApp(const std::string& programDir, rt::Services services) {
   stores_ = std::make_unique<platform::SqliteStoreFactory>();
   services.stores = stores_.get();
   if (!services.fileExists) services.fileExists = [](const std::string& p) { return platform::fileExists(p); };
   app_ = std::make_unique<rt::App>(std::move(services), programDir);
-  const std::string contestDb = app_->path(data::kContestDb);
-  // The exit's box names what waits as the screens' problem lines and the start's box do, with why.
-  app_->services().unsavedLines = [contestDb, app = app_.get()](const std::vector<rt::UnsavedChange>& changes) {
+}
+
+// The exit's box names what waits as the screens' problem lines and the start's box do, with why.
+void Program::nameWhatWaits() {
+  app_->services().unsavedLines = [contestDb = app_->path(data::kContestDb),
+                                   app = app_.get()](const std::vector<rt::UnsavedChange>& changes) {
     return waitingWithReason(*app, changes, contestDb);
   };
+}
+
+void Program::journalWhatWaits() {
   journal_ = std::make_shared<platform::UnsavedJournal>(journalledDatabases(*app_));
-  // A value too long for the journal is told at once, once: it would be lost in a crash, and
-  // is listed again at the exit.
-  app_->services().keepUnsaved = [journal = journal_, app = app_.get(), contestDb, told = std::set<std::string>()](
-                                     const std::vector<rt::UnsavedChange>& changes) mutable {
-    const bool kept = journal->keep(changes);
-    // Each value is told once: the journal is tried again every second.
-    auto firstTime = [&told](const rt::UnsavedChange& c, const std::string& field, const std::string& value) {
-      return told
-          .insert(c.database + '\n' + c.table + '\n' + std::to_string(c.row) + '\n' + field + '\n' +
-                  std::to_string(std::hash<std::string>{}(value)))
-          .second;
-    };
-    std::string text;
-    for (const rt::UnsavedChange& c : journal->refused())
-      for (const auto& [field, value] : c.fields)
-        if (firstTime(c, field, value))
-          text += data::waitingValue(c, field, contestDb).name + "（" + std::to_string(value.size()) + " 字节）\n";
-    if (!text.empty())
-      app->messageBox("数据未能保存",
-                      "以下数值未能存入数据库，又太长（超过 " + std::to_string(platform::kMaxJournalLine >> 20) +
-                          " MB），无法记下留待下次启动：\n" + text + "程序仍每秒重试存入；请缩短这些数值后重新输入。",
-                      rt::MessageIcon::Warning);
-    // A value whose journal cannot be written would be lost in a crash: told at once, and listed
-    // again at the exit.
-    text.clear();
-    const std::vector<std::string>& unkept = journal->unkept();
-    for (const rt::UnsavedChange& c : changes) {
-      if (std::find(unkept.begin(), unkept.end(), c.database) == unkept.end()) continue;
-      for (const auto& [field, value] : c.fields)
-        if (firstTime(c, field, value)) text += data::waitingValue(c, field, contestDb).text() + "\n";
-    }
-    if (!text.empty())
-      app->messageBox("数据未能保存",
-                      "以下数值未能存入数据库，也无法记下留待下次启动（" +
-                          std::string(journal->diskFull() ? "磁盘已满，" : "") + platform::journalPath(unkept.front()) +
-                          " 无法写入）：\n" + text + "程序仍每秒重试存入；在存入之前，请另行记下这些数值。",
-                      rt::MessageIcon::Warning);
-    return kept;
+  app_->services().keepUnsaved = [journal = journal_, app = app_.get(), contestDb = app_->path(data::kContestDb),
+                                  told = ToldOnce()](const std::vector<rt::UnsavedChange>& changes) mutable {
+    return keepInJournal(*journal, *app, contestDb, told, changes);
   };
-  // What a database file that left its path (moved away, replaced, written over) had stored is not
-  // in the file now there: it joins the unsaved changes, stored once a real database is there
-  // again, journalled meanwhile and listed at the exit. A newer value kept for a field wins.
-  stores_->onLostWrites([app = app_.get(), journal = journal_, contestDb](const std::vector<rt::UnsavedChange>& lost,
-                                                                          const rt::StoreError& why) {
-    for (rt::UnsavedChange c : lost) {
-      if (const rt::Record* kept = app->unsavedChanges().find(c.database, c.table, c.row))
-        for (const auto& [field, value] : *kept) c.fields.erase(field);
-      if (!c.fields.empty()) app->unsavedChanges().keep(c, why);
-    }
-    // The operator is told at the exit, or at the next start when the program does not get there.
-    std::string text = why.message +
-                       "。此前存入它的以下数值不在现在的文件中，程序把它们当作尚未存入的数值，"
-                       "重新存入现在的文件（仍未存入的另行列出）：";
-    for (const std::string& line : data::waitingLines(lost, contestDb)) text += "\n" + line;
-    journal->note(lost.front().database, text);
-    // On disk before the guard goes on (its next steps may move or empty the only other place
-    // that holds them): a kill from here on loses none of them. No box from here (deep inside a
-    // store): the App's own journalling after the event tells what could not be kept.
-    journal->keep(app->unstored());
+}
+
+void Program::keepWhatFilesLost() {
+  stores_->onLostWrites([app = app_.get(), journal = journal_, contestDb = app_->path(data::kContestDb)](
+                            const std::vector<rt::UnsavedChange>& lost, const rt::StoreError& why) {
+    keepLostWrites(*app, *journal, contestDb, lost, why);
   });
-  // The notes of the journals (a database file replaced under the program) are told at the
-  // operator's exit, then left out of the journals.
+}
+
+// The notes of the journals (a database file replaced under the program) are told at the
+// operator's exit, then left out of the journals.
+void Program::tellEndingNotes() {
   app_->services().endingNotes = [journal = journal_, app = app_.get()] {
     std::string text;
     const std::string title = data::changedFileTitle(journal->notes());
@@ -135,12 +177,14 @@ Program::Program(const std::string& programDir, rt::Services services, bool boot
     }
     return std::pair{title, text};
   };
-  // What a store found about a database's files as it opened (a log a killed run left for another
-  // file set aside, a database switched to a rollback journal): told at once.
+}
+
+// What a store found about a database's files as it opened (a log a killed run left for another
+// file set aside, a database switched to a rollback journal): told at once.
+void Program::tellStoreNotices() {
   stores_->onNotice([app = app_.get()](const std::string& title, const std::string& text) {
     app->messageBox(title, text, rt::MessageIcon::Warning);
   });
-  registerAllScreens(*app_);
 }
 
 // The screens' connections close with the App: nothing they find then reaches it.

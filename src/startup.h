@@ -11,6 +11,10 @@
 #include "data/schema.h"
 #include "runtime/app.h"
 
+namespace data {
+struct BootstrapReport;
+}  // namespace data
+
 namespace platform {
 class SqliteStoreFactory;
 class UnsavedJournal;
@@ -42,6 +46,15 @@ class Program {
   bool start();
 
  private:
+  // The start's steps (Program::Program, in this order).
+  void takeSetUp(data::BootstrapReport report);                        // what the folder's set-up did and found
+  void makeApp(const std::string& programDir, rt::Services services);  // the App over the stores
+  void nameWhatWaits();      // the lines that name a value waiting to be stored, with why
+  void journalWhatWaits();   // the journal of unsaved changes, and what it could not keep told
+  void keepWhatFilesLost();  // what a database file that left its path had stored
+  void tellEndingNotes();    // the journals' notes, told at the exit
+  void tellStoreNotices();   // what a store found as it opened, told at once
+
   std::vector<std::string> problems_;
   std::vector<std::string> withoutWal_;   // the databases it made or switched to a rollback journal
   std::vector<std::string> cannotStore_;  // the databases where no rollback journal can be made

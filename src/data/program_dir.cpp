@@ -117,10 +117,13 @@ std::string notHeldText(const std::string& programDir) {
          "请确认没有另一个本程序在这个文件夹上运行。";
 }
 
-std::string alreadyRunningText(const std::string& programDir, bool answered) {
+std::string alreadyRunningText(const std::string& programDir, RunningCopyAnswer answer) {
   const std::string running = "本程序已经在这个文件夹上运行：\n" + programDir + "\n";
   const std::string once = "同一个文件夹上只能运行一个程序，否则两个程序会互相覆盖对方存入的成绩。";
-  if (answered) return running + once + "这次启动不再打开竞赛；请使用已经打开的程序窗口。";
+  if (answer == RunningCopyAnswer::Raised) return running + once + "这次启动不再打开竞赛；请使用已经打开的程序窗口。";
+  if (answer == RunningCopyAnswer::NoWindowYet)
+    return running + "那个程序还在启动，还没有窗口可以显示。" + once +
+           "这次启动不再打开竞赛；请稍等，等那个程序的窗口出现后使用它。";
   return running + "但那个程序的窗口没有应答：它可能还在启动，也可能已经停止响应。" + once +
          "这次启动不再打开竞赛。\n请稍等片刻再启动一次；如果那个程序已经停止响应，请先结束它"
          "（在系统监视器中结束它的进程，或用 kill 命令），再启动本程序。";

@@ -72,10 +72,16 @@ class ProgramDirLock {
   std::string problem_;
 };
 
-// What the operator of a second copy is told, in the program's words: `answered`, the running
-// copy raised its window; else it did not answer (still starting, or hung) and the operator is
-// told what to do.
-std::string alreadyRunningText(const std::string& programDir, bool answered);
+// What the copy running on a folder answered a second start's knock.
+enum class RunningCopyAnswer {
+  None,         // no answer: still starting before its events run, or hung
+  Raised,       // it raised and activated its front window
+  NoWindowYet,  // it answered with no window to raise: still starting, its first window to come
+};
+// What the operator of a second copy is told, in the program's words: that the running copy raised
+// its window, that its window is still to come, or that it did not answer (still starting, or hung)
+// and what to do.
+std::string alreadyRunningText(const std::string& programDir, RunningCopyAnswer answer);
 // What the operator is told when the folder could not be held.
 std::string notHeldText(const std::string& programDir);
 

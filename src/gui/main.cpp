@@ -20,6 +20,8 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/program_dir.h"
 #include "gui/art.h"
@@ -84,8 +86,6 @@ void catchTerm() {
   }
 }
 
-// On one of the signals: `ended` runs, then a box open (the start's, the exit's, the second
-// copy's) is closed, so the program does not wait on it.
 // Closes the box open and drops the waiting ones: no one is there to answer them.
 void closeBoxes() {
   gui::Boxes::get().dismissAll();
@@ -98,6 +98,8 @@ void closeBoxes() {
   }
 }
 
+// On one of the signals: `ended` runs, then a box open (the start's, the exit's, the second
+// copy's) is closed, so the program does not wait on it.
 void onTermSignal(QObject* owner, std::function<void()> ended) {
   if (termPipe[0] < 0) return;
   auto* asked = new QSocketNotifier(termPipe[0], QSocketNotifier::Read, owner);
@@ -124,6 +126,113 @@ void endOnTerm(QObject* owner, rt::App& app) {
   onTermSignal(owner, [&app] { endBySystem(app); });
 }
 
+void say(const std::string& line) { std::cerr << "quizhost: " << line << "\n"; }
+
+void sayAll(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) say(line);
+}
+
+// The application's name, look and icon, Qt's own texts in Chinese, and an end the runtime
+// decides rather than the last window.
+void setUpQt(QApplication& qapp) {
+  QApplication::setApplicationName(QStringLiteral("quizhost"));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setWindowIcon(gui::programIcon());
+  if (!gui::useChineseStandardTexts()) say("Qt's Chinese translations are missing: its own buttons say English");
+  // The runtime decides when the program ends, not the last window.
+  qapp.setQuitOnLastWindowClosed(false);
+}
+
+// The program directory: the first argument, else the executable's folder when it can be
+// written, else the user's data folder.
+data::ProgramDirChoice chooseFolder(int argc, char** argv) {
+  const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+  data::ProgramDirChoice choice =
+      data::chooseProgramDir(argc > 1 ? std::string(argv[1]) : std::string(), exeDir,
+                             data::installedProgramFolder(exeDir, QUIZHOST_DATA_FROM_BIN, QUIZHOST_BUILD_DIR),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+  if (!choice.problem.empty()) say(choice.problem);
+  return choice;
+}
+
+// A second copy on a folder another copy holds: it asks the running one to raise its window and
+// ends with status 1. When the running copy has no window to raise yet, or does not answer (still
+// starting, or hung), it says so in a box on top of every window that closes by itself.
+int handOverToRunningCopy(QApplication& qapp, const data::ProgramDirLock& lock, const std::string& dir) {
+  const data::RunningCopyAnswer answer = gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs);
+  const std::string text = data::alreadyRunningText(dir, answer);
+  say(text);
+  if (answer == data::RunningCopyAnswer::Raised) {
+    say("the running copy's window was raised");
+    return 1;
+  }
+  if (answer == data::RunningCopyAnswer::NoWindowYet) say("the running copy answered with no window to raise yet");
+  onTermSignal(&qapp, [] {});
+  gui::showOnTopBox(QStringLiteral("程序已在运行"), QString::fromStdString(text), kRunningCopyBoxMs);
+  return 1;
+}
+
+// A second start on this folder raises the show's front window (`front`; a box open over it
+// first). Open from the lock on, so a knock during the start is answered once the program's event
+// loop runs; only on a folder held (one that could not be held has no name to be found by).
+void openDoor(std::optional<gui::RunningCopyDoor>& door, const data::ProgramDirLock& lock, QApplication& qapp,
+              std::function<QWidget*()>& front) {
+  if (lock.state() != data::ProgramDirLock::State::Held) return;
+  door.emplace(
+      gui::runningCopyDoor(lock.id()), [&front] { return front(); }, &qapp);
+  door->onKnock = [](bool raised) {
+    say(raised ? "a second start on this folder: the show's window is raised"
+               : "a second start on this folder: no window is shown yet to raise");
+  };
+}
+
+// The services the program's GUI gives the runtime: the file check that knows the built-in art,
+// and the real message boxes.
+rt::Services programServices() {
+  rt::Services services;
+  services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
+  gui::useRealBoxes(services);
+  return services;
+}
+
+// The window of the screen in front, the one a second start raises.
+std::function<QWidget*()> frontWindow(rt::App& app, gui::Gui& g) {
+  return [&app, &g]() -> QWidget* {
+    rt::Screen* front = app.active();
+    return front ? g.window(front->name()) : nullptr;
+  };
+}
+
+// Said once, before the first screen, when the program directory cannot be written, and when the
+// folder could not be held against a second copy.
+void tellFolderNotices(rt::App& app, const data::ProgramDirChoice& choice, const data::ProgramDirLock& lock) {
+  if (!choice.notice.empty()) app.messageBox(data::kProgramTitle, choice.notice, rt::MessageIcon::Warning);
+  if (lock.state() == data::ProgramDirLock::State::Unlocked)
+    app.messageBox("无法锁定文件夹", data::notHeldText(choice.dir), rt::MessageIcon::Warning);
+}
+
+// Changes the last run could not store, then the first screen once the boxes are answered; what
+// the start adds to the problems is logged. False when there is no first screen.
+bool startShow(startup::Program& program) {
+  const std::size_t logged = program.problems().size();
+  if (!program.start()) {
+    say("no start screen");
+    return false;
+  }
+  for (std::size_t i = logged; i < program.problems().size(); ++i) say(program.problems()[i]);
+  return true;
+}
+
+// Unattended: ended as the system ends it after QUIZHOST_EXIT_AFTER seconds, no box waiting for a
+// click.
+void endAfterWhenAsked(QApplication& qapp, rt::App& app) {
+  if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
+    QTimer::singleShot(seconds * 1000, &qapp, [&app] {
+      endBySystem(app);
+      closeBoxes();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,61 +241,29 @@ int main(int argc, char** argv) {
   catchTerm();
   gui::prepareMoviePlayer();
   QApplication qapp(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("quizhost"));
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  QApplication::setWindowIcon(gui::programIcon());
-  if (!gui::useChineseStandardTexts())
-    std::cerr << "quizhost: Qt's Chinese translations are missing: its own buttons say English\n";
-  // The runtime decides when the program ends, not the last window.
-  qapp.setQuitOnLastWindowClosed(false);
+  setUpQt(qapp);
 
-  const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
-  const data::ProgramDirChoice choice =
-      data::chooseProgramDir(argc > 1 ? std::string(argv[1]) : std::string(), exeDir,
-                             data::installedProgramFolder(exeDir, QUIZHOST_DATA_FROM_BIN, QUIZHOST_BUILD_DIR),
-                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+  const data::ProgramDirChoice choice = chooseFolder(argc, argv);
   const std::string dir = choice.dir;
-  if (!choice.problem.empty()) std::cerr << "quizhost: " << choice.problem << "\n";
   // One copy of the program on a folder's content, held until the end: a second copy on the same
-  // folder asks the running one to raise its window and ends, before it opens anything of the
-  // folder or starts the player. When the running copy does not answer (still starting, or hung),
-  // the second one says so in a box on top of every window that closes by itself.
+  // folder hands over to the running one before it opens anything of the folder or starts the
+  // player.
   const data::ProgramDirLock lock(dir);
-  if (lock.state() == data::ProgramDirLock::State::Taken) {
-    const bool answered = gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs);
-    const std::string text = data::alreadyRunningText(dir, answered);
-    std::cerr << "quizhost: " << text << "\n";
-    if (answered) {
-      std::cerr << "quizhost: the running copy's window was raised\n";
-      return 1;
-    }
-    onTermSignal(&qapp, [] {});
-    gui::showOnTopBox(QStringLiteral("程序已在运行"), QString::fromStdString(text), kRunningCopyBoxMs);
-    return 1;
-  }
-  if (!lock.problem().empty()) std::cerr << "quizhost: " << lock.problem() << "\n";
-  // A second start on this folder raises the show's front window (a box open over it first). Open
-  // from here on, so a knock during the start waits for the first event loop (the start box's);
-  // only on a folder held (one that could not be held has no name to be found by).
+  if (lock.state() == data::ProgramDirLock::State::Taken) return handOverToRunningCopy(qapp, lock, dir);
+  if (!lock.problem().empty()) say(lock.problem());
   std::function<QWidget*()> shown = [] { return nullptr; };
   std::optional<gui::RunningCopyDoor> door;
-  if (lock.state() == data::ProgramDirLock::State::Held) {
-    door.emplace(
-        gui::runningCopyDoor(lock.id()), [&shown] { return shown(); }, &qapp);
-    door->onKnock = [] { std::cerr << "quizhost: a second start on this folder: the show's window is raised\n"; };
-  }
+  openDoor(door, lock, qapp, shown);
+
   // The player's engine and the first page start before anything else: the splash's movie is the
   // first to play, and the engine, the page and the player's code take seconds on a busy machine.
   gui::warmMoviePlayer(QString::fromStdString(dir));
   gui::movie::openMovieSound();
-  rt::Services services;
-  services.fileExists = gui::withBuiltInArt([](const std::string& p) { return platform::fileExists(p); });
-  gui::useRealBoxes(services);
   // The content a new folder lacks, the stores, the journals of unsaved changes, every screen.
-  startup::Program program(dir, std::move(services));
-  for (const std::string& p : program.problems()) std::cerr << "quizhost: " << p << "\n";
+  startup::Program program(dir, programServices());
+  sayAll(program.problems());
   // Pictures the show needs and a new content folder lacks (tiles, the zoomed view's background).
-  for (const std::string& p : gui::writeSampleArt(dir).problems) std::cerr << "quizhost: " << p << "\n";
+  sayAll(gui::writeSampleArt(dir).problems);
   rt::App& app = program.app();
   // A fault in one handler is logged and the show goes on.
   app.onHandlerError = [](const std::string& what) {
@@ -199,29 +276,10 @@ int main(int argc, char** argv) {
   options.quitOnEnd = true;
   gui::Gui g(app, options);
   endOnTerm(&qapp, app);
-  shown = [&app, &g]() -> QWidget* {
-    rt::Screen* front = app.active();
-    return front ? g.window(front->name()) : nullptr;
-  };
-  // Said once, before the first screen, when the program directory cannot be written, and when the
-  // folder could not be held against a second copy.
-  if (!choice.notice.empty()) app.messageBox(data::kProgramTitle, choice.notice, rt::MessageIcon::Warning);
-  if (lock.state() == data::ProgramDirLock::State::Unlocked)
-    app.messageBox("无法锁定文件夹", data::notHeldText(dir), rt::MessageIcon::Warning);
-  // Changes the last run could not store, then the first screen once the boxes are answered.
-  const std::size_t logged = program.problems().size();
-  if (!program.start()) {
-    std::cerr << "quizhost: no start screen\n";
-    return 1;
-  }
-  for (std::size_t i = logged; i < program.problems().size(); ++i)
-    std::cerr << "quizhost: " << program.problems()[i] << "\n";
-  // Unattended: ended as the system ends it, no box waiting for a click.
-  if (const int seconds = qEnvironmentVariableIntValue("QUIZHOST_EXIT_AFTER"); seconds > 0)
-    QTimer::singleShot(seconds * 1000, &qapp, [&] {
-      endBySystem(app);
-      closeBoxes();
-    });
+  shown = frontWindow(app, g);
+  tellFolderNotices(app, choice, lock);
+  if (!startShow(program)) return 1;
+  endAfterWhenAsked(qapp, app);
   g.sync();
   if (app.ended()) return 0;
   return qapp.exec();

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,7 +14,8 @@ namespace gui {
 namespace {
 
 constexpr char kKnock[] = "raise\n";
-constexpr char kAnswer[] = "raised\n";
+constexpr char kRaised[] = "raised\n";
+constexpr char kNoWindow[] = "no window\n";
 
 }  // namespace
 
@@ -35,10 +37,13 @@ RunningCopyDoor::RunningCopyDoor(const QString& name, std::function<QWidget*()> 
           s->disconnectFromServer();
           return;
         }
-        // Raised after this event, never inside the socket's own signal.
-        QTimer::singleShot(0, this, [this] { knocked(); });
-        s->write(kAnswer);
-        s->flush();
+        // Raised after this event, never inside the socket's own signal; answered once raised.
+        QTimer::singleShot(0, this, [this, s = QPointer<QLocalSocket>(s)] {
+          const bool raised = knocked();
+          if (!s) return;
+          s->write(raised ? kRaised : kNoWindow);
+          s->flush();
+        });
       });
       // A caller that says nothing is not kept.
       QTimer::singleShot(5000, s, [s] { s->abort(); });
@@ -48,11 +53,12 @@ RunningCopyDoor::RunningCopyDoor(const QString& name, std::function<QWidget*()> 
 
 bool RunningCopyDoor::open() const { return server_->isListening(); }
 
-void RunningCopyDoor::knocked() {
-  if (onKnock) onKnock();
+bool RunningCopyDoor::knocked() {
   QWidget* w = QApplication::activeModalWidget();
   if (!w && front_) w = front_();
   if (w) raiseWindow(w);
+  if (onKnock) onKnock(w != nullptr);
+  return w != nullptr;
 }
 
 void raiseWindow(QWidget* w) {
@@ -62,17 +68,21 @@ void raiseWindow(QWidget* w) {
   w->activateWindow();
 }
 
-bool knockAtRunningCopy(const QString& name, int timeoutMs) {
+data::RunningCopyAnswer knockAtRunningCopy(const QString& name, int timeoutMs) {
+  using data::RunningCopyAnswer;
   const QDeadlineTimer deadline(timeoutMs);
   QLocalSocket s;
   s.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
   s.connectToServer(name);
-  if (!s.waitForConnected(int(deadline.remainingTime()))) return false;
+  if (!s.waitForConnected(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
   s.write(kKnock);
-  if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return false;
+  if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
   while (!s.canReadLine())
-    if (deadline.hasExpired() || !s.waitForReadyRead(int(deadline.remainingTime()))) return false;
-  return s.readLine() == kAnswer;
+    if (deadline.hasExpired() || !s.waitForReadyRead(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
+  const QByteArray answer = s.readLine();
+  if (answer == kRaised) return RunningCopyAnswer::Raised;
+  if (answer == kNoWindow) return RunningCopyAnswer::NoWindowYet;
+  return RunningCopyAnswer::None;
 }
 
 void showOnTopBox(const QString& title, const QString& text, int closeAfterMs) {

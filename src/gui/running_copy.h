@@ -1,14 +1,17 @@
 // One copy of the program on a folder, and a second start that finds it. The copy holding the
 // folder opens a door (a local socket in the abstract namespace, named after the folder held, so
 // no file is left behind by a killed copy); a second start on the same folder knocks, the running
-// copy raises and activates its front window (a box open over the show first) and answers, and the
-// second start ends without a box. A copy that does not answer (still starting, or hung) is shown
-// a box on top of every window that closes by itself.
+// copy raises and activates its front window (a box open over the show first) and then answers
+// that it did, and the second start ends without a box. A copy that answers it has no window yet
+// (still starting), or does not answer (still starting, or hung), is said to be so in a box on top
+// of every window that closes by itself.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <functional>
+
+#include "data/program_dir.h"
 
 class QLocalServer;
 class QWidget;
@@ -20,21 +23,22 @@ QString runningCopyDoor(const std::string& folderId);
 
 class RunningCopyDoor final : public QObject {
  public:
-  // front: the window to raise when a second start knocks (null: nothing shown yet; the answer is
-  // still given, the show's windows come up in front as they are shown).
+  // front: the window to raise when a second start knocks (null: nothing shown yet; the answer
+  // then says so, and the show's windows come up in front as they are shown).
   RunningCopyDoor(const QString& name, std::function<QWidget*()> front, QObject* parent);
   bool open() const;
-  // Said on each knock (for the log).
-  std::function<void()> onKnock;
+  // Said on each knock, with whether a window was raised (for the log).
+  std::function<void(bool raised)> onKnock;
 
  private:
-  void knocked();
+  // Raises the box open over the show, else the front window; whether there was one.
+  bool knocked();
   QLocalServer* server_;
   std::function<QWidget*()> front_;
 };
 
-// Knocks at the door of the copy running on the folder; true when it answered within timeoutMs.
-bool knockAtRunningCopy(const QString& name, int timeoutMs);
+// Knocks at the door of the copy running on the folder: what it answered within timeoutMs.
+data::RunningCopyAnswer knockAtRunningCopy(const QString& name, int timeoutMs);
 
 // The second start's box when the running copy did not answer: shown on top of every window (kept
 // there without a window manager too), closed by itself after closeAfterMs.

@@ -725,30 +725,32 @@ void RoundScreen::nextScreen() {
 }
 
 void RoundScreen::followRoute() {
-  const std::string programme = ctl("Text4").text();
-  for (const Route& route : cfg_.routes) {
-    for (const std::string& p : route.programmes) {
-      if (p != programme || !app().knows(route.screen)) continue;
-      routeProblem_.clear();
-      app().show(route.screen);
-      app().unload(name());
-      return;
-    }
+  if (const std::optional<std::string> next = routedScreen()) {
+    routeProblem_.clear();
+    app().show(*next);
+    app().unload(name());
+    return;
   }
   // No next screen for this programme: the round stays on screen and says why.
   if (!data("Data14").showsField(cfg_.fields.programme))
     routeProblem_ = "比赛设置没有读出，不知道下一轮是哪一轮：比赛数据库能读取后再选“确定”";
   else
-    routeProblem_ = "程序选择“" + programme + "”没有对应的下一轮：请返回主界面，在程序设置中选择 1 至 19 的程序";
+    routeProblem_ =
+        "程序选择“" + ctl("Text4").text() + "”没有对应的下一轮：请返回主界面，在程序设置中选择 1 至 19 的程序";
   showProblems();
 }
 
 std::vector<std::string> RoundScreen::screensNext() const {
+  if (const std::optional<std::string> next = routedScreen()) return {*next};
+  return {};
+}
+
+std::optional<std::string> RoundScreen::routedScreen() const {
   const std::string programme = ctl("Text4").text();
   for (const Route& route : cfg_.routes)
     for (const std::string& p : route.programmes)
-      if (p == programme) return {route.screen};
-  return {};
+      if (p == programme && app().knows(route.screen)) return route.screen;
+  return std::nullopt;
 }
 
 void RoundScreen::returnToConsole() {

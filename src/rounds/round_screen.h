@@ -251,6 +251,9 @@ class RoundScreen : public rt::Screen {
   void followRoute();
   // The screen "确定" leads to for the programme in Text4 (followRoute), if any.
   std::vector<std::string> screensNext() const override;
+  // The one lookup behind both: the first route that lists the programme in Text4 and names a
+  // screen this program has.
+  std::optional<std::string> routedScreen() const;
   virtual void returnToConsole();
   void roundAnimation(int n);
   void roundVideo(int n);

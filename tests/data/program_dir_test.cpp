@@ -169,21 +169,28 @@ TEST(ProgramDir, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
 }
 
 // A second start on a held folder: where the running copy raised its window the operator is sent
-// there; where it did not answer, told that it may still be starting or hung and what to do, and
-// never sent to a window that does not answer.
+// there; where it has no window yet, told to wait for it; where it did not answer, told that it
+// may still be starting or hung and what to do, and never sent to a window that does not answer.
 TEST(ProgramDir, ASecondStartSaysWhetherTheRunningCopyAnswered) {
+  using data::RunningCopyAnswer;
   const struct {
-    bool answered;
+    RunningCopyAnswer answer;
+    const char* trace;
     std::vector<const char*> said, unsaid;
   } cases[] = {
-      {true, {"请使用已经打开的程序窗口"}, {"没有应答"}},
-      {false,
+      {RunningCopyAnswer::Raised, "raised", {"请使用已经打开的程序窗口"}, {"没有应答", "还没有窗口"}},
+      {RunningCopyAnswer::NoWindowYet,
+       "no window yet",
+       {"还在启动", "还没有窗口", "等那个程序的窗口出现后使用它"},
+       {"请使用已经打开的程序窗口", "没有应答", "请先结束它"}},
+      {RunningCopyAnswer::None,
+       "no answer",
        {"窗口没有应答", "可能还在启动", "停止响应", "请稍等片刻再启动一次", "请先结束它"},
-       {"请使用已经打开的程序窗口"}},
+       {"请使用已经打开的程序窗口", "还没有窗口"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answered ? "answered" : "no answer");
-    const std::string text = data::alreadyRunningText("/shows/final", c.answered);
+    SCOPED_TRACE(c.trace);
+    const std::string text = data::alreadyRunningText("/shows/final", c.answer);
     EXPECT_EQ(text.rfind("本程序已经在这个文件夹上运行：\n/shows/final\n", 0), 0u) << text;
     for (const char* words : c.said) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
     for (const char* words : c.unsaid) EXPECT_EQ(text.find(words), std::string::npos) << words << "\n" << text;

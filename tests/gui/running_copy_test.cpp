@@ -1,35 +1,45 @@
 // A second start on a folder finds the copy running on it: its knock raises and activates the
-// running copy's front window (a box open over the show first) and is answered; a copy that does
-// not answer leaves the knock unanswered. And Qt's own buttons speak the show's language.
+// running copy's front window (a box open over the show first) and is answered once it is raised;
+// a copy with no window yet answers so; a copy that does not answer leaves the knock unanswered.
+// And Qt's own buttons speak the show's language.
 #include "gui/running_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 #include "harness.h"
 
+namespace data {
+// Names the answer in a failure's message.
+void PrintTo(RunningCopyAnswer a, std::ostream* os) {
+  *os << (a == RunningCopyAnswer::Raised ? "Raised" : a == RunningCopyAnswer::NoWindowYet ? "NoWindowYet" : "None");
+}
+}  // namespace data
+
 namespace {
+
+using data::RunningCopyAnswer;
 
 // Knocks from another thread, as a second process would, while this one runs its events (or not,
 // when `pump` is false: a copy that is busy or hung).
-bool knockFromAnotherThread(const QString& name, bool pump, int timeoutMs = 3000) {
-  std::atomic<bool> done = false, answered = false;
+RunningCopyAnswer knockFromAnotherThread(const QString& name, bool pump, int timeoutMs = 3000) {
+  std::atomic<bool> done = false;
+  std::atomic<RunningCopyAnswer> answered = RunningCopyAnswer::None;
   std::thread second([&] {
     answered = gui::knockAtRunningCopy(name, timeoutMs);
     done = true;
   });
   while (pump && !done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   second.join();
-  // The raise is posted after the answer.
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
   return answered;
 }
 
@@ -48,9 +58,9 @@ TEST(RunningCopy, ASecondStartRaisesTheShowOrTheBoxOverIt) {
   int knocks = 0;
   gui::RunningCopyDoor door(
       name, [&show] { return &show; }, nullptr);
-  door.onKnock = [&knocks] { ++knocks; };
+  door.onKnock = [&knocks](bool raised) { knocks += raised; };
   ASSERT_TRUE(door.open());
-  EXPECT_TRUE(knockFromAnotherThread(name, true));
+  EXPECT_EQ(knockFromAnotherThread(name, true), RunningCopyAnswer::Raised);
   EXPECT_EQ(knocks, 1);
   EXPECT_EQ(QApplication::activeWindow(), &show);
 
@@ -60,7 +70,7 @@ TEST(RunningCopy, ASecondStartRaisesTheShowOrTheBoxOverIt) {
   box.show();
   other.activateWindow();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(knockFromAnotherThread(name, true));
+  EXPECT_EQ(knockFromAnotherThread(name, true), RunningCopyAnswer::Raised);
   EXPECT_EQ(knocks, 2);
   EXPECT_EQ(QApplication::activeWindow(), &box);
 }
@@ -69,17 +79,65 @@ TEST(RunningCopy, NoAnswerFromACopyThatIsBusyOrGone) {
   guitest::qapp();
   const QString name = gui::runningCopyDoor("busy-" + std::to_string(QCoreApplication::applicationPid()));
   // Nobody at the door.
-  EXPECT_FALSE(knockFromAnotherThread(name, true, 1000));
+  EXPECT_EQ(knockFromAnotherThread(name, true, 1000), RunningCopyAnswer::None);
   // A copy whose events do not run (still starting, or hung): the knock is taken by the system but
   // never answered.
   int knocks = 0;
   QWidget show;
   gui::RunningCopyDoor door(
       name, [&show] { return &show; }, nullptr);
-  door.onKnock = [&knocks] { ++knocks; };
+  door.onKnock = [&knocks](bool) { ++knocks; };
   ASSERT_TRUE(door.open());
-  EXPECT_FALSE(knockFromAnotherThread(name, false, 300));
+  EXPECT_EQ(knockFromAnotherThread(name, false, 300), RunningCopyAnswer::None);
   EXPECT_EQ(knocks, 0);
+}
+
+// The answer is given once the window is raised, never before: a second start that ends on it
+// leaves the show in front. The knock's socket is looked at as the window is asked for.
+TEST(RunningCopy, TheAnswerComesOnceTheWindowIsRaised) {
+  guitest::qapp();
+  const QString name = gui::runningCopyDoor("order-" + std::to_string(QCoreApplication::applicationPid()));
+  QWidget show;
+  QLocalSocket knock;
+  int asked = 0;
+  qint64 answeredBeforeTheRaise = -1;
+  gui::RunningCopyDoor door(
+      name,
+      [&] {
+        ++asked;
+        knock.waitForReadyRead(0);
+        answeredBeforeTheRaise = knock.bytesAvailable();
+        return &show;
+      },
+      nullptr);
+  ASSERT_TRUE(door.open());
+  knock.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+  knock.connectToServer(name);
+  ASSERT_TRUE(knock.waitForConnected(3000));
+  knock.write("raise\n");
+  ASSERT_TRUE(knock.waitForBytesWritten(3000));
+  // Runs the door's events until it has raised the window and answered: no time bound does the work.
+  while (!knock.canReadLine() && knock.state() == QLocalSocket::ConnectedState) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    knock.waitForReadyRead(20);
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(answeredBeforeTheRaise, 0);
+  EXPECT_EQ(knock.readLine(), QByteArray("raised\n"));
+}
+
+// A copy still starting, with no window to raise and no box open, answers that it has none, and
+// the second start is told its window is still to come.
+TEST(RunningCopy, ACopyWithNoWindowYetSaysSo) {
+  guitest::qapp();
+  const QString name = gui::runningCopyDoor("nowindow-" + std::to_string(QCoreApplication::applicationPid()));
+  std::vector<bool> told;
+  gui::RunningCopyDoor door(
+      name, [] { return nullptr; }, nullptr);
+  door.onKnock = [&told](bool raised) { told.push_back(raised); };
+  ASSERT_TRUE(door.open());
+  EXPECT_EQ(knockFromAnotherThread(name, true), RunningCopyAnswer::NoWindowYet);
+  EXPECT_EQ(told, std::vector<bool>{false});
 }
 
 // Qt's standard buttons say the show's language: a message box's only button says "确定".

@@ -320,7 +320,7 @@ int playerFrames(WebPlayer* p) {
 
 // A page runs its scripts in its head, before its body is there to hold a movie: a movie loaded
 // into a new page whose head has run and whose body is still on its way is played once the body
-// is there (it was lost, the page waiting for it for good).
+// is there, not dropped with the page waiting for it for good.
 TEST(PageMoves, AMovieLoadedIntoAPageStillArrivingPlaysOnceThePageIsWhole) {
   Pages pages;
   if (gui::movie::playerDir().isEmpty()) GTEST_SKIP() << "the Flash player's files are missing";

@@ -115,14 +115,8 @@ TEST(PageLife, EveryStateAndEventMovesAsTheTableSays) {
     }
 }
 
-// The check WebPlayer::enter makes of each move: the pairs the table moves between, and no other.
-TEST(PageLife, OnlyTheTablesMovesAreLeadsAndAStrayOneIsReported) {
-  for (State s : kStates)
-    for (State t : kStates) {
-      bool inTable = false;
-      for (const Move& m : kMoves) inTable = inTable || (m.from == s && m.to == t);
-      EXPECT_EQ(WebPlayer::leads(s, t), inTable) << WebPlayer::name(s) << " -> " << WebPlayer::name(t);
-    }
+// A move a machine's table lacks (the view's page, the voice) reaches the handler set, as one line.
+TEST(StrayMove, IsToldToTheHandlerSetAsOneLine) {
   std::vector<std::string> told;
   const auto before = gui::movie::setStrayMoveHandler([&told](const std::string& line) { told.push_back(line); });
   gui::movie::strayMove("a page's movie", WebPlayer::name(State::Empty), WebPlayer::name(State::Shown));

@@ -42,7 +42,7 @@ const rounds::RoundConfig& variant() {
     c.view.zoomPanel = {0, 0, 12615, 10815};
     c.view.clockAtNormal = {4902, 4560};
     c.view.clockAtZoomedQuestion = {12587, 8510};
-    c.routes = {{{"9", "18"}, "qida1"}};
+    c.routes = {{{"9"}, "fenlei"}, {{"9", "18"}, "qida1"}};  // this program has no "fenlei"
     return c;
   }();
   return config;
@@ -112,4 +112,16 @@ TEST_F(VariantTest, PlacesItsViewsAndPairsInTwips) {
   EXPECT_DOUBLE_EQ(v("aaaa").top, 4560);
   h.menu("variant", "顺序>确定");  // programme 1 is not in this table: the screen stays
   EXPECT_TRUE(h.shown("variant"));
+}
+
+// A route to a screen the program lacks is passed over, alike by 确定 and by what is prepared
+// ahead: programme 9 leads to qida1.
+TEST_F(VariantTest, PassesOverARouteToAScreenTheProgramLacks) {
+  h.setField(Db::Contest, "shzh", "程序选择", "9");
+  h.open("variant");
+  h.advance(5000);
+  EXPECT_EQ(h.screen("variant").screensNext(), std::vector<std::string>{"qida1"});
+  ASSERT_TRUE(h.menu("variant", "顺序>确定"));
+  EXPECT_FALSE(h.loaded("variant"));
+  EXPECT_EQ(h.shownScreens(), std::vector<std::string>{"qida1"});
 }

@@ -28,8 +28,9 @@ struct Route {
 
 // Each route on a program of its own: the programme number stored, `reach` opens the screen and
 // brings it to where the operator confirms, then 顺序>确定. With a next screen, the round is gone
-// and the next screen alone is shown; without one, the round stays on screen, the show goes on and
-// the problem line names the programme. `then` checks what else the screen's table expects.
+// and the next screen alone is shown, the one the round prepared ahead; without one, the round
+// stays on screen, the show goes on and the problem line names the programme. `then` checks what
+// else the screen's table expects.
 inline void expectRoutes(const std::string& screen, const std::vector<Route>& routes,
                          const std::function<void(Harness&)>& reach,
                          const std::function<void(Harness&, const Route&)>& then = {}) {
@@ -38,6 +39,9 @@ inline void expectRoutes(const std::string& screen, const std::vector<Route>& ro
     Harness h;
     h.setField(Db::Contest, "shzh", "程序选择", r.programme);
     reach(h);
+    // The screen prepared ahead is the one 确定 opens.
+    const std::vector<std::string> prepared = h.screen(screen).screensNext();
+    EXPECT_EQ(prepared, *r.next ? std::vector<std::string>{r.next} : std::vector<std::string>{});
     ASSERT_TRUE(h.menu(screen, "顺序>确定"));
     if (*r.next) {
       EXPECT_FALSE(h.loaded(screen));

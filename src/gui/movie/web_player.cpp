@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gui/movie/engine.h"
-#include "gui/movie/moves.h"
 #include "gui/movie/page_pool.h"
 #include "gui/movie/scheme.h"
 
@@ -372,13 +371,6 @@ WebPlayer::State WebPlayer::after(State s, Event e) {
   return s;
 }
 
-bool WebPlayer::leads(State s, State t) {
-  if (s == t) return false;  // no move (a load "from any" of the state's own kind)
-  for (const Row& r : kMoves)
-    if (r.to == t && movesFrom(r, s)) return true;
-  return false;
-}
-
 const char* WebPlayer::name(State s) {
   static const char* const names[] = {"Empty",   "Arming",       "Armed", "Drawing", "DrawingFirst",
                                       "Looking", "LookingFirst", "Shown", "Unseen",  "Failed"};
@@ -407,14 +399,9 @@ void WebPlayer::tell(F f) {
 
 // Every move of the movie's life is made here: what a state starts as it is entered (the look for
 // the frame, the first frame's turn, the holder told) and ends as it is left.
-void WebPlayer::enter(State to) {
-  const State from = state_;
+void WebPlayer::move(Event e) {
+  const State from = state_, to = after(from, e);
   if (to == from) return;
-  // Every call comes through after() (move, and the drawn report, which asks after() first), and
-  // leads() reads the same rows after() takes its answer from: as the calls stand, this check
-  // cannot fire. It is there for a later call that names its state directly, bypassing the table;
-  // a wrong row is caught by the table's own test (PageLife), not here.
-  if (!leads(from, to)) strayMove("a page's movie", name(from), name(to));
   if (tracing())
     trace(page_,
           QStringLiteral("%1 -> %2 (movie %3)").arg(QLatin1String(name(from)), QLatin1String(name(to))).arg(token_));
@@ -518,7 +505,7 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
     const Event e = withinWindow() ? Event::DrawnInWindow : Event::DrawnOutOfSight;
     if (after(state_, e) == state_) return;
     drawnAt_ = sizeIn(detail);
-    enter(after(state_, e));
+    move(e);
   } else if (what == QLatin1String("failed")) {
     fail(detail);
   }

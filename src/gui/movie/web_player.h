@@ -3,11 +3,11 @@
 //
 // The life of the movie a page holds is one state machine (WebPlayer::State). Its moves come from
 // the page's reports (armed, drawn, failed), the frame looked for in the view, and the holder's
-// calls (load, setPlaying, reveal, reset); each is made in WebPlayer::enter, the one place that
-// starts and stops the look for the frame, takes and gives up the first frame's turn (below) and
-// tells the holder (onArmed, onDrawn, onFailed, from the event loop), and checks the move against
-// the table (moves.h). The moves, a row each of kMoves (web_player.cpp), which WebPlayer::after
-// reads:
+// calls (load, setPlaying, reveal, reset). Each is an event handed to WebPlayer::move, which takes
+// the state it leads to from the table's rows (kMoves in web_player.cpp, read by WebPlayer::after),
+// so that no move can be made that the table lacks, and is the one place that starts and stops the
+// look for the frame, takes and gives up the first frame's turn (below) and tells the holder
+// (onArmed, onDrawn, onFailed, from the event loop). The moves, a row each:
 //
 //   from                        what happens                                   to
 //   --------------------------  ---------------------------------------------  --------------
@@ -97,9 +97,6 @@ class WebPlayer final : public MoviePlayer {
   };
   // The state e leads to from s (the row of the table for s and e); s itself when no row moves it.
   static State after(State s, Event e);
-  // Whether a row of the table moves s to another state t (some event does): WebPlayer::enter
-  // makes no other move (moves.h).
-  static bool leads(State s, State t);
   static const char* name(State s);
   static const char* name(Event e);
   // Whether a movie in s is waited for: loaded to be seen, neither drawn nor failed.
@@ -180,8 +177,9 @@ class WebPlayer final : public MoviePlayer {
   static constexpr int kWarmAloneMs = 2000;
 
  private:
-  void enter(State to);
-  void move(Event e) { enter(after(state_, e)); }
+  // Every move of the movie's life: to the state after() gives for the state and e, none when
+  // it gives the state itself.
+  void move(Event e);
   template <class F>
   void tell(F f);
   void warmOver();

@@ -333,7 +333,7 @@
     },
   };
   // This runs in the page's head, before its body (where a movie goes) is there: ready once the
-  // page is whole. A load sent on an earlier report found no body and was lost, on a busy renderer.
+  // page is whole, since a load that comes before the body has nowhere to put its movie.
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", () => say("ready 0"));
   else say("ready 0");
 })();
