@@ -177,6 +177,7 @@ class App {
   std::vector<std::unique_ptr<Screen>> graveyard_;
   UnsavedChanges unsaved_;
   int64_t lastRetry_ = -1000;
+  int64_t lastStandingTry_ = -1000;  // the last time sources that could store nothing were asked again
   bool retrying_ = false;
   struct Box {
     std::string title, text;
