@@ -203,14 +203,22 @@ bool Program::start() {
     app.messageBox(title, notice, rt::MessageIcon::Warning);
     stores_->noWalTold();
   }
-  // A full disk is named as one: room is what the operator can give, not another disk.
-  if (!diskFull_.empty())
+  // A full disk is named as one: room is what the operator can give, not another disk. Every store
+  // refused for it is tried again once a second, and stores once there is room; only a database
+  // the set-up could not make at all waits for the next start.
+  if (!diskFull_.empty()) {
+    std::string unmade;
+    for (const std::string& db : diskFull_)
+      if (!platform::fileExists(db)) unmade += "\n" + db;
     app.messageBox(
         "磁盘已满",
         "程序文件夹所在的磁盘已满：\n" + app.programDir() +
-            "\n数据库无法写入，成绩无法存入数据库。比赛仍可进行，但判分后的成绩不会保存（各画面的提示行会说明）。"
-            "\n请删除或移走这个磁盘上不需要的文件，腾出空间，然后重新启动程序。",
+            "\n数据库暂时无法写入。比赛仍可进行：判分后尚未存入的成绩列在各画面的提示行中，"
+            "程序每秒重试存入。\n请删除或移走这个磁盘上不需要的文件，腾出空间：之后的第一次重试就会存入这些成绩，"
+            "不必重新启动程序。" +
+            (unmade.empty() ? std::string() : "\n以下数据库未能建立，腾出空间后要重新启动程序才会建立：" + unmade),
         rt::MessageIcon::Warning);
+  }
   rememberContestDb(app);
   // A database the running user may not read: nothing of it is shown, nothing stored.
   for (const auto& [path, why] : unreadable_)

@@ -115,6 +115,7 @@ class ReadOnlyView {
   // Why nothing can be stored through this view (the failure of the connection for writing).
   const rt::StoreError& why() const { return why_; }
   bool immutable() const { return immutable_; }
+  int busyMs() const { return busyMs_; }
 
   // A connection reading the file as it is now; null with err.
   sqlite3* open(rt::StoreError& err) {
@@ -184,13 +185,17 @@ class ReadOnlyView {
   State opened_;
 };
 
+sqlite3* openConnection(const std::string& dbPath, int busyMs, rt::StoreError& err);
+
 class SqliteTable : public rt::TableStore, public GuardedConnection {
  public:
   SqliteTable(sqlite3* db, std::string path, std::string table)
       : db_(db), path_(std::move(path)), table_(std::move(table)) {}
-  // A table read through a view (for a folder that cannot be written): no guard, nothing stored.
-  SqliteTable(sqlite3* db, std::string path, std::string table, std::unique_ptr<ReadOnlyView> view)
-      : db_(db), path_(std::move(path)), table_(std::move(table)), view_(std::move(view)) {}
+  // A table read through a view (for a folder that cannot be written, a full disk): no guard,
+  // nothing stored. `sink` takes what the table stores once it is opened for writing again.
+  SqliteTable(sqlite3* db, std::string path, std::string table, std::unique_ptr<ReadOnlyView> view,
+              std::weak_ptr<LostWrites> sink)
+      : db_(db), path_(std::move(path)), table_(std::move(table)), view_(std::move(view)), sink_(std::move(sink)) {}
   ~SqliteTable() override {
     if (guard_) guard_->leave(this);
     close(false);
@@ -240,6 +245,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
 
   bool write(std::size_t row, const rt::Record& changes, rt::StoreError& err) override {
     if (changes.empty()) return true;
+    writableAgain();
     if (view_) {
       err = view_->why();
       return false;
@@ -260,6 +266,11 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
     return !stillThere(err) && (!db_ || !guard_ || guard_->severed());
   }
 
+  bool storesAgain() override {
+    writableAgain();
+    return readOnlyBecause().message.empty();
+  }
+
   rt::StoreError readOnlyBecause() const override {
     if (view_) return view_->why();
     // With a rollback journal (no log beside the file) every store makes its journal in the folder.
@@ -269,6 +280,25 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   }
 
  private:
+  // A table read through a view because the disk was full is opened for writing again as soon as
+  // the disk has room (tried at each write, and once a second by the App: storesAgain): from then
+  // on it stores and reads as any table does. While the disk is still full the view reads on, its
+  // connection opened anew at the next read.
+  void writableAgain() {
+    if (!view_ || view_->why().fault != rt::StoreFault::DiskFull) return;
+    rt::StoreError err;
+    sqlite3* db = openConnection(path_, view_->busyMs(), err);
+    if (!db) return;
+    close(false);
+    db_ = db;
+    std::unique_ptr<ReadOnlyView> view = std::move(view_);
+    if (attach(sink_, err)) return;
+    if (guard_) guard_->leave(this);
+    guard_.reset();
+    close(false);
+    view_ = std::move(view);
+  }
+
   // A read through the view is done on the file as one state: again on a connection opened anew
   // when the file changed before or while it read (ReadOnlyView).
   template <class Read>
@@ -476,6 +506,7 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
   std::string table_;
   std::shared_ptr<PathGuard> guard_;
   std::unique_ptr<ReadOnlyView> view_;
+  std::weak_ptr<LostWrites> sink_;
   int uses_ = 0;
   mutable bool checkedInUse_ = false;
   std::vector<sqlite3_int64> rows_;
@@ -597,7 +628,7 @@ namespace {
 // The table opened for reading only (ReadOnlyView), where it cannot be opened for writing: `err`
 // says why it cannot be written, and stays its failure. Null when it cannot be read either.
 std::unique_ptr<rt::TableStore> openForReading(const std::string& dbPath, const std::string& table, int busyMs,
-                                               rt::StoreError& err) {
+                                               const std::weak_ptr<LostWrites>& sink, rt::StoreError& err) {
   // Stores fail as the folder's or the full disk's fault, or else as the database's that cannot be
   // written.
   if (err.fault != rt::StoreFault::FolderReadOnly && err.fault != rt::StoreFault::DiskFull)
@@ -609,7 +640,7 @@ std::unique_ptr<rt::TableStore> openForReading(const std::string& dbPath, const 
     err.message += "; " + readErr.message;
     return nullptr;
   }
-  auto t = std::make_unique<SqliteTable>(db, dbPath, table, std::move(view));
+  auto t = std::make_unique<SqliteTable>(db, dbPath, table, std::move(view), sink);
   if (!t->attach({}, readErr)) {
     err.message += "; " + readErr.message;
     return nullptr;
@@ -651,7 +682,7 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
     // A folder that cannot be written, a full disk: what the database holds is shown, and nothing
     // is stored.
     if (err.fault == rt::StoreFault::FolderReadOnly || err.fault == rt::StoreFault::DiskFull)
-      return openForReading(dbPath, table, busyMs_, err);
+      return openForReading(dbPath, table, busyMs_, lost_, err);
     // A database in WAL mode where its log cannot work: once switched to a rollback journal it
     // opens here, and so does every later connection.
     if (!refused) return nullptr;
@@ -663,7 +694,7 @@ std::unique_ptr<rt::TableStore> SqliteStoreFactory::open(const std::string& dbPa
     }
     toldNoWal_ = true;
     // Where no rollback journal can be made either, the database is only read.
-    if (!done || !writable) return openForReading(dbPath, table, busyMs_, err);
+    if (!done || !writable) return openForReading(dbPath, table, busyMs_, lost_, err);
   }
 }
 

@@ -417,6 +417,12 @@ void App::runUntil(int64_t t) {
     lastRetry_ = clock_.now();
     retryUnsaved();
   }
+  if (clock_.now() - lastStandingTry_ >= 1000) {
+    lastStandingTry_ = clock_.now();
+    for (auto& s : loaded_)
+      for (auto& d : s->data_)
+        if (d) d->retryStanding();
+  }
   syncJournal();
 }
 

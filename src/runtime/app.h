@@ -182,6 +182,7 @@ class App {
   UnsavedChanges unsaved_;
   KnownRecords known_;
   int64_t lastRetry_ = -1000;
+  int64_t lastStandingTry_ = -1000;  // the last time sources that could store nothing were asked again
   bool retrying_ = false;
   struct Box {
     std::string title, text;

@@ -141,6 +141,11 @@ void DataSource::setError(StoreError e) { lastError_ = std::move(e); }
 
 void DataSource::clearError() { lastError_ = store_ ? store_->readOnlyBecause() : StoreError{}; }
 
+void DataSource::retryStanding() {
+  if (!store_ || !failed() || hasPending() || lastError_.message != store_->readOnlyBecause().message) return;
+  if (store_->storesAgain()) clearError();
+}
+
 bool DataSource::open() {
   StoreError err;
   store_ = factory_.open(databaseName, table_, err);

@@ -66,6 +66,9 @@ class TableStore {
   // Why this store reads the table but can store nothing in it (no message while it can store):
   // a data source on it reports this as its failure from its first read on.
   virtual StoreError readOnlyBecause() const { return {}; }
+  // Tries again to store where the store could not (readOnlyBecause): true when it now can. A
+  // table read only because the disk was full can store again once the disk has room.
+  virtual bool storesAgain() { return false; }
   // Brackets calls that one operation of a data source makes back to back (a store, then the
   // re-read of the rows and the record), with no code of the program's between them: a store may
   // then take what it found out about its file at the first call for the reads that follow.
@@ -217,6 +220,11 @@ class DataSource {
   // Shows what is kept unsaved for the current record in the bound controls (not in one changed
   // here since). Done by every read, and by the App for loaded screens when another one unloads.
   void showUnsaved();
+
+  // Asks a store that could store nothing (its standing failure, nothing pending here) whether it
+  // can now: if so the source has no failure any more. Done by the App once a second, so a line
+  // that said why nothing is stored says no more of it once the cause is gone (a disk given room).
+  void retryStanding();
 
   bool hasPending() const { return !dirty_.empty() || !directChanges_.empty(); }
   bool failed() const { return !lastError_.message.empty(); }

@@ -95,8 +95,8 @@ MainConsoleScreen::MainConsoleScreen(rt::App& app) : rt::Screen(app, "zhujm") {
       if (i == 0) {
         // Every turn of the cycle stores pending changes and re-reads both records, so the
         // title and version texts follow the database.
-        data("Data1").moveFirst();
-        data("Data2").moveFirst();
+        storeAndRead(data("Data1"));
+        storeAndRead(data("Data2"));
         showDataProblems();
       }
       ctl("lblProductName").fore = kTitleColours[i];
@@ -122,11 +122,32 @@ void MainConsoleScreen::load() {
 }
 
 std::string dataProblem(const rt::Screen& screen) {
+  std::string text;
   for (auto& ds : screen.dataSources())
-    if (!ds->databaseName.empty() && ds->failed()) return data::contestDbFailure(*ds);
-  for (auto& ds : screen.dataSources())
-    if (!ds->databaseName.empty() && !ds->hasRecord()) return "比赛数据库缺少记录（" + ds->table() + "）";
-  return {};
+    if (!ds->databaseName.empty() && ds->failed()) {
+      text = data::contestDbFailure(*ds);
+      break;
+    }
+  if (text.empty())
+    for (auto& ds : screen.dataSources())
+      if (!ds->databaseName.empty() && !ds->hasRecord()) {
+        text = "比赛数据库缺少记录（" + ds->table() + "）";
+        break;
+      }
+  // What waits to be stored, this screen's and every other's, and why: the records read well
+  // meanwhile (another program's write lock lets the program read).
+  const std::vector<rt::UnsavedChange> waiting = screen.app().unstored();
+  if (!waiting.empty()) {
+    // The first two as the boxes list them, the rest counted: the line has room for two lines.
+    const std::vector<std::string> lines = data::waitingLines(waiting, screen.app().path(data::kContestDb));
+    std::string values;
+    for (std::size_t i = 0; i < lines.size() && i < 2; ++i) values += (i ? "；" : "") + lines[i];
+    if (lines.size() > 2) values += "等 " + std::to_string(lines.size()) + " 项";
+    const std::string why = data::waitingReason(screen.app(), waiting);
+    text += (text.empty() ? "" : "；") + std::string("尚未存入数据库") + (why.empty() ? "" : "（" + why + "）") +
+            "，每秒重试：" + values;
+  }
+  return text;
 }
 
 void MainConsoleScreen::showDataProblems() {
@@ -135,9 +156,15 @@ void MainConsoleScreen::showDataProblems() {
   ctl("lblProblem").visible = !text.empty();
 }
 
+void MainConsoleScreen::storeAndRead(rt::DataSource& source) {
+  if (source.moveFirst() || !source.hasPending() || !source.hasRecord()) return;
+  app().unsavedChanges().keep(source.takePending(), source.failure());
+  source.moveFirst();
+}
+
 void MainConsoleScreen::storeAndReread() {
-  data("Data2").moveFirst();
-  data("Data1").moveFirst();
+  storeAndRead(data("Data2"));
+  storeAndRead(data("Data1"));
   showDataProblems();
 }
 
@@ -161,7 +188,7 @@ void MainConsoleScreen::gateConfirm(const std::string& target) {
   // A password that could not be read is never taken for the empty one.
   rt::DataSource& pw = data("Data2");
   if (!pw.recordRead()) {
-    ctl("l9").setText("口令无法读取！");
+    ctl("l9").setText("口令读不出");
     showDataProblems();
     return;
   }

@@ -29,6 +29,11 @@ class MainConsoleScreen : public rt::Screen {
   std::vector<std::string> screensNext() const override { return {"bida1"}; }
 
  private:
+  // Stores what the source has pending and re-reads its record. What cannot be stored now
+  // (another program's write lock, say) waits among the program's unsaved changes, journalled and
+  // stored by the retry once a second, and the record is read all the same with those values
+  // shown over it: the gate checks the password as stored, and the show can start.
+  void storeAndRead(rt::DataSource& source);
   void storeAndReread();
   void showDataProblems();
   void gateButton(const std::string& gate);
@@ -89,8 +94,9 @@ class ExitConfirmDialog : public rt::Screen {
   explicit ExitConfirmDialog(rt::App& app);
 };
 
-// The caption line for a screen whose contest-database records cannot be read: the first source
-// that failed, else the first table without its record; empty when all is well.
+// The caption line of a shell screen about its contest-database records: the first source that
+// failed, else the first table without its record; then what waits to be stored, with why. Empty
+// when all is well.
 std::string dataProblem(const rt::Screen& screen);
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include "data/problem_line.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QRegion>
@@ -87,6 +88,39 @@ TEST(ProblemLine, NamesTheWaitingScoresInChineseAndShowsWhole) {
     EXPECT_LE(needed.width(), w->width()) << text;
     if (fault == Fault::MovedAway) std::filesystem::rename(db + ".away", db);
   }
+}
+
+// The console's line and its gate's prompt show whole: the notes flag waiting for another
+// program's write lock, with why; the prompt for a password that could not be read (its record
+// deleted by another program).
+TEST(ProblemLine, TheConsoleShowsItsLineAndItsPromptWhole) {
+  auto whole = [](Show& show, const std::string& control) {
+    QWidget* w = show.g.widget("zhujm", control);
+    const std::string text = show.app.find("zhujm")->ctl(control).text();
+    EXPECT_TRUE(gui::showsInWindow(w)) << control;
+    const QSizeF needed = gui::captionSize(QString::fromStdString(text), w->font(), w->width(), true);
+    EXPECT_LE(needed.height(), w->height()) << "a line of the text is cut off: " << text;
+    EXPECT_LE(needed.width(), w->width()) << text;
+  };
+  {
+    Show show("zhujm");
+    testsupport::WriteLock lock(show.app.path(data::kContestDb), testsupport::WriteLock::Writer);
+    ASSERT_TRUE(lock.held());
+    ASSERT_TRUE(show.clickOn("zhujm", "Command14"));
+    show.g.advance(600);
+    whole(show, "lblProblem");
+    EXPECT_NE(show.app.find("zhujm")->ctl("lblProblem").text().find("主界面须知的提醒"), std::string::npos);
+  }
+  Show show("zhujm", [](Show& s) {
+    sqlite3* db = nullptr;
+    sqlite3_open(s.app.path(data::kContestDb).c_str(), &db);
+    sqlite3_exec(db, "DELETE FROM p", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  });
+  for (const char* button : {"Command14", "Command1", "Command9"}) ASSERT_TRUE(show.clickOn("zhujm", button)) << button;
+  EXPECT_FALSE(show.app.isLoaded("chji1"));
+  whole(show, "l9");
+  whole(show, "lblProblem");
 }
 
 }  // namespace

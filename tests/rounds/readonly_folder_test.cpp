@@ -92,3 +92,46 @@ TEST(ReadOnlyFolder, TheRoundShowsTheStoredScoresAndTellsEveryJudgementUnstored)
     EXPECT_EQ(stored, "125");
   }
 }
+
+// A real disk, full at the start and given room while the round is in sight: the start's box says
+// the scores wait and that room is enough, the next save second stores the score judged meanwhile,
+// and then the line says no more of the full disk.
+TEST(FullDisk, RoomMadeWhileTheRoundIsInSightStoresItsScoresAtTheNextSecond) {
+  Harness h;
+  h.setField(Db::Contest, "01", data::scoreField(3), "125");
+  // The databases' folder on a small disk of its own, its files as they were.
+  const std::filesystem::path folder = std::filesystem::path(h.dbPath(Db::Contest)).parent_path();
+  const std::filesystem::path aside = folder.string() + ".before";
+  std::filesystem::rename(folder, aside);
+  std::filesystem::create_directory(folder);
+  testsupport::SmallDisk disk(folder.string(), "4m");
+  if (!disk.held()) GTEST_SKIP() << "no disk of its own here";
+  for (const auto& e : std::filesystem::directory_iterator(aside))
+    std::filesystem::copy(e.path(), folder / e.path().filename());
+  ASSERT_TRUE(disk.fill());
+
+  h.restart();
+  const std::string told = said(h);
+  EXPECT_NE(told.find("不必重新启动程序"), std::string::npos) << told;
+  EXPECT_EQ(told.find("不会保存"), std::string::npos) << told;
+  h.open("bida1");
+  h.advance(5000);
+  ASSERT_TRUE(h.click("bida1", "La3"));
+  ASSERT_TRUE(h.click("bida1", "jjf3"));
+  h.advance(3000);
+  const rt::Control& line = h.ctl("bida1", "lblProblem");
+  EXPECT_NE(line.text().find("成绩无法保存（磁盘已满）"), std::string::npos) << line.text();
+  EXPECT_NE(line.text().find("尚未存入的成绩：第 3 组 135"), std::string::npos) << line.text();
+
+  disk.makeRoom();
+  h.advance(1000);  // the save second stores the score
+  EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "135");
+  EXPECT_EQ(h.app().unsavedCount(), 0u);
+  EXPECT_TRUE(h.app().unstored().empty());
+  EXPECT_EQ(h.ctl("bida1", "tt3").text(), "135");
+  // The settings and the bank, which had nothing to store, can store again: the next save second's
+  // line says no more of the full disk.
+  h.advance(1000);
+  EXPECT_EQ(line.text().find("磁盘已满"), std::string::npos) << line.text();
+  EXPECT_FALSE(line.visible) << line.text();
+}

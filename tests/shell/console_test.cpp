@@ -1,9 +1,11 @@
 // Start-up splash and main console: hand-over, password gate, notes panel, title colours.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/harness.h"
+#include "support/sqlite_peer.h"
 
 using testsupport::Db;
 using testsupport::Harness;
@@ -204,7 +206,44 @@ TEST(ConsoleFaults, UnreadableDatabaseGetsACaptionAndTheGateRefuses) {
     EXPECT_FALSE(h.ctl("zhujm", "Label2").visible) << variant;  // no hint of an empty password
     h.click("zhujm", "Command9");                               // empty box must not pass an unreadable password
     EXPECT_FALSE(h.loaded("chji1")) << variant;
-    EXPECT_EQ(h.ctl("zhujm", "l9").text(), "口令无法读取！");
+    EXPECT_EQ(h.ctl("zhujm", "l9").text(), "口令读不出");
     EXPECT_FALSE(h.app().ended());
+  }
+}
+
+// Another program holds the contest database's write lock (the sqlite3 shell in a transaction, a
+// database browser's unsaved edit), taken before the start or once the console is up: the console
+// reads on, as a reader may, and the show starts. The notes flag the console could not store waits,
+// journalled, the line saying what waits and why, and is stored once the lock goes.
+TEST(ConsoleFaults, AnotherProgramsWriteLockDoesNotStopTheStart) {
+  for (bool beforeTheStart : {true, false}) {
+    SCOPED_TRACE(beforeTheStart ? "locked before the start" : "locked once the console is up");
+    Harness h;
+    testsupport::SqlitePeer peer(h.dbPath(Db::Contest));
+    ASSERT_TRUE(peer.running());
+    auto lock = [&] { EXPECT_EQ(peer.run("BEGIN IMMEDIATE;"), ""); };
+    if (beforeTheStart) lock();
+    h.start();
+    h.advance(14000);
+    ASSERT_TRUE(h.shown("zhujm"));
+    if (!beforeTheStart) lock();
+    ASSERT_TRUE(h.click("zhujm", "Command14"));  // 知道了: the flag "2" to store
+    h.advance(600);                              // the colour cycle's store meets the lock
+    const rt::Control& line = h.ctl("zhujm", "lblProblem");
+    EXPECT_TRUE(line.visible);
+    EXPECT_EQ(line.text(), "尚未存入数据库（数据库正被另一个程序锁定），每秒重试：主界面须知的提醒：2");
+    EXPECT_TRUE(std::filesystem::exists(h.dbPath(Db::Contest) + ".unsaved"));
+
+    ASSERT_TRUE(h.click("zhujm", "Command1"));
+    EXPECT_TRUE(h.ctl("zhujm", "Label2").visible) << "the stored (empty) password was not read";
+    ASSERT_TRUE(h.click("zhujm", "Command9"));
+    EXPECT_TRUE(h.shown("chji1")) << h.ctl("zhujm", "l9").text();
+    EXPECT_EQ(h.field(Db::Contest, "p", "提醒1"), "1");
+
+    EXPECT_EQ(peer.run("COMMIT;"), "");
+    h.advance(1000);
+    EXPECT_EQ(h.field(Db::Contest, "p", "提醒1"), "2");
+    EXPECT_EQ(h.app().unsavedCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(h.dbPath(Db::Contest) + ".unsaved"));
   }
 }
