@@ -38,10 +38,15 @@
   const lead = (m) => frameMs(m) + 0.5;
   const pictureAt = (m) => Math.max(0, m.rt - lead(m));
   window.quizhostPictureAt = () => (cur && cur.meta ? pictureAt(cur) : -1);
-  // Where the clock (the program's, else the page's own) has the movie now.
+  // Where the clock (the program's, else the page's own) has the movie now. A frame the player runs
+  // reaches the display some of the engine's frames later (the page's paint, the compositor's frame,
+  // the window's): against the sound's running clock the player runs that much ahead, so that the
+  // hall sees each frame as its sound is heard (a picture a little ahead of its sound goes
+  // unnoticed; one behind it does not).
+  const kShownAfterMs = 60;
   const clockAt = (m, now) => {
     const c = m.bound || m.own;
-    return Math.max(0, c.running ? now - c.zero : c.at);
+    return Math.max(0, c.running ? now - c.zero + (m.bound ? kShownAfterMs : 0) : c.at);
   };
   // The player's time the movie should have reached now.
   const goal = (m, now) => {
