@@ -386,7 +386,7 @@ class MovieView : public ControlView {
     if (c_.soundWaitsForPictureMs > 0)
       return s == startSeen_ ? std::max(0, c_.soundWaitsForPictureMs - int(startSeenAt_.elapsed()))
                              : c_.soundWaitsForPictureMs;
-    if (!page_.hasMovie(s.movie) && !movie::preparedReady(qs(s.movie), c_.loop, ownSound(s))) return 0;
+    if (!page_.showsAtOnce(s.movie) && !movie::preparedReady(qs(s.movie), c_.loop, ownSound(s))) return 0;
     // A screen's intro, its page ready, is heard with its picture, which comes once the page has
     // taken the intro panel's place: a little longer than a cue's frame on a busy machine.
     const int wait = s == intro_ ? movie::introPictureWaitMs : movie::ViewVoice::kPictureWaitMs;

@@ -163,10 +163,15 @@ class ViewPage {
   static bool moves(Held from, Held to);
   static const char* name(Held h);
   bool playing() const { return playing_; }
-  // A page holds the movie already, shown or kept beneath on its first frame (a kept page loaded
-  // again, drawn): its picture can come at once. A kept page not loaded again yet (switched back
-  // within kRearmAfterMs) must load the movie first.
+  // A page holds the movie already, shown or kept beneath.
   bool hasMovie(const std::string& movie) const {
+    return (player_ && heldMovie_ == movie) ||
+           std::any_of(keptPages_.begin(), keptPages_.end(), [&](const KeptPage& k) { return k.movie == movie; });
+  }
+  // Its picture can come at once: the page shown holds the movie, or one kept beneath holds it on
+  // its first frame (loaded again, drawn). A kept page not loaded again yet (switched back within
+  // kRearmAfterMs) must load the movie first.
+  bool showsAtOnce(const std::string& movie) const {
     return (player_ && heldMovie_ == movie) ||
            std::any_of(keptPages_.begin(), keptPages_.end(),
                        [&](const KeptPage& k) { return k.movie == movie && k.rearmed && k.player->drawn(); });
