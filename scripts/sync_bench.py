@@ -126,7 +126,8 @@ def sound_markers(segments, a, b, wall):
 
 
 def measure(run, movies):
-    """{(step, movie): ([offset], unheard)} of one run."""
+    """{(step, movie): ([offset], unheard, [sampler step])} of one run: the sampler's step, the time
+    between the two samples a picture marker lies between, is how far its time may be off."""
     shots = read_frames(f'{run}.frames')
     segments = read_segments(f'{run}.timeline')
     wall = read_clock(f'{run}.wav.clock')
@@ -134,15 +135,16 @@ def measure(run, movies):
     got = {}
     for movie, a, b in movies:
         heard = sound_markers(segments, a, b, wall)
-        for t, c, _ in picture_markers(shots, a, b):
+        for t, c, gap in picture_markers(shots, a, b):
             step = next((label for at, label in reversed(steps) if at <= t), '-')
-            offsets, unheard = got.setdefault((step, movie), ([], [0]))
+            offsets, unheard, gaps = got.setdefault((step, movie), ([], [0], []))
             near = min(heard[c], key=lambda s: abs(s - t), default=None)
             if near is not None and abs(near - t) <= PAIR:
                 offsets.append(near - t)
+                gaps.append(gap)
             else:
                 unheard[0] += 1
-    return {k: (v[0], v[1][0]) for k, v in got.items()}
+    return {k: (v[0], v[1][0], v[2]) for k, v in got.items()}
 
 
 def within(xs, span):
@@ -164,9 +166,10 @@ def main(out):
             loads[f[0]] = f'{f[1]}→{f[4]}' + (f' {f[7]}%' if len(f) >= 8 else '')
     table = {}
     print('per run: the offsets of each movie after each step, sound less picture in ms (+: sound late);'
-          ' "unheard": picture markers with no change of tone within 750 ms')
+          ' "unheard": picture markers with no change of tone within 750 ms; "step": the longest time'
+          ' between the two samples a marker lies between (ms)')
     print(f'{"run":<16} {"load, busy":<17} {"after the step":<22} {"movie":<8} {"n":>3} '
-          f'{"median (min to max)":>24} unheard  offsets')
+          f'{"median (min to max)":>24} unheard step  offsets')
     for name in loads:
         path, load, _ = name.rsplit('-', 2)
         try:
@@ -174,9 +177,10 @@ def main(out):
         except (OSError, ValueError, IndexError) as e:
             print(f'{name:<16} {loads[name]:<17} unreadable: {e}')
             continue
-        for (step, movie), (offsets, unheard) in rows.items():
+        for (step, movie), (offsets, unheard, gaps) in rows.items():
             print(f'{name:<16} {loads[name]:<17} {pad(step, 22)} {pad(movie, 8)} {len(offsets):>3} '
-                  f'{summary(offsets):>24} {unheard:>7}  ' + ' '.join(f'{x * 1000:+.0f}' for x in offsets))
+                  f'{summary(offsets):>24} {unheard:>7} {max(gaps, default=0) * 1000:>4.0f}  '
+                  + ' '.join(f'{x * 1000:+.0f}' for x in offsets))
             entry = table.setdefault((path, step, movie, load), [[], 0, 0, []])
             entry[0] += offsets
             entry[1] += unheard
