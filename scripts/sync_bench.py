@@ -15,8 +15,8 @@ LOAD1 LOAD5 LOAD15 LOAD1 LOAD5 LOAD15 BUSY", NAME is PATH-LOAD-N) a marker is
            starting after silence or going on after a gap
 
 both on the wall clock: the samples' own times, the recording's by RUN.wav.clock. Each picture
-marker is paired with the nearest sound marker of its tone within 750 ms (half a span of the
-movie): the offset is the sound's time less the picture's (positive: the sound is late). A
+marker is paired with the nearest sound marker of its tone within 1.4 s (the same tone comes back
+every two spans, 3 s, so the nearest within half that is the one): the offset is the sound's time less the picture's (positive: the sound is late). A
 picture marker with none is "unheard". Markers are grouped by the step they follow in the run's
 events (the start of the program: the splash's opening; a show; a menu). Printed: per run, each
 movie and step with its markers' offsets; then per path, step, movie and load over the runs: the
@@ -32,7 +32,7 @@ from movie_bench import pad
 SEEN = 200  # frames.py: a movie is in sight from 200 sampled pixels
 JOIN = 0.25  # the most time between two samples that show a change of colour
 ENDED = 0.08  # the most time between one tone's end and the other's onset at a change of tone
-PAIR = 0.75  # the farthest a picture marker's sound marker is looked for
+PAIR = 1.4  # the farthest a picture marker's sound marker is looked for: under half a cycle
 IDLE = (-0.045, 0.125)
 STRESSED = (-0.090, 0.185)
 QUIET = ('wait', 'note:', 'mark', 'until')
@@ -166,7 +166,7 @@ def main(out):
             loads[f[0]] = f'{f[1]}→{f[4]}' + (f' {f[7]}%' if len(f) >= 8 else '')
     table = {}
     print('per run: the offsets of each movie after each step, sound less picture in ms (+: sound late);'
-          ' "unheard": picture markers with no change of tone within 750 ms; "step": the longest time'
+          ' "unheard": picture markers with no change of tone within 1.4 s; "step": the longest time'
           ' between the two samples a marker lies between (ms)')
     print(f'{"run":<16} {"load, busy":<17} {"after the step":<22} {"movie":<8} {"n":>3} '
           f'{"median (min to max)":>24} unheard step  offsets')
