@@ -67,6 +67,7 @@ done
 taskset -pc "$tool_cpus" $$ >/dev/null
 source "$here/null-sink.sh"
 source "$here/xvfb.sh"
+source "$here/bench-load.sh"
 
 mkdir -p "$out/runs"
 out=$(cd "$out" && pwd)
@@ -104,23 +105,6 @@ for p in "${paths[@]}"; do
   sqlite3 "$work/$p/动画录像图片存放处/题库/cj.mdb" "UPDATE shzh SET \"程序选择\" = '${programme[$p]}'"
 done
 
-load_now() { cut -d' ' -f1-3 /proc/loadavg; }
-# How busy the program's cores were over a second (percent, from /proc/stat): others' work on
-# them before an idle run.
-cores_busy() {
-  local a b
-  a=$(cores_ticks)
-  sleep 1
-  b=$(cores_ticks)
-  awk -v a="$a" -v b="$b" 'BEGIN { split(a, x); split(b, y); d = y[1] - x[1]; printf "%.0f", d ? 100 * (d - (y[2] - x[2])) / d : 0 }'
-}
-# Total and idle ticks of the program's cores.
-cores_ticks() {
-  local list
-  list=",$(echo "$cpus" | awk -F, '{ for (i = 1; i <= NF; i++) { n = split($i, r, "-"); for (c = r[1]; c <= r[n]; c++) printf "%d,", c } }')"
-  awk -v list="$list" '/^cpu[0-9]/ { c = substr($1, 4); if (index(list, "," c ",")) { for (i = 2; i <= NF; i++) t += $i; idle += $5 + $6 } }
-    END { print t, idle }' /proc/stat
-}
 # A run with the engine's trace (engine-trace.py) or perf beside it: the steps end with a mark
 # after which the trace is read out of the engine while the program waits, then the program ends.
 profile=0

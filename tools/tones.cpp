@@ -4,6 +4,12 @@
 //       Puts a tone movie at every movie path a screen can play (or only the fixed paths given,
 //       e.g. '\加分.swf'): each a stage of its own colour sounding a sine of its own pitch (100 Hz
 //       apart), and writes the table "HZ NAME SECONDS COLOUR PATH" that `read` takes.
+//   quizhost-tones marked <programDir> <table-out> PATH...
+//       Puts a marked movie at each path given (swf::marked: six spans of 1.5 s, its two colours
+//       and two tones taking turns, colour and tone changing at the same frame), each with colours
+//       of its own (swf::movieColour past those `fill` gives) and tones of its own (from 6,000 Hz
+//       in 200 Hz steps, above every tone `fill` gives), and writes their table as `fill` does,
+//       a line per colour and tone: NAME for the first, NAME~b for the second.
 //   quizhost-tones record <rec.wav>
 //       Writes the raw samples on its input (16-bit mono at 48 kHz, as `parec --raw` gives them)
 //       to a WAV, and beside it <rec.wav>.clock: the wall-clock time of the first sample (from the
@@ -46,9 +52,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kLowestHz = 400, kStepHz = 100;
+// The marked movies' tones, above every tone of `fill`, and their spans.
+constexpr double kMarkedHz = 6000, kMarkedStepHz = 200, kMarkedSeconds = 1.5;
+constexpr int kMarkedSegments = 6;
 
 int usage() {
   std::cerr << "usage: quizhost-tones fill <programDir> <table-out> [PATH...]\n"
+               "       quizhost-tones marked <programDir> <table-out> PATH...\n"
                "       quizhost-tones record <rec.wav>   (raw 16-bit mono 48 kHz samples on its input)\n"
                "       quizhost-tones read <rec.wav> <table> [--events FILE] "
                "[--check LABEL:NAME:MIN_S-MAX_S[:WITHIN_MS]] [--check LABEL:NAME:none[:WITHIN_MS]]...\n";
@@ -61,31 +71,61 @@ std::string stem(const std::string& path) {
   return name.substr(0, name.rfind('.'));
 }
 
-int fillTones(const std::string& dir, const std::string& tableFile, const std::vector<std::string>& only) {
-  std::ofstream table(tableFile);
+// Writes a movie at a program path ('\\'-separated, from the program's folder).
+bool writeMovie(const std::string& dir, const std::string& path, const std::string& movie) {
+  std::string rel = path;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  fs::path file = fs::path(dir) / fs::path(rel.substr(1));
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary);
+  out << movie;
+  if (!out) std::cerr << "quizhost-tones: cannot write " << file << "\n";
+  return bool(out);
+}
+
+// A table of tones, its heading written.
+bool openTable(std::ofstream& table, const std::string& tableFile, const char* what) {
+  table.open(tableFile);
   if (!table) {
     std::cerr << "quizhost-tones: cannot write " << tableFile << "\n";
-    return 1;
+    return false;
   }
-  table << "# HZ NAME SECONDS COLOUR PATH: one tone movie a line (COLOUR: its stage, RRGGBB)\n";
+  table << "# HZ NAME SECONDS COLOUR PATH: " << what << " (COLOUR: its stage, RRGGBB)\n";
+  return true;
+}
+
+void tableLine(std::ofstream& table, double hz, const std::string& name, double seconds, unsigned colour,
+               const std::string& path) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%.0f %s %.2f %06X ", hz, name.c_str(), seconds, colour);
+  table << line << path << "\n";
+}
+
+int fillTones(const std::string& dir, const std::string& tableFile, const std::vector<std::string>& only) {
+  std::ofstream table;
+  if (!openTable(table, tableFile, "one tone movie a line")) return 1;
   for (size_t i = 0; i < std::size(swf::kMoviePaths); ++i) {
     const swf::MoviePath& m = swf::kMoviePaths[i];
     if (!only.empty() && std::find(only.begin(), only.end(), m.path) == only.end()) continue;
-    std::string rel = m.path;
-    std::replace(rel.begin(), rel.end(), '\\', '/');
-    fs::path file = fs::path(dir) / fs::path(rel.substr(1));
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary);
     const double hz = kLowestHz + kStepHz * double(i);
-    out << swf::tone(swf::movieColour(i), hz, m.seconds);
-    if (!out) {
-      std::cerr << "quizhost-tones: cannot write " << file << "\n";
+    if (!writeMovie(dir, m.path, swf::tone(swf::movieColour(i), hz, m.seconds))) return 1;
+    tableLine(table, hz, stem(m.path), m.seconds, swf::movieColour(i), m.path);
+  }
+  return 0;
+}
+
+int markedMovies(const std::string& dir, const std::string& tableFile, const std::vector<std::string>& paths) {
+  std::ofstream table;
+  if (!openTable(table, tableFile, "a marked movie's colour and tone a line, NAME~b its second")) return 1;
+  for (size_t k = 0; k < paths.size(); ++k) {
+    const size_t colour = std::size(swf::kMoviePaths) + 2 * k;
+    const double hz = kMarkedHz + kMarkedStepHz * double(2 * k);
+    const unsigned a = swf::movieColour(colour), b = swf::movieColour(colour + 1);
+    if (!writeMovie(dir, paths[k], swf::marked(a, hz, b, hz + kMarkedStepHz, kMarkedSegments, kMarkedSeconds)))
       return 1;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "%.0f %s %.2f %06X ", hz, stem(m.path).c_str(), m.seconds, swf::movieColour(i));
-    table << line << m.path << "\n";
+    tableLine(table, hz, stem(paths[k]), kMarkedSeconds, a, paths[k]);
+    tableLine(table, hz + kMarkedStepHz, stem(paths[k]) + "~b", kMarkedSeconds, b, paths[k]);
   }
   return 0;
 }
@@ -322,6 +362,8 @@ int main(int argc, char** argv) {
   if (argc < 4) return usage();
   const std::string verb = argv[1];
   if (verb == "fill") return fillTones(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
+  if (verb == "marked" && argc > 4)
+    return markedMovies(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
   if (verb != "read") return usage();
   std::string events;
   std::vector<Check> checks;

@@ -234,6 +234,34 @@ inline std::string tone(unsigned colour, double hz, double seconds) {
   return movie(colour ^ 0x2, 12, frames);
 }
 
+// A marked movie, for reading its picture against its sound: `segments` spans of `seconds` each
+// (whole frames at 12 per second), the first and every second one a rectangle of `colourA` over the
+// whole stage sounding `hzA`, the others `colourB` sounding `hzB`. Colour and tone change at the
+// same frame, so in a recording of the display and the sound each change of colour and the change
+// of tone that goes with it should come together. The sound is one DefineSound of all the PCM
+// (16-bit mono at 44.1 kHz) started on the first frame; both rectangles are defined there and
+// PlaceObject2 puts the one due in place of the other at each change. A looping player repeats it
+// all, its last change back to `colourA` with `hzA` at the loop.
+inline std::string marked(unsigned colourA, double hzA, unsigned colourB, double hzB, int segments = 6,
+                          double seconds = 1.5) {
+  constexpr int rate = 44100, fps = 12;
+  const int framesPer = std::max(1, int(std::lround(seconds * fps)));
+  const unsigned n = unsigned(rate) * unsigned(framesPer) / fps;  // samples a segment: whole frames
+  std::string pcm;
+  pcm.reserve(2 * std::size_t(n) * std::size_t(segments));
+  for (int s = 0; s < segments; ++s) {
+    const double hz = s % 2 ? hzB : hzA;
+    for (unsigned i = 0; i < n; ++i)
+      pcm += u16(int(std::lround(12000 * std::sin(2 * std::numbers::pi * hz * i / rate))) & 0xffff);
+  }
+  std::vector<std::string> frames(std::size_t(framesPer) * std::size_t(std::max(1, segments)));
+  frames[0] = stageRectangle(colourA, 2) + stageRectangle(colourB, 3) + tag(26, "\x02" + u16(1) + u16(2)) +
+              defineSound(1, 0x3E, n * unsigned(segments), pcm) + startSound(1);
+  for (int s = 1; s < segments; ++s)
+    frames[std::size_t(s * framesPer)] = tag(26, "\x03" + u16(1) + u16(s % 2 ? 3 : 2));  // shape 2 or 3 at depth 1
+  return movie(colourA ^ 0x2, fps, frames);
+}
+
 // A frame counter: frame k (from 1) shows a rectangle over the whole stage of counterColour(k), so a
 // picture of the display tells which frame is shown; it sounds a sine of `hz` for `seconds` on
 // its first frame, as tone does, and has as many frames at 12 per second. At most 50 frames.
