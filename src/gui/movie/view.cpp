@@ -297,7 +297,7 @@ class MovieView : public ControlView {
     // A hidden screen's players go on in step with it, unheard; shown again, heard from where
     // they are.
     voice_.hear(c_.heard());
-    page_.hear(c_.heard());
+    page_.hear(pageHeard());
     box_->plays = c_.playing() && !c_.movie().empty();
     if (voice_.movie() != s.movie && s != failed_) voice_.switchTo(s.movie, c_.loop);
     if (s != failed_) takePreparedCheck(s);
@@ -343,7 +343,15 @@ class MovieView : public ControlView {
     page_.loadAhead();
   }
 
-  void syncClock() { page_.clock(voice_.start(), voice_.clock()); }
+  void syncClock() {
+    page_.clock(voice_.start(), voice_.clock());
+    page_.hear(pageHeard());
+  }
+  // The page's own sound reaches the hall while its screen is shown, but not while the program's
+  // voice makes the movie's sound: a voice that took over a movie its page began with the player's
+  // sound, once a server came, would be heard beside the engine's sound, which may reach that server
+  // too, from the start of the player's sound rather than where the movie is.
+  bool pageHeard() const { return c_.heard() && !voice_.ownSound(start()); }
 
   // What the page part asks of the view, and tells it.
   movie::ViewPage::Host pageHost() {
