@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -156,19 +158,43 @@ data::ProgramDirChoice chooseFolder(int argc, char** argv) {
 }
 
 // A second copy on a folder another copy holds: it asks the running one to raise its window and
-// ends with status 1. When the running copy has no window to raise yet, or does not answer (still
-// starting, or hung), it says so in a box on top of every window that closes by itself.
+// ends with status 1. When the running copy has no window to raise yet, or does not answer within
+// kRunningCopyAnswerMs (still starting, busy or hung), it says so in a box on top of every window
+// that closes by itself; the knock waits on meanwhile, and an answer that comes later is told in
+// the box, or closes it when the window was raised after all.
 int handOverToRunningCopy(QApplication& qapp, const data::ProgramDirLock& lock, const std::string& dir) {
-  const data::RunningCopyAnswer answer = gui::knockAtRunningCopy(gui::runningCopyDoor(lock.id()), kRunningCopyAnswerMs);
-  const std::string text = data::alreadyRunningText(dir, answer);
+  using data::RunningCopyAnswer;
+  gui::RunningCopyKnock knock(gui::runningCopyDoor(lock.id()), &qapp);
+  std::optional<RunningCopyAnswer> answer;
+  QEventLoop waiting;
+  knock.onAnswer = [&](RunningCopyAnswer a) {
+    answer = a;
+    waiting.quit();
+  };
+  QTimer::singleShot(kRunningCopyAnswerMs, &waiting, &QEventLoop::quit);
+  waiting.exec();
+  const std::string text = data::alreadyRunningText(dir, answer.value_or(RunningCopyAnswer::None));
   say(text);
-  if (answer == data::RunningCopyAnswer::Raised) {
+  if (answer == RunningCopyAnswer::Raised) {
     say("the running copy's window was raised");
     return 1;
   }
-  if (answer == data::RunningCopyAnswer::NoWindowYet) say("the running copy answered with no window to raise yet");
+  say(answer ? "the running copy answered with no window to raise yet"
+             : "no answer from the running copy yet: its box is shown while the knock waits on");
   onTermSignal(&qapp, [] {});
-  gui::showOnTopBox(QStringLiteral("程序已在运行"), QString::fromStdString(text), kRunningCopyBoxMs);
+  gui::showOnTopBox(QStringLiteral("程序已在运行"), QString::fromStdString(text), kRunningCopyBoxMs,
+                    [&](QMessageBox& box) {
+                      knock.onAnswer = [&dir, &box](RunningCopyAnswer late) {
+                        if (late == RunningCopyAnswer::Raised) {
+                          say("the running copy's window was raised");
+                          box.accept();
+                        } else if (late == RunningCopyAnswer::NoWindowYet) {
+                          say("the running copy answered with no window to raise yet");
+                          box.setText(QString::fromStdString(data::alreadyRunningText(dir, late)));
+                        }
+                      };
+                    });
+  knock.onAnswer = nullptr;
   return 1;
 }
 

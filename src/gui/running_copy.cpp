@@ -68,6 +68,16 @@ void raiseWindow(QWidget* w) {
   w->activateWindow();
 }
 
+namespace {
+
+data::RunningCopyAnswer answerOf(const QByteArray& line) {
+  if (line == kRaised) return data::RunningCopyAnswer::Raised;
+  if (line == kNoWindow) return data::RunningCopyAnswer::NoWindowYet;
+  return data::RunningCopyAnswer::None;
+}
+
+}  // namespace
+
 data::RunningCopyAnswer knockAtRunningCopy(const QString& name, int timeoutMs) {
   using data::RunningCopyAnswer;
   const QDeadlineTimer deadline(timeoutMs);
@@ -79,14 +89,38 @@ data::RunningCopyAnswer knockAtRunningCopy(const QString& name, int timeoutMs) {
   if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
   while (!s.canReadLine())
     if (deadline.hasExpired() || !s.waitForReadyRead(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
-  const QByteArray answer = s.readLine();
-  if (answer == kRaised) return RunningCopyAnswer::Raised;
-  if (answer == kNoWindow) return RunningCopyAnswer::NoWindowYet;
-  return RunningCopyAnswer::None;
+  return answerOf(s.readLine());
 }
 
-void showOnTopBox(const QString& title, const QString& text, int closeAfterMs) {
+RunningCopyKnock::RunningCopyKnock(const QString& name, QObject* parent)
+    : QObject(parent), name_(name), socket_(new QLocalSocket(this)) {
+  socket_->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+  connect(socket_, &QLocalSocket::connected, this, [this] { socket_->write(kKnock); });
+  connect(socket_, &QLocalSocket::readyRead, this, [this] { read(); });
+  // Refused (no door yet): knocked again shortly. A door that closes without answering is not
+  // knocked again: a copy that ends leaves the folder to the next start.
+  connect(socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError e) {
+    if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError)
+      QTimer::singleShot(250, this, [this] { connectAgain(); });
+  });
+  connectAgain();
+}
+
+void RunningCopyKnock::connectAgain() {
+  if (socket_->state() == QLocalSocket::UnconnectedState) socket_->connectToServer(name_);
+}
+
+void RunningCopyKnock::read() {
+  if (!socket_->canReadLine()) return;
+  const data::RunningCopyAnswer answer = answerOf(socket_->readLine());
+  socket_->disconnectFromServer();
+  if (onAnswer) onAnswer(answer);
+}
+
+void showOnTopBox(const QString& title, const QString& text, int closeAfterMs,
+                  const std::function<void(QMessageBox&)>& shown) {
   QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+  if (shown) shown(box);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
   // Without a window manager "stays on top" means nothing: a window that comes up later (the
   // running copy's) would cover the box; it is raised again now and then.

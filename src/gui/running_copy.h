@@ -3,8 +3,9 @@
 // no file is left behind by a killed copy); a second start on the same folder knocks, the running
 // copy raises and activates its front window (a box open over the show first) and then answers
 // that it did, and the second start ends without a box. A copy that answers it has no window yet
-// (still starting), or does not answer (still starting, or hung), is said to be so in a box on top
-// of every window that closes by itself.
+// (still starting), or does not answer at once (still starting, busy or hung), is said to be so in
+// a box on top of every window that closes by itself; the knock still waits for its answer, and a
+// copy that raises its window late closes that box.
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,8 @@
 #include "data/program_dir.h"
 
 class QLocalServer;
+class QLocalSocket;
+class QMessageBox;
 class QWidget;
 
 namespace gui {
@@ -40,9 +43,26 @@ class RunningCopyDoor final : public QObject {
 // Knocks at the door of the copy running on the folder: what it answered within timeoutMs.
 data::RunningCopyAnswer knockAtRunningCopy(const QString& name, int timeoutMs);
 
+// The same knock in the event loop, waiting as long as it is kept: it knocks once, and calls
+// onAnswer when the running copy answers. While nobody is at the door (a copy that holds the folder
+// but has not opened its door yet) it tries again every quarter second.
+class RunningCopyKnock final : public QObject {
+ public:
+  RunningCopyKnock(const QString& name, QObject* parent);
+  std::function<void(data::RunningCopyAnswer)> onAnswer;
+
+ private:
+  void connectAgain();
+  void read();
+  QString name_;
+  QLocalSocket* socket_;
+};
+
 // The second start's box when the running copy did not answer: shown on top of every window (kept
-// there without a window manager too), closed by itself after closeAfterMs.
-void showOnTopBox(const QString& title, const QString& text, int closeAfterMs);
+// there without a window manager too), closed by itself after closeAfterMs. `shown` gets the box
+// before it is shown, for the caller to close it or change its text on a late answer.
+void showOnTopBox(const QString& title, const QString& text, int closeAfterMs,
+                  const std::function<void(QMessageBox&)>& shown = {});
 
 // Raises and activates a top-level window, with or without a window manager.
 void raiseWindow(QWidget* w);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
@@ -138,6 +140,43 @@ TEST(RunningCopy, ACopyWithNoWindowYetSaysSo) {
   ASSERT_TRUE(door.open());
   EXPECT_EQ(knockFromAnotherThread(name, true), RunningCopyAnswer::NoWindowYet);
   EXPECT_EQ(told, std::vector<bool>{false});
+}
+
+// The knock that waits on: a door not open yet is knocked at again once it opens, and an answer
+// held by the running copy (busy, or stopped) is reported whenever it comes, however late. The
+// door here is a bare socket whose answer the test holds.
+TEST(RunningCopy, TheKnockWaitsForALateDoorAndALateAnswer) {
+  guitest::qapp();
+  const QString name = gui::runningCopyDoor("late-" + std::to_string(QCoreApplication::applicationPid()));
+  std::vector<RunningCopyAnswer> answers;
+  gui::RunningCopyKnock knock(name, nullptr);
+  knock.onAnswer = [&answers](RunningCopyAnswer a) { answers.push_back(a); };
+  // Nobody at the door for a while: nothing is answered.
+  for (int i = 0; i < 30; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(answers.empty());
+
+  QLocalServer door;
+  door.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+  ASSERT_TRUE(door.listen(name));
+  QLocalSocket* knocked = nullptr;
+  const QDeadlineTimer bound(10000);
+  while (!knocked && !bound.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (door.hasPendingConnections()) knocked = door.nextPendingConnection();
+  }
+  ASSERT_NE(knocked, nullptr) << "nobody knocked once the door opened";
+  while (!knocked->canReadLine() && !bound.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    knocked->waitForReadyRead(20);
+  }
+  EXPECT_EQ(knocked->readLine(), QByteArray("raise\n"));
+  // The answer held: the knock waits on, with nothing reported.
+  for (int i = 0; i < 30; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(answers.empty());
+  knocked->write("raised\n");
+  knocked->flush();
+  while (answers.empty() && !bound.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(answers, std::vector<RunningCopyAnswer>{RunningCopyAnswer::Raised});
 }
 
 // Qt's standard buttons say the show's language: a message box's only button says "确定".

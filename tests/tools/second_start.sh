@@ -2,7 +2,9 @@
 # A second start on a folder the show runs on finds the running copy, with real second processes:
 # it asks the running copy to raise its window and ends by itself with status 1, without a box;
 # by another path to the folder (a link) too, and, run as root, as another user beside a lock file
-# left by root that nobody else may read. The copy that runs says each knock in its log.
+# left by root that nobody else may read. The copy that runs says each knock in its log. A running
+# copy that cannot answer at once (stopped, as a busy or hung one is) gets the second start's box,
+# and once it runs again its answer closes that box.
 #
 #   second_start.sh <quizhost>
 set -euo pipefail
@@ -10,6 +12,7 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-second.XXXXXX")
 first=0
 cleanup() {
+  [ "$first" -eq 0 ] || kill -CONT "$first" 2>/dev/null || true
   [ "$first" -eq 0 ] || kill "$first" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -48,7 +51,27 @@ second "$work/second.log" "$program" "$show"
 # The same folder by another path.
 ln -s "$show" "$work/link"
 second "$work/link.log" "$program" "$work/link"
-seen=2
+
+# The running copy stopped: the second start's box comes up and the knock waits on. Let go, the
+# copy raises its window and answers, and the second start closes its box and ends.
+kill -STOP "$first"
+timeout -s TERM 30 "$program" "$show" >"$work/stopped.log" 2>&1 &
+stopped=$!
+until grep -q "its box is shown while the knock waits on" "$work/stopped.log"; do
+  kill -0 "$stopped" 2>/dev/null || fail "a second start beside a stopped copy ended without its box: $(cat "$work/stopped.log")"
+  sleep 0.1
+done
+kill -CONT "$first"
+# Once let go the answer comes at once; a box the answer did not close would stay a minute.
+(sleep 15 && kill -TERM "$stopped" 2>/dev/null) &
+watchdog=$!
+rc=0
+wait "$stopped" || rc=$?
+kill "$watchdog" 2>/dev/null || true
+[ "$rc" -eq 1 ] || fail "a second start beside a stopped copy ended with status $rc: $(grep -v '^\[' "$work/stopped.log")"
+grep -q "the running copy's window was raised" "$work/stopped.log" ||
+  fail "the late answer did not close the box: $(cat "$work/stopped.log")"
+seen=3
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
   # A lock file of an older build left by root, that nobody else may read, and a folder everyone
   # may write: another user's copy is still kept out.
@@ -60,7 +83,7 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
   chown nobody "$work/home"
   second "$work/other.log" env HOME="$work/home" XDG_RUNTIME_DIR= \
     setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$program" "$show"
-  seen=3
+  seen=4
 fi
 for _ in $(seq 50); do
   [ "$(knocks)" -ge "$seen" ] && break
