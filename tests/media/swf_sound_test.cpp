@@ -555,10 +555,11 @@ TEST(MovieSound, ReadsALongUncompressedStreamOnceOver) {
 
 TEST(MovieSound, CostsWhatItsSoundCostsWhateverItsTagsCount) {
   // Files of tiny tags (a few kB compressed): a stream in millions of blocks (heard for its one
-  // frame), or 4,096 sounds under way and then millions of starts that start nothing. Each costs
-  // its sound, which is small: never memory for each block (a refused request ends the rendering
-  // at once), nor a look at every sound for each start (seconds of work).
-  constexpr std::size_t blocks = std::size_t(8) << 20, starts = 3'000'000;
+  // frame), or 4,096 sounds under way and then 300,000 starts that start nothing. Each costs its
+  // sound, which is small: never memory for each block (a refused request ends the rendering at
+  // once), nor a look at every sound for each start (counted: over a billion looks, a second's
+  // work before the count tells).
+  constexpr std::size_t blocks = std::size_t(8) << 20, starts = 300'000;
   constexpr std::size_t frame = kRate / 12;
   struct Case {
     const char* what;
