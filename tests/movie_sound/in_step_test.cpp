@@ -5,6 +5,7 @@
 // late, the screen hidden) and then counts the looks that find the picture away from its sound.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -100,6 +101,38 @@ struct Counter : guitest::Program {
         });
     (void)pumpUntil([&] { return answered; }, kWithinMs);
     return frame;
+  }
+  // From now on the page notes the counter's frame its player has drawn, and the time, as it says
+  // it has redrawn: the moment the view shows its picture again.
+  void noteRedrawn() {
+    auto* page = view()->findChild<QWebEngineView*>();
+    ASSERT_NE(page, nullptr);
+    page->page()->runJavaScript(
+        QStringLiteral("{ const info = console.info; console.info = (line) => {"
+                       "    if (String(line).startsWith('quizhost:redrawn'))"
+                       "      window.testRedrawn = { px: window.quizhostPicture(), at: Date.now() };"
+                       "    info(line); }; }"));
+  }
+  // The frame noted as the page said it had redrawn, and where the sound stood at that moment
+  // (ms); nullopt until it has said so.
+  std::optional<std::pair<int, double>> redrawn() {
+    auto* page = view()->findChild<QWebEngineView*>();
+    if (!page) return std::nullopt;
+    QVariantList noted;
+    bool answered = false;
+    page->page()->runJavaScript(
+        QStringLiteral("window.testRedrawn ? [...window.testRedrawn.px, window.testRedrawn.at] : []"),
+        [&](const QVariant& v) {
+          noted = v.toList();
+          answered = true;
+        });
+    (void)pumpUntil([&] { return answered; }, kWithinMs);
+    const std::optional<double> now = soundAt();
+    const double sinceMs = double(QDateTime::currentMSecsSinceEpoch()) - noted.value(4).toDouble();
+    if (noted.size() < 5 || !now) return std::nullopt;
+    const int frame = swf::counterFrame(noted[0].toUInt(), noted[1].toUInt(), noted[2].toUInt());
+    // The counter loops: its place a whole number of passes on, never before its start.
+    return std::pair{frame, *now - sinceMs + 100 * kFrames * kFrameMs};
   }
   // The renderer, which runs every page, kept busy for ms: no page runs a frame meanwhile.
   void holdPages(int ms) {
@@ -198,9 +231,17 @@ TEST(InStep, APageHiddenAndShownAgainGoesOnWhereItsSoundIs) {
   ASSERT_TRUE(pumpUntil([&] { return !p.window("step")->isVisible(); }, kWithinMs));
   ASSERT_TRUE(p.soundOnFor(1500));
   // Shown again while the renderer is kept busy a second and a half more: the page resumes late.
+  // The picture the view shows again is where the sound is, not the frame it was left at nor one
+  // on its way to catch up.
+  p.noteRedrawn();
   p.press("other", "Return");
   p.holdPages(1500);
   ASSERT_TRUE(p.soundOnFor(1500));
+  std::optional<std::pair<int, double>> shown;
+  ASSERT_TRUE(pumpUntil([&] { return (shown = p.redrawn()).has_value(); }, kWithinMs)) << "never redrawn";
+  EXPECT_LE(std::abs(framesApart(shown->first, shown->second)), kToleranceFrames)
+      << "shown again with frame " << shown->first << " while the sound was at "
+      << std::fmod(shown->second, kFrames * kFrameMs) << " ms";
   ASSERT_TRUE(pumpUntil([&] { return p.frameDrawn() > 0; }, kWithinMs));
   ASSERT_TRUE(p.soundOnFor(300));
   expectInStep(p, "after the screen was shown again");
