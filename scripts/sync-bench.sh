@@ -102,12 +102,20 @@ for p in intros risk; do
 done
 declare -A show_of=([intros]=intros [risk]=risk [late]=intros)
 
-# The program driven through PATH's steps into run NAME; for the late path the sound server (and
-# its recorder) comes 1.5 s after the start step.
+# The program driven through PATH's steps into run NAME; for the late path the sound server comes
+# 1.5 s after the start step. The program reaches it by a link made once the recorder hears the
+# sink: a null sink with nobody asking for a short latency renders two seconds ahead, so a stream
+# that started before the recorder came would be recorded that much late (a real card's sink takes
+# a new stream in at once).
 drive_run() {
-  local p=$1 name=$2
-  timeout 180 taskset -c "$cpus" "$drive" "$work/show" "$here/sync-bench/${show_of[$p]}.steps" \
-    --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 &
+  local p=$1 name=$2 server=
+  if [ "$p" = late ]; then
+    rm -rf "$work/late"
+    mkdir -p "$work/late"
+    server=unix:$work/late/native
+  fi
+  PULSE_SERVER=${server:-$PULSE_SERVER} timeout 180 taskset -c "$cpus" "$drive" "$work/show" \
+    "$here/sync-bench/${show_of[$p]}.steps" --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 &
   drive_pid=$!
   if [ "$p" = late ]; then
     while kill -0 "$drive_pid" 2>/dev/null && ! grep -q ' start$' "$out/runs/$name.events" 2>/dev/null; do
@@ -116,6 +124,8 @@ drive_run() {
     sleep 1.5
     qh_sink_start "$work/sound"
     qh_record_start "$tones" "$out/runs/$name.wav"
+    while [ "$(stat -c %s "$out/runs/$name.wav" 2>/dev/null || echo 0)" -le 44 ]; do sleep 0.01; done
+    ln -s "$work/sound/run/pulse/native" "$work/late/native"
     echo "$(date +%s.%N) note: the sound server started" >>"$out/runs/$name.server"
   fi
   wait "$drive_pid" || true
