@@ -43,10 +43,15 @@
   // the window's): against the sound's running clock the player runs that much ahead, so that the
   // hall sees each frame as its sound is heard (a picture a little ahead of its sound goes
   // unnoticed; one behind it does not).
-  const kShownAfterMs = 60;
+  // On a busy machine the engine's frames come further apart, and each frame the player runs
+  // waits longer for the next to reach the display: the picture runs ahead by that much more (the
+  // engine's recent frame time over a display frame's, a few frames' worth at most).
+  const kShownAfterMs = 60, kDisplayFrameMs = 1000 / 60, kSlowFramesMs = 100;
+  let frameGap = kDisplayFrameMs, lastPump = 0;
+  const shownAfter = () => kShownAfterMs + Math.min(kSlowFramesMs, Math.max(0, frameGap - kDisplayFrameMs));
   const clockAt = (m, now) => {
     const c = m.bound || m.own;
-    return Math.max(0, c.running ? now - c.zero + (m.bound ? kShownAfterMs : 0) : c.at);
+    return Math.max(0, c.running ? now - c.zero + (m.bound ? shownAfter() : 0) : c.at);
   };
   // The player's time the movie should have reached now.
   const goal = (m, now) => {
@@ -67,6 +72,9 @@
   const pump = () => {
     pumping = 0;
     const m = cur, now = performance.now();
+    // The time between engine frames while the picture runs (not the pauses between movies).
+    if (lastPump && now - lastPump < 500) frameGap += (now - lastPump - frameGap) / 8;
+    lastPump = now;
     const end = m ? goal(m, now) : 0;
     for (let calls = 1; ; ++calls) {
       const cbs = [...waiting.values()];
