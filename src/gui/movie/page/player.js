@@ -335,18 +335,20 @@
     // only from then on. A movie that played on its clock meanwhile first catches up with it (a
     // few engine frames, each running several of its frames): the view shows its picture where
     // its clock is, neither the frame it was left at nor the ones it runs through on its way (for
-    // a second of its frames at most: a renderer too busy to catch up shows what it has).
+    // a second at most, and eight of its frames, each running a second of a 12 fps movie: a
+    // renderer too busy to catch up shows what it has).
     redraw(t) {
       const m = cur;
       if (!m || m.t !== t || !m.drawn) return;
       const behind = (now) => !m.paused && m.mode === "play" && goal(m, now) - m.rt > 2 * frameMs(m);
-      let frames = 0, since = 0;
+      let frames = 0, looks = 0, since = 0;
       const look = () => {
         if (m !== cur) return;
         // Counted from the page's first frame since (a renderer held up runs none).
         const now = performance.now();
         if (!since) since = now;
-        if (behind(now) && now - since < 1000) frames = 0;
+        ++looks;
+        if (behind(now) && (now - since < 1000 || looks < 8)) frames = 0;
         if (++frames < 2) return frame(look);
         say("redrawn " + m.t + " " + size());
       };
