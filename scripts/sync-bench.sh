@@ -63,15 +63,8 @@ source "$here/bench-load.sh"
 mkdir -p "$out/runs"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/qh-sync.XXXXXX")
-stress_pid=
 frames_pid=
 drive_pid=
-stop_stress() {
-  [ -n "$stress_pid" ] || return 0
-  kill "$stress_pid" 2>/dev/null || true
-  wait "$stress_pid" 2>/dev/null || true
-  stress_pid=
-}
 cleanup() {
   stop_stress
   [ -z "$frames_pid" ] || kill "$frames_pid" 2>/dev/null || true
@@ -147,10 +140,7 @@ for ((n = 1; n <= runs; n++)); do
       fi
       "$py" "$here/frames.py" record "$out/marked.txt" "$out/runs/$name.frames" --fps 50 &
       frames_pid=$!
-      if [ "$load" = stress ]; then
-        taskset -c "$cpus" stress-ng --cpu 2 --quiet >/dev/null 2>&1 &
-        stress_pid=$!
-      fi
+      [ "$load" != stress ] || start_stress
       sleep 0.5
       began=$(load_now)
       drive_run "$p" "$name"
