@@ -218,9 +218,10 @@ TEST(InStep, APicturesFramesHeldCatchUpWithItsSound) {
   expectInStep(p, "after the renderer was held");
 }
 
-// The screen hidden while its looping movie plays on (its page runs no frames out of sight; its
-// voice goes on, muted), then shown again as the renderer is kept busy: once the page runs again,
-// the picture is where the sound is, not where it was left.
+// The screen hidden while its looping movie plays on: out of sight, its page gets no frames from
+// the engine, yet its picture goes on with its voice (unseen, muted). Then shown again as the
+// renderer is kept busy: once the page runs again, the picture is where the sound is, not where
+// the renderer left it.
 TEST(InStep, APageHiddenAndShownAgainGoesOnWhereItsSoundIs) {
   NEEDS_SOUND_SERVER();
   TempDir dir;
@@ -230,6 +231,7 @@ TEST(InStep, APageHiddenAndShownAgainGoesOnWhereItsSoundIs) {
   p.press("step", "Leave");
   ASSERT_TRUE(pumpUntil([&] { return !p.window("step")->isVisible(); }, kWithinMs));
   ASSERT_TRUE(p.soundOnFor(1500));
+  expectInStep(p, "while its screen is hidden");
   // Shown again while the renderer is kept busy a second and a half more: the page resumes late.
   // The picture the view shows again is where the sound is, not the frame it was left at nor one
   // on its way to catch up.

@@ -124,13 +124,20 @@ class Hall {
   }
 
  private:
-  // The first quiet block from `from` on, once the recording has reached it.
+  // The first quiet block from `from` on that the next tenth of a second is quiet after too, once
+  // the recording has reached it: a stream starved a moment on a busy machine drops a few blocks
+  // in the middle of its track, which is not where the track ends.
   std::size_t endOfSound(std::size_t from) const {
+    constexpr std::size_t kGapBlocks = 10;
     std::size_t end = from;
     (void)pumpUntil(
         [&] {
-          while (end < rec_.mark() && rec_.heardBetween(end, end + 1)) ++end;
-          return end < rec_.mark();
+          for (; end < rec_.mark(); ++end) {
+            if (rec_.heardBetween(end, end + 1)) continue;
+            if (rec_.mark() < end + kGapBlocks) return false;
+            if (!rec_.heardBetween(end, end + kGapBlocks)) return true;
+          }
+          return false;
         },
         kWithinMs);
     return end;

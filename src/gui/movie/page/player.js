@@ -66,15 +66,50 @@
     m.own = running ? { running: true, zero: performance.now() - at } : { running: false, at };
   };
   const wanted = () => waiting.size && (!cur || !cur.paused || cur.redrawing);
-  const schedule = () => {
-    if (!pumping && wanted()) pumping = frame(pump);
+  // A hidden page (its screen hidden, or waiting out of any window) is given no animation frames by
+  // the engine, but a movie that plays on there goes on with its clock, unseen: a ticker of its own
+  // (a worker's timer: the page's own timers are slowed to one a second while it is hidden) hands
+  // its player the time ten times a second, so that shown again it stands where its clock is and
+  // has at most a frame or two to catch up, not every frame it missed.
+  const kHiddenTickMs = 100;
+  let ticker = null;
+  const tickHidden = () => {
+    if (ticker || !document.hidden) return;
+    const code = "setInterval(() => postMessage(0), " + kHiddenTickMs + ");";
+    const url = URL.createObjectURL(new Blob([code], { type: "application/javascript" }));
+    ticker = new Worker(url);
+    URL.revokeObjectURL(url);
+    ticker.onmessage = () => {
+      if (document.hidden && wanted() && cur && !cur.paused) return advance(performance.now());
+      stopTicking();
+    };
   };
+  const stopTicking = () => {
+    if (ticker) ticker.terminate();
+    ticker = null;
+  };
+  const schedule = () => {
+    if (!wanted()) return;
+    if (document.hidden) tickHidden();
+    if (!pumping) pumping = frame(pump);
+  };
+  // The player's own handling of a hidden page (paused there, played on when shown) stays out: the
+  // page's player runs and pauses only as the program asks, on the movie's clock.
+  window.addEventListener("visibilitychange", (e) => {
+    e.stopPropagation();
+    if (document.hidden) schedule();
+    else stopTicking();
+  }, true);
   const pump = () => {
     pumping = 0;
-    const m = cur, now = performance.now();
+    const now = performance.now();
     // The time between engine frames while the picture runs (not the pauses between movies).
     if (lastPump && now - lastPump < 500) frameGap += (now - lastPump - frameGap) / 8;
     lastPump = now;
+    advance(now);
+  };
+  const advance = (now) => {
+    const m = cur;
     const end = m ? goal(m, now) : 0;
     for (let calls = 1; ; ++calls) {
       const cbs = [...waiting.values()];
@@ -332,9 +367,10 @@
     },
     // The view is shown again after it was hidden: says so once the page has painted since (two
     // animation frames: none run while it is hidden), so that its frame is looked for in the view
-    // only from then on. A movie that played on its clock meanwhile first catches up with it (a
-    // few engine frames, each running several of its frames): the view shows its picture where
-    // its clock is, neither the frame it was left at nor the ones it runs through on its way (for
+    // only from then on. A movie that played on its clock meanwhile (kept up by the hidden ticker,
+    // or held up with the renderer) first catches up with it (engine frames each running several
+    // of its frames): the view shows its picture where its clock is, neither a frame it was left
+    // at nor the ones it runs through on its way (for
     // a second at most, and eight of its frames, each running a second of a 12 fps movie: a
     // renderer too busy to catch up shows what it has).
     redraw(t) {

@@ -2,9 +2,9 @@
 //
 // Settings: starts by itself, no splash, no unmute overlay, no context menu, no network and no
 // links, scaled to show all with whatever lies beside the stage visible (no bars), the canvas
-// renderer. A hidden page (its window hidden) pauses its player, which the engine gives no frames
-// there anyway, and plays it on as it is shown again, from where the movie's clock has come to
-// (player.js): the player's own ticking of hidden pages runs on a clock of its own, out of step.
+// renderer. The player's own ticking of hidden pages (it runs on a clock of its own, out of step)
+// is off: a hidden page's movie that plays goes on by the page's own ticker, on the movie's clock
+// (player.js).
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {
   publicPath: "quizhost://player/ruffle/",
