@@ -27,8 +27,9 @@
 # QUIZHOST_CPUS (0,1 unless set) are the program's and the hogs' cores (taskset; the web engine's
 # processes follow the program); QUIZHOST_TOOL_CPUS (2-7 unless set) those of everything else the
 # script runs (Xvfb, the sound server, the recorders, the sampler). QUIZHOST_BENCH_LOADS ("idle
-# stress" unless set) the loads run; QUIZHOST_BUILD (build/ unless set) the build whose
-# tools/quizhost-drive and quizhost-tones are run. Writes per run OUTDIR/runs/PATH-LOAD-N.{events,
+# stress" unless set) the loads run, QUIZHOST_MOVIE_PATHS ("intros risk" unless set) the paths;
+# QUIZHOST_BUILD (build/ unless set) the build whose tools/quizhost-drive and quizhost-tones are
+# run. Writes per run OUTDIR/runs/PATH-LOAD-N.{events,
 # frames,wav,timeline,log}; OUTDIR/figures is what was printed. Figures, not a test: nothing is
 # judged. Needs pulseaudio, pulseaudio-utils, sqlite3, stress-ng, xvfb, python3-xlib and
 # python3-numpy.
@@ -49,7 +50,7 @@ tones=$build/tools/quizhost-tones
 cpus=${QUIZHOST_CPUS:-0,1}
 tool_cpus=${QUIZHOST_TOOL_CPUS:-2-7}
 read -r -a loads <<<"${QUIZHOST_BENCH_LOADS:-idle stress}"
-paths=(intros risk)
+read -r -a paths <<<"${QUIZHOST_MOVIE_PATHS:-intros risk}"
 out=${1:?usage: movie-bench.sh OUTDIR [RUNS]}
 runs=${2:-5}
 py=python3

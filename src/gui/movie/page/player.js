@@ -43,12 +43,13 @@
   // the window's): against the sound's running clock the player runs that much ahead, so that the
   // hall sees each frame as its sound is heard (a picture a little ahead of its sound goes
   // unnoticed; one behind it does not).
-  // On a busy machine the engine's frames come further apart, and each frame the player runs
-  // waits longer for the next to reach the display: the picture runs ahead by that much more (the
-  // engine's recent frame time over a display frame's, a few frames' worth at most).
-  const kShownAfterMs = 60, kDisplayFrameMs = 1000 / 60, kSlowFramesMs = 100;
+  // That is a few of the engine's frames (the page's, the compositor's, the window's: about 60 ms
+  // of 60 Hz frames). On a busy machine the engine's frames come further apart, and a frame the
+  // player runs reaches the display that many of them later: the picture runs ahead by that many
+  // of the engine's recent frame times (a quarter of a second at most).
+  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 60 / kDisplayFrameMs, kMostShownAfterMs = 250;
   let frameGap = kDisplayFrameMs, lastPump = 0;
-  const shownAfter = () => kShownAfterMs + Math.min(kSlowFramesMs, Math.max(0, frameGap - kDisplayFrameMs));
+  const shownAfter = () => Math.min(kMostShownAfterMs, kShownAfterFrames * Math.max(kDisplayFrameMs, frameGap));
   const clockAt = (m, now) => {
     const c = m.bound || m.own;
     return Math.max(0, c.running ? now - c.zero + (m.bound ? shownAfter() : 0) : c.at);
