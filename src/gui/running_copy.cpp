@@ -1,7 +1,6 @@
 #include "gui/running_copy.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -77,20 +76,6 @@ data::RunningCopyAnswer answerOf(const QByteArray& line) {
 }
 
 }  // namespace
-
-data::RunningCopyAnswer knockAtRunningCopy(const QString& name, int timeoutMs) {
-  using data::RunningCopyAnswer;
-  const QDeadlineTimer deadline(timeoutMs);
-  QLocalSocket s;
-  s.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-  s.connectToServer(name);
-  if (!s.waitForConnected(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
-  s.write(kKnock);
-  if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
-  while (!s.canReadLine())
-    if (deadline.hasExpired() || !s.waitForReadyRead(int(deadline.remainingTime()))) return RunningCopyAnswer::None;
-  return answerOf(s.readLine());
-}
 
 RunningCopyKnock::RunningCopyKnock(const QString& name, QObject* parent)
     : QObject(parent), name_(name), socket_(new QLocalSocket(this)) {

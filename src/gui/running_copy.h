@@ -40,10 +40,8 @@ class RunningCopyDoor final : public QObject {
   std::function<QWidget*()> front_;
 };
 
-// Knocks at the door of the copy running on the folder: what it answered within timeoutMs.
-data::RunningCopyAnswer knockAtRunningCopy(const QString& name, int timeoutMs);
-
-// The same knock in the event loop, waiting as long as it is kept: it knocks once, and calls
+// Knocks at the door of the copy running on the folder, in the event loop, waiting as long as it
+// is kept: it knocks once, and calls
 // onAnswer when the running copy answers. While nobody is at the door (a copy that holds the folder
 // but has not opened its door yet) it tries again every quarter second.
 class RunningCopyKnock final : public QObject {

@@ -8,11 +8,13 @@
 
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <ostream>
@@ -31,13 +33,21 @@ namespace {
 
 using data::RunningCopyAnswer;
 
-// Knocks from another thread, as a second process would, while this one runs its events (or not,
-// when `pump` is false: a copy that is busy or hung).
+// Knocks from another thread with an event loop of its own, as a second start does, while this one
+// runs its events (or not, when `pump` is false: a copy that is busy or hung): the answer within
+// timeoutMs.
 RunningCopyAnswer knockFromAnotherThread(const QString& name, bool pump, int timeoutMs = 3000) {
   std::atomic<bool> done = false;
   std::atomic<RunningCopyAnswer> answered = RunningCopyAnswer::None;
   std::thread second([&] {
-    answered = gui::knockAtRunningCopy(name, timeoutMs);
+    QEventLoop waiting;
+    gui::RunningCopyKnock knock(name, nullptr);
+    knock.onAnswer = [&](RunningCopyAnswer a) {
+      answered = a;
+      waiting.quit();
+    };
+    QTimer::singleShot(timeoutMs, &waiting, &QEventLoop::quit);
+    waiting.exec();
     done = true;
   });
   while (pump && !done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

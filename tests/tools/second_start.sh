@@ -24,16 +24,18 @@ fail() {
   grep -v '^\[' "$work/first.log" >&2 || true
   exit 1
 }
+# Waits until FILE holds COUNT lines with TEXT, while process PID runs (a minute at most): woken by
+# what the process writes, no polling. Fails when the process ends first.
+await_lines() {
+  local file=$1 text=$2 count=$3 pid=$4
+  [ "$(grep -m "$count" -F -- "$text" < <(timeout 60 tail -n +1 -f --pid="$pid" "$file") | wc -l)" -ge "$count" ]
+}
 chmod 0755 "$work"
 show=$work/show
 QUIZHOST_EXIT_AFTER=100 "$program" "$show" >"$work/first.log" 2>&1 &
 first=$!
 # The running copy's events run once its splash asks for its movie.
-for _ in $(seq 600); do
-  grep -q "no such movie" "$work/first.log" && break
-  kill -0 "$first" 2>/dev/null || fail "the first copy ended"
-  sleep 0.1
-done
+await_lines "$work/first.log" "no such movie" 1 "$first" || fail "the first copy ended, or its splash never asked for its movie"
 
 # Starts a second copy (with the command's prefix, e.g. another user's); it must end by itself with
 # status 1 and say the running copy's window was raised (a box would wait: it is then ended).
@@ -57,10 +59,8 @@ second "$work/link.log" "$program" "$work/link"
 kill -STOP "$first"
 timeout -s TERM 30 "$program" "$show" >"$work/stopped.log" 2>&1 &
 stopped=$!
-until grep -q "its box is shown while the knock waits on" "$work/stopped.log"; do
-  kill -0 "$stopped" 2>/dev/null || fail "a second start beside a stopped copy ended without its box: $(cat "$work/stopped.log")"
-  sleep 0.1
-done
+await_lines "$work/stopped.log" "its box is shown while the knock waits on" 1 "$stopped" ||
+  fail "a second start beside a stopped copy ended without its box: $(cat "$work/stopped.log")"
 kill -CONT "$first"
 # Once let go the answer comes at once; a box the answer did not close would stay a minute.
 (sleep 15 && kill -TERM "$stopped" 2>/dev/null) &
@@ -85,10 +85,7 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups -- "$program" "$show"
   seen=4
 fi
-for _ in $(seq 50); do
-  [ "$(knocks)" -ge "$seen" ] && break
-  sleep 0.1
-done
+await_lines "$work/first.log" "a second start on this folder" "$seen" "$first" || true
 [ "$(knocks)" -eq "$seen" ] || fail "the running copy heard $(knocks) knocks of $seen"
 kill -0 "$first" 2>/dev/null || fail "the running copy ended"
 echo "the running copy heard $seen second starts and went on"
