@@ -46,8 +46,10 @@
   // That is a few of the engine's frames (the page's, the compositor's, the window's: about 60 ms
   // of 60 Hz frames). On a busy machine the engine's frames come further apart, and a frame the
   // player runs reaches the display that many of them later: the picture runs ahead by that many
-  // of the engine's recent frame times (a quarter of a second at most).
-  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 60 / kDisplayFrameMs, kMostShownAfterMs = 250;
+  // of the engine's recent frame times, 160 ms at most: two frames of a 12 fps movie. A larger
+  // lead put a page's picture three frames ahead of its sound with the machine loaded on every core,
+  // and after a slow intro start the hall saw the picture run ahead of its sound.
+  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 60 / kDisplayFrameMs, kMostShownAfterMs = 160;
   let frameGap = kDisplayFrameMs, lastPump = 0;
   const shownAfter = () => Math.min(kMostShownAfterMs, kShownAfterFrames * Math.max(kDisplayFrameMs, frameGap));
   const clockAt = (m, now) => {
@@ -371,9 +373,8 @@
     // only from then on. A movie that played on its clock meanwhile (kept up by the hidden ticker,
     // or held up with the renderer) first catches up with it (engine frames each running several
     // of its frames): the view shows its picture where its clock is, neither a frame it was left
-    // at nor the ones it runs through on its way (for
-    // a second at most, and eight of its frames, each running a second of a 12 fps movie: a
-    // renderer too busy to catch up shows what it has).
+    // at nor the ones it runs through on its way (for a second at most, and eight of its frames,
+    // each running a second of a 12 fps movie: a renderer too busy to catch up shows what it has).
     redraw(t) {
       const m = cur;
       if (!m || m.t !== t || !m.drawn) return;
