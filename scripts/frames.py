@@ -11,7 +11,7 @@ much of the screen shows each tone movie's stage colour (the table of `quizhost-
                                              S s after it (3 unless given; ms after the event),
                                              and those that left
 
-Needs python3-xlib and python3-numpy (Debian). Every 4th pixel of every 4th row is compared, so a
+Needs python3-xlib and python3-numpy (Debian). Every 2nd pixel of every 8th row is compared, so a
 PIXELS count is in units of 16 pixels; a movie counts as in sight from 200 of them (3,200 pixels).
 A picture that is black all over (99% of it: what Xvfb shows where no window is, as between two
 screens' windows) counts as "desktop" in sight. The window in front is the topmost shown window that
@@ -68,10 +68,14 @@ def record(table, out, fps):
     nxt = time.time()
     with open(out, 'w') as f:
         while not stop:
-            t = time.time()
             front = front_window(root, geo.width * geo.height // 4)
-            raw = root.get_image(0, 0, geo.width, geo.height, X.ZPixmap, 0xffffffff).data
-            px = np.frombuffer(raw, dtype=np.uint32).reshape(geo.height, geo.width)[::4, ::4] & 0xFFFFFF
+            # One row in 8, each read on its own: the whole picture takes Xvfb 20 to 100 ms to hand
+            # over, an eighth of it 5 to 10 ms, so the samples come as often as asked and each one's
+            # time (halfway through its reading) is that close to what it shows.
+            t0 = time.time()
+            rows = [root.get_image(0, y, geo.width, 1, X.ZPixmap, 0xffffffff).data for y in range(0, geo.height, 8)]
+            t = (t0 + time.time()) / 2
+            px = np.frombuffer(b''.join(rows), dtype=np.uint32).reshape(len(rows), geo.width)[:, ::2] & 0xFFFFFF
             values, counts = np.unique(px, return_counts=True)
             hit = dict(zip(values.tolist(), counts.tolist()))
             seen = [f'{n}:{hit[int(c)]}' for n, c in zip(names, wanted) if hit.get(int(c), 0)]
