@@ -37,6 +37,10 @@ for f in bin/quizhost share/quizhost/ruffle/ruffle.js share/applications/quizhos
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/bin/ruffle" ] || fail "the player's files are installed beside the program"
+# The build's copy of ruffle.js (its texts in English only: cmake/player-texts.cmake), not the
+# package's own.
+cmp -s "$prefix/share/quizhost/ruffle/ruffle.js" "$build/share/quizhost/ruffle/ruffle.js" ||
+  fail "ruffle.js is not the build's copy"
 chmod -R a+rX "$tmp"
 mkdir -p "$home" "$tmp/readonly"
 if [ "$(id -u)" -eq 0 ]; then

@@ -43,13 +43,17 @@
   // the window's): against the sound's running clock the player runs that much ahead, so that the
   // hall sees each frame as its sound is heard (a picture a little ahead of its sound goes
   // unnoticed; one behind it does not).
-  // That is a few of the engine's frames (the page's, the compositor's, the window's: about 60 ms
-  // of 60 Hz frames). On a busy machine the engine's frames come further apart, and a frame the
-  // player runs reaches the display that many of them later: the picture runs ahead by that many
-  // of the engine's recent frame times, 160 ms at most: two frames of a 12 fps movie. A larger
-  // lead put a page's picture three frames ahead of its sound with the machine loaded on every core,
-  // and after a slow intro start the hall saw the picture run ahead of its sound.
-  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 60 / kDisplayFrameMs, kMostShownAfterMs = 160;
+  // That is a few of the engine's frames (the page's, the compositor's, the window's: about 35 ms
+  // of 60 Hz frames), and the picture runs 45 ms ahead more: 80 ms in all. The hall notices a
+  // picture behind its sound by 45 ms, one ahead of it only by 125 ms, so a picture 45 ms ahead
+  // stands in the middle of what goes unnoticed, and a page starting, which holds the renderer's
+  // one main thread for up to 100 ms, seldom puts it behind by more than 45 ms. On a busy machine
+  // the engine's frames come further apart, and a frame the player runs reaches the display that
+  // many of them later: the picture runs ahead by that many of the engine's recent frame times,
+  // 160 ms at most: two frames of a 12 fps movie. A larger lead put a page's picture three frames
+  // ahead of its sound with the machine loaded on every core, and after a slow intro start the
+  // hall saw the picture run ahead of its sound.
+  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 80 / kDisplayFrameMs, kMostShownAfterMs = 160;
   let frameGap = kDisplayFrameMs, lastPump = 0;
   const shownAfter = () => Math.min(kMostShownAfterMs, kShownAfterFrames * Math.max(kDisplayFrameMs, frameGap));
   const clockAt = (m, now) => {
@@ -106,8 +110,12 @@
   const pump = () => {
     pumping = 0;
     const now = performance.now();
-    // The time between engine frames while the picture runs (not the pauses between movies).
-    if (lastPump && now - lastPump < 500) frameGap += (now - lastPump - frameGap) / 8;
+    // The time between engine frames while the picture runs (not the pauses between movies). One
+    // long gap is a task that held the renderer's thread (a page starting), not the engine's pace:
+    // a gap counts for at most what the lead's bound allows, so that the picture is not sent
+    // further ahead of its sound after every such task.
+    const gap = Math.min(now - lastPump, kMostShownAfterMs / kShownAfterFrames);
+    if (lastPump && now - lastPump < 500) frameGap += (gap - frameGap) / 8;
     lastPump = now;
     advance(now);
   };

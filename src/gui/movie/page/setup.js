@@ -55,6 +55,36 @@ Navigator.prototype.getGamepads = function () {
 // reply is taken as a blob: the engine streams it to the compiler or the player as it is, where an
 // array buffer would be copied twice on the page's own thread (the player's 14 MB of code: about
 // 140 ms on an idle machine, before the compiler could start).
+//
+// The player's code goes to the compiler a slice at a time, each slice read from the blob in a
+// task of its own. The compiler takes in what it is given on the renderer's one main thread, which
+// draws every page's movie: handed the whole blob, it took in all 14 MB in one task of 80 to 160 ms
+// as a spare page started, and the movie in sight stood still that long. A slice is a few ms.
+const kCodeSliceBytes = 256 * 1024;
+const sliced = (blob) => {
+  let at = 0;
+  return new ReadableStream({
+    type: "bytes",
+    async pull(controller) {
+      if (at >= blob.size) return controller.close();
+      const piece = await blob.slice(at, at + kCodeSliceBytes).arrayBuffer();
+      at += piece.byteLength;
+      controller.enqueue(new Uint8Array(piece));
+    },
+  });
+};
+// The player's code is compiled, instantiated and the player set going in three steps, each once
+// the renderer's one main thread has been idle (its other pages' frames drawn): run back to back
+// they held the thread for 150 to 200 ms, and the movie in sight missed its frames all that while.
+// Each step alone is a task of 20 to 100 ms.
+const idle = () => new Promise((resolve) => requestIdleCallback(() => resolve(), { timeout: 100 }));
+WebAssembly.instantiateStreaming = async (source, imports) => {
+  const module = await WebAssembly.compileStreaming(source);
+  await idle();
+  const instance = await WebAssembly.instantiate(module, imports);
+  await idle();
+  return { module, instance };
+};
 window.fetch = (input) => new Promise((resolve, reject) => {
   const url = String(typeof input === "string" || input instanceof URL ? input : input.url);
   if (!url.startsWith("quizhost:")) return reject(new TypeError("no network: " + url));
@@ -63,7 +93,8 @@ window.fetch = (input) => new Promise((resolve, reject) => {
   x.responseType = "blob";
   x.onload = () => {
     const type = x.getResponseHeader("Content-Type") || "application/octet-stream";
-    const r = new Response(x.response, { status: 200, headers: { "Content-Type": type } });
+    const body = type === "application/wasm" ? sliced(x.response) : x.response;
+    const r = new Response(body, { status: 200, headers: { "Content-Type": type } });
     Object.defineProperty(r, "url", { value: url });
     resolve(r);
   };
