@@ -44,16 +44,18 @@
   // hall sees each frame as its sound is heard (a picture a little ahead of its sound goes
   // unnoticed; one behind it does not).
   // That is a few of the engine's frames (the page's, the compositor's, the window's: about 35 ms
-  // of 60 Hz frames), and the picture runs 45 ms ahead more: 80 ms in all. The hall notices a
-  // picture behind its sound by 45 ms, one ahead of it only by 125 ms, so a picture 45 ms ahead
-  // stands in the middle of what goes unnoticed, and a page starting, which holds the renderer's
-  // one main thread for up to 100 ms, seldom puts it behind by more than 45 ms. On a busy machine
+  // of 60 Hz frames), and the picture runs 80 ms ahead more: 7 frames, 117 ms in all. The hall
+  // notices a picture behind its sound by 45 ms, one ahead of it only by 125 ms. What moves the
+  // picture off its place is one-sided: a page starting holds the renderer's one main thread for up
+  // to 120 ms and puts the picture in sight behind by that much for a moment, while nothing sends
+  // it more than about 30 ms further ahead. So it stands 80 ms ahead, inside what goes unnoticed on
+  // the ahead side, and such a task seldom puts it behind by more than 45 ms. On a busy machine
   // the engine's frames come further apart, and a frame the player runs reaches the display that
   // many of them later: the picture runs ahead by that many of the engine's recent frame times,
   // 160 ms at most: two frames of a 12 fps movie. A larger lead put a page's picture three frames
   // ahead of its sound with the machine loaded on every core, and after a slow intro start the
   // hall saw the picture run ahead of its sound.
-  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 80 / kDisplayFrameMs, kMostShownAfterMs = 160;
+  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 7, kMostShownAfterMs = 160;
   let frameGap = kDisplayFrameMs, lastPump = 0;
   const shownAfter = () => Math.min(kMostShownAfterMs, kShownAfterFrames * Math.max(kDisplayFrameMs, frameGap));
   const clockAt = (m, now) => {
