@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -202,6 +203,39 @@ TEST(PageMoves, NoSparePageStartsWhileAMovieInSightIsWaitedFor) {
   EXPECT_TRUE(pumpUntil([] { return PagePool::get().idle().size() == gui::caches::kSparePages; }, kWithinMs))
       << "the spare lent was not replaced after the picture";
   EXPECT_GT(PagePool::get().started(), started);
+}
+
+// Spare pages start one at a time, each once the last one started has the player running (its
+// "warm" report, held in the test): the tasks of pages started together held the renderer's one
+// main thread back to back, and the picture in sight with it.
+TEST(PageMoves, SparePagesStartOneAtATime) {
+  Pages pages;
+  WebPlayer* p = pages.lend(true);
+  if (!p) GTEST_SKIP() << "the Flash player's files are missing";
+  // A movie shown first: the player runs, and the pool has its spares.
+  pages.load(p, "red.swf", gui::MovieMode::Play);
+  auto spares = [] { return PagePool::get().idle().size(); };
+  ASSERT_TRUE(pumpUntil(
+      [&] { return p->state() == State::Shown && pages.settled() && spares() == gui::caches::kSparePages; }, kWithinMs))
+      << WebPlayer::name(p->state()) << "; " << pages.unsettled() << "; " << spares() << " spares";
+  testsupport::HeldReports held = testsupport::HeldReports::named("warm");
+  const std::size_t started = PagePool::get().started();
+  // Every spare lent (out of sight, no movie): as many are to start.
+  for (std::size_t i = 0; i < gui::caches::kSparePages; ++i) ASSERT_TRUE(pages.lend(false));
+  ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 1; }, kWithinMs)) << "no spare started";
+  pumpUntil([] { return !PagePool::get().topUpDue(); }, kWithinMs);
+  pumpFor(50);
+  EXPECT_EQ(PagePool::get().started(), started + 1) << "spares started before the first one ran the player";
+  held.letGo();
+  EXPECT_TRUE(pumpUntil(
+      [&] {
+        return spares() == gui::caches::kSparePages &&
+               std::all_of(PagePool::get().idle().begin(), PagePool::get().idle().end(),
+                           [](const WebPlayer* spare) { return spare->warmed(); });
+      },
+      kWithinMs))
+      << spares() << " spares";
+  EXPECT_GE(PagePool::get().started(), started + gui::caches::kSparePages);
 }
 
 // The wait for movies to draw (waitForMovieFrames) is over once none waits, and says so, even when

@@ -183,24 +183,25 @@ void PagePool::topUp() {
     // A top-up held while a movie was waited for goes on once the wait is over.
     WebPlayer::waitOver().listen(Engine::get().parking(), [this] { topUp(); });
   }
-  // The first page alone: it compiles the player's code (14 MB of WebAssembly, seconds on a busy
-  // machine) while it starts the first movie (the splash's); pages started beside it would each
-  // load and compile that code on the renderer's one thread, and the splash would wait for all
-  // of them. Once one page has the player running, the spares start together.
+  // One page starts at a time. The first alone: it compiles the player's code (14 MB of
+  // WebAssembly, seconds on a busy machine) while it starts the first movie (the splash's); pages
+  // started beside it would each load and compile that code on the renderer's one thread, and the
+  // splash would wait for all of them. After it, each spare once the last one started has the
+  // player running: a page's start holds that thread in tasks of up to 120 ms, and the tasks of
+  // pages started together came back to back, holding the picture in sight for longer.
   auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
-  if (!warmed_ && (std::any_of(idle_.begin(), idle_.end(), cold) || std::any_of(lent_.begin(), lent_.end(), cold)))
-    return;
+  if (std::any_of(idle_.begin(), idle_.end(), cold)) return;
+  if (!warmed_ && std::any_of(lent_.begin(), lent_.end(), cold)) return;
   // Not while a movie's first frame is awaited, nor while a movie in sight waits for its picture
   // (the screen just shown, its backdrop loaded at a stake switch): a page starting holds the
   // renderer's one main thread for half a second or more, and the picture and the movie's bytes
   // would queue behind it. Topped up once the wait is over (again after the turn, or waitOver).
   if (WebPlayer::firstFrameAwaited()) return;
   if (std::any_of(lent_.begin(), lent_.end(), [](const WebPlayer* p) { return p->awaitedInSight(); })) return;
-  while (idle_.size() < caches::kSparePages && roomForSpare()) {
+  if (idle_.size() < caches::kSparePages && roomForSpare()) {
     WebPlayer* p = start();
     p->warm();
     idle_.push_back(p);
-    if (!warmed_) break;  // the first page alone
   }
 }
 

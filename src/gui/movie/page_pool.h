@@ -41,10 +41,11 @@ class PagePool {
   WebPlayer* lend();
   // A page the view is done with: back among the spares, or closed.
   void takeBack(WebPlayer* p);
-  // Starts spare pages up to caches::kSparePages: the first page alone, the others once it runs the
-  // player; none while a movie's first frame or a movie in sight is waited for (after the wait).
+  // Starts a spare page while fewer than caches::kSparePages wait: one at a time, each once the last
+  // one started runs the player; none while a movie's first frame or a movie in sight is waited
+  // for (after the wait).
   void topUp();
-  // A page has the player running: from now on spare pages start together.
+  // A page has the player running: the next spare may start.
   void pageWarmed();
   // The renderer ended: the spares are closed (new ones follow, in a new renderer), the lent
   // pages' movies fail.
