@@ -221,8 +221,8 @@ MoviePages moviePages() {
   }
   pages.started = movie::PagePool::get().started();
   pages.loads = movie::WebPlayer::loadsInAll();
-  pages.settling =
-      movie::PagePool::get().topUpDue() || movie::moviesAheadToLoad() > 0 || movie::viewsWithChangesDue() > 0;
+  pages.settling = movie::PagePool::get().topUpDue() || movie::PagePool::get().wantsSpare() ||
+                   movie::moviesAheadToLoad() > 0 || movie::viewsWithChangesDue() > 0;
   return pages;
 }
 
