@@ -227,6 +227,11 @@ TEST(PageMoves, SparePagesStartOneAtATime) {
   pumpFor(50);
   EXPECT_EQ(PagePool::get().started(), started + 1) << "spares started before the first one ran the player";
   held.letGo();
+  // Its "warm" report heard, the next spare's start is posted: every open page runs the player and
+  // no top-up is due, yet the pool is not settled, and a count of pages taken now would miss one.
+  const gui::MoviePages now = gui::moviePages();
+  EXPECT_EQ(now.warmed, now.open);
+  EXPECT_TRUE(now.settling) << "settled between one spare running the player and the next one's start";
   EXPECT_TRUE(pumpUntil(
       [&] {
         return spares() == gui::caches::kSparePages &&
