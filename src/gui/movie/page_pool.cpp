@@ -93,7 +93,7 @@ void PagePool::takeBack(WebPlayer* p) {
   p->reset();
   p->widget()->hide();
   p->widget()->setParent(Engine::get().parking());
-  if (p->worn() || p->askedBack || idle_.size() >= caches::kSparePages || !roomForSpare()) return retire(p);
+  if (p->worn() || p->askedBack || !roomForSpare()) return retire(p);
   if (!p->warmed()) p->warm();  // given back before its first movie: warmed with the blank one
   idle_.push_back(p);
 }
@@ -156,8 +156,11 @@ void PagePool::pagesEnded() {
   for (WebPlayer* p : lent_) p->pageEnded(QStringLiteral("the player's process ended"));
 }
 
-// One spare waits whatever the screens hold; more only under the ceiling of pages open.
-bool PagePool::roomForSpare() const { return idle_.empty() || lent_.size() + idle_.size() < caches::kPagesInAll; }
+// Fewer spares wait than the pool keeps. One spare waits whatever the screens hold; more only
+// under the ceiling of pages open.
+bool PagePool::roomForSpare() const {
+  return idle_.size() < caches::kSparePages && (idle_.empty() || lent_.size() + idle_.size() < caches::kPagesInAll);
+}
 
 std::vector<WebPlayer*> PagePool::pages() const {
   std::vector<WebPlayer*> all = lent_;
@@ -198,7 +201,7 @@ void PagePool::topUp() {
   // would queue behind it. Topped up once the wait is over (again after the turn, or waitOver).
   if (WebPlayer::firstFrameAwaited()) return;
   if (std::any_of(lent_.begin(), lent_.end(), [](const WebPlayer* p) { return p->awaitedInSight(); })) return;
-  if (idle_.size() < caches::kSparePages && roomForSpare()) {
+  if (roomForSpare()) {
     WebPlayer* p = start();
     p->warm();
     idle_.push_back(p);

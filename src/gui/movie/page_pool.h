@@ -28,8 +28,6 @@
 #include <QTimer>
 #include <vector>
 
-#include "gui/caches.h"
-
 namespace gui::movie {
 
 class WebPlayer;
@@ -61,10 +59,10 @@ class PagePool {
   // Pages started so far; whether a top-up is due.
   std::size_t started() const { return started_; }
   bool topUpDue() const { return due_ > 0; }
-  // Once a page has run the player: fewer spares wait than the pool keeps, with room for another.
-  // Spares start one at a time, so a moment comes between one spare's start and the next's when
-  // every open page runs the player and no top-up is due, while the pool still has one to start.
-  bool wantsSpare() const { return warmed_ && !ending_ && idle_.size() < caches::kSparePages && roomForSpare(); }
+  // Once a page has run the player: the pool has room for another spare. Spares start one at a
+  // time, so a moment comes between one spare's start and the next's when every open page runs
+  // the player and no top-up is due, while the pool still has one to start.
+  bool wantsSpare() const { return warmed_ && !ending_ && roomForSpare(); }
 
   const std::vector<WebPlayer*>& lent() const { return lent_; }
   const std::vector<WebPlayer*>& idle() const { return idle_; }
