@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -55,7 +57,12 @@ constexpr std::size_t kOnceAheadBytes = 2u << 20;  // about 12 s
 // On two cores kept busy by other work both have been, for over a second (an intro came in three
 // pieces with 1 s ahead); 2 s holds through that, for about 350 kB a looping voice.
 constexpr std::size_t kLoopAheadBytes = 2 * kTrackRate * kFrameBytes;  // 2 s
-constexpr std::size_t kLoopRequestBytes = kTrackRate * kFrameBytes / 10;
+// The server asks for more sound whenever this much of a stream's buffer has played, and plays its
+// sink, or runs its graph, that often (PA_STREAM_EARLY_REQUESTS): a start, an uncork of sound that
+// is in the server's buffer already, is heard within about that time. Without it the server sets
+// its latency by the whole buffer: PulseAudio ran its sink 1.8 s behind, and PipeWire its graph at
+// its largest period (2048 samples), so that a cue came 24 to 153 ms after its click there.
+constexpr std::size_t kRequestBytes = kTrackRate * kFrameBytes / 100;  // 10 ms
 // Frames rendered at a time.
 constexpr std::size_t kChunkFrames = 8192;
 // A server that is not there (or went away, or does not answer) is tried again after the first
@@ -64,6 +71,11 @@ constexpr std::size_t kChunkFrames = 8192;
 // second after its length).
 constexpr int kFirstRetryMs = 100;
 constexpr int kLastRetryMs = 1000;
+// A start asked for while its stream is being made, on a connection that is up, waits for it this
+// long at most and is then heard whole, its clock moved to the moment it is heard (a new stream
+// takes PipeWire a few hundred milliseconds, and an intro would lose its first notes); a stream
+// that comes later still joins its track where it has come by then.
+constexpr auto kStreamWait = std::chrono::milliseconds(1000);
 
 // SoundOut::starveNextRequest: how long the next request of the server waits for its answer.
 std::atomic<int> starvedMs{0};
@@ -108,6 +120,15 @@ struct SoundOut::Impl {
   std::vector<Voice::Impl*> voices;
   // Told once, as the first connection is up (whenFound).
   std::function<void()> onFound;
+  // What the server is asked of the voices' streams (their mute and volume, sinkInputInfo), in the
+  // order asked: it answers in that order. muteSent: the voice's mute requests sent by then.
+  struct Query {
+    std::uint32_t index;
+    unsigned muteSent;
+  };
+  std::deque<Query> queries;
+  // Said in the log once a connection: a new stream the server muted.
+  bool saidMuted = false;
 
   ~Impl() {
     if (!loop) return;
@@ -124,6 +145,7 @@ struct SoundOut::Impl {
     if (!context) return;
     pa_context_set_state_callback(context, nullptr, nullptr);
     pa_context_set_subscribe_callback(context, nullptr, nullptr);
+    queries.clear();  // a context that ends answers nothing more
     pa_context_disconnect(context);
     pa_context_unref(context);
     context = nullptr;
@@ -174,14 +196,19 @@ struct SoundOut::Impl {
     timerIs = Timer::Off;
     pa_context_rttime_restart(context, timer, PA_USEC_INVALID);
     retryMs = remakeMs = kFirstRetryMs;
+    saidMuted = false;
     up = true;
     why.clear();
     if (!found.exchange(true) && onFound) std::exchange(onFound, nullptr)();
     // A sink coming (the server's own starting, a device plugged in) is when failed streams can be
-    // made: told by the server at once.
+    // made: told by the server at once. A change of a voice's stream may be a mute the server put
+    // on it (serverEvent).
     pa_context_set_subscribe_callback(context, &Impl::serverEvent, this);
-    pa_operation* o = pa_context_subscribe(
-        context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr);
+    pa_operation* o =
+        pa_context_subscribe(context,
+                             pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER |
+                                                    PA_SUBSCRIPTION_MASK_SINK_INPUT),
+                             nullptr, nullptr);
     if (o) pa_operation_unref(o);
     for (Voice::Impl* v : voices) voiceMoved(v);
     pa_threaded_mainloop_signal(loop, 0);
@@ -218,10 +245,16 @@ struct SoundOut::Impl {
     pa_context_rttime_restart(context, remakeTimer, pa_rtclock_now() + pa_usec_t(remakeMs) * PA_USEC_PER_MSEC);
     remakeMs = std::min(remakeMs * 2, kLastRetryMs);
   }
-  static void serverEvent(pa_context* c, pa_subscription_event_type_t t, std::uint32_t, void* self) {
+  static void serverEvent(pa_context* c, pa_subscription_event_type_t t, std::uint32_t index, void* self) {
     auto* i = static_cast<Impl*>(self);
-    if (c != i->context || !i->remakeDue) return;
+    if (c != i->context) return;
     const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK, type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+      if (type != PA_SUBSCRIPTION_EVENT_REMOVE)
+        for (Voice::Impl* v : i->voices) voiceChanged(v, index);
+      return;
+    }
+    if (!i->remakeDue) return;
     if (!(facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_NEW) &&
         facility != PA_SUBSCRIPTION_EVENT_SERVER)
       return;
@@ -236,9 +269,23 @@ struct SoundOut::Impl {
       if (voiceBroken(v)) voiceMoved(v);
   }
 
+  // The server's answer about a voice's stream: what it holds, then the end of the answer.
+  static void sinkInputInfo(pa_context* c, const pa_sink_input_info* info, int eol, void* self) {
+    auto* i = static_cast<Impl*>(self);
+    if (c != i->context || i->queries.empty()) return;
+    if (eol != 0) {
+      i->queries.pop_front();
+      return;
+    }
+    const Query q = i->queries.front();
+    for (Voice::Impl* v : i->voices) voiceHeld(v, q, *info);
+  }
+
   static void voiceLost(Voice::Impl* v);
   static void voiceMoved(Voice::Impl* v);
   static bool voiceBroken(const Voice::Impl* v);
+  static void voiceChanged(Voice::Impl* v, std::uint32_t index);
+  static void voiceHeld(Voice::Impl* v, const Query& q, const pa_sink_input_info& info);
 };
 
 struct Voice::Impl {
@@ -255,6 +302,12 @@ struct Voice::Impl {
   bool started = false;       // played since it was last armed
   bool muted = false;         // asked to be muted
   bool serverMuted = false;   // muted as the server was last told (at the stream's start, or since)
+  unsigned muteSent = 0;      // mute requests sent to the server (SoundOut::Impl::Query)
+  bool serverSeen = false;    // the server has answered what it holds of this stream
+  // A start asked for while the stream was being made on a connection that is up: heard whole once
+  // it is up, within kStreamWait of the start, its clock held at the track's start till then.
+  bool waitsForStream = false;
+  std::function<void()> clockMoved;  // Voice::whenClockMoves
   // Where the track is in time, once it has sounded (or was told where it is, playFrom): while it
   // sounds, when its frame 0 was (or would have been) heard; paused, how far it had come. A new
   // stream (the server came back) hands the track over from there (alignDue) rather than from its
@@ -282,22 +335,56 @@ struct Voice::Impl {
     attr.tlength = std::uint32_t(ahead);
     // Played the moment it is uncorked, whatever is buffered by then.
     attr.prebuf = 0;
-    attr.minreq = loop ? std::uint32_t(kLoopRequestBytes) : std::uint32_t(-1);
+    attr.minreq = std::uint32_t(kRequestBytes);
     attr.fragsize = std::uint32_t(-1);
     pa_stream_set_state_callback(stream, &Impl::stateChanged, this);
     pa_stream_set_write_callback(stream, &Impl::wanted, this);
-    // Muted or not from its start, as asked: the server then restores no setting of its own.
-    const int flags = PA_STREAM_START_CORKED | (muted ? PA_STREAM_START_MUTED : PA_STREAM_START_UNMUTED);
+    // Muted or not from its start, as asked. PulseAudio then restores no mute of its own; PipeWire's
+    // session manager may still put one it keeps for the program's name on the stream once it is
+    // up, which serverHolds undoes.
+    const int flags =
+        PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS | (muted ? PA_STREAM_START_MUTED : PA_STREAM_START_UNMUTED);
     serverMuted = muted;
+    serverSeen = false;
     if (pa_stream_connect_playback(stream, nullptr, &attr, pa_stream_flags_t(flags), nullptr, nullptr) < 0)
       out->remakeSoon();
   }
   // The server is told a mute asked for since the stream started (once it is up).
   void applyMute() {
     if (muted == serverMuted || !up()) return;
-    serverMuted = muted;
+    setServerMute(muted);
+  }
+  void setServerMute(bool on) {
+    serverMuted = on;
+    ++muteSent;
     pa_operation_unref_if(
-        pa_context_set_sink_input_mute(out->context, pa_stream_get_index(stream), muted ? 1 : 0, nullptr, nullptr));
+        pa_context_set_sink_input_mute(out->context, pa_stream_get_index(stream), on ? 1 : 0, nullptr, nullptr));
+  }
+  // Asks the server what it holds of the stream (serverHolds has its answer).
+  void askServer() {
+    if (!up()) return;
+    const std::uint32_t index = pa_stream_get_index(stream);
+    out->queries.push_back({index, muteSent});
+    pa_operation* o = pa_context_get_sink_input_info(out->context, index, &SoundOut::Impl::sinkInputInfo, out.get());
+    if (o)
+      pa_operation_unref(o);
+    else
+      out->queries.pop_back();
+  }
+  // What the server holds of the stream, answered after the voice's last mute request. The mute is
+  // the program's: one the server put on the stream (a setting it keeps for the program's name and
+  // puts on each new stream of it, as PipeWire's session manager does, or a change in a volume
+  // control) is undone, and said in the log (once a connection for a new stream's, each time for
+  // one that was heard as asked). The volume is the server's and the user's.
+  void serverHolds(const pa_sink_input_info& info) {
+    const bool seen = std::exchange(serverSeen, true);
+    if (bool(info.mute) != muted) {
+      if (seen || !std::exchange(out->saidMuted, true))
+        std::fprintf(stderr, "quizhost: the sound server %s a movie's sound (%s); %s it again\n",
+                     info.mute ? "muted" : "unmuted",
+                     seen ? "its volume control" : "a setting it keeps for this program", muted ? "muted" : "unmuted");
+      setServerMute(muted);
+    }
   }
 
   void drop() {
@@ -317,7 +404,7 @@ struct Voice::Impl {
   void moveTo() {
     drop();
     uncorked = false;
-    resumes = false;
+    resumes = waitsForStream = false;
     alignDue = started && timed;
     if (!alignDue) {
       next = fedFrom = 0;
@@ -354,8 +441,10 @@ struct Voice::Impl {
   void startIfReady() {
     if (!sounding || uncorked || !handedOver()) return;
     // A start whose stream came up late joins its track where it is by now, rather than heard
-    // from the top behind its clock (and the movie's picture, which follows the clock).
-    if (timed && !resumes && Clock::now() - origin - framesToTime(fedFrom) > Voice::kWholeStart)
+    // from the top behind its clock (and the movie's picture, which follows the clock); one that
+    // waited for its stream within kStreamWait is heard whole (its clock held meanwhile).
+    const bool whole = waitsForStream && !resumes && Clock::now() - origin <= kStreamWait;
+    if (timed && !resumes && !whole && Clock::now() - origin - framesToTime(fedFrom) > Voice::kWholeStart)
       return handOverFrom(framesNow());
     cork(false);
     heardSince = true;
@@ -363,6 +452,12 @@ struct Voice::Impl {
     origin = Clock::now() - (resumes ? heldAt : framesToTime(fedFrom));
     uncorked = timed = true;
     resumes = false;
+    if (std::exchange(waitsForStream, false) && clockMoved) clockMoved();
+  }
+  // Held at the track's start while a start waits for its stream: for how much longer at most.
+  Clock::duration streamWaitLeft() const {
+    if (!waitsForStream || !sounding || uncorked) return {};
+    return std::max(Clock::duration{}, kStreamWait - (Clock::now() - origin));
   }
   static Clock::duration framesToTime(std::uint64_t frames) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(frames * 1'000'000 / kTrackRate));
@@ -401,6 +496,7 @@ struct Voice::Impl {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return v->out->remakeSoon();
     if (state == PA_STREAM_READY) v->out->remakeMs = kFirstRetryMs;
     v->applyMute();
+    v->askServer();
     v->startIfReady();
   }
   static void wanted(pa_stream*, std::size_t bytes, void* self) {
@@ -417,8 +513,11 @@ void Voice::play() {
   Lock lock(v.out->loop);
   if (!v.sounding && v.timed)
     v.origin = Impl::Clock::now() - v.heldAt;  // on from where it was paused
-  else if (!v.sounding && !v.timed)
+  else if (!v.sounding && !v.timed) {
     v.origin = Impl::Clock::now();  // a start: the track's clock runs from now, heard or not yet
+    // unless its stream, being made, comes within kStreamWait: it is then heard whole from then.
+    v.waitsForStream = v.out->up && v.stream && pa_stream_get_state(v.stream) == PA_STREAM_CREATING;
+  }
   v.sounding = v.started = v.timed = true;
   v.startIfReady();
 }
@@ -428,7 +527,7 @@ void Voice::playFrom(std::chrono::milliseconds at) {
   Lock lock(v.out->loop);
   v.sounding = v.started = v.timed = true;
   v.origin = Impl::Clock::now() - at;
-  v.uncorked = v.resumes = false;
+  v.uncorked = v.resumes = v.waitsForStream = false;
   if (v.up())
     v.handOverFrom(v.framesNow());
   else
@@ -438,7 +537,9 @@ void Voice::playFrom(std::chrono::milliseconds at) {
 void Voice::pause() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  if (v.sounding && v.timed) v.heldAt = Impl::Clock::now() - v.origin;
+  // Held at its start while it waits for its stream: nothing of it has been heard.
+  if (v.sounding && v.timed)
+    v.heldAt = v.streamWaitLeft() > Impl::Clock::duration{} ? Impl::Clock::duration{} : Impl::Clock::now() - v.origin;
   v.sounding = false;
   if (!v.uncorked) return;
   v.uncorked = false;
@@ -449,7 +550,7 @@ void Voice::pause() {
 void Voice::stop() {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  v.sounding = v.uncorked = v.resumes = v.alignDue = false;
+  v.sounding = v.uncorked = v.resumes = v.alignDue = v.waitsForStream = false;
   if (!v.started) return;  // still armed from its start
   v.started = v.timed = v.heardSince = false;
   v.heldAt = {};
@@ -471,6 +572,8 @@ std::optional<Voice::Timeline> Voice::timeline() const {
   const Impl& v = *impl_;
   Lock lock(v.out->loop);
   if (!v.started || !v.timed) return std::nullopt;
+  if (const auto left = v.streamWaitLeft(); left > Impl::Clock::duration{})
+    return Timeline{false, {}, {}, std::chrono::ceil<std::chrono::milliseconds>(left)};
   if (v.sounding) return Timeline{true, v.origin, {}};
   return Timeline{false, {}, std::chrono::duration_cast<std::chrono::microseconds>(v.heldAt)};
 }
@@ -487,9 +590,24 @@ bool Voice::lost() const {
   return !v.stream || !PA_STREAM_IS_GOOD(pa_stream_get_state(v.stream));
 }
 
+void Voice::whenClockMoves(std::function<void()> f) {
+  Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  v.clockMoved = std::move(f);
+}
+
 void SoundOut::Impl::voiceLost(Voice::Impl* v) {
   v->drop();
-  v->uncorked = false;
+  v->uncorked = v->waitsForStream = false;
+}
+
+void SoundOut::Impl::voiceChanged(Voice::Impl* v, std::uint32_t index) {
+  if (v->up() && pa_stream_get_index(v->stream) == index) v->askServer();
+}
+
+void SoundOut::Impl::voiceHeld(Voice::Impl* v, const Query& q, const pa_sink_input_info& info) {
+  if (v->up() && info.index == q.index && pa_stream_get_index(v->stream) == q.index && v->muteSent == q.muteSent)
+    v->serverHolds(info);
 }
 
 void SoundOut::Impl::voiceMoved(Voice::Impl* v) { v->moveTo(); }

@@ -54,17 +54,25 @@ class Voice {
   void mute(bool on);
   // Where the track stands on its clock, once it has been started: while it plays, the moment its
   // frame 0 is (or was, or would have been) heard, on the steady clock; paused, how far it has
-  // come. nullopt while it is armed. A start made while its stream is not up counts from the
+  // come. nullopt while it is armed. A start made while the connection is down counts from the
   // start's moment all the same: the stream joins the track where it is by then, unless it comes
   // within kWholeStart, when the track is heard whole from its start and its clock moves by that
-  // much (a movie's picture follows the clock, media users look again after a start).
+  // much. A start made while its stream is being made is held at the track's start (not running,
+  // at 0, streamWait: for how much longer at most) and heard whole once the stream is up; the clock
+  // then runs from that moment (whenClockMoves tells it), or from the start's moment once the wait
+  // is over.
   struct Timeline {
     bool running = false;
     std::chrono::steady_clock::time_point zero;
     std::chrono::microseconds at{};
+    std::chrono::milliseconds streamWait{};
   };
   std::optional<Timeline> timeline() const;
   static constexpr std::chrono::milliseconds kWholeStart{60};
+  // f is told when the clock moves by itself: a start held for its stream is heard. On the
+  // connection's thread, with the client library's lock held: it must not call back into the
+  // output, and a voice destroyed is told nothing more.
+  void whenClockMoves(std::function<void()> f);
   // Whether the stream is up with the track's start handed to the server (a start is then heard
   // at once).
   bool armed() const;

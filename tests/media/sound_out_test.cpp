@@ -323,6 +323,39 @@ TEST_F(SoundOutWithServer, AMutedVoiceGoesOnUnheard) {
   EXPECT_LT(heard[0] + heard[1], 1.7);  // what played while muted is not heard again
 }
 
+// The mute is the program's. PipeWire's session manager keeps the mute of the program's streams by
+// its name and puts it on each new one: a hidden screen's muted voice would silence every cue after
+// it. A mute that the server puts on a new stream, or another program on one that plays, is undone.
+TEST_F(SoundOutWithServer, AMuteTheServerPutsOnAVoiceIsUndone) {
+  auto hidden = out()->voice(tone(0.3), false);
+  ASSERT_TRUE(armedWithin(*hidden, 60s));
+  hidden->mute(true);
+  hidden->play();
+  Recorder rec(server());
+  ASSERT_TRUE(rec.ok());
+  for (int i = 0; i < 3; ++i) {
+    auto cue = out()->voice(tone(0.3), false);
+    ASSERT_TRUE(armedWithin(*cue, 60s));
+    cue->play();
+    ASSERT_EQ(rec.waitForSounds(i + 1).size(), std::size_t(i + 1)) << "cue " << i << " was not heard";
+  }
+  // Another program mutes every stream while a backdrop plays: it goes on heard.
+  auto backdrop = out()->voice(tone(0.2, 0.4), true);
+  ASSERT_TRUE(armedWithin(*backdrop, 60s));
+  backdrop->play();
+  rec.waitForSounds(5);
+  ASSERT_EQ(std::system(("for i in $(pactl -s '" + server() +
+                         "' list short sink-inputs | cut -f1); do pactl -s '" + server() +
+                         "' set-sink-input-mute $i 1; done")
+                            .c_str()),
+            0);
+  const std::size_t muted = rec.heard().size();
+  rec.recordOn(2.0);
+  EXPECT_GE(rec.heard().size(), muted + 3) << "the backdrop stayed muted";
+  const std::vector<double> heard = rec.stop();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(heard[i], 0.3, 0.03) << "cue " << i;
+}
+
 TEST_F(SoundOutWithServer, ALoopStartsOverUntilStopped) {
   // 0.2 s of tone every 0.4 s.
   auto loop = out()->voice(tone(0.2, 0.4), true);
@@ -414,6 +447,8 @@ class SoundOutServerLife : public ::testing::Test {
 TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
   for (const bool sinkLater : {false, true}) {
     SCOPED_TRACE(sinkLater ? "its sink loaded after it takes connections" : "with its sink");
+    // PipeWire takes streams without a sink (its dummy output holds them).
+    if (sinkLater && testServerIsPipeWire()) continue;
     NullSink sink;
     ASSERT_TRUE(sink.start());
     const auto out = outputOf(sink.server());

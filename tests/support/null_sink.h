@@ -1,5 +1,8 @@
-// A sound server of a test's own, for tests that listen to the program: needs pulseaudio
-// (Debian's package) and libpulse-simple.
+// A sound server of a test's own, for tests that listen to the program: PulseAudio, or with
+// QUIZHOST_TEST_SOUND_SERVER=pipewire PipeWire as a Debian desktop runs it (pipewire, wireplumber
+// with its default configuration, which keeps a stream's mute and volume by the program's name, and
+// pipewire-pulse, which answers the PulseAudio protocol). Needs those Debian packages (pulseaudio,
+// or pipewire, wireplumber, pipewire-pulse and dbus) and libpulse-simple.
 #pragma once
 
 #include <pulse/simple.h>
@@ -23,10 +26,24 @@
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
-inline bool havePulseaudio() { return access("/usr/bin/pulseaudio", X_OK) == 0; }
+// Whether the tests' sound server is PipeWire's (QUIZHOST_TEST_SOUND_SERVER=pipewire).
+inline bool testServerIsPipeWire() {
+  const char* kind = std::getenv("QUIZHOST_TEST_SOUND_SERVER");
+  return kind && std::string(kind) == "pipewire";
+}
+// Whether the tests' sound server is installed.
+inline bool havePulseaudio() {
+  if (!testServerIsPipeWire()) return access("/usr/bin/pulseaudio", X_OK) == 0;
+  for (const char* tool : {"/usr/bin/pipewire", "/usr/bin/wireplumber", "/usr/bin/pipewire-pulse",
+                           "/usr/bin/dbus-run-session"})
+    if (access(tool, X_OK) != 0) return false;
+  return true;
+}
 
-// A sound server of the test's own: a PulseAudio daemon whose only sink is a null sink, at a socket
-// of its own folder. Killed, it can be started again at the same socket.
+// A sound server of the test's own, whose only sink is a null sink, at a socket of its own folder:
+// a PulseAudio daemon, or PipeWire's three processes in a session bus of their own (their own
+// process group; what WirePlumber keeps lives in the folder, so it outlasts a kill, as a desktop's
+// does). Killed, it can be started again at the same socket.
 class NullSink {
  public:
   NullSink() {
@@ -42,7 +59,7 @@ class NullSink {
   }
   ~NullSink() {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      kill(pipeWire_ ? -pid_ : pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
   }
@@ -50,6 +67,7 @@ class NullSink {
   // stream (as a desktop's server does while it starts, before its sinks are loaded), until
   // addSink(); true once it answers.
   bool start(bool withSink = true) {
+    if (pipeWire_) return startPipeWire(withSink);
     const std::string run = dir_.file("run");
     const testsupport::ChildEnvironment env{
         {"XDG_RUNTIME_DIR", run}, {"PULSE_RUNTIME_PATH", run + "/pulse"}, {"HOME", dir_.path()}};
@@ -65,6 +83,10 @@ class NullSink {
         0)
       pid_ = -1;
     if (!withSink) return within(std::chrono::seconds(60), [this] { return pactl("info"); });
+    return takesAStream();
+  }
+  // Whether the server takes a stream (tried until it does, a minute at most).
+  bool takesAStream() const {
     return within(std::chrono::seconds(60), [this] {
       const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 1};
       pa_simple* s = pa_simple_new(server_.c_str(), "quizhost-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format,
@@ -73,17 +95,47 @@ class NullSink {
       return s != nullptr;
     });
   }
+  // PipeWire: the daemon, then its session manager and its PulseAudio server, as a desktop's
+  // session starts them, in a session bus of their own. Without the sink it has only the dummy
+  // output PipeWire keeps when it has no device, and takes streams all the same.
+  bool startPipeWire(bool withSink) {
+    const std::string run = dir_.file("run");
+    const testsupport::ChildEnvironment env{{"XDG_RUNTIME_DIR", run},
+                                            {"PIPEWIRE_RUNTIME_DIR", run},
+                                            {"HOME", dir_.path()},
+                                            {"DISPLAY", ""},
+                                            {"PULSE_SERVER", ""}};
+    TempDir::writeBytes(dir_.file("session.sh"),
+                        "pipewire >\"$HOME/pipewire.log\" 2>&1 &\n"
+                        "sleep 0.3\n"
+                        "wireplumber >\"$HOME/wireplumber.log\" 2>&1 &\n"
+                        "pipewire-pulse >\"$HOME/pipewire-pulse.log\" 2>&1 &\n"
+                        "wait\n");
+    std::vector<std::string> args = {"dbus-run-session", "--", "sh", dir_.file("session.sh")};
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    if (posix_spawn(&pid_, "/usr/bin/dbus-run-session", nullptr, &attr, testsupport::cStrings(args).data(),
+                    env.envp()) != 0)
+      pid_ = -1;
+    posix_spawnattr_destroy(&attr);
+    if (!within(std::chrono::seconds(60), [this] { return pactl("info"); })) return false;
+    return !withSink || (addSink() && takesAStream());
+  }
   // Loads the null sink into a daemon started without it.
   bool addSink() {
-    return pactl("load-module module-null-sink sink_name=show rate=48000") && pactl("set-default-sink show");
+    // PipeWire makes the sink a moment after it answers.
+    return pactl("load-module module-null-sink sink_name=show rate=48000") &&
+           within(std::chrono::seconds(60), [this] { return pactl("set-default-sink show"); });
   }
   // As a crash ends it: no goodbye to its clients.
   void kill9() {
-    kill(pid_, SIGKILL);
+    kill(pipeWire_ ? -pid_ : pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
   const std::string& server() const { return server_; }
+  bool pipeWire() const { return pipeWire_; }
 
  private:
   bool pactl(const std::string& command) const {
@@ -93,6 +145,7 @@ class NullSink {
   TempDir dir_;
   std::string server_;
   pid_t pid_ = -1;
+  bool pipeWire_ = testServerIsPipeWire();
 };
 
 // Records a null sink's monitor (mono, 44.1 kHz) until stopped, telling per 10 ms block whether

@@ -15,8 +15,30 @@ namespace gui::movie {
 ViewVoice::ViewVoice() {
   pictureWait_.setSingleShot(true);
   QObject::connect(&pictureWait_, &QTimer::timeout, [this] { pictureShown(); });
+  streamWait_.setSingleShot(true);
+  QObject::connect(&streamWait_, &QTimer::timeout, [this] { clockMoved(); });
 }
-ViewVoice::~ViewVoice() = default;
+// The voices first: one may be telling of its clock on the connection's thread, to streamWait_.
+ViewVoice::~ViewVoice() {
+  voice_.reset();
+  kept_.clear();
+}
+
+std::unique_ptr<media::Voice> ViewVoice::voiceOf(media::SoundOut& out, std::shared_ptr<const media::SoundTrack> track,
+                                                 bool loop) {
+  std::unique_ptr<media::Voice> v = out.voice(std::move(track), loop);
+  QTimer* wait = &streamWait_;
+  v->whenClockMoves([wait, this] {
+    QMetaObject::invokeMethod(
+        wait, [this] { clockMoved(); }, Qt::QueuedConnection);
+  });
+  return v;
+}
+
+void ViewVoice::clockMoved() {
+  streamWait_.stop();
+  if (moved) moved();
+}
 
 void ViewVoice::take(const std::string& movie, const MovieFileCheck& m, bool loop) {
   media::SoundOut* out = m.problem.isEmpty() && m.soundKind != media::SoundKind::Player ? movieSoundOut() : nullptr;
@@ -34,7 +56,7 @@ void ViewVoice::take(const std::string& movie, const MovieFileCheck& m, bool loo
     if (!std::exchange(awaitsServer_, true)) whenMovieSoundFound(&pictureWait_, [this] { serverFound(); });
     return;
   }
-  voice_ = out->voice(m.track, loops);
+  voice_ = voiceOf(*out, m.track, loops);
   voice_->mute(!heard_);
 }
 
@@ -72,7 +94,7 @@ void ViewVoice::serverFound() {
   // The movie the page plays is heard from where it is; a movie not playing now takes its voice at
   // the control's next change (and its page is loaded again muted: the view's takeFoundSound).
   ownSound_ = true;
-  voice_ = out->voice(track_, loops_);
+  voice_ = voiceOf(*out, track_, loops_);
   voice_->mute(!heard_);
   start_ = pageStart_;
   if (pageAwaitsPicture_) {
@@ -122,8 +144,13 @@ void ViewVoice::to(State state, std::optional<std::chrono::milliseconds> at) {
   if (state == state_) return;
   if (!moves(state_, state)) strayMove("a view's voice", name(state_), name(state));
   pictureWait_.stop();
+  streamWait_.stop();
   if (voice_) {
-    if (state == State::Playing) at ? voice_->playFrom(*at) : voice_->play();
+    if (state == State::Playing) {
+      at ? voice_->playFrom(*at) : voice_->play();
+      // Held at its start while its stream is made: the page is told when the clock runs.
+      if (const auto t = voice_->timeline(); t && t->streamWait.count() > 0) streamWait_.start(t->streamWait);
+    }
     if (state == State::Paused) voice_->pause();
     if (state == State::Armed && state_ != State::Waiting) voice_->stop();
   }
@@ -196,7 +223,7 @@ void ViewVoice::keepAhead(const std::string& movie, const MovieFileCheck& m, boo
     return;
   if (kept_.size() >= caches::kKeptVoicesPerControl) return;
   const bool loops = loop && m.track->loopFrames > 0;
-  kept_.push_back(Kept{movie, m.track, loops, out->voice(m.track, loops)});
+  kept_.push_back(Kept{movie, m.track, loops, voiceOf(*out, m.track, loops)});
 }
 
 void ViewVoice::switchTo(const std::string& movie, bool loop) {

@@ -57,6 +57,7 @@
 #include "gui/movie/start.h"
 
 namespace media {
+class SoundOut;
 class Voice;
 struct SoundTrack;
 }  // namespace media
@@ -132,9 +133,10 @@ class ViewVoice {
   const Start& start() const { return start_; }
   // The clock the movie's picture follows: the voice's own while it plays or is paused (the
   // moment the track's start is heard, or where it stands), the first frame held while it waits
-  // for the picture; nullopt without a voice, or armed (the page's own clock then).
+  // for the picture or for its stream; nullopt without a voice, or armed (the page's own clock then).
   std::optional<MovieClock> clock() const;
-  // Told after every move (the view hands the clock to the page).
+  // Told after every move, and when the clock starts running by itself (the view hands the clock to
+  // the page).
   std::function<void()> moved;
 
  private:
@@ -155,6 +157,13 @@ class ViewVoice {
   };
   std::vector<Kept> kept_;
   QTimer pictureWait_;
+  // A start held for its voice's stream (media::Voice::Timeline::streamWait): the clock runs once
+  // the stream is up (told from the connection's thread) or the wait is over, and the view hands
+  // it to the page again (moved).
+  QTimer streamWait_;
+  std::unique_ptr<media::Voice> voiceOf(media::SoundOut& out, std::shared_ptr<const media::SoundTrack> track,
+                                        bool loop);
+  void clockMoved();
 
   // A movie checked before any sound server was found plays with the player's sound, which does
   // not reach a server that comes later: its track is kept (track_, loops_), and while its page
