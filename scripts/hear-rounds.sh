@@ -18,7 +18,10 @@
 # OUTDIR/ROUND.wav, .events, .log and .timeline (the tone reader's output); with a display also
 # ROUND.frames and ROUND.sight (scripts/frames.py: which movies came into sight how long after each
 # click). After a build; needs pulseaudio, pulseaudio-utils and sqlite3 (the rounds' clock lengths
-# are set in the database), and python3-xlib and python3-numpy for the pictures.
+# are set in the database), and python3-xlib and python3-numpy for the pictures. The sound server is
+# PulseAudio, or with QUIZHOST_SOUND_SERVER=pipewire PipeWire as a Debian desktop runs it (one server
+# for all the rounds, as a desktop keeps it: what its session manager keeps from one round reaches the
+# next; scripts/null-sink.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")

@@ -21,8 +21,10 @@ pkgs=(
   # the fonts the program asks for by name: DejaVu Sans, WenQuanYi Zen Hei, Noto Sans CJK SC and
   # the Liberation faces that stand in for Arial, Times New Roman and Courier New
   fonts-dejavu-core fonts-wqy-zenhei fonts-noto-cjk fonts-liberation
-  # the sound check: a sound server of its own with a null sink, and its recorder
+  # the sound check: a sound server of its own with a null sink, and its recorder; the same on
+  # PipeWire as a Debian desktop runs it (its session manager, its PulseAudio server, a session bus)
   pulseaudio pulseaudio-utils
+  pipewire pipewire-pulse wireplumber dbus
   # the pictures of scripts/hear-rounds.sh (scripts/frames.py)
   python3-xlib python3-numpy
   # the format check in test.sh

@@ -129,6 +129,8 @@ struct SoundOut::Impl {
   std::deque<Query> queries;
   // Said in the log once a connection: a new stream the server muted.
   bool saidMuted = false;
+  // holdNewStreams: streams are made but not asked of the server.
+  bool streamsHeld = false;
 
   ~Impl() {
     if (!loop) return;
@@ -285,6 +287,7 @@ struct SoundOut::Impl {
   static void voiceMoved(Voice::Impl* v);
   static bool voiceBroken(const Voice::Impl* v);
   static void voiceChanged(Voice::Impl* v, std::uint32_t index);
+  static void voiceReleased(Voice::Impl* v);
   static void voiceHeld(Voice::Impl* v, const Query& q, const pa_sink_input_info& info);
 };
 
@@ -300,10 +303,11 @@ struct Voice::Impl {
   bool sounding = false;      // asked to play
   bool uncorked = false;      // playing in the server
   bool started = false;       // played since it was last armed
-  bool muted = false;         // asked to be muted
-  bool serverMuted = false;   // muted as the server was last told (at the stream's start, or since)
-  unsigned muteSent = 0;      // mute requests sent to the server (SoundOut::Impl::Query)
-  bool serverSeen = false;    // the server has answered what it holds of this stream
+  // Asked to be muted: what it hands the server from then on is silence (the server's own mute is
+  // never used: a server may keep it for the program and put it on its next streams).
+  bool muted = false;
+  unsigned muteSent = 0;    // requests sent to the server to unmute the stream (SoundOut::Impl::Query)
+  bool serverSeen = false;  // the server has answered what it holds of this stream
   // A start asked for while the stream was being made on a connection that is up: heard whole once
   // it is up, within kStreamWait of the start, its clock held at the track's start till then.
   bool waitsForStream = false;
@@ -330,6 +334,12 @@ struct Voice::Impl {
     const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
     stream = pa_stream_new(out->context, "movie", &format, nullptr);
     if (!stream) return out->remakeSoon();
+    pa_stream_set_state_callback(stream, &Impl::stateChanged, this);
+    pa_stream_set_write_callback(stream, &Impl::wanted, this);
+    if (!out->streamsHeld) connect();
+  }
+  // Asks the server for the stream made (open).
+  void connect() {
     pa_buffer_attr attr;
     attr.maxlength = std::uint32_t(-1);
     attr.tlength = std::uint32_t(ahead);
@@ -337,28 +347,25 @@ struct Voice::Impl {
     attr.prebuf = 0;
     attr.minreq = std::uint32_t(kRequestBytes);
     attr.fragsize = std::uint32_t(-1);
-    pa_stream_set_state_callback(stream, &Impl::stateChanged, this);
-    pa_stream_set_write_callback(stream, &Impl::wanted, this);
-    // Muted or not from its start, as asked. PulseAudio then restores no mute of its own; PipeWire's
-    // session manager may still put one it keeps for the program's name on the stream once it is
-    // up, which serverHolds undoes.
-    const int flags =
-        PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS | (muted ? PA_STREAM_START_MUTED : PA_STREAM_START_UNMUTED);
-    serverMuted = muted;
+    // Unmuted from its start: PulseAudio then restores no mute of its own. PipeWire's session manager
+    // may still put one it keeps for the program's name on the stream once it is up (one an older
+    // version of the program left it, or a volume control), which serverHolds undoes.
+    const int flags = PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS | PA_STREAM_START_UNMUTED;
     serverSeen = false;
     if (pa_stream_connect_playback(stream, nullptr, &attr, pa_stream_flags_t(flags), nullptr, nullptr) < 0)
       out->remakeSoon();
   }
-  // The server is told a mute asked for since the stream started (once it is up).
-  void applyMute() {
-    if (muted == serverMuted || !up()) return;
-    setServerMute(muted);
-  }
-  void setServerMute(bool on) {
-    serverMuted = on;
+  void unmuteOnServer() {
     ++muteSent;
     pa_operation_unref_if(
-        pa_context_set_sink_input_mute(out->context, pa_stream_get_index(stream), on ? 1 : 0, nullptr, nullptr));
+        pa_context_set_sink_input_mute(out->context, pa_stream_get_index(stream), 0, nullptr, nullptr));
+  }
+  // A mute asked for or taken back: what the server holds from the track's place on is handed over
+  // again, silent or not (a voice that sounds goes on from there at once).
+  void remute() {
+    if (!up() || alignDue) return;
+    uncorked = false;
+    handOverFrom(started ? framesNow() : 0);
   }
   // Asks the server what it holds of the stream (serverHolds has its answer).
   void askServer() {
@@ -371,20 +378,19 @@ struct Voice::Impl {
     else
       out->queries.pop_back();
   }
-  // What the server holds of the stream, answered after the voice's last mute request. The mute is
-  // the program's: one the server put on the stream (a setting it keeps for the program's name and
-  // puts on each new stream of it, as PipeWire's session manager does, or a change in a volume
-  // control) is undone, and said in the log (once a connection for a new stream's, each time for
-  // one that was heard as asked). The volume is the server's and the user's.
+  // What the server holds of the stream, answered after the voice's last unmute request. A mute on
+  // the server's side (a setting it keeps for the program's name and puts on each new stream of
+  // it, as PipeWire's session manager does, or a change in a volume control) would silence the
+  // show: it is undone, and said in the log (once a connection for a new stream's, each time for
+  // one that was heard). The volume is the server's and the user's.
   void serverHolds(const pa_sink_input_info& info) {
     const bool seen = std::exchange(serverSeen, true);
-    if (bool(info.mute) != muted) {
-      if (seen || !std::exchange(out->saidMuted, true))
-        std::fprintf(stderr, "quizhost: the sound server %s a movie's sound (%s); %s it again\n",
-                     info.mute ? "muted" : "unmuted",
-                     seen ? "its volume control" : "a setting it keeps for this program", muted ? "muted" : "unmuted");
-      setServerMute(muted);
-    }
+    if (!info.mute) return;
+    if (seen || !std::exchange(out->saidMuted, true))
+      std::fprintf(stderr,
+                   "quizhost: the sound server muted a movie's sound (a setting it keeps for this program, or its "
+                   "volume control); unmuted it again\n");
+    unmuteOnServer();
   }
 
   void drop() {
@@ -478,6 +484,7 @@ struct Voice::Impl {
       const std::size_t want = std::min(frames, kChunkFrames);
       buffer.resize(2 * want);
       const std::size_t got = renderTrack(*track, loop, next, buffer.data(), want);
+      if (muted) std::fill_n(buffer.begin(), 2 * got, std::int16_t(0));
       if (got == 0 || pa_stream_write(stream, buffer.data(), got * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
         break;
       next += got;
@@ -495,7 +502,6 @@ struct Voice::Impl {
     const pa_stream_state_t state = pa_stream_get_state(st);
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) return v->out->remakeSoon();
     if (state == PA_STREAM_READY) v->out->remakeMs = kFirstRetryMs;
-    v->applyMute();
     v->askServer();
     v->startIfReady();
   }
@@ -516,7 +522,9 @@ void Voice::play() {
   else if (!v.sounding && !v.timed) {
     v.origin = Impl::Clock::now();  // a start: the track's clock runs from now, heard or not yet
     // unless its stream, being made, comes within kStreamWait: it is then heard whole from then.
-    v.waitsForStream = v.out->up && v.stream && pa_stream_get_state(v.stream) == PA_STREAM_CREATING;
+    v.waitsForStream =
+        v.out->up && v.stream &&
+        (pa_stream_get_state(v.stream) == PA_STREAM_CREATING || pa_stream_get_state(v.stream) == PA_STREAM_UNCONNECTED);
   }
   v.sounding = v.started = v.timed = true;
   v.startIfReady();
@@ -564,8 +572,7 @@ void Voice::stop() {
 void Voice::mute(bool on) {
   Impl& v = *impl_;
   Lock lock(v.out->loop);
-  v.muted = on;
-  v.applyMute();
+  if (std::exchange(v.muted, on) != on) v.remute();
 }
 
 std::optional<Voice::Timeline> Voice::timeline() const {
@@ -599,6 +606,10 @@ void Voice::whenClockMoves(std::function<void()> f) {
 void SoundOut::Impl::voiceLost(Voice::Impl* v) {
   v->drop();
   v->uncorked = v->waitsForStream = false;
+}
+
+void SoundOut::Impl::voiceReleased(Voice::Impl* v) {
+  if (v->stream && pa_stream_get_state(v->stream) == PA_STREAM_UNCONNECTED) v->connect();
 }
 
 void SoundOut::Impl::voiceChanged(Voice::Impl* v, std::uint32_t index) {
@@ -674,6 +685,13 @@ std::string SoundOut::problem() const {
 }
 
 void SoundOut::starveNextRequest(std::chrono::milliseconds ms) { starvedMs = int(ms.count()); }
+
+void SoundOut::holdNewStreams(bool on) {
+  Lock lock(impl_->loop);
+  impl_->streamsHeld = on;
+  if (on || !impl_->up) return;
+  for (Voice::Impl* v : impl_->voices) Impl::voiceReleased(v);
+}
 
 bool SoundOut::voicesReady() const {
   Lock lock(impl_->loop);

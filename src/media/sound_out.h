@@ -128,6 +128,9 @@ class SoundOut {
   // answers only after `ms`, as a process starved of the processor for that long would (every
   // output's; nothing else of the connection runs meanwhile).
   static void starveNextRequest(std::chrono::milliseconds ms);
+  // For tests: while on, the streams of new voices are made and not yet asked of the server, as a
+  // server slow to make a stream would keep them; off, those held are asked for.
+  void holdNewStreams(bool on);
 
   struct Impl;
 

@@ -344,9 +344,8 @@ TEST_F(SoundOutWithServer, AMuteTheServerPutsOnAVoiceIsUndone) {
   ASSERT_TRUE(armedWithin(*backdrop, 60s));
   backdrop->play();
   rec.waitForSounds(5);
-  ASSERT_EQ(std::system(("for i in $(pactl -s '" + server() +
-                         "' list short sink-inputs | cut -f1); do pactl -s '" + server() +
-                         "' set-sink-input-mute $i 1; done")
+  ASSERT_EQ(std::system(("for i in $(pactl -s '" + server() + "' list short sink-inputs | cut -f1); do pactl -s '" +
+                         server() + "' set-sink-input-mute $i 1; done")
                             .c_str()),
             0);
   const std::size_t muted = rec.heard().size();
@@ -354,6 +353,36 @@ TEST_F(SoundOutWithServer, AMuteTheServerPutsOnAVoiceIsUndone) {
   EXPECT_GE(rec.heard().size(), muted + 3) << "the backdrop stayed muted";
   const std::vector<double> heard = rec.stop();
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(heard[i], 0.3, 0.03) << "cue " << i;
+}
+
+// A start asked for while its stream is being made (PipeWire takes a few hundred milliseconds to
+// make one) is heard whole once the stream is up, an intro's first notes included: its clock is held
+// at the track's start till then, and runs from the moment it is heard, which the voice tells.
+TEST_F(SoundOutWithServer, AStartWhoseStreamComesLateIsHeardWhole) {
+  Recorder rec(server());
+  ASSERT_TRUE(rec.ok());
+  out()->holdNewStreams(true);
+  auto intro = out()->voice(tone(0.5), false);
+  std::atomic<int> moved{0};
+  intro->whenClockMoves([&moved] { ++moved; });
+  intro->play();
+  const std::size_t start = rec.mark();
+  // Held for a stream that comes 0.3 s late (within the wait a start allows it).
+  rec.recordOn(0.3);
+  const std::optional<media::Voice::Timeline> held = intro->timeline();
+  ASSERT_TRUE(held.has_value());
+  EXPECT_FALSE(held->running);
+  EXPECT_EQ(held->at.count(), 0);
+  EXPECT_GT(held->streamWait.count(), 0);
+  EXPECT_FALSE(rec.heardBetween(start, rec.mark()));
+  out()->holdNewStreams(false);
+  const std::vector<double> heard = rec.waitForSounds(1);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NEAR(heard[0], 0.5, 0.03) << "the start was cut";
+  EXPECT_EQ(moved, 1);
+  const std::optional<media::Voice::Timeline> runs = intro->timeline();
+  ASSERT_TRUE(runs.has_value());
+  EXPECT_TRUE(runs->running);
 }
 
 TEST_F(SoundOutWithServer, ALoopStartsOverUntilStopped) {
@@ -400,6 +429,10 @@ TEST_F(SoundOutWithServer, ALoopSoundsOnThroughAStarvedMoment) {
 TEST_F(SoundOutWithServer, AVoicePlayedFromWhereItsMovieIsSoundsTheRest) {
   auto rest = out()->voice(tone(2), false);
   auto over = out()->voice(tone(0.5), false);
+  // Their streams up first (PipeWire takes a few hundred milliseconds to make one, and the track
+  // goes on meanwhile).
+  ASSERT_TRUE(armedWithin(*rest, 60s));
+  ASSERT_TRUE(armedWithin(*over, 60s));
   Recorder rec(server());
   ASSERT_TRUE(rec.ok());
   over->playFrom(1000ms);
@@ -486,7 +519,8 @@ TEST_F(SoundOutServerLife, AServerKilledAndStartedAgainIsHeardAgain) {
 TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
   // Long enough that its rest is still to come once a server started on busy cores takes
   // connections again.
-  constexpr double kOverlay = 10;
+  // connections again (PipeWire's three processes take longer than PulseAudio's one).
+  const double kOverlay = testServerIsPipeWire() ? 20 : 10;
   NullSink sink;
   ASSERT_TRUE(sink.start());
   const auto out = outputOf(sink.server());
@@ -521,6 +555,21 @@ TEST_F(SoundOutServerLife, AVoiceCutByTheServersEndGoesOnFromWhereItIs) {
   // What sounded while the server was away is not heard again (the recording of a server killed
   // loses its last moments, a tenth of a second or two).
   EXPECT_LT(heard[0] + after[0], kOverlay - away + 0.4) << "heard from its start again";
+}
+
+// PipeWire's session manager keeps a mute for the program's streams from an earlier show (as an
+// older version of the program left it, or a volume control), and puts it on each new stream of
+// the program: every cue is heard all the same.
+TEST_F(SoundOutServerLife, AMuteTheServerKeepsForTheProgramIsUndone) {
+  NullSink sink;
+  sink.keepMuteFor("quizhost-test");
+  ASSERT_TRUE(sink.start());
+  const auto out = outputOf(sink.server());
+  ASSERT_NE(out, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    auto cue = out->voice(tone(0.3), false);
+    heardWhole(*cue, sink.server(), "a cue of the program");
+  }
 }
 
 TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {

@@ -504,12 +504,28 @@ void heardOnClicks(Stage& s) {
   }
 }
 
+const char* const kAside = R"(
+Form caption="旁" size=9000,7000 back=&H202020
+Movie Backdrop at=300,300,4500,3000 autostart loop
+)";
+
+// A screen left behind plays on unheard, its voice muted. PipeWire's session manager keeps that
+// mute by the program's name and puts it on every stream of the program it makes again once it is
+// back: the cues of the screen in sight must be heard all the same.
 TEST(ServerReturn, CuesAreHeardAgainAfterTheServerWasKilledDuringOne) {
   NEEDS_SOUND_SERVER();
   NullSink& sink = *SoundServer::sink();
   TempDir dir;
   Stage s(dir);
   s.gui.startClock();  // a start is told from the last by the screens' clock, as in a show
+  TempDir::writeBytes(s.file("aside.swf"), swf::tone(kGreen, 500, 1));
+  s.screen("aside", kAside, [&s](rt::Screen& a) { a.ctl("Backdrop").setMovie(s.file("aside.swf")); });
+  s.show("aside");
+  ASSERT_TRUE(settled());
+  s.run([&s] {
+    s.app.show("stage");
+    s.app.hide("aside");
+  });
   ASSERT_TRUE(settled());
   ASSERT_TRUE(gui::movieViewHasVoice(s.widget("stage", "Cue"), s.file("cue.swf")));
   s.press("Sound");

@@ -5,6 +5,7 @@
 // or pipewire, wireplumber, pipewire-pulse and dbus) and libpulse-simple.
 #pragma once
 
+#include <fcntl.h>
 #include <pulse/simple.h>
 #include <signal.h>
 #include <spawn.h>
@@ -34,8 +35,8 @@ inline bool testServerIsPipeWire() {
 // Whether the tests' sound server is installed.
 inline bool havePulseaudio() {
   if (!testServerIsPipeWire()) return access("/usr/bin/pulseaudio", X_OK) == 0;
-  for (const char* tool : {"/usr/bin/pipewire", "/usr/bin/wireplumber", "/usr/bin/pipewire-pulse",
-                           "/usr/bin/dbus-run-session"})
+  for (const char* tool :
+       {"/usr/bin/pipewire", "/usr/bin/wireplumber", "/usr/bin/pipewire-pulse", "/usr/bin/dbus-run-session"})
     if (access(tool, X_OK) != 0) return false;
   return true;
 }
@@ -59,7 +60,10 @@ class NullSink {
   }
   ~NullSink() {
     if (pid_ > 0) {
-      kill(pipeWire_ ? -pid_ : pid_, SIGTERM);
+      if (pipeWire_)
+        kill(-pid_, SIGKILL);  // the daemons and their bus: nothing of theirs is kept for later
+      else
+        kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
   }
@@ -112,15 +116,37 @@ class NullSink {
                         "pipewire-pulse >\"$HOME/pipewire-pulse.log\" 2>&1 &\n"
                         "wait\n");
     std::vector<std::string> args = {"dbus-run-session", "--", "sh", dir_.file("session.sh")};
+    // Its own session and process group (kill9 reaches them all), with no signal blocked that the
+    // test's process blocks.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    if (posix_spawn(&pid_, "/usr/bin/dbus-run-session", nullptr, &attr, testsupport::cStrings(args).data(),
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    // Its output to a file: a test that crashes leaves the session running, and it must not hold
+    // the test runner's pipe open.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, dir_.file("session.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (posix_spawn(&pid_, "/usr/bin/dbus-run-session", &files, &attr, testsupport::cStrings(args).data(),
                     env.envp()) != 0)
       pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
     if (!within(std::chrono::seconds(60), [this] { return pactl("info"); })) return false;
     return !withSink || (addSink() && takesAStream());
+  }
+  // PipeWire: its session manager keeps, as from an earlier show, a mute for the streams of the
+  // program of this name (it puts it on each new stream of it). Before start().
+  void keepMuteFor(const std::string& appName) {
+    if (!pipeWire_) return;
+    const std::string state = dir_.path() + "/.local/state/wireplumber";
+    std::system(("mkdir -p '" + state + "'").c_str());
+    TempDir::writeBytes(state + "/restore-stream",
+                        "[restore-stream]\nOutput/Audio:application.name:" + appName + ":mute=true\n");
   }
   // Loads the null sink into a daemon started without it.
   bool addSink() {
