@@ -206,8 +206,8 @@ TEST(PageMoves, NoSparePageStartsWhileAMovieInSightIsWaitedFor) {
 }
 
 // Spare pages start one at a time, each once the last one started has the player running (its
-// "warm" report, held in the test): the tasks of pages started together held the renderer's one
-// main thread back to back, and the picture in sight with it.
+// "warm" report, held in the test): the tasks of pages started together would hold the renderer's
+// one main thread back to back, and the picture in sight with it.
 TEST(PageMoves, SparePagesStartOneAtATime) {
   Pages pages;
   WebPlayer* p = pages.lend(true);

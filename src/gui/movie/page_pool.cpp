@@ -214,7 +214,7 @@ void PagePool::topUp() {
   // started beside it would each load and compile that code on the renderer's one thread, and the
   // splash would wait for all of them. After it, each spare once the last one started has the
   // player running: a page's start holds that thread in tasks of up to 120 ms, and the tasks of
-  // pages started together came back to back, holding the picture in sight for longer.
+  // pages started together would come back to back, holding the picture in sight for longer.
   auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
   if (std::any_of(idle_.begin(), idle_.end(), cold)) return;
   if (!warmed_ && std::any_of(lent_.begin(), lent_.end(), cold)) return;
