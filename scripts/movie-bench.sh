@@ -42,52 +42,11 @@
 # named in /tmp/perf-PID.map (--perf-basic-prof). Both skip the end game's memory unless
 # QUIZHOST_BENCH_MEMORY=1.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=$(cd "${QUIZHOST_BUILD:-$root/build}" && pwd)
-drive=$build/tools/quizhost-drive
-tones=$build/tools/quizhost-tones
-cpus=${QUIZHOST_CPUS:-0,1}
-tool_cpus=${QUIZHOST_TOOL_CPUS:-2-7}
-read -r -a loads <<<"${QUIZHOST_BENCH_LOADS:-idle stress}"
-read -r -a paths <<<"${QUIZHOST_MOVIE_PATHS:-intros risk}"
-out=${1:?usage: movie-bench.sh OUTDIR [RUNS]}
-runs=${2:-5}
-py=python3
-[ -x /usr/bin/python3 ] && py=/usr/bin/python3
-declare -A package_of=([Xvfb]=xvfb [stress-ng]=stress-ng [sqlite3]=sqlite3 [pulseaudio]=pulseaudio
-  [pactl]=pulseaudio-utils)
+bench=movie-bench.sh paths_from=QUIZHOST_MOVIE_PATHS paths_unset="intros risk"
+declare -A package_of=()
 [ "${QUIZHOST_BENCH_PERF:-0}" = 0 ] || package_of[perf]=linux-perf
-for tool in "${!package_of[@]}"; do
-  command -v "$tool" >/dev/null || { echo "movie-bench.sh: missing $tool (Debian: ${package_of[$tool]})" >&2; exit 2; }
-done
-for f in "$drive" "$tones"; do
-  [ -x "$f" ] || { echo "movie-bench.sh: $f is not built" >&2; exit 2; }
-done
-# The script and all it starts run on the tools' cores; the program and the hogs are moved to theirs.
-taskset -pc "$tool_cpus" $$ >/dev/null
-source "$here/null-sink.sh"
-source "$here/xvfb.sh"
-source "$here/bench-load.sh"
-
-mkdir -p "$out/runs"
-out=$(cd "$out" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/qh-bench.XXXXXX")
-frames_pid=
-cleanup() {
-  stop_stress
-  [ -z "$frames_pid" ] || kill "$frames_pid" 2>/dev/null || true
-  qh_sink_stop
-  qh_xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# A display of the script's own, its number chosen by Xvfb.
-qh_xvfb_start "$work" 1280x1024x24 || exit 2
+source "$(dirname "$0")/bench-start.sh"
 display=${DISPLAY#:}
-qh_sink_start "$work/sound"
 
 # Each path's show, made once: tone movies at every movie path, the databases written by a first
 # start, the programme set. Every run starts on a copy of it.
@@ -137,29 +96,14 @@ for ((n = 1; n <= runs; n++)); do
       rm -rf "$work/show"
       cp -a "$work/$p" "$work/show"
       rm -f "$out/runs/$name.events"
-      busy=$(cores_busy)
-      qh_record_start "$tones" "$out/runs/$name.wav"
-      "$py" "$here/frames.py" record "$out/tones.txt" "$out/runs/$name.frames" --fps 50 &
-      frames_pid=$!
-      [ "$load" != stress ] || start_stress
-      sleep 0.5
-      began=$(load_now)
+      bench_run_begin "$name" "$load" "$out/tones.txt"
       if [ "$profile" = 0 ]; then
         timeout 180 taskset -c "$cpus" "$drive" "$work/show" "$here/movie-bench/$p.steps" \
           --events "$out/runs/$name.events" >"$out/runs/$name.log" 2>&1 || true
       else
         profile_run "$p" "$name"
       fi
-      stop_stress
-      sleep 1
-      qh_record_stop
-      kill "$frames_pid" 2>/dev/null || true
-      wait "$frames_pid" || true
-      frames_pid=
-      "$tones" read "$out/runs/$name.wav" "$out/tones.txt" --events "$out/runs/$name.events" \
-        >"$out/runs/$name.timeline" || true
-      echo "$name $began $(load_now) $busy" >>"$out/runs.txt"
-      echo "$name done, load $began → $(load_now), its cores $busy % busy before it"
+      bench_run_end "$name" "$out/tones.txt"
     done
   done
 done

@@ -33,51 +33,9 @@
 # frames,wav,timeline,log}. Figures, not a test: nothing is judged. Needs pulseaudio,
 # pulseaudio-utils, sqlite3, stress-ng, xvfb, python3-xlib and python3-numpy.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=$(cd "${QUIZHOST_BUILD:-$root/build}" && pwd)
-drive=$build/tools/quizhost-drive
-tones=$build/tools/quizhost-tones
-cpus=${QUIZHOST_CPUS:-0,1}
-tool_cpus=${QUIZHOST_TOOL_CPUS:-2-7}
-read -r -a loads <<<"${QUIZHOST_BENCH_LOADS:-idle stress}"
-read -r -a paths <<<"${QUIZHOST_SYNC_PATHS:-intros risk late}"
-out=${1:?usage: sync-bench.sh OUTDIR [RUNS]}
-runs=${2:-5}
-py=python3
-[ -x /usr/bin/python3 ] && py=/usr/bin/python3
-declare -A package_of=([Xvfb]=xvfb [stress-ng]=stress-ng [sqlite3]=sqlite3 [pulseaudio]=pulseaudio
-  [pactl]=pulseaudio-utils)
-for tool in "${!package_of[@]}"; do
-  command -v "$tool" >/dev/null || { echo "sync-bench.sh: missing $tool (Debian: ${package_of[$tool]})" >&2; exit 2; }
-done
-for f in "$drive" "$tones"; do
-  [ -x "$f" ] || { echo "sync-bench.sh: $f is not built" >&2; exit 2; }
-done
-# The script and all it starts run on the tools' cores; the program and the hogs are moved to theirs.
-taskset -pc "$tool_cpus" $$ >/dev/null
-source "$here/null-sink.sh"
-source "$here/xvfb.sh"
-source "$here/bench-load.sh"
-
-mkdir -p "$out/runs"
-out=$(cd "$out" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/qh-sync.XXXXXX")
-frames_pid=
-drive_pid=
-cleanup() {
-  stop_stress
-  [ -z "$frames_pid" ] || kill "$frames_pid" 2>/dev/null || true
-  [ -z "$drive_pid" ] || kill "$drive_pid" 2>/dev/null || true
-  qh_sink_stop
-  qh_xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-qh_xvfb_start "$work" 1280x1024x24 || exit 2
-qh_sink_start "$work/sound"
+bench=sync-bench.sh paths_from=QUIZHOST_SYNC_PATHS paths_unset="intros risk late"
+declare -A package_of=()
+source "$(dirname "$0")/bench-start.sh"
 
 # The movies marked, by the start they are measured at.
 marked=('\动画录像图片存放处\片头背景动画\片头.swf' '\动画录像图片存放处\片头背景动画\gereb.swf'
@@ -132,28 +90,14 @@ for ((n = 1; n <= runs; n++)); do
       name=$p-$load-$n
       rm -rf "$work/show" "$out/runs/$name".*
       cp -a "$work/${show_of[$p]}" "$work/show"
-      busy=$(cores_busy)
       if [ "$p" = late ]; then
         qh_sink_stop
+        bench_run_begin "$name" "$load" "$out/marked.txt" nosound
       else
-        qh_record_start "$tones" "$out/runs/$name.wav"
+        bench_run_begin "$name" "$load" "$out/marked.txt"
       fi
-      "$py" "$here/frames.py" record "$out/marked.txt" "$out/runs/$name.frames" --fps 50 &
-      frames_pid=$!
-      [ "$load" != stress ] || start_stress
-      sleep 0.5
-      began=$(load_now)
       drive_run "$p" "$name"
-      stop_stress
-      sleep 1
-      qh_record_stop
-      kill "$frames_pid" 2>/dev/null || true
-      wait "$frames_pid" || true
-      frames_pid=
-      "$tones" read "$out/runs/$name.wav" "$out/marked.txt" --events "$out/runs/$name.events" \
-        >"$out/runs/$name.timeline" || true
-      echo "$name $began $(load_now) $busy" >>"$out/runs.txt"
-      echo "$name done, load $began → $(load_now), its cores $busy % busy before it"
+      bench_run_end "$name" "$out/marked.txt"
     done
   done
 done

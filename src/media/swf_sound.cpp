@@ -534,9 +534,19 @@ class Timeline {
  public:
   Timeline(const Swf& swf, SoundWork& work) : swf_(swf), work_(work) {}
 
+  // The steps: a movie with sound tags (anySoundTag), its main timeline laid out (layOut), its
+  // stream sound added as a voice (addStream), the track measured (measure) and made (track).
   MovieSound render();
 
  private:
+  bool anySoundTag();
+  std::string scriptAt(int code, ByteView d);
+  std::optional<std::string> layOut();
+  void layOutTag(int code, ByteView d);
+  void defineSound(ByteView d);
+  bool addStream(Pcm& stream);
+  std::optional<std::string> measure(std::size_t& frames) const;
+  std::shared_ptr<SoundTrack> track(std::size_t frames, Pcm& stream);
   std::size_t frameStart(std::size_t frame) const {
     const double t = double(frame) * kTrackRate / swf_.fps;
     return t >= double(std::numeric_limits<std::size_t>::max() / 4) ? std::numeric_limits<std::size_t>::max() / 4
@@ -558,6 +568,12 @@ class Timeline {
   }
 
   const Swf& swf_;
+  // The main timeline as it is laid out: its frames (at least one), the frame reached, whether a
+  // script of that frame stops it, and the frame it stops on.
+  const std::size_t totalFrames_ = std::size_t(std::max(1, swf_.frames));
+  std::size_t frame_ = 0;
+  bool stopping_ = false;
+  std::optional<std::size_t> stopFrame_;
   Outcome o_;
   std::map<unsigned, Sound> sounds_;
   std::vector<Voice> voices_;
@@ -717,119 +733,140 @@ void Timeline::mixVoices(std::size_t frames, std::vector<std::int16_t>& out) {
   }
 }
 
-MovieSound Timeline::render() {
-  MovieSound result;
-  const ByteView body(swf_.body);
-  auto player = [&result](std::string why) {
-    result.kind = SoundKind::Player;
-    result.why = std::move(why);
-    result.track.reset();
-    return result;
-  };
+// The movie's sound left to the player, for this reason.
+MovieSound leftToPlayer(std::string why) {
+  MovieSound s;
+  s.kind = SoundKind::Player;
+  s.why = std::move(why);
+  return s;
+}
 
-  // A movie without sound tags makes no sound, whatever its scripts do.
-  bool anySound = false;
-  eachTag(body, swf_.tags, [&](int code, ByteView d) {
+// A movie without sound tags makes no sound, whatever its scripts do.
+bool Timeline::anySoundTag() {
+  bool any = false;
+  eachTag(ByteView(swf_.body), swf_.tags, [&](int code, ByteView d) {
     if (code == kDefineSprite && d.size() >= 4)
-      eachTag(d, 4, [&](int c, ByteView) { return !(anySound = anySound || isSoundTag(c)); });
-    anySound = anySound || isSoundTag(code);
-    return !anySound;
+      eachTag(d, 4, [&](int c, ByteView) { return !(any = any || isSoundTag(c)); });
+    any = any || isSoundTag(code);
+    return !any;
   });
-  if (!anySound) return result;
-  if (swf_.actionScript3) return player("an ActionScript 3 movie");
-  if (!(swf_.fps > 0)) return player("a movie without a frame rate");
+  return any;
+}
 
-  // Scripts, sprites and buttons anywhere leave the sound to the player; the main timeline's
-  // frames lay out the rest.
-  const std::size_t totalFrames = std::size_t(std::max(1, swf_.frames));
-  std::size_t frame = 0;
-  std::optional<std::size_t> stopFrame;  // the frame the timeline stops on
-  bool stopping = false;
+// Why the tag, or a tag of the sprite it defines, leaves the sound to the player; empty when
+// neither does.
+std::string Timeline::scriptAt(int code, ByteView d) {
+  std::string script = scriptIn(code, d, false);
+  if (code == kDefineSprite && d.size() >= 4) {
+    eachTag(d, 4, [&](int c, ByteView inner) {
+      if (script.empty()) script = scriptIn(c, inner, true);
+      return script.empty();
+    });
+  }
+  if (code == kStartSound2) script = "a sound started by class name";
+  return script;
+}
+
+// Scripts, sprites and buttons anywhere leave the sound to the player (the reason returned); the
+// main timeline's frames lay out the rest (layOutTag).
+std::optional<std::string> Timeline::layOut() {
   std::string script;
-  const bool whole = eachTag(body, swf_.tags, [&](int code, ByteView d) {
-    if (script.empty()) script = scriptIn(code, d, false);
-    if (code == kDefineSprite && d.size() >= 4) {
-      eachTag(d, 4, [&](int c, ByteView inner) {
-        if (script.empty()) script = scriptIn(c, inner, true);
-        return script.empty();
-      });
-    }
-    if (code == kStartSound2) script = "a sound started by class name";
+  const bool whole = eachTag(ByteView(swf_.body), swf_.tags, [&](int code, ByteView d) {
+    script = scriptAt(code, d);
     if (!script.empty() || o_.failed()) return false;
-    const bool playing = !stopFrame && frame < totalFrames;
-    switch (code) {
-      case kShowFrame:
-        if (playing && stopping) stopFrame = frame;
-        ++frame;
-        break;
-      case kDoAction:
-        if (playing) onlyStopAndPlay(d, stopping);
-        break;
-      case kDefineSound: {
-        Reader r{d};
-        const unsigned id = r.u16();
-        const Format f = formatOf(r.u8());
-        const std::uint32_t count = r.u32();
-        if (!r.ok) {
-          o_.fail("a damaged sound");
-          break;
-        }
-        // A second definition of an id is ignored, as the player ignores it.
-        sounds_.emplace(id, Sound{f, count, r.rest(), std::nullopt});
-        break;
-      }
-      case kStartSound:
-        if (playing) startSound(frame, d);
-        break;
-      case kSoundStreamHead:
-      case kSoundStreamHead2:
-        startStream(d);
-        break;
-      case kSoundStreamBlock:
-        if (playing && streamFormat_) {
-          if (!streamFrame_) streamFrame_ = frame, streamFirst_ = std::size_t(d.data() - body.data());
-          streamLast_ = std::size_t(d.data() - body.data());
-          streamBytes_ += d.size();
-        }
-        break;
-      default:
-        break;
-    }
+    layOutTag(code, d);
     return true;
   });
-  if (!script.empty()) return player(script);
-  if (o_.failed()) return player(o_.why);
-  if (!whole) return player("a damaged movie: a tag runs past the end of its data");
+  if (!script.empty()) return script;
+  if (o_.failed()) return o_.why;
+  if (!whole) return "a damaged movie: a tag runs past the end of its data";
+  return std::nullopt;
+}
 
-  // The stream sound: its blocks one after another from its first frame, to the timeline's end.
-  Pcm stream;
-  if (streamFrame_) {
-    const std::size_t endFrame = stopFrame ? *stopFrame + 1 : totalFrames;
-    Voice v;
-    v.start = frameStart(*streamFrame_);
-    const std::size_t end = frameStart(endFrame);
-    // Decoded as far as it is heard before the timeline's end, and a tenth of a second beyond, so
-    // that a stream cut there is told from one that ends there.
-    stream.seconds = std::min(stream.seconds, double(end > v.start ? end - v.start : 0) / kTrackRate + 0.1);
-    if (!decodeStream(stream) || !withinBudget(stream)) return player(o_.why);
-    v.pcm = &stream;
-    v.length = trackFrames(stream);
-    v.frames = std::min(v.length, end > v.start ? end - v.start : 0);
-    if (stream.cut && v.frames == v.length) return player("a stream sound longer than the track");
-    voices_.push_back(std::move(v));
+// One tag of the main timeline, in order: its frames and where the timeline stops, the sounds it
+// defines and starts while it plays, and its stream sound's blocks.
+void Timeline::layOutTag(int code, ByteView d) {
+  const bool playing = !stopFrame_ && frame_ < totalFrames_;
+  switch (code) {
+    case kShowFrame:
+      if (playing && stopping_) stopFrame_ = frame_;
+      ++frame_;
+      break;
+    case kDoAction:
+      if (playing) onlyStopAndPlay(d, stopping_);
+      break;
+    case kDefineSound:
+      defineSound(d);
+      break;
+    case kStartSound:
+      if (playing) startSound(frame_, d);
+      break;
+    case kSoundStreamHead:
+    case kSoundStreamHead2:
+      startStream(d);
+      break;
+    case kSoundStreamBlock:
+      if (playing && streamFormat_) {
+        const std::size_t at = std::size_t(d.data() - ByteView(swf_.body).data());
+        if (!streamFrame_) streamFrame_ = frame_, streamFirst_ = at;
+        streamLast_ = at;
+        streamBytes_ += d.size();
+      }
+      break;
+    default:
+      break;
   }
+}
 
-  std::size_t frames = 0, voiced = 0;
+void Timeline::defineSound(ByteView d) {
+  Reader r{d};
+  const unsigned id = r.u16();
+  const Format f = formatOf(r.u8());
+  const std::uint32_t count = r.u32();
+  if (!r.ok) return o_.fail("a damaged sound");
+  // A second definition of an id is ignored, as the player ignores it.
+  sounds_.emplace(id, Sound{f, count, r.rest(), std::nullopt});
+}
+
+// The stream sound, decoded into stream, is a voice: its blocks one after another from its first
+// frame, to the timeline's end. False with the reason in o_.
+bool Timeline::addStream(Pcm& stream) {
+  const std::size_t endFrame = stopFrame_ ? *stopFrame_ + 1 : totalFrames_;
+  Voice v;
+  v.start = frameStart(*streamFrame_);
+  const std::size_t end = frameStart(endFrame);
+  // Decoded as far as it is heard before the timeline's end, and a tenth of a second beyond, so
+  // that a stream cut there is told from one that ends there.
+  stream.seconds = std::min(stream.seconds, double(end > v.start ? end - v.start : 0) / kTrackRate + 0.1);
+  if (!decodeStream(stream) || !withinBudget(stream)) return false;
+  v.pcm = &stream;
+  v.length = trackFrames(stream);
+  v.frames = std::min(v.length, end > v.start ? end - v.start : 0);
+  if (stream.cut && v.frames == v.length) {
+    o_.fail("a stream sound longer than the track");
+    return false;
+  }
+  voices_.push_back(std::move(v));
+  return true;
+}
+
+// How long the track is (frames), unless the voices are more than one track can hold or its mix
+// should cost (the reason returned).
+std::optional<std::string> Timeline::measure(std::size_t& frames) const {
+  std::size_t voiced = 0;
+  frames = 0;
   for (const Voice& v : voices_) {
     if (v.frames > 0) frames = std::max(frames, v.end());
     voiced += v.frames;
   }
-  if (frames > kMaxTrackFrames)
-    return player("a sound that lasts longer than " + std::to_string(kMaxTrackSeconds) + " s");
+  if (frames > kMaxTrackFrames) return "a sound that lasts longer than " + std::to_string(kMaxTrackSeconds) + " s";
   // Mixing costs each sound's length: many long sounds at once are more than a cue.
-  if (voiced > kMixBudget) return player("too many sounds at once");
-  if (frames == 0) return result;
+  if (voiced > kMixBudget) return "too many sounds at once";
+  return std::nullopt;
+}
 
+// The track of `frames`, from the voices (stream: the stream sound's samples, when it has one).
+std::shared_ptr<SoundTrack> Timeline::track(std::size_t frames, Pcm& stream) {
   auto track = std::make_shared<SoundTrack>();
   // A stream sound heard alone that is already as the track is (44.1 kHz stereo from the first
   // frame, without loops or envelope) becomes the track as it is: no second copy of a long sound.
@@ -842,10 +879,24 @@ MovieSound Timeline::render() {
     mixVoices(frames, track->samples);
   }
   // A one-frame timeline stays on its frame; a longer one starts over after its last.
-  if (!stopFrame && totalFrames > 1) track->loopFrames = frameStart(totalFrames);
-  result.kind = SoundKind::Track;
-  result.track = std::move(track);
-  return result;
+  if (!stopFrame_ && totalFrames_ > 1) track->loopFrames = frameStart(totalFrames_);
+  return track;
+}
+
+MovieSound Timeline::render() {
+  if (!anySoundTag()) return MovieSound{};
+  if (swf_.actionScript3) return leftToPlayer("an ActionScript 3 movie");
+  if (!(swf_.fps > 0)) return leftToPlayer("a movie without a frame rate");
+  if (std::optional<std::string> why = layOut()) return leftToPlayer(std::move(*why));
+  Pcm stream;
+  if (streamFrame_ && !addStream(stream)) return leftToPlayer(o_.why);
+  std::size_t frames = 0;
+  if (std::optional<std::string> why = measure(frames)) return leftToPlayer(std::move(*why));
+  if (frames == 0) return MovieSound{};
+  MovieSound sound;
+  sound.kind = SoundKind::Track;
+  sound.track = track(frames, stream);
+  return sound;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -44,12 +43,7 @@ class BoxReader {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
-      // A box of another step (one that changes no screen) is read after a while all the same.
-      if (box != seen_) {
-        seen_ = box;
-        since_.start();
-      }
-      if (readUntil && !readUntil() && (patience == 0 || since_.elapsed() < patience)) return;
+      if (readUntil && !readUntil()) return;
       titles.push_back(box->windowTitle().toStdString());
       texts.push_back(box->text().toStdString());
       QTest::keyClick(box, Qt::Key_Return);
@@ -57,7 +51,6 @@ class BoxReader {
     timer_.start();
   }
   std::function<bool()> readUntil;
-  qint64 patience = 3000;  // ms after which a box is read anyway (0: never)
   std::vector<std::string> titles, texts;
   std::string all() const {
     std::string s;
@@ -67,8 +60,6 @@ class BoxReader {
 
  private:
   QTimer timer_;
-  QPointer<QMessageBox> seen_;
-  QElapsedTimer since_;
 };
 
 bool noBox() {
@@ -107,7 +98,6 @@ struct RealShow {
   bool startToConsole(bool startBox = false) {
     if (startBox) {
       reader.readUntil = [] { return false; };
-      reader.patience = 0;
     }
     if (!program->start()) return false;
     if (startBox) {
@@ -121,7 +111,6 @@ struct RealShow {
           10000);
       splashWaited = boxFirst && !app().isLoaded("zzz");
       reader.readUntil = nullptr;
-      reader.patience = 3000;
     }
     if (!settlesOn("zzz")) return false;
     g->advance(14100);

@@ -92,13 +92,20 @@ TEST(LatePage, AMovieOnAPageLateToLoadPlaysWhenItComes) {
 }
 
 // Stops the first `times` loads of the page once each is under way (a load stopped before it
-// starts leaves no trace); counts the loads that ended unfinished.
-std::function<void(QWebEngineView*)> stopLoads(int times, int& stopped) {
-  return [times, &stopped](QWebEngineView* v) {
+// starts leaves no trace); counts the loads that started and those that ended unfinished, and
+// notes when the page has gone.
+struct StoppedLoads {
+  int started = 0, stopped = 0;
+  bool gone = false;
+};
+std::function<void(QWebEngineView*)> stopLoads(int times, StoppedLoads& loads) {
+  return [times, &loads](QWebEngineView* v) {
     QWebEnginePage* page = v->page();
-    QObject::connect(page, &QWebEnginePage::loadFinished, v, [&stopped](bool ok) { stopped += ok ? 0 : 1; });
+    QObject::connect(page, &QWebEnginePage::loadFinished, v, [&loads](bool ok) { loads.stopped += ok ? 0 : 1; });
+    QObject::connect(v, &QObject::destroyed, [&loads] { loads.gone = true; });
     auto left = std::make_shared<int>(times);
-    QObject::connect(page, &QWebEnginePage::loadStarted, v, [page, left] {
+    QObject::connect(page, &QWebEnginePage::loadStarted, v, [page, left, &loads] {
+      ++loads.started;
       if ((*left)-- > 0) QTimer::singleShot(0, page, [page] { page->triggerAction(QWebEnginePage::Stop); });
     });
   };
@@ -111,25 +118,27 @@ TEST(LatePage, APageWhoseLoadEndedWithoutThePlayerIsLoadedAfresh) {
   TempDir dir;
   Stage s(dir);
   bool framed = false, panel = false;
-  int stopped = 0;
-  s.startAndWatch(stopLoads(1, stopped), framed, panel);
-  EXPECT_EQ(stopped, 1) << "the page's load was not stopped: nothing to load afresh";
+  StoppedLoads loads;
+  s.startAndWatch(stopLoads(1, loads), framed, panel);
+  EXPECT_EQ(loads.stopped, 1) << "the page's load was not stopped: nothing to load afresh";
   EXPECT_TRUE(framed) << "the movie's frame never came";
   EXPECT_FALSE(panel) << "the quiet panel showed for a movie whose page had only to load again";
 }
 
 // A page that never loads the player, however often loaded afresh, is not loaded for ever: after
-// its third load its movie has failed, and the quiet panel shows.
+// its third load its movie has failed, and the quiet panel shows. The page is given back and
+// closed then, and no load of it started meanwhile.
 TEST(LatePage, APageThatNeverLoadsFailsItsMovieAfterThreeLoads) {
   ASSERT_TRUE(everyPageLate()) << kStartLate;
   TempDir dir;
   Stage s(dir);
   bool framed = false, panel = false;
-  int stopped = 0;
-  s.startAndWatch(stopLoads(1000, stopped), framed, panel);
+  StoppedLoads loads;
+  s.startAndWatch(stopLoads(1000, loads), framed, panel);
   EXPECT_TRUE(panel) << "the movie whose page never loaded did not fail";
-  pumpFor(2000);
-  EXPECT_EQ(stopped, 3) << "loaded afresh after its movie failed, or too few times before";
+  ASSERT_TRUE(pumpUntil([&] { return loads.gone; }, kPagesWaitMs)) << "the failed page was never closed";
+  EXPECT_EQ(loads.started, 3) << "loaded afresh after its movie failed, or too few times before";
+  EXPECT_EQ(loads.stopped, 3);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gui/movie/next_pages.h"
 #include "gui/movie/page_pool.h"
 #include "gui/movie/player.h"
+#include "gui/movie/scheme.h"
 #include "gui/movie/web_player.h"
 #include "support/held_reports.h"
 #include "support/swf_writer.h"
@@ -104,6 +105,21 @@ struct WaitOverCount {
   }
 };
 
+// What a script gives in the page, once the page has run it and every call sent before it
+// (invalid: no answer).
+QVariant evaluate(WebPlayer* p, const QString& script) {
+  auto got = std::make_shared<std::optional<QVariant>>();
+  p->page()->runJavaScript(script, [got](const QVariant& v) { *got = v; });
+  pumpUntil([&got] { return got->has_value(); }, kWithinMs);
+  return got->value_or(QVariant());
+}
+
+// The player's animation frames the page has run so far (-1: no answer).
+int playerFrames(WebPlayer* p) {
+  const QVariant v = evaluate(p, QStringLiteral("window.quizhostPlayerFrames"));
+  return v.isValid() ? v.toInt() : -1;
+}
+
 // A movie started from armed takes the first frame's turn at once, and a load meanwhile waits in
 // its page; once the turn is over (here it runs out: the first movie's report that it drew is
 // held), the load goes out and the movie draws.
@@ -155,7 +171,11 @@ TEST(PageMoves, AMovieStartedAfterALongHoldShowsItsFirstFrameFirst) {
   gui::movie::Engine::get().handler().dir = QString::fromStdString(pages.dir.path());
   p->load(QStringLiteral("frames.swf"), true, gui::MovieMode::Arm, false, QColor(0x202020), false, {});
   ASSERT_TRUE(pumpUntil([&] { return p->armed(); }, kWithinMs)) << WebPlayer::name(p->state());
-  pumpFor(4000);  // held armed
+  // Held armed until the page's own clock has gone on two and a half of the movie's frames: a page
+  // that made up for the time held would run on to its third frame at once.
+  const double armedAt = evaluate(p, QStringLiteral("performance.now()")).toDouble();
+  ASSERT_TRUE(pumpUntil([&] { return evaluate(p, QStringLiteral("performance.now()")).toDouble() >= armedAt + 2500; },
+                        kWithinMs));
   testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
   p->setPlaying(true);
   ASSERT_TRUE(pumpUntil([] { return WebPlayer::reportsHeld() >= 1; }, kWithinMs)) << "the movie never drew";
@@ -206,8 +226,8 @@ TEST(PageMoves, NoSparePageStartsWhileAMovieInSightIsWaitedFor) {
 }
 
 // Spare pages start one at a time, each once the last one started has the player running (its
-// "warm" report, held in the test): the tasks of pages started together held the renderer's one
-// main thread back to back, and the picture in sight with it.
+// "warm" report, held in the test): the tasks of pages started together would hold the renderer's
+// one main thread back to back, and the picture in sight with it.
 TEST(PageMoves, SparePagesStartOneAtATime) {
   Pages pages;
   WebPlayer* p = pages.lend(true);
@@ -340,21 +360,6 @@ TEST(PageMoves, AMovieThePlayerCannotRunTellsItsWaitOver) {
   held.letGo();
   EXPECT_STREQ(WebPlayer::name(p->state()), WebPlayer::name(State::Failed));
   EXPECT_TRUE(pumpUntil([&] { return waits.told > toldBefore; }, kWithinMs)) << "the wait for it was not told over";
-}
-
-// What a script gives in the page, once the page has run it and every call sent before it
-// (invalid: no answer).
-QVariant evaluate(WebPlayer* p, const QString& script) {
-  auto got = std::make_shared<std::optional<QVariant>>();
-  p->page()->runJavaScript(script, [got](const QVariant& v) { *got = v; });
-  pumpUntil([&got] { return got->has_value(); }, kWithinMs);
-  return got->value_or(QVariant());
-}
-
-// The player's animation frames the page has run so far (-1: no answer).
-int playerFrames(WebPlayer* p) {
-  const QVariant v = evaluate(p, QStringLiteral("window.quizhostPlayerFrames"));
-  return v.isValid() ? v.toInt() : -1;
 }
 
 // A page runs its scripts in its head, before its body is there to hold a movie: a movie loaded

@@ -1,8 +1,9 @@
 // A movie's picture in step with its sound for as long as it plays, whatever held one of them on the
 // way: the frame a counter movie's player has drawn (each frame its own colour) against where its
-// sound stands on the voice's clock, looked at over seconds of the movie. Each test holds the event
-// that once put them apart for good (the renderer kept from running, the sound's stream or server
-// late, the screen hidden) and then counts the looks that find the picture away from its sound.
+// sound stands on the voice's clock, looked at over seconds of the movie. Each test holds an event
+// that puts them apart for good unless the picture follows its sound's clock (the renderer kept
+// from running, the sound's stream or server late, the screen hidden) and then counts the looks
+// that find the picture away from its sound.
 #include <gtest/gtest.h>
 
 #include <QDateTime>

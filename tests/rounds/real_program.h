@@ -116,11 +116,18 @@ class RealProgram {
   }
   pid_t pid() const { return pid_; }
   // Knocks at the program's door as a second start on its folder does, and waits for the answer:
-  // true when it answered, which it does from its event loop (the start's box open or not); false
-  // when the door is gone or closes unanswered (the program ends). Once the program holds the folder.
-  bool answersKnock() const {
+  // true when it answered that it raised its window, which it does from its event loop (the start's
+  // box open or not); false when the door is gone or closes unanswered (the program ends). Once the
+  // program holds the folder.
+  bool answersKnock() const { return knock() == "raised\n"; }
+  // Whether the program's event loop answers a knock at all, with a window to raise or not (the
+  // show over, its screens gone).
+  bool answersAnyKnock() const { return !knock().empty(); }
+
+ private:
+  std::string knock() const {
     struct stat folder {};
-    if (::stat(data::programPath(dir_, data::kContentFolder).c_str(), &folder) != 0) return false;
+    if (::stat(data::programPath(dir_, data::kContentFolder).c_str(), &folder) != 0) return {};
     const std::string door = "quizhost-" + std::to_string(static_cast<unsigned long long>(folder.st_dev)) + "-" +
                              std::to_string(static_cast<unsigned long long>(folder.st_ino));
     sockaddr_un at{};
@@ -136,10 +143,9 @@ class RealProgram {
       while (answer.size() < 7 && ::poll(&in, 1, 60000) == 1 && ::read(s, &c, 1) == 1) answer += c;
     }
     ::close(s);
-    return answer == "raised\n";
+    return answer;
   }
 
- private:
   // A signal mask of the program's status ("SigCgt:": the signals it catches).
   unsigned long long statusMask(const std::string& field) const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");

@@ -60,11 +60,12 @@ TEST(SessionEnd, EachEndingSignalEndsTheProgramWithinSecondsWhateverWaits) {
     ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.catchesTerm(); })) << readAll(log);
     ASSERT_TRUE(within(std::chrono::seconds(60), [&] { return program.answersKnock(); })) << readAll(log);
     // Its event loop ends within a pass or two of taking the signal, whatever waits: the knocks it
-    // answers after the signal are counted (a box waiting for a click answers every one).
+    // answers after the signal are counted (an event loop left running, a box waiting for a click
+    // or the end waiting for one dropped, answers every one, with a window to raise or none).
     program.send(c.sig, c.toGroup);
     const auto sent = std::chrono::steady_clock::now();
     int answered = 0;
-    while (answered < kKnocksAfterTheEnd && program.answersKnock()) ++answered;
+    while (answered < kKnocksAfterTheEnd && program.answersAnyKnock()) ++answered;
     ASSERT_LT(answered, kKnocksAfterTheEnd) << "the program went on after the signal\n" << readAll(log);
     // It ends by itself; how long that takes on a busy machine (seconds, the web engine's end) is
     // printed, not judged.

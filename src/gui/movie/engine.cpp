@@ -5,32 +5,18 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 #include <QWidget>
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "gui/environment.h"
-#include "gui/movie/page_pool.h"
 #include "gui/movie/player.h"
-#include "gui/movie/web_player.h"
-
-#ifndef QUIZHOST_PLAYER_DIR
-#define QUIZHOST_PLAYER_DIR ""
-#endif
-#ifndef QUIZHOST_PLAYER_FROM_BIN
-#define QUIZHOST_PLAYER_FROM_BIN "../share/quizhost/ruffle"
-#endif
-#ifndef QUIZHOST_BUILD_DIR
-#define QUIZHOST_BUILD_DIR ""
-#endif
+#include "gui/movie/warn.h"
 
 namespace gui {
 
@@ -62,25 +48,6 @@ void putIfChanged(const char* name, const QByteArray& value) {
 
 }  // namespace
 
-// The player's files: share/quizhost/ruffle/ found from the executable's folder (the same relative
-// path in the build tree and in an installed tree); tools and tests elsewhere in the build tree
-// use the build's copy.
-QString playerDir() {
-  static const QString dir = [] {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    QStringList candidates = {QDir::cleanPath(exeDir + QStringLiteral("/" QUIZHOST_PLAYER_FROM_BIN))};
-    const QString buildDir = QStringLiteral(QUIZHOST_BUILD_DIR);
-    if (!buildDir.isEmpty() && (exeDir == buildDir || exeDir.startsWith(buildDir + QLatin1Char('/'))))
-      candidates.append(QStringLiteral(QUIZHOST_PLAYER_DIR));
-    for (const QString& d : candidates)
-      if (!d.isEmpty() && QFileInfo(d + QStringLiteral("/ruffle.js")).isFile()) return d;
-    return QString();
-  }();
-  return dir;
-}
-
-void warn(const QString& line) { std::fprintf(stderr, "quizhost: %s\n", line.toLocal8Bit().constData()); }
-
 Engine& Engine::get() {
   static Engine* e = new Engine;  // lives as long as the program: the engine dislikes ending early
   return *e;
@@ -107,7 +74,7 @@ void Engine::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus status
                                                                       : QStringLiteral("ended"))
              .arg(code));
   }
-  PagePool::get().pagesEnded();
+  if (pages_.ended) pages_.ended();
 }
 
 void Engine::watchRenderer() {
@@ -120,13 +87,13 @@ void Engine::watchRenderer() {
 // Once a second: a player process over the limit is ended (as a crash is handled: the quiet panel,
 // one line, the movies back on their next start).
 void Engine::watchMemory() {
-  if (ending_) return;
+  if (ending_ || !pages_.open) return;
   bool ok = false;
   const qint64 limitMb = qEnvironmentVariableIntValue("QUIZHOST_PLAYER_MEMORY_MB", &ok);
   const qint64 limit = (ok && limitMb > 0 ? limitMb : kRendererLimitMb) * 1024;
   std::vector<qint64> seen;
-  for (WebPlayer* p : PagePool::get().pages()) {
-    const qint64 pid = p->page() ? p->page()->renderProcessPid() : 0;
+  for (const QWebEnginePage* page : pages_.open()) {
+    const qint64 pid = page->renderProcessPid();
     if (pid <= 0 || std::find(seen.begin(), seen.end(), pid) != seen.end()) continue;
     seen.push_back(pid);
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -148,7 +115,7 @@ void Engine::end() {
   ending_ = true;
   if (memoryWatch_) memoryWatch_->stop();
   // Only the pages: the views are widgets, which may not be deleted this late.
-  PagePool::get().end();
+  if (pages_.end) pages_.end();
   delete profile_;
   profile_ = nullptr;
 }

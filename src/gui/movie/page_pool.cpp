@@ -1,19 +1,15 @@
 #include "gui/movie/page_pool.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
 
-#include "gui/after_frame.h"
 #include "gui/caches.h"
 #include "gui/movie/engine.h"
-#include "gui/movie/files.h"
 #include "gui/movie/player.h"
-#include "gui/movie/view.h"
+#include "gui/movie/scheme.h"
+#include "gui/movie/warn.h"
 #include "gui/movie/web_player.h"
 
 namespace gui {
@@ -76,8 +72,35 @@ WebPlayer* PagePool::lend() {
 }
 
 WebPlayer* PagePool::start() {
+  listen();
   ++started_;
   return new WebPlayer;
+}
+
+void PagePool::listen() {
+  if (listening_) return;
+  listening_ = true;
+  QWidget* parking = Engine::get().parking();
+  WebPlayer::playerRunning().listen(parking, [this] { pageWarmed(); });
+  WebPlayer::playerStartOver().listen(parking, [this] { flushAll(); });
+  WebPlayer::turnOver().listen(parking, [this] {
+    if (WebPlayer::firstFrameAwaited()) return;
+    flushAll();
+    topUp();
+  });
+  Engine::get().setPages({.open =
+                              [this] {
+                                std::vector<QWebEnginePage*> open;
+                                for (WebPlayer* p : pages())
+                                  if (p->page()) open.push_back(p->page());
+                                return open;
+                              },
+                          .ended = [this] { pagesEnded(); },
+                          .end = [this] { end(); }});
+}
+
+void PagePool::flushAll() {
+  for (WebPlayer* p : pages()) p->flush();
 }
 
 void PagePool::topUpAfter(int ms) {
@@ -191,7 +214,7 @@ void PagePool::topUp() {
   // started beside it would each load and compile that code on the renderer's one thread, and the
   // splash would wait for all of them. After it, each spare once the last one started has the
   // player running: a page's start holds that thread in tasks of up to 120 ms, and the tasks of
-  // pages started together came back to back, holding the picture in sight for longer.
+  // pages started together would come back to back, holding the picture in sight for longer.
   auto cold = [](const WebPlayer* p) { return !p->warmed() && !p->retired(); };
   if (std::any_of(idle_.begin(), idle_.end(), cold)) return;
   if (!warmed_ && std::any_of(lent_.begin(), lent_.end(), cold)) return;
@@ -214,61 +237,6 @@ void warmMoviePlayer(const QString& dir) {
   if (movie::playerDir().isEmpty()) return;
   movie::Engine::get().handler().dir = dir;
   movie::PagePool::get().topUp();
-}
-
-MoviePages moviePages() {
-  MoviePages pages;
-  for (const movie::WebPlayer* p : movie::PagePool::get().pages()) {
-    ++pages.open;
-    if (p->warmed()) ++pages.warmed;
-  }
-  pages.started = movie::PagePool::get().started();
-  pages.loads = movie::WebPlayer::loadsInAll();
-  pages.settling = movie::PagePool::get().topUpDue() || movie::PagePool::get().wantsSpare() ||
-                   movie::moviesAheadToLoad() > 0 || movie::viewsWithChangesDue() > 0;
-  return pages;
-}
-
-bool waitForMovieFrames(int ms) {
-  auto waiting = [] {
-    if (movieFilesBeingChecked() > 0 || movie::viewsWithChangesDue() > 0) return true;
-    for (movie::WebPlayer* p : movie::PagePool::get().lent())
-      if (p->waiting()) return true;
-    return false;
-  };
-  // In an event loop that sleeps until the next event, looked at again whenever a page stops
-  // waiting, a file's check is over or a view has followed its control. Each look comes after the events already posted
-  // have run (postAfterFrame): views start their movies after the frame they are part of, and a check's end has its
-  // view load the page.
-  QEventLoop loop;
-  // Over once a look finds nothing waiting: the events of the same turn run before the loop
-  // returns, and one may start another movie, which is not this wait's to report as late.
-  bool over = false;
-  auto look = [&] {
-    postAfterFrame(&loop, [&] {
-      if (over || waiting()) return;
-      over = true;
-      loop.quit();
-    });
-  };
-  movie::WebPlayer::waitOver().listen(&loop, look);
-  movieFileChecksOver().listen(&loop, look);
-  movie::viewChangesFollowed().listen(&loop, look);
-  QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
-  look();
-  loop.exec();
-  if (over || !waiting()) return true;
-  // What the wait was still waiting for, for whoever reads why a movie did not draw in time.
-  QStringList what;
-  if (movieFilesBeingChecked() > 0)
-    what << QStringLiteral("%1 movie files being checked").arg(movieFilesBeingChecked());
-  if (movie::viewsWithChangesDue() > 0)
-    what << QStringLiteral("%1 views to follow their controls").arg(movie::viewsWithChangesDue());
-  for (movie::WebPlayer* p : movie::PagePool::get().lent())
-    if (p->waiting()) what << QStringLiteral("a page: ") + p->describe();
-  movie::warn(
-      QStringLiteral("movies not drawn within %1 ms; waiting for %2").arg(ms).arg(what.join(QStringLiteral("; "))));
-  return false;
 }
 
 MoviePlayer* takeMoviePlayer(const QString& dir) {

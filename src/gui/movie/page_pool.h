@@ -71,6 +71,9 @@ class PagePool {
 
  private:
   PagePool() = default;
+  // Once, before the first page starts: what the pages and the engine tell the pool.
+  void listen();
+  void flushAll();
   void retire(WebPlayer* p);
   bool roomForSpare() const;
   WebPlayer* start();
@@ -78,7 +81,7 @@ class PagePool {
   std::vector<WebPlayer*> lent_, idle_, retiring_;
   std::size_t started_ = 0;
   int due_ = 0;
-  bool ending_ = false, warmed_ = false, budgetPosted_ = false;
+  bool listening_ = false, ending_ = false, warmed_ = false, budgetPosted_ = false;
   QTimer* budgetCheck_ = nullptr;
 };
 

@@ -1,12 +1,23 @@
 // The Flash player behind every movie control, as the rest of the program sees it: Qt WebEngine
-// pages hosting the Ruffle player. The movie layer's parts (gui/movie/):
-//   engine      the engine and its renderer process: flags, profile, the renderer's memory watch
-//   scheme      the program's URL scheme (quizhost:) and the sandbox of movie paths
+// pages hosting the Ruffle player. The movie layer's parts (gui/movie/), from the bottom up: each
+// includes only the headers of those before it, and a part tells those above it what they must
+// hear through a callback or a Notice (notice.h) of its own.
+//   files       movie files read and checked on the thread pool
+//   scheme      the program's URL scheme (quizhost:), the player's files and the sandbox of movie
+//               paths
+//   engine      the engine and its renderer process: flags, profile, the renderer's memory watch;
+//               the pages it runs are its keeper's (Engine::Pages)
 //   page/       the page a player runs in (HTML and JavaScript, shipped as resources)
 //   web_player  one player page (the MoviePlayer below)
 //   page_pool   where a movie's page is lent and taken back (spares, top-up, retirement)
-//   files       movie files read and checked on the thread pool
+//   next_pages  pages prepared with the intros of the screens shown next
+//   voice       the voice of a movie view: its movie's sound through the program's own output
+//   view_page   the pages of a movie view: the page shown, kept pages, movies ahead
 //   view        a movie control's view, with its page (view_page.h) and its voice (voice.h)
+//   settling    what the layer still has to do, asked of all its parts (moviePages,
+//               waitForMovieFrames)
+// Beneath them all, what every part may use: this header, notice.h, moves.h, start.h, warn.h and
+// sound.h (the program's own sound output for movies).
 // Pages, the player's own files and the movies are served through the program's own URL scheme,
 // never from file: URLs. Web views are costly, so the pool keeps a few idle ones loaded and hands
 // them out.

@@ -1,19 +1,31 @@
 #include "gui/movie/scheme.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <vector>
 
-#include "gui/movie/engine.h"
 #include "gui/movie/files.h"
 #include "gui/movie/player.h"
+#include "gui/movie/warn.h"
+
+#ifndef QUIZHOST_PLAYER_DIR
+#define QUIZHOST_PLAYER_DIR ""
+#endif
+#ifndef QUIZHOST_PLAYER_FROM_BIN
+#define QUIZHOST_PLAYER_FROM_BIN "../share/quizhost/ruffle"
+#endif
+#ifndef QUIZHOST_BUILD_DIR
+#define QUIZHOST_BUILD_DIR ""
+#endif
 
 namespace gui {
 
@@ -64,6 +76,23 @@ bool plainName(const QString& name) {
 }
 
 }  // namespace
+
+// The player's files: share/quizhost/ruffle/ found from the executable's folder (the same relative
+// path in the build tree and in an installed tree); tools and tests elsewhere in the build tree
+// use the build's copy.
+QString playerDir() {
+  static const QString dir = [] {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QStringList candidates = {QDir::cleanPath(exeDir + QStringLiteral("/" QUIZHOST_PLAYER_FROM_BIN))};
+    const QString buildDir = QStringLiteral(QUIZHOST_BUILD_DIR);
+    if (!buildDir.isEmpty() && (exeDir == buildDir || exeDir.startsWith(buildDir + QLatin1Char('/'))))
+      candidates.append(QStringLiteral(QUIZHOST_PLAYER_DIR));
+    for (const QString& d : candidates)
+      if (!d.isEmpty() && QFileInfo(d + QStringLiteral("/ruffle.js")).isFile()) return d;
+    return QString();
+  }();
+  return dir;
+}
 
 bool SchemeHandler::holdPageBodies = false;
 

@@ -1,6 +1,6 @@
 // The program's own URL scheme, through which the player pages get everything they load:
 // quizhost://player/page/... (the page, from the program's resources), quizhost://player/ruffle/...
-// (the player's files, installed beside the program), quizhost://movie/<path> (a movie below the
+// (the player's files, installed beside the program: playerDir), quizhost://movie/<path> (a movie below the
 // program directory, never above it: movieFileBelow in gui/movie/player.h).
 #pragma once
 
@@ -18,6 +18,9 @@ inline const char* const kPageUrl = "quizhost://player/page/player.html";
 // The smallest movie (a black stage, one frame), loaded by a spare page so that the player's code
 // is compiled before the first real movie needs it.
 inline const char* const kBlankMovieUrl = "quizhost://player/blank.swf";
+
+// The player's files (share/quizhost/ruffle/), or empty when they are missing.
+QString playerDir();
 
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
  public:

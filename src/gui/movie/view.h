@@ -29,8 +29,6 @@ bool movieViewHasVoice(const QWidget* w, const std::string& movie);
 std::optional<double> movieViewSoundAt(const QWidget* w);
 
 namespace movie {
-// Views whose movies named ahead are not all loaded yet.
-int moviesAheadToLoad();
 // Views with changes of their control still to follow: posted to the event loop, or held until
 // their screen's window, shown, is in sight.
 int viewsWithChangesDue();

@@ -11,7 +11,6 @@
 #include "gui/movie/moves.h"
 #include "gui/movie/next_pages.h"
 #include "gui/movie/sound.h"
-#include "gui/movie/view.h"
 #include "runtime/control.h"
 
 namespace gui {

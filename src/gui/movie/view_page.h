@@ -65,6 +65,9 @@ class Control;
 
 namespace gui::movie {
 
+// Views whose movies named ahead are not all loaded yet.
+int moviesAheadToLoad();
+
 // What the page shown holds: nothing, a movie armed before its first frame, a movie still on its
 // first frame, or a movie that was started (playing, or paused where it was).
 enum class Held { None, Armed, Still, Started };

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gui/movie/engine.h"
-#include "gui/movie/page_pool.h"
 #include "gui/movie/scheme.h"
+#include "gui/movie/warn.h"
 
 namespace gui::movie {
 
@@ -311,6 +311,21 @@ Notice& WebPlayer::waitOver() {
   return *notice;
 }
 
+Notice& WebPlayer::playerRunning() {
+  static Notice* notice = new Notice;
+  return *notice;
+}
+
+Notice& WebPlayer::playerStartOver() {
+  static Notice* notice = new Notice;
+  return *notice;
+}
+
+Notice& WebPlayer::turnOver() {
+  static Notice* notice = new Notice;
+  return *notice;
+}
+
 std::size_t WebPlayer::loadsInAll() { return moviesLoaded; }
 
 std::size_t WebPlayer::picturesLookedAt() { return looks; }
@@ -321,9 +336,7 @@ void WebPlayer::warmOver() {
   if (warming != this) return;
   warming = nullptr;
   warmLimit->stop();
-  QTimer::singleShot(0, Engine::get().parking(), [] {
-    for (WebPlayer* p : PagePool::get().pages()) p->flush();
-  });
+  playerStartOver().tell();
 }
 
 namespace {
@@ -430,11 +443,7 @@ void WebPlayer::move(Event e) {
     std::erase(awaited, this);
     if (awaited.empty()) {
       awaitLimit->stop();
-      QTimer::singleShot(0, Engine::get().parking(), [] {
-        if (firstFrameAwaited()) return;
-        for (WebPlayer* p : PagePool::get().pages()) p->flush();
-        PagePool::get().topUp();
-      });
+      turnOver().tell();
     }
   }
   if (waited && !waiting()) waitOver().tell();
@@ -487,7 +496,7 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
     // The next spare page may start now: it finds the player's code compiled.
     warm_ = true;
     warmOver();
-    QTimer::singleShot(0, Engine::get().parking(), [] { PagePool::get().pageWarmed(); });
+    playerRunning().tell();
     return;
   }
   if (token != token_ || token <= 0) {

@@ -1,5 +1,8 @@
 // One player page: a web view running the page (gui/movie/page/) with the Flash player in it,
-// lent by the pool (page_pool.h) to a movie control's view as a MoviePlayer.
+// lent by the pool (page_pool.h) to a movie control's view as a MoviePlayer. A page knows no other
+// page: what its keeper must do for the others when it is done with the player's start or the
+// first frame's turn (below), it tells (playerRunning, playerStartOver, turnOver), and the pool
+// hears it.
 //
 // The life of the movie a page holds is one state machine (WebPlayer::State). Its moves come from
 // the page's reports (armed, drawn, failed), the frame looked for in the view, and the holder's
@@ -128,6 +131,15 @@ class WebPlayer final : public MoviePlayer {
   // Told when a page stops waiting (its frame reached its view or was drawn out of sight, its
   // movie failed or was replaced, armed or taken back): heard from the event loop.
   static Notice& waitOver();
+  // Told when a page has the player running (its warm report): the next spare may start, and it
+  // finds the player's code compiled.
+  static Notice& playerRunning();
+  // Told when the page starting the player is done with it, or no longer waited for
+  // (kWarmAloneMs): other pages' first movies held meanwhile may go out (flush).
+  static Notice& playerStartOver();
+  // Told when the last page holding the first frame's turn has left it: loads held meanwhile may
+  // go out (flush) and spares start, unless another page has taken the turn by the time it is heard.
+  static Notice& turnOver();
   // Not to be lent again: its movie failed (the player may be left broken), or the page ended.
   bool retired() const { return retired_; }
   // Whether the player's code has been compiled and started in this page.
@@ -163,6 +175,9 @@ class WebPlayer final : public MoviePlayer {
   QString describe() const;
   // Runs the blank movie, so that the player's code is compiled before a real movie needs it.
   void warm();
+  // Runs what waits for the page (a movie's load, calls), unless the page is not ready or its load
+  // waits its turn (below; told over by playerStartOver and turnOver).
+  void flush();
   // The page can no longer play (its process ended, or it never loaded): the movie it holds has
   // failed, and the page is not lent again.
   void pageEnded(const QString& why);
@@ -185,7 +200,6 @@ class WebPlayer final : public MoviePlayer {
   void warmOver();
   void loadEnded();
   void run(const QString& js);
-  void flush();
   void report(const QString& what, int token, const QString& detail);
   void fail(const QString& why);
   bool withinWindow() const;

@@ -18,15 +18,14 @@
   // Every animation frame the player asks for waits here, and one engine frame at a time hands the
   // waiting ones the time the clock has come to, at most one movie frame's worth a call: the player
   // runs a few frames a call at most and drops the rest of the time, so a picture held back by a
-  // busy renderer stayed behind its sound for good. A picture behind is given several calls in
+  // busy renderer would stay behind its sound for good. A picture behind is given several calls in
   // one engine frame (up to kCatchUp) until it has caught up; a picture ahead of its sound (the
   // sound's start came after the picture's) is given no time until the sound has reached it.
   // Nothing runs while the movie is paused (held or armed: a page kept shown for a movie held
   // still costs no frames), but for a paused movie's redraw at a new size, which is given calls
   // without time. The player's first frame runs a frame's worth after its start, so the player's
   // time leads the movie's by that much (lead). quizhostPlayerFrames counts the calls handed out:
-  // what a paused movie costs is seen from outside; quizhostPictureAt() is where the picture stands
-  // in the movie (ms), for tests that check it against the sound.
+  // what a paused movie costs is seen from outside.
   const frame = window.requestAnimationFrame.bind(window);
   const kCatchUp = 12;
   let waiting = new Map(), waitingIds = 0, pumping = 0;
@@ -37,7 +36,6 @@
   };
   const lead = (m) => frameMs(m) + 0.5;
   const pictureAt = (m) => Math.max(0, m.rt - lead(m));
-  window.quizhostPictureAt = () => (cur && cur.meta ? pictureAt(cur) : -1);
   // Where the clock (the program's, else the page's own) has the movie now. A frame the player runs
   // reaches the display some of the engine's frames later (the page's paint, the compositor's frame,
   // the window's): against the sound's running clock the player runs that much ahead, so that the
@@ -52,9 +50,8 @@
   // the ahead side, and such a task seldom puts it behind by more than 45 ms. On a busy machine
   // the engine's frames come further apart, and a frame the player runs reaches the display that
   // many of them later: the picture runs ahead by that many of the engine's recent frame times,
-  // 160 ms at most: two frames of a 12 fps movie. A larger lead put a page's picture three frames
-  // ahead of its sound with the machine loaded on every core, and after a slow intro start the
-  // hall saw the picture run ahead of its sound.
+  // 160 ms at most: two frames of a 12 fps movie (on a machine loaded on every core, a larger lead
+  // puts the picture ahead of its sound by more than the hall lets pass).
   const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 7, kMostShownAfterMs = 160;
   let frameGap = kDisplayFrameMs, lastPump = 0;
   const shownAfter = () => Math.min(kMostShownAfterMs, kShownAfterFrames * Math.max(kDisplayFrameMs, frameGap));
@@ -383,8 +380,10 @@
     // only from then on. A movie that played on its clock meanwhile (kept up by the hidden ticker,
     // or held up with the renderer) first catches up with it (engine frames each running several
     // of its frames): the view shows its picture where its clock is, neither a frame it was left
-    // at nor the ones it runs through on its way (for a second at most, and eight of its frames,
-    // each running a second of a 12 fps movie: a renderer too busy to catch up shows what it has).
+    // at nor the ones it runs through on its way. It waits while the picture is behind, until a
+    // second and eight of the page's frames have both passed since the first it painted (each of
+    // them can run a second of a 12 fps movie); a renderer too busy to catch up by then shows what
+    // it has.
     redraw(t) {
       const m = cur;
       if (!m || m.t !== t || !m.drawn) return;

@@ -58,8 +58,9 @@ Navigator.prototype.getGamepads = function () {
 //
 // The player's code goes to the compiler a slice at a time, each slice read from the blob in a
 // task of its own. The compiler takes in what it is given on the renderer's one main thread, which
-// draws every page's movie: handed the whole blob, it took in all 14 MB in one task of 80 to 160 ms
-// as a spare page started, and the movie in sight stood still that long. A slice is a few ms.
+// draws every page's movie: handed the whole blob, it would take in all 14 MB in one task of 80 to
+// 160 ms as a spare page starts, and the movie in sight would stand still that long. A slice is a
+// few ms.
 const kCodeSliceBytes = 256 * 1024;
 const sliced = (blob) => {
   let at = 0;
@@ -75,7 +76,8 @@ const sliced = (blob) => {
 };
 // The player's code is compiled, instantiated and the player set going in three steps, each once
 // the renderer's one main thread has been idle (its other pages' frames drawn): run back to back
-// they held the thread for 150 to 200 ms, and the movie in sight missed its frames all that while.
+// they would hold the thread for 150 to 200 ms, and the movie in sight would miss its frames all
+// that while.
 // Each step alone is a task of 20 to 100 ms.
 const idle = () => new Promise((resolve) => requestIdleCallback(() => resolve(), { timeout: 100 }));
 WebAssembly.instantiateStreaming = async (source, imports) => {
