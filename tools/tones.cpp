@@ -235,6 +235,11 @@ struct Check {
 };
 // A check of silence begins this long after its event.
 constexpr double kSilentAfterS = 0.5;
+// A check hears a tone only where it is within this many dB of the tone's loudest run in the
+// recording: several cues at once clip a recorder's mono mix of the sink (PipeWire's mix is 2 dB
+// louder than PulseAudio's), and the distortion puts every pitch of the table 25-35 dB below the
+// cues for as long as they overlap, which is no movie's sound.
+constexpr double kHeardWithinDb = 15;
 
 int readRecording(const std::string& wav, const std::string& tableFile, const std::string& eventsFile,
                   const std::vector<Check>& checks) {
@@ -297,6 +302,9 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
                         tones[i].name.c_str());
     }
   }
+  std::vector<double> loudest(found.size(), -1e9);
+  for (std::size_t i = 0; i < found.size(); ++i)
+    for (const tones::Segment& s : found[i]) loudest[i] = std::max(loudest[i], s.dbfs);
   bool ok = true;
   for (const Check& c : checks) {
     const Event* last = nullptr;
@@ -313,7 +321,7 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
       const double from = last->at + kSilentAfterS, to = last->at + c.withinMs / 1000;
       const tones::Segment* heard = nullptr;
       for (const tones::Segment& s : found[t])
-        if (s.off > from && s.on < to) {
+        if (s.off > from && s.on < to && s.dbfs >= loudest[t] - kHeardWithinDb) {
           heard = &s;
           break;
         }
@@ -329,7 +337,7 @@ int readRecording(const std::string& wav, const std::string& tableFile, const st
     } else {
       const tones::Segment* first = nullptr;
       for (const tones::Segment& s : found[t])
-        if (s.on >= last->at - 0.05 && s.on <= last->at + c.withinMs / 1000) {
+        if (s.on >= last->at - 0.05 && s.on <= last->at + c.withinMs / 1000 && s.dbfs >= loudest[t] - kHeardWithinDb) {
           first = &s;
           break;
         }
