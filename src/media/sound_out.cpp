@@ -79,6 +79,8 @@ constexpr auto kStreamWait = std::chrono::milliseconds(1000);
 
 // SoundOut::starveNextRequest: how long the next request of the server waits for its answer.
 std::atomic<int> starvedMs{0};
+// SoundOut::uncorksSent.
+std::atomic<std::uint64_t> uncorks{0};
 
 // The client library's lock, held while the program's thread touches the connection or a stream
 // (its callbacks run on the connection's thread with the lock held).
@@ -492,7 +494,10 @@ struct Voice::Impl {
     }
     startIfReady();
   }
-  void cork(bool on) { pa_operation_unref_if(pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr)); }
+  void cork(bool on) {
+    if (!on) ++uncorks;
+    pa_operation_unref_if(pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr));
+  }
   static void pa_operation_unref_if(pa_operation* o) {
     if (o) pa_operation_unref(o);
   }
@@ -536,6 +541,18 @@ void Voice::playFrom(std::chrono::milliseconds at) {
   v.sounding = v.started = v.timed = true;
   v.origin = Impl::Clock::now() - at;
   v.uncorked = v.resumes = v.waitsForStream = false;
+  if (v.up())
+    v.handOverFrom(v.framesNow());
+  else
+    v.alignDue = true;  // once its stream is up
+}
+
+void Voice::holdAt(std::chrono::milliseconds at) {
+  Impl& v = *impl_;
+  Lock lock(v.out->loop);
+  v.started = v.timed = v.resumes = true;
+  v.sounding = v.uncorked = v.waitsForStream = false;
+  v.heldAt = at;
   if (v.up())
     v.handOverFrom(v.framesNow());
   else
@@ -685,6 +702,8 @@ std::string SoundOut::problem() const {
 }
 
 void SoundOut::starveNextRequest(std::chrono::milliseconds ms) { starvedMs = int(ms.count()); }
+
+std::uint64_t SoundOut::uncorksSent() { return uncorks; }
 
 void SoundOut::holdNewStreams(bool on) {
   Lock lock(impl_->loop);

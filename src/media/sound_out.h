@@ -45,6 +45,9 @@ class Voice {
   // track counts on across its passes), the time counted on until its stream can sound; a track
   // played once that is over by then sounds nothing.
   void playFrom(std::chrono::milliseconds at);
+  // Paused as a movie that has played for `at` and stands still there: silent (its stream stays
+  // corked, the track from there handed to the server), and play() goes on from there.
+  void holdAt(std::chrono::milliseconds at);
   // Silent at once; play() goes on from there.
   void pause();
   // Silent at once, and armed again from the track's start.
@@ -131,6 +134,8 @@ class SoundOut {
   // For tests: while on, the streams of new voices are made and not yet asked of the server, as a
   // server slow to make a stream would keep them; off, those held are asked for.
   void holdNewStreams(bool on);
+  // For tests: the uncorks sent to the server so far, every voice's (a start heard, however short).
+  static std::uint64_t uncorksSent();
 
   struct Impl;
 

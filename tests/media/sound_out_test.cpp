@@ -17,10 +17,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 #include "support/null_sink.h"
@@ -452,6 +454,29 @@ TEST_F(SoundOutWithServer, AVoicePlayedFromWhereItsMovieIsSoundsTheRest) {
   ASSERT_EQ(heard.size(), 3u);
   EXPECT_NEAR(heard[0], 0.5, 0.05);
   EXPECT_NEAR(heard[1] + heard[2], 1.3, 0.08);
+}
+
+// A voice held where its movie stands (the movie found paused as the server came) sends the server
+// no uncork, not even a moment's: its next play is the first, and sounds the rest of the track.
+TEST_F(SoundOutWithServer, AVoiceHeldWhereItsMovieStandsIsSilentUntilPlayed) {
+  auto held = out()->voice(tone(2), false);
+  ASSERT_TRUE(armedWithin(*held, 60s));
+  Recorder rec(server());
+  ASSERT_TRUE(rec.ok());
+  const std::uint64_t uncorks = media::SoundOut::uncorksSent();
+  held->holdAt(1200ms);
+  const std::optional<media::Voice::Timeline> t = held->timeline();
+  ASSERT_TRUE(t.has_value());
+  EXPECT_FALSE(t->running);
+  EXPECT_EQ(t->at.count(), 1200000);
+  ASSERT_TRUE(within(60s, [&] { return out()->voicesReady(); }));  // the track from there handed over
+  EXPECT_EQ(media::SoundOut::uncorksSent(), uncorks) << "uncorked while held";
+  held->play();
+  EXPECT_EQ(media::SoundOut::uncorksSent(), uncorks + 1);
+  rec.waitForSounds(1);
+  const std::vector<double> heard = rec.stop();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NEAR(heard[0], 0.8, 0.05);
 }
 
 // ---- a server that goes away, or comes late ------------------------------------------------------

@@ -1,16 +1,18 @@
 // A movie's picture in step with its sound for as long as it plays, whatever held one of them on the
 // way: the frame a counter movie's player has drawn (each frame its own colour) against where its
-// sound stands on the voice's clock, looked at over seconds of the movie. Each test holds an event
-// that puts them apart for good unless the picture follows its sound's clock (the renderer kept
-// from running, the sound's stream or server late, the screen hidden) and then counts the looks
-// that find the picture away from its sound.
+// sound stands on the voice's clock, looked at over seconds of the movie. Each look is taken by the
+// page in its own step of the movie's frames: the picture that step drew and the step's moment,
+// read in the same instant, so that how fast the machine answers the test changes nothing, and
+// the sound's place at that moment is the voice's clock's. Each test holds an event that puts them
+// apart for good unless the picture follows its sound's clock (the renderer kept from running, the
+// sound's stream or server late, the screen hidden) and then expects every look in step.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -35,10 +37,9 @@ constexpr int kWithinMs = kPagesWaitMs;
 constexpr double kFrameMs = 1000.0 / 12;
 constexpr double kSeconds = 4;  // the counter's length: 48 frames, then round again
 constexpr int kFrames = 48;
-// How far the looks may find the picture from its sound, in frames, half of them at least (the
-// median): a look reads the sound's place before and after the page answers, and a busy machine
-// holds a page's answer back now and then; a picture that stands apart from its sound is apart at
-// every look.
+// How far a look may find the picture from its sound, in frames: the picture runs ahead of its
+// sound by up to 160 ms on purpose (a frame it draws reaches the display that much later), which
+// the counter's frame boundaries make one or two of its frames.
 constexpr int kToleranceFrames = 2;
 
 const char* const kScreen = R"(
@@ -87,53 +88,73 @@ struct Counter : guitest::Program {
     const QColor px = gui::renderScreen(gui, "step").pixelColor(w->stage()->mapTo(w, place.center()));
     return swf::counterFrame(unsigned(px.red()), unsigned(px.green()), unsigned(px.blue()));
   }
-  // The counter's frame the player has drawn on its canvas (0: none of its frames, -1: no answer).
+  // The counter's frame the player has drawn on its canvas (0: none of its frames, -1: no page).
   // The page's own picture: what the window shows follows it by the display's frames.
   int frameDrawn() {
-    auto* page = view()->findChild<QWebEngineView*>();
-    if (!page) return -1;
-    int frame = -1;
+    if (!page()) return -1;
+    const QVariantList px = ask(QStringLiteral("window.quizhostPicture && window.quizhostPicture()")).toList();
+    return px.size() < 3 ? 0 : swf::counterFrame(px[0].toUInt(), px[1].toUInt(), px[2].toUInt());
+  }
+  QWebEnginePage* page() {
+    auto* v = view()->findChild<QWebEngineView*>();
+    return v ? v->page() : nullptr;
+  }
+  // What the page answers to the script (invalid: no page).
+  QVariant ask(const QString& script) {
+    QWebEnginePage* pg = page();
+    if (!pg) return {};
+    QVariant answer;
     bool answered = false;
-    page->page()->runJavaScript(
-        QStringLiteral("window.quizhostPicture && window.quizhostPicture()"), [&](const QVariant& v) {
-          const QVariantList px = v.toList();
-          frame = px.size() < 3 ? 0 : swf::counterFrame(px[0].toUInt(), px[1].toUInt(), px[2].toUInt());
-          answered = true;
-        });
+    pg->runJavaScript(script, [&](const QVariant& v) {
+      answer = v;
+      answered = true;
+    });
     (void)pumpUntil([&] { return answered; }, kWithinMs);
-    return frame;
+    return answer;
   }
-  // From now on the page notes the counter's frame its player has drawn, and the time, as it says
-  // it has redrawn: the moment the view shows its picture again.
-  void noteRedrawn() {
-    auto* page = view()->findChild<QWebEngineView*>();
-    ASSERT_NE(page, nullptr);
-    page->page()->runJavaScript(
-        QStringLiteral("{ const info = console.info; console.info = (line) => {"
-                       "    if (String(line).startsWith('quizhost:redrawn'))"
-                       "      window.testRedrawn = { px: window.quizhostPicture(), at: Date.now() };"
-                       "    info(line); }; }"));
+  // From now on the page notes, in its own steps of the movie's frames (an engine frame, or the
+  // hidden page's tick), the counter's frame its player has drawn in that step and the step's
+  // moment (ms since the epoch, the page's clock): one look every `everyMs` of the page's time at
+  // most. And, as it says it has redrawn (the moment the view shows its picture again), the frame
+  // and the moment then.
+  void noteLooks(double everyMs) {
+    ASSERT_NE(page(), nullptr);
+    page()->runJavaScript(
+        QStringLiteral(
+            "window.testLooks = []; window.testRedrawn = null;"
+            "window.testNote = (at) => { const px = window.quizhostPicture() || [0, 0, 0]; return [px[0], px[1], "
+            "px[2], "
+            "at]; };"
+            "window.quizhostStepped = (now) => {"
+            "  const at = now + Date.now() - performance.now(), l = window.testLooks;"
+            "  if (!l.length || at - l[l.length - 1][3] >= %1) l.push(window.testNote(at)); };"
+            "if (!window.testInfo) { window.testInfo = console.info; console.info = (line) => {"
+            "  if (String(line).startsWith('quizhost:redrawn')) window.testRedrawn = window.testNote(Date.now());"
+            "  window.testInfo(line); }; }")
+            .arg(everyMs));
   }
-  // The frame noted as the page said it had redrawn, and where the sound stood at that moment
-  // (ms); nullopt until it has said so.
+  // The counter's frame and the moment of each look noted so far.
+  std::vector<std::pair<int, double>> looksNoted() {
+    std::vector<std::pair<int, double>> l;
+    for (const QVariant& v : ask(QStringLiteral("window.testLooks || []")).toList()) l.push_back(noted(v.toList()));
+    return l;
+  }
+  // The look noted as the page said it had redrawn; nullopt until it has said so.
   std::optional<std::pair<int, double>> redrawn() {
-    auto* page = view()->findChild<QWebEngineView*>();
-    if (!page) return std::nullopt;
-    QVariantList noted;
-    bool answered = false;
-    page->page()->runJavaScript(
-        QStringLiteral("window.testRedrawn ? [...window.testRedrawn.px, window.testRedrawn.at] : []"),
-        [&](const QVariant& v) {
-          noted = v.toList();
-          answered = true;
-        });
-    (void)pumpUntil([&] { return answered; }, kWithinMs);
-    const std::optional<double> now = soundAt();
-    const double sinceMs = double(QDateTime::currentMSecsSinceEpoch()) - noted.value(4).toDouble();
-    if (noted.size() < 5 || !now) return std::nullopt;
-    const int frame = swf::counterFrame(noted[0].toUInt(), noted[1].toUInt(), noted[2].toUInt());
-    // The counter loops: its place a whole number of passes on, never before its start.
-    return std::pair{frame, *now - sinceMs + 100 * kFrames * kFrameMs};
+    const QVariantList l = ask(QStringLiteral("window.testRedrawn")).toList();
+    if (l.size() < 4) return std::nullopt;
+    return noted(l);
+  }
+  static std::pair<int, double> noted(const QVariantList& l) {
+    return {swf::counterFrame(l.value(0).toUInt(), l.value(1).toUInt(), l.value(2).toUInt()), l.value(3).toDouble()};
+  }
+  // The moment the sound's clock has the movie's time 0 (ms since the epoch): the sound stands at
+  // `at - soundZero()` at the moment `at`. nullopt while the sound does not play.
+  std::optional<double> soundZero() {
+    const std::optional<double> at = soundAt();
+    if (!at) return std::nullopt;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double, std::milli>(now).count() - *at;
   }
   // The renderer, which runs every page, kept busy for ms: no page runs a frame meanwhile.
   void holdPages(int ms) {
@@ -168,33 +189,39 @@ int framesApart(int frame, double soundMs) {
   return apart;
 }
 
-// Looks at the picture and the sound kLooks times, the sound gone on at least kLookEveryMs between
-// two looks (however long a busy machine takes to answer one): how far apart each look found them,
-// in frames. Empty when the sound stopped.
+// kLooks looks at the picture and the sound, taken by the page in its steps at least kLookEveryMs
+// apart: how far apart each found them, in frames. Empty when the sound stopped. Taken again when
+// the sound's clock moved meanwhile (a stream the server made again joins its track a few
+// milliseconds on): a look is read against the clock the sound kept while it was taken.
 constexpr int kLooks = 15;
 constexpr double kLookEveryMs = 100;
 std::vector<int> look(Counter& p) {
-  std::vector<int> l;
-  while (l.size() < std::size_t(kLooks)) {
-    const std::optional<double> before = p.soundAt();
-    const int frame = p.frameDrawn();
-    const std::optional<double> after = p.soundAt();
-    if (!before || !after) return {};
-    // The frame was taken between the two readings of the sound: apart only if it is far from both.
-    const int a = framesApart(frame, *before), b = framesApart(frame, *after);
-    l.push_back(std::abs(a) < std::abs(b) ? a : b);
-    if (!p.soundOnFor(kLookEveryMs)) return {};
+  for (int tries = 0; tries < 3; ++tries) {
+    const std::optional<double> zero = p.soundZero();
+    p.noteLooks(kLookEveryMs);
+    std::vector<std::pair<int, double>> noted;
+    if (!zero || !pumpUntil([&] { return (noted = p.looksNoted()).size() >= std::size_t(kLooks); }, kWithinMs))
+      return {};
+    const std::optional<double> after = p.soundZero();
+    if (!after) return {};
+    if (std::abs(*after - *zero) > 1) {
+      if (std::abs(*after - *zero) > 1) continue;
+      continue;
+    }
+    std::vector<int> l;
+    // The counter loops: its place a whole number of passes on, never before its start.
+    for (const auto& [frame, at] : noted) l.push_back(framesApart(frame, at - *zero + 100 * kFrames * kFrameMs));
+    return l;
   }
-  return l;
+  return {};
 }
 
 void expectInStep(Counter& p, const char* after) {
-  std::vector<int> l = look(p);
-  ASSERT_EQ(l.size(), std::size_t(kLooks)) << after << ": the sound stopped";
+  const std::vector<int> l = look(p);
+  ASSERT_GE(l.size(), std::size_t(kLooks)) << after << ": the sound stopped, or its clock kept moving";
   std::string seen;
   for (int off : l) seen += " " + std::to_string(off);
-  std::nth_element(l.begin(), l.begin() + std::ptrdiff_t(l.size() / 2), l.end());
-  EXPECT_LE(std::abs(l[l.size() / 2]), kToleranceFrames)
+  EXPECT_EQ(std::count_if(l.begin(), l.end(), [](int off) { return std::abs(off) > kToleranceFrames; }), 0)
       << after << ": the picture stands apart from its sound; frames apart at each look (ahead: more than 0):" << seen;
 }
 
@@ -236,15 +263,18 @@ TEST(InStep, APageHiddenAndShownAgainGoesOnWhereItsSoundIs) {
   // Shown again while the renderer is kept busy a second and a half more: the page resumes late.
   // The picture the view shows again is where the sound is, not the frame it was left at nor one
   // on its way to catch up.
-  p.noteRedrawn();
+  const std::optional<double> zero = p.soundZero();
+  ASSERT_TRUE(zero.has_value());
+  p.noteLooks(kLookEveryMs);
   p.press("other", "Return");
   p.holdPages(1500);
   ASSERT_TRUE(p.soundOnFor(1500));
   std::optional<std::pair<int, double>> shown;
   ASSERT_TRUE(pumpUntil([&] { return (shown = p.redrawn()).has_value(); }, kWithinMs)) << "never redrawn";
-  EXPECT_LE(std::abs(framesApart(shown->first, shown->second)), kToleranceFrames)
+  const double soundMs = shown->second - *zero + 100 * kFrames * kFrameMs;
+  EXPECT_LE(std::abs(framesApart(shown->first, soundMs)), kToleranceFrames)
       << "shown again with frame " << shown->first << " while the sound was at "
-      << std::fmod(shown->second, kFrames * kFrameMs) << " ms";
+      << std::fmod(soundMs, kFrames * kFrameMs) << " ms";
   ASSERT_TRUE(pumpUntil([&] { return p.frameDrawn() > 0; }, kWithinMs));
   ASSERT_TRUE(p.soundOnFor(300));
   expectInStep(p, "after the screen was shown again");

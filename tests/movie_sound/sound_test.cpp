@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdlib>
 #include <filesystem>
@@ -616,6 +617,10 @@ TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
   // played at least as long as this says, whenever it is read.
   QElapsedTimer sinceFirstFrame;
   sinceFirstFrame.start();
+  // Its page plays it with the player's sound meanwhile, the engine's own output.
+  auto* page = p.widget("intro", "Intro")->findChild<QWebEngineView*>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->page()->isAudioMuted()) << "the page plays the movie without its sound";
   // The server comes while the movie plays, a good part of it over.
   pumpFor(3000);
   NullSink& sink = *SoundServer::sink();
@@ -625,6 +630,11 @@ TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
   ASSERT_TRUE(pumpUntil([&] { return rec->firstHeardAfter(0) >= 0; }, kWithinMs)) << "the movie was never heard";
   const double playedAtMost = double(sinceFramed.elapsed()) / 1000;
+  // The program's voice plays the movie from where it is: the page's own sound, which may reach the
+  // server too, from where the player's sound began, is silenced (its page plays on, muted).
+  ASSERT_TRUE(gui::movieViewSounds(p.widget("intro", "Intro"))) << "the movie's voice does not play it";
+  EXPECT_EQ(p.widget("intro", "Intro")->findChild<QWebEngineView*>(), page) << "the movie's page changed";
+  EXPECT_TRUE(page->page()->isAudioMuted()) << "the page's own sound is on beside the program's voice";
   ASSERT_TRUE(pumpUntil([&] { return !rec->heard().empty(); }, kWithinMs)) << "the movie's sound never ended";
   // What is heard is the rest of the movie, counted in the sink's own samples: from where the
   // movie was when the server came (from its start it would last the whole movie), to the movie's

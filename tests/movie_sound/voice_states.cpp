@@ -20,6 +20,7 @@
 #include "gui/movie/files.h"
 #include "gui/movie/sound.h"
 #include "gui/movie/voice.h"
+#include "media/sound_out.h"
 #include "media/swf_sound.h"
 #include "sound_server.h"
 #include "support/null_sink.h"
@@ -434,7 +435,7 @@ TEST(VoiceStates, OnlyTheTablesMovesAreMade) {
     const std::pair<State, State> table[] = {
         {State::Armed, State::Waiting},  {State::Armed, State::Playing},  {State::Waiting, State::Playing},
         {State::Waiting, State::Armed},  {State::Playing, State::Paused}, {State::Playing, State::Armed},
-        {State::Paused, State::Playing}, {State::Paused, State::Armed},
+        {State::Paused, State::Playing}, {State::Paused, State::Armed},   {State::Armed, State::Paused},
     };
     return std::find(std::begin(table), std::end(table), std::pair(from, to)) != std::end(table);
   };
@@ -466,9 +467,10 @@ TEST(VoiceStates, AVoiceWhoseServerCameLateWaitsForItsPictureNoLongerThanItsCont
 }
 
 // A movie its page played and then held in sight while there was no sound server yet: once the
-// server comes, its voice holds the movie's place, silent, and the movie played on is heard from
-// there, not from the top (run with QUIZHOST_TEST_SERVER_LATER=1 and a sound card, where the page
-// plays it with the player's sound meanwhile: the server starts here).
+// server comes, its voice holds the movie's place, silent (it moves straight to Paused, and not one
+// uncork reaches the server: a voice played and paused at once is a blip in the hall), and the
+// movie played on is heard from there, not from the top (run with QUIZHOST_TEST_SERVER_LATER=1 and
+// a sound card, where the page plays it with the player's sound meanwhile: the server starts here).
 TEST(VoiceStates, AVoicePausedBeforeItsServerCameLateGoesOnFromWhereItsMovieStopped) {
   guitest::qapp();
   NullSink* sink = SoundServer::sink();
@@ -484,12 +486,21 @@ TEST(VoiceStates, AVoicePausedBeforeItsServerCameLateGoesOnFromWhereItsMovieStop
   Hall hall;  // before the server's news is heard: the event loop has not run since
   ASSERT_TRUE(hall.ok()) << "the sink's monitor cannot be recorded";
   const std::size_t found = hall.mark();
+  std::vector<std::string> moves;
+  voice.moved = [&] { moves.emplace_back(ViewVoice::name(voice.state())); };
+  const std::uint64_t uncorks = media::SoundOut::uncorksSent();
   ASSERT_TRUE(pumpUntil([&voice] { return voice.ownSound(kFirst); }, kWithinMs)) << "the server's news never came";
   EXPECT_EQ(voice.state(), State::Paused) << ViewVoice::name(voice.state());
+  EXPECT_EQ(moves, std::vector<std::string>{"Paused"}) << "moved through another state on its way";
+  // Its stream made and the track's place handed over: a start now would be heard at once.
+  ASSERT_TRUE(pumpUntil([] { return gui::movie::movieSoundOut()->voicesReady(); }, kWithinMs));
+  EXPECT_EQ(media::SoundOut::uncorksSent(), uncorks) << "uncorked while its movie stands still";
   EXPECT_TRUE(hall.silentFrom(found)) << "heard while its movie stands still";
   const std::size_t played = hall.mark();
   voice.follow(kPlaysInSight);
   EXPECT_EQ(voice.state(), State::Playing) << ViewVoice::name(voice.state());
+  EXPECT_TRUE(pumpUntil([&] { return media::SoundOut::uncorksSent() == uncorks + 1; }, kWithinMs))
+      << "played on without an uncork";
   const double heard = hall.heardFrom(played);
   EXPECT_GT(heard, 0) << "not heard";
   EXPECT_LE(heard, kSeconds - kPlayedAtLeast + kSlackSeconds) << "heard from the track's start";

@@ -107,8 +107,8 @@ void ViewVoice::serverFound() {
     }
     return to(State::Playing);
   }
-  to(State::Playing, std::chrono::milliseconds(pagePlayedMs()));
-  if (!pageSince_.isValid()) to(State::Paused);
+  // A movie its page holds paused is held there, silent: it sounds from there at its next play.
+  to(pageSince_.isValid() ? State::Playing : State::Paused, std::chrono::milliseconds(pagePlayedMs()));
 }
 
 void ViewVoice::hear(bool heard) {
@@ -127,7 +127,7 @@ bool ViewVoice::moves(State from, State to) {
     case Playing:
       return from != Playing;
     case Paused:
-      return from == Playing;
+      return from == Playing || from == Armed;  // Armed: a movie found paused as the server came
   }
   return false;
 }
@@ -138,8 +138,8 @@ const char* ViewVoice::name(State s) {
 }
 
 // Every move of the voice is made here (the table in voice.h): the voice's sound follows (at:
-// played from that far into the track rather than from where it is), and the wait for the first
-// frame runs while Waiting. Without a voice (dropped) only the state moves.
+// played, or held paused, that far into the track rather than where it is), and the wait for the
+// first frame runs while Waiting. Without a voice (dropped) only the state moves.
 void ViewVoice::to(State state, std::optional<std::chrono::milliseconds> at) {
   if (state == state_) return;
   if (!moves(state_, state)) strayMove("a view's voice", name(state_), name(state));
@@ -151,7 +151,7 @@ void ViewVoice::to(State state, std::optional<std::chrono::milliseconds> at) {
       // Held at its start while its stream is made: the page is told when the clock runs.
       if (const auto t = voice_->timeline(); t && t->streamWait.count() > 0) streamWait_.start(t->streamWait);
     }
-    if (state == State::Paused) voice_->pause();
+    if (state == State::Paused) at ? voice_->holdAt(*at) : voice_->pause();
     if (state == State::Armed && state_ != State::Waiting) voice_->stop();
   }
   if (state == State::Waiting) pictureWait_.start();

@@ -25,11 +25,13 @@
 //                                                                           of the new movie taken
 //   any               fails, or the check tells another sound (take, drop)  none
 //   none (no server   the first sound server is found while the page plays  Playing from where the
-//   yet)              the movie with the player's sound                     movie is (Paused where
-//                                                                           it stopped; Waiting
+//   yet)              the movie with the player's sound                     movie is (Waiting
 //                                                                           before its first frame,
 //                                                                           for what is left of
 //                                                                           the change's wait)
+//   none (no server   the first sound server is found while the page holds  Paused where it stopped
+//   yet)              the movie it played, paused                           (never uncorked: not a
+//                                                                           moment of it is heard)
 //
 // "none" is Armed without a voice. Every move is made in ViewVoice::to, which checks it against
 // the table (ViewVoice::moves, moves.h).

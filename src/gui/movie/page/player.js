@@ -131,6 +131,9 @@
     }
     // A movie paused by the clock (one that cannot be told to stop on its last frame) stops there.
     if (m && m === cur && !m.paused && m.stopAt !== undefined && m.rt >= lead(m) + m.stopAt - 0.01) suspend(m);
+    // For tests that read the picture the step drew against the clock it was drawn for, in the same
+    // instant: told the step's moment (performance.now()).
+    if (window.quizhostStepped) window.quizhostStepped(now);
     schedule();
   };
   window.requestAnimationFrame = (cb) => {
