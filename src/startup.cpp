@@ -193,7 +193,21 @@ Program::~Program() {
   stores_->onNotice(nullptr);
 }
 
+// The start proper, in this order: the boxes about the folder's set-up, what the contest database
+// holds remembered, what the last run could not store taken in and told, and the first screen.
 bool Program::start() {
+  tellSetUp();
+  rememberContestDb(*app_);
+  tellUnreadable();
+  const platform::JournalContent kept = adoptJournal();
+  tellStillWaiting(kept.problems);
+  tellLastRunNotes(kept.notes);
+  return showFirstScreen();
+}
+
+// What the folder's set-up did that the operator must read: logs set aside, databases without WAL
+// or where nothing can be stored, a full disk.
+void Program::tellSetUp() {
   rt::App& app = *app_;
   for (const std::string& text : told_) app.messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
   // One box, and the screens' stores tell it no more: that scores are stored only where every
@@ -219,21 +233,31 @@ bool Program::start() {
             (unmade.empty() ? std::string() : "\n以下数据库未能建立，腾出空间后要重新启动程序才会建立：" + unmade),
         rt::MessageIcon::Warning);
   }
-  rememberContestDb(app);
-  // A database the running user may not read: nothing of it is shown, nothing stored.
-  for (const auto& [path, why] : unreadable_)
-    app.messageBox("数据库无法读取",
-                   "数据库文件无法读取：\n" + path + "\n原因：" + why +
-                       "\n这个数据库中的比赛设置、成绩或题目都无法读出，也无法存入。请退出程序，让运行程序的用户"
-                       "可以读写这个文件（例如恢复它的读写权限），然后重新启动程序。",
-                   rt::MessageIcon::Warning);
-  // What the last run could not store joins this run's unsaved changes: stored now if the
-  // databases allow, else retried once a second, shown by every screen on its record, and given
-  // up for a field a screen stores since (the newer value wins).
-  platform::JournalContent kept = journal_->adopt();
-  for (const rt::UnsavedChange& c : kept.changes) app.unsavedChanges().keep(c);
-  app.retryUnsaved();
+}
 
+// A database the running user may not read: nothing of it is shown, nothing stored.
+void Program::tellUnreadable() {
+  for (const auto& [path, why] : unreadable_)
+    app_->messageBox("数据库无法读取",
+                     "数据库文件无法读取：\n" + path + "\n原因：" + why +
+                         "\n这个数据库中的比赛设置、成绩或题目都无法读出，也无法存入。请退出程序，让运行程序的用户"
+                         "可以读写这个文件（例如恢复它的读写权限），然后重新启动程序。",
+                     rt::MessageIcon::Warning);
+}
+
+// What the last run could not store joins this run's unsaved changes: stored now if the
+// databases allow, else retried once a second, shown by every screen on its record, and given
+// up for a field a screen stores since (the newer value wins).
+platform::JournalContent Program::adoptJournal() {
+  platform::JournalContent kept = journal_->adopt();
+  for (const rt::UnsavedChange& c : kept.changes) app_->unsavedChanges().keep(c);
+  app_->retryUnsaved();
+  return kept;
+}
+
+// What still waits after that, and the journal's lines that could not be read, in one box.
+void Program::tellStillWaiting(const std::vector<std::string>& unreadLines) {
+  rt::App& app = *app_;
   std::string text;
   if (app.unsavedCount() > 0) {
     // Named as the screens' problem lines name them, with why in a few words; the log has the
@@ -252,20 +276,27 @@ bool Program::start() {
     }
     text += "程序每秒重试一次；在存入之前，各画面显示这些数值。\n";
   }
-  if (!kept.problems.empty()) {
+  if (!unreadLines.empty()) {
     text += "以下记录无法读出，没有存入：\n";
-    for (const std::string& p : kept.problems) text += p + "\n";
-    problems_.insert(problems_.end(), kept.problems.begin(), kept.problems.end());
+    for (const std::string& p : unreadLines) text += p + "\n";
+    problems_.insert(problems_.end(), unreadLines.begin(), unreadLines.end());
   }
   if (!text.empty()) app.messageBox("数据未能保存", text, rt::MessageIcon::Warning);
-  // What the last run was to tell at its exit and did not get to (killed first).
-  std::string notes;
-  for (const std::string& note : kept.notes) {
-    notes += "上次运行时" + note + "\n";
+}
+
+// What the last run was to tell at its exit and did not get to (killed first).
+void Program::tellLastRunNotes(const std::vector<std::string>& notes) {
+  std::string text;
+  for (const std::string& note : notes) {
+    text += "上次运行时" + note + "\n";
     problems_.push_back(note);
   }
-  if (!notes.empty()) app.messageBox(data::changedFileTitle(kept.notes), notes, rt::MessageIcon::Warning);
+  if (!text.empty()) app_->messageBox(data::changedFileTitle(notes), text, rt::MessageIcon::Warning);
+}
 
+// The splash, or the main console where there is none; false when the program has neither.
+bool Program::showFirstScreen() {
+  rt::App& app = *app_;
   std::string first;
   for (const char* name : {"zzz", "zhujm"})
     if (app.knows(name)) {

@@ -304,23 +304,36 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
   removeTmp();
 }
 
-// Completes an existing database: missing tables with their rows, missing columns, and the rows
-// of an empty table. A file that is not a usable SQLite database is left untouched.
-void completeDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
-  // A file the running user may not read is no database to the program, for the system's reason.
-  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
-    const int err = errno;
-    r.problems.push_back(path + ": cannot read the file (" + std::strerror(err) + "); left as it is");
-    r.unreadable.push_back({path, platform::systemReason(err)});
-    return;
-  } else {
+// What completing one table of a database takes: the table made, columns added, or its rows put
+// into an empty table.
+struct Fix {
+  const TableSpec* table = nullptr;
+  bool create = false;
+  std::vector<std::size_t> addColumns;
+  bool fill = false;
+};
+
+// Whether the running user may read the file: one they may not is no database to the program, for
+// the system's reason.
+bool readableFile(const std::string& path, BootstrapReport& r) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
     ::close(fd);
+    return true;
   }
-  // Only files that carry the SQLite header are opened for writing: an empty file or a file of
-  // another engine (an Access .mdb copied over) is never turned into a database.
+  const int err = errno;
+  r.problems.push_back(path + ": cannot read the file (" + std::strerror(err) + "); left as it is");
+  r.unreadable.push_back({path, platform::systemReason(err)});
+  return false;
+}
+
+// Opens an existing database for writing: false when it is no usable database (left as it is).
+// Only files that carry the SQLite header are opened: an empty file or a file of another engine
+// (an Access .mdb copied over) is never turned into a database.
+bool openExisting(Db& db, const std::string& path, BootstrapReport& r) {
   if (!startsWithSqliteHeader(path)) {
     r.problems.push_back(path + ": not a SQLite database; left as it is");
-    return;
+    return false;
   }
   // Opening the database applies the log at its path: one a killed run left for the file that lay
   // here before is set aside first.
@@ -328,7 +341,6 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
     r.told.push_back(told);
     r.problems.push_back(told);
   }
-  Db db;
   bool usable = db.open(path, SQLITE_OPEN_READWRITE) && db.run("SELECT count(*) FROM sqlite_master");
   if (!usable && platform::walRefused(db.get())) {
     // In WAL mode where its log cannot work: switched to a rollback journal, it opens here.
@@ -346,22 +358,20 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
   if (!usable) {
     r.problems.push_back(path + ": not a usable database (" + db.error() + "); left as it is");
     if (platform::diskFull(db.get())) r.diskFull.push_back(path);
-    return;
   }
-  // Find what is missing before writing anything, so an intact database is not written at all.
-  struct Fix {
-    const TableSpec* table = nullptr;
-    bool create = false;
-    std::vector<std::size_t> addColumns;
-    bool fill = false;
-  };
-  std::vector<Fix> fixes;
+  return usable;
+}
+
+// What the database lacks, found before anything is written, so an intact database is not written
+// at all. False when a table cannot be read.
+bool findFixes(Db& db, const std::string& path, const std::vector<TableSpec>& tables, std::vector<Fix>& fixes,
+               BootstrapReport& r) {
   for (const TableSpec& t : tables) {
     bool failed = false;
     auto cols = db.columns(t.name, failed);
     if (failed) {
       r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
-      return;
+      return false;
     }
     Fix f;
     f.table = &t;
@@ -376,14 +386,17 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
       auto rows = db.hasRows(t.name);
       if (!rows) {
         r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
-        return;
+        return false;
       }
       f.fill = !*rows;
     }
     if (f.create || f.fill || !f.addColumns.empty()) fixes.push_back(std::move(f));
   }
-  if (fixes.empty()) return;
+  return true;
+}
 
+// Makes what the database lacks, in one transaction: the whole of it or nothing.
+void applyFixes(Db& db, const std::string& path, const std::vector<Fix>& fixes, BootstrapReport& r) {
   bool ok = db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN IMMEDIATE");
   std::vector<std::string> made;
   for (const Fix& f : fixes) {
@@ -413,6 +426,16 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
     if (platform::diskFull(db.get())) r.diskFull.push_back(path);
     db.exec("ROLLBACK");
   }
+}
+
+// Completes an existing database: missing tables with their rows, missing columns, and the rows
+// of an empty table. A file that is not a usable SQLite database is left untouched.
+void completeDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
+  if (!readableFile(path, r)) return;
+  Db db;
+  if (!openExisting(db, path, r)) return;
+  std::vector<Fix> fixes;
+  if (findFixes(db, path, tables, fixes, r) && !fixes.empty()) applyFixes(db, path, fixes, r);
 }
 
 void ensureDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
