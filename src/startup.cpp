@@ -110,6 +110,50 @@ void rememberContestDb(rt::App& app) {
   }
 }
 
+// The operator's words for one of the two databases: its name, what it holds, and what a new one
+// made in its place would hold.
+struct DatabaseWords {
+  std::string name, holds, fresh;
+};
+DatabaseWords wordsFor(const rt::App& app, const std::string& db) {
+  if (db == app.path(data::kQuestionDb))
+    return {"题库数据库", "各轮的题目和答案", "其中只有示例题目，比赛的题目要在“内容设置”中重新输入"};
+  return {"比赛数据库", "成绩、比赛设置、各组名称、评委介绍、抢答键和口令",
+          "成绩都是 100，比赛设置、各组名称、评委介绍和抢答键都是默认的，口令为空，要在“程序设置”和“内容设置”中"
+          "重新设置"};
+}
+
+std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// A damaged database as the start tells it: what cannot be read, where, what follows, what to do.
+std::string damageText(const rt::App& app, const data::BootstrapReport::Damaged& d) {
+  const DatabaseWords w = wordsFor(app, d.path);
+  std::string what;
+  for (const std::string& t : d.tables) what += (what.empty() ? "" : "、") + t;
+  const std::string name = fileNameOf(d.path);
+  return w.name + "已损坏：" + (d.whole.empty() ? "以下内容无法读出：" + what : d.whole) + "\n" + d.path + "\n" +
+         (d.whole.empty() ? "这些内容在各画面和成绩榜上无法显示，也无法存入。"
+                          : "其中的" + w.holds + "都无法读出，也无法存入。") +
+         "\n请在比赛开始前退出程序，然后任选其一：\n"
+         "· 把这个文件的备份（例如比赛前复制的“题库”文件夹中的 " +
+         name + "）复制到“题库”文件夹，替换它；\n· 把它移到别处或改名，程序重新启动时会新建一个 " + name + "：" +
+         w.fresh + "。\n再重新启动程序。";
+}
+
+// What the set-up made afresh in a folder that had its show's data, as the start tells it.
+std::string madeAfreshText(const rt::App& app, const data::BootstrapReport::MadeAfresh& m) {
+  const DatabaseWords w = wordsFor(app, m.path);
+  const std::string name = fileNameOf(m.path);
+  if (m.parts.empty())
+    return w.name + "文件 " + name + " 不在“题库”文件夹中，已新建一个：" + w.fresh + "。\n" + m.path +
+           "\n如果原来的文件只是被移走了，请退出程序，把它放回原处（替换新建的这个），再重新启动程序。";
+  std::string parts;
+  for (const std::string& p : m.parts) parts += "· " + p + "\n";
+  return w.name + "中缺少以下内容，已补上，取新数据库的默认值：\n" + parts + m.path +
+         "\n如果比赛要用的不是这些默认值，请在“程序设置”和“内容设置”中重新设置，或退出程序，放回这个文件的备份后"
+         "重新启动程序。";
+}
+
 }  // namespace
 
 // The start's steps, in order: what the folder's set-up found, the App over the stores, the
@@ -132,6 +176,8 @@ void Program::takeSetUp(data::BootstrapReport report) {
   cannotStore_ = std::move(report.cannotStore);
   diskFull_ = std::move(report.diskFull);
   unreadable_ = std::move(report.unreadable);
+  damaged_ = std::move(report.damaged);
+  madeAfresh_ = std::move(report.madeAfresh);
 }
 
 void Program::makeApp(const std::string& programDir, rt::Services services) {
@@ -205,10 +251,15 @@ bool Program::start() {
   return showFirstScreen();
 }
 
-// What the folder's set-up did that the operator must read: logs set aside, databases without WAL
-// or where nothing can be stored, a full disk.
+// What the folder's set-up did and found that the operator must read: databases damaged, what it
+// made afresh in them, logs set aside, databases without WAL or where nothing can be stored, a full
+// disk.
 void Program::tellSetUp() {
   rt::App& app = *app_;
+  for (const data::BootstrapReport::Damaged& d : damaged_)
+    app.messageBox("数据库已损坏", damageText(app, d), rt::MessageIcon::Warning);
+  for (const data::BootstrapReport::MadeAfresh& m : madeAfresh_)
+    app.messageBox("数据库缺少的内容已补上", madeAfreshText(app, m), rt::MessageIcon::Warning);
   for (const std::string& text : told_) app.messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
   // One box, and the screens' stores tell it no more: that scores are stored only where every
   // database could take its rollback journal.

@@ -68,6 +68,8 @@ class Program {
   std::vector<std::string> cannotStore_;  // the databases where no rollback journal can be made
   std::vector<std::string> diskFull_;     // the databases that found no room on the disk
   std::vector<data::BootstrapReport::Unreadable> unreadable_;  // the databases that cannot be read
+  std::vector<data::BootstrapReport::Damaged> damaged_;        // the databases found damaged
+  std::vector<data::BootstrapReport::MadeAfresh> madeAfresh_;  // what the set-up made in a show's data
   std::vector<std::string> told_;  // what the folder's set-up did that the operator must read
   std::unique_ptr<platform::SqliteStoreFactory> stores_;
   std::shared_ptr<platform::UnsavedJournal> journal_;

@@ -14,6 +14,10 @@ class App;
 
 namespace data {
 
+// What a screen shows in the hall's sight for a value it could not read (a score of a damaged
+// table), so that it is never taken for an empty one.
+inline constexpr const char* kNotRead = "未能读出";
+
 // A data source's failure as the operator reads it: a short Chinese reason ("数据库正被另一个程序锁定",
 // "数据库文件已被移走或删除", ...), without the database's path or the engine's own words.
 std::string storeReason(rt::StoreFault fault);
