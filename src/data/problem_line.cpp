@@ -75,7 +75,11 @@ std::string changedFileTitle(const std::vector<std::string>& notes) {
   return title.empty() ? "数据库文件已被移走或替换" : title;
 }
 
-std::string whereGone(const std::string& dbPath) {
+namespace {
+
+// What is gone of a database's path: the highest folder above the file that is no longer there,
+// else the file itself; empty while the file is there.
+std::filesystem::path goneFrom(const std::string& dbPath) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path file(dbPath);
@@ -83,6 +87,14 @@ std::string whereGone(const std::string& dbPath) {
   fs::path gone = file;
   for (fs::path up = file.parent_path(); up.has_relative_path() && !fs::exists(up, ec); up = up.parent_path())
     gone = up;
+  return gone;
+}
+
+}  // namespace
+
+std::string whereGone(const std::string& dbPath) {
+  const std::filesystem::path file(dbPath), gone = goneFrom(dbPath);
+  if (gone.empty()) return {};
   // By the folders' names, which the operator knows (the content folder's is Chinese): a whole path
   // would fill the line with letters the hall need not read.
   if (gone == file) return "数据库文件已被移走或删除：“" + file.parent_path().filename().string() + "”文件夹中已没有它";
@@ -95,6 +107,33 @@ std::string failureText(const rt::DataSource& source) {
   if (fault == F::MovedAway || fault == F::Missing)
     if (std::string where = whereGone(source.databaseName); !where.empty()) return where;
   return storeReason(fault);
+}
+
+std::string howToMend(const rt::DataSource& source) {
+  namespace fs = std::filesystem;
+  using F = rt::StoreFault;
+  const std::string then = "，尚未存入的成绩随后存入";
+  switch (source.lastFault()) {
+    case F::MovedAway:
+    case F::Missing:
+    case F::CannotOpen: {
+      const fs::path gone = goneFrom(source.databaseName);
+      if (gone.empty()) break;
+      if (gone == fs::path(source.databaseName))
+        return "，判分照常；请把数据库文件 " + gone.filename().string() + " 放回原处" + then;
+      return "，判分照常；请把“" + gone.filename().string() + "”文件夹放回原处（改回原名）" + then;
+    }
+    case F::Replaced:
+    case F::Rewritten:
+    case F::Damaged:
+    case F::NoTable:
+    case F::NoField:
+      return "，判分照常；请把数据库文件 " + fs::path(source.databaseName).filename().string() + " 的备份放回原处" +
+             then;
+    default:
+      break;
+  }
+  return {};
 }
 
 std::string contestDbFailure(const rt::DataSource& source) {
