@@ -125,14 +125,32 @@ DatabaseWords wordsFor(const rt::App& app, const std::string& db) {
 
 std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// What the show lacks while a table cannot be read, in the operator's words.
+std::string whatFollows(const std::string& table) {
+  static const std::pair<const char*, const char*> kFollows[] = {
+      {"01", "各画面不显示成绩，成绩榜显示“未能读出”，不能评分"},
+      {"x1", "成绩榜上用“第①组”这样的编号代替各组名称"},
+      {"anniu1", "抢答器按键无效，抢答题只能点选小组"},
+      {"shzh", "各画面用不了比赛设置（小组数、程序选择、答题时间等）"},
+      {"pwzl", "开场的成绩榜上没有评委介绍"},
+      {"p", "口令读不出，主界面的“开始竞赛”“程序设置”“内容设置”都进不去"},
+  };
+  for (const auto& [name, follows] : kFollows)
+    if (table == name) return follows;
+  return data::tableCaption(table) + "中的题目无法显示";
+}
+
 // A damaged database as the start tells it: what cannot be read, where, what follows, what to do.
 std::string damageText(const rt::App& app, const data::BootstrapReport::Damaged& d) {
   const DatabaseWords w = wordsFor(app, d.path);
-  std::string what;
-  for (const std::string& t : d.tables) what += (what.empty() ? "" : "、") + t;
+  std::string what, follows;
+  for (const std::string& t : d.tables) {
+    what += (what.empty() ? "" : "、") + data::tableCaption(t);
+    follows += (follows.empty() ? "· " : "\n· ") + whatFollows(t);
+  }
   const std::string name = fileNameOf(d.path);
   return w.name + "已损坏：" + (d.whole.empty() ? "以下内容无法读出：" + what : d.whole) + "\n" + d.path + "\n" +
-         (d.whole.empty() ? "这些内容在各画面和成绩榜上无法显示，也无法存入。"
+         (d.whole.empty() ? "这些内容无法显示，也无法存入：\n" + follows
                           : "其中的" + w.holds + "都无法读出，也无法存入。") +
          "\n请在比赛开始前退出程序，然后任选其一：\n"
          "· 把这个文件的备份（例如比赛前复制的“题库”文件夹中的 " +

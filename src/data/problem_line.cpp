@@ -112,24 +112,21 @@ std::string failureText(const rt::DataSource& source) {
 std::string howToMend(const rt::DataSource& source) {
   namespace fs = std::filesystem;
   using F = rt::StoreFault;
-  const std::string then = "，尚未存入的成绩随后存入";
   switch (source.lastFault()) {
     case F::MovedAway:
     case F::Missing:
     case F::CannotOpen: {
       const fs::path gone = goneFrom(source.databaseName);
       if (gone.empty()) break;
-      if (gone == fs::path(source.databaseName))
-        return "，判分照常；请把数据库文件 " + gone.filename().string() + " 放回原处" + then;
-      return "，判分照常；请把“" + gone.filename().string() + "”文件夹放回原处（改回原名）" + then;
+      if (gone == fs::path(source.databaseName)) return "请把数据库文件 " + gone.filename().string() + " 放回原处";
+      return "请把“" + gone.filename().string() + "”文件夹放回原处（改回原名）";
     }
     case F::Replaced:
     case F::Rewritten:
     case F::Damaged:
     case F::NoTable:
     case F::NoField:
-      return "，判分照常；请把数据库文件 " + fs::path(source.databaseName).filename().string() + " 的备份放回原处" +
-             then;
+      return "请把数据库文件 " + fs::path(source.databaseName).filename().string() + " 的备份放回原处";
     default:
       break;
   }

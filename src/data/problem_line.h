@@ -41,9 +41,9 @@ std::string whereGone(const std::string& dbPath);
 // else its short reason (storeReason).
 std::string failureText(const rt::DataSource& source);
 
-// What the operator can do about a source that cannot read its database, so that what waits is
-// stored: "，判分照常；请把“动画录像图片存放处”文件夹放回原处（改回原名），尚未存入的成绩随后存入". Empty
-// where the failure asks nothing of the operator (another program's lock passes by itself).
+// What the operator can do about a source that cannot read its database: "请把“动画录像图片存放处”
+// 文件夹放回原处（改回原名）", "请把数据库文件 cj.mdb 的备份放回原处". Empty where the failure asks
+// nothing of the operator (another program's lock passes by itself).
 std::string howToMend(const rt::DataSource& source);
 
 // The title of a box telling what happened to database files during a show, by the notes kept of

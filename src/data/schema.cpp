@@ -392,7 +392,7 @@ bool findFixes(Db& db, const std::string& path, const std::vector<TableSpec>& ta
   std::vector<std::string> damaged;
   auto cannotRead = [&](const TableSpec& t) {
     r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
-    if (db.damaged()) damaged.push_back(tableCaption(t.name));
+    if (db.damaged()) damaged.push_back(t.name);
     read = false;
   };
   for (const TableSpec& t : tables) {

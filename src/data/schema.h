@@ -45,8 +45,8 @@ struct BootstrapReport {
   };
   std::vector<Unreadable> unreadable;
   // Databases found damaged, left as they are: the whole file (`whole`: empty, not a database, or
-  // a database whose own list of tables cannot be read) or some of its tables (`tables`, in the
-  // show's words: "各组成绩"), which cannot be read. The start says what is damaged and what to do.
+  // a database whose own list of tables cannot be read) or some of its tables (`tables`), which
+  // cannot be read. The start says what is damaged, what follows, and what to do.
   struct Damaged {
     std::string path;
     std::string whole;

@@ -251,6 +251,16 @@ void RoundScreen::load() {
     if (rt::Timer* timer = roleTimer(*t)) timer->setEnabled(true);
 }
 
+namespace {
+
+// That a remembered score is judged as usual, and what brings the database back.
+std::string judgedStill(const rt::DataSource& scores) {
+  const std::string mend = data::howToMend(scores);
+  return mend.empty() ? std::string() : "，判分照常；" + mend + "，尚未存入的成绩随后存入";
+}
+
+}  // namespace
+
 void RoundScreen::showProblems() {
   rt::Control* line = find("lblProblem");
   if (!line) return;
@@ -271,7 +281,7 @@ void RoundScreen::showProblems() {
   // The database's fault first, and where it is gone from: the other lines follow from it.
   if (scoresFailed)
     add("成绩" + data::whatFails(scores) + "（" + data::failureText(scores) + "）" +
-        (scores.remembered() ? "：显示的是程序记得的成绩" + data::howToMend(scores) : ""));
+        (scores.remembered() ? "：显示的是程序记得的成绩" + judgedStill(scores) : ""));
   else if (scores.isOpen() && !scores.hasRecord() && !scores.failed())
     add("比赛数据库缺少成绩记录（表 01）");
   if (unreadJudged_ && !scores.showsField(data::scoreField(unreadJudged_))) {

@@ -126,6 +126,10 @@ std::string dataProblem(const rt::Screen& screen) {
   for (auto& ds : screen.dataSources())
     if (!ds->databaseName.empty() && ds->failed()) {
       text = data::contestDbFailure(*ds);
+      // A record that cannot be read keeps the gates shut: what brings it back.
+      if (const std::string mend = data::howToMend(*ds); !mend.empty() && !ds->recordRead())
+        text += "：" + mend +
+                (data::whereGone(ds->databaseName).empty() ? "，或把它移到别处后重新启动程序（会新建一个）" : "");
       break;
     }
   if (text.empty())

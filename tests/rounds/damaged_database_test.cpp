@@ -145,3 +145,20 @@ TEST(DamagedDatabase, WhatIsMadeAfreshIsToldOnce) {
     EXPECT_EQ(boxTitled(h, "数据库缺少的内容已补上"), nullptr) << said(h);
   }
 }
+
+// An emptied contest database at the console: the gates stay shut (the password cannot be read),
+// and the console's line says the file is no database and what to do, not that a table is missing.
+TEST(DamagedDatabase, AnEmptyFileAtTheConsoleSaysWhatToDo) {
+  Harness h;
+  std::ofstream(h.dbPath(Db::Contest), std::ios::binary | std::ios::trunc);
+  h.restart();
+  h.open("zhujm");
+  ASSERT_TRUE(h.click("zhujm", "Command14"));  // 知道了: the notes read
+  ASSERT_TRUE(h.click("zhujm", "Command1"));   // 开始竞赛
+  ASSERT_TRUE(h.click("zhujm", "Command9"));   // 确定
+  EXPECT_FALSE(h.loaded("chji1"));
+  EXPECT_EQ(h.ctl("zhujm", "l9").text(), "口令读不出");
+  EXPECT_EQ(h.ctl("zhujm", "lblProblem").text(),
+            "比赛数据库无法读取：数据库文件已损坏或不是数据库：请把数据库文件 cj.mdb 的备份放回原处，"
+            "或把它移到别处后重新启动程序（会新建一个）");
+}
