@@ -68,9 +68,9 @@ bool keepInJournal(platform::UnsavedJournal& journal, rt::App& app, const std::s
   }
   if (!text.empty())
     app.messageBox("数据未能保存",
-                   "以下数值未能存入数据库，也无法记下留待下次启动（" +
-                       std::string(journal.diskFull() ? "磁盘已满，" : "") + platform::journalPath(unkept.front()) +
-                       " 无法写入）：\n" + text + "程序仍每秒重试存入；在存入之前，请另行记下这些数值。",
+                   "以下数值未能存入数据库，也无法记下留待下次启动（" + platform::journalPath(unkept.front()) +
+                       " 无法写入：" + journal.unkeptWhy() + "）：\n" + text +
+                       "程序仍每秒重试存入；在存入之前，请另行记下这些数值。",
                    rt::MessageIcon::Warning);
   return kept;
 }

@@ -55,7 +55,12 @@ std::string storeReason(rt::StoreFault fault) {
   return "数据库出错";
 }
 
-std::string whatFails(const rt::DataSource& source) { return source.recordRead() ? "无法保存" : "无法读取或保存"; }
+std::string whatFails(const rt::DataSource& source) {
+  // Another program's write lock lets readers read (a database in WAL mode): a record read keeps
+  // reading, only its store waits.
+  const bool reads = source.recordRead() || (source.lastFault() == rt::StoreFault::Locked && source.hasRecord());
+  return reads ? "无法保存" : "无法读取或保存";
+}
 
 bool fileLeftItsPath(rt::StoreFault fault) {
   using F = rt::StoreFault;

@@ -23,7 +23,7 @@ inline constexpr const char* kNotRead = "未能读出";
 std::string storeReason(rt::StoreFault fault);
 
 // What a source's failure keeps from it, as a problem line says it: "无法保存" where it read its
-// record and only storing fails, else "无法读取或保存".
+// record and only storing fails (another program's lock among such failures), else "无法读取或保存".
 std::string whatFails(const rt::DataSource& source);
 
 // Whether a failure says that the database file a source had open has left its path (moved away,

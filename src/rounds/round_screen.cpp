@@ -294,7 +294,7 @@ void RoundScreen::showProblems() {
   // (another program's lock lets readers read; a screen shown since read them afresh).
   if (!waiting.empty() && !scoresFailed)
     if (const std::string why = data::waitingReason(app(), unstored, contestDb); !why.empty())
-      add("成绩无法读取或保存（" + why + "）");
+      add("成绩" + data::whatFails(scores) + "（" + why + "）");
   if (!waiting.empty()) add("尚未存入的成绩：" + waiting + "，每秒重试");
   if (others > 0) add((waiting.empty() ? "有 " : "另有 ") + std::to_string(others) + " 项更改尚未存入数据库，每秒重试");
   if (!routeProblem_.empty()) add(routeProblem_);
