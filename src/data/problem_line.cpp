@@ -287,29 +287,31 @@ std::vector<std::string> waitingLines(const std::vector<rt::UnsavedChange>& wait
 namespace {
 
 // How many text lines a caption needs in a box `width` twips wide, in a font of `points`: a wide
-// (Chinese) character is one em, a narrow one half, a run of narrow ones without a blank is
-// carried to the next line whole, and a blank column of a character's width is kept free at
-// each side.
-int linesNeeded(const std::string& text, double width, double points) {
-  const double em = points * 20;                                                   // twips
-  const int room = std::max(2, static_cast<int>(std::floor(width / em * 2)) - 4);  // in half ems
+// (Chinese) character is one em, a narrow one half, each a pixel (15 twips) more in a bold font (the
+// screens thicken bold Chinese faces by a pixel across), a run of narrow ones without a blank is
+// carried to the next line whole, and a blank column of two narrow characters is kept free at each
+// side.
+int linesNeeded(const std::string& text, double width, double points, bool bold) {
+  const double em = points * 20, extra = bold ? 15 : 0;  // twips
+  const double room = std::max(em, width - 2 * em);
   const std::u32string chars = rt::codePointsOf(text);
-  int lines = 1, used = 0;
+  int lines = 1;
+  double used = 0;
   std::size_t i = 0;
   while (i < chars.size()) {
-    int units = 0;
+    double run = 0;
     if (chars[i] < 0x80) {
       // A narrow run up to and with its blank.
       while (i < chars.size() && chars[i] < 0x80) {
-        ++units;
+        run += em / 2 + extra;
         if (chars[i++] == U' ') break;
       }
     } else {
       ++i;
-      units = 2;
+      run = em + extra;
     }
-    if (used + units > room && used > 0) ++lines, used = 0;
-    used += units;
+    if (used + run > room && used > 0) ++lines, used = 0;
+    used += run;
     while (used > room) ++lines, used -= room;  // a run longer than a whole line
   }
   return lines;
@@ -319,7 +321,7 @@ int linesNeeded(const std::string& text, double width, double points) {
 
 void fitProblemLine(rt::Control& line, double designTop, double designHeight) {
   constexpr int kMostLines = 6;
-  const int lines = std::min(kMostLines, linesNeeded(line.text(), line.width, line.font.size));
+  const int lines = std::min(kMostLines, linesNeeded(line.text(), line.width, line.font.size, line.font.bold));
   const double height = designHeight * lines;
   rt::Control& outer = line.parent ? *line.parent : line;
   outer.move(outer.left, designTop + designHeight - height, outer.width, height);

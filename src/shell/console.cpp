@@ -126,10 +126,10 @@ std::string dataProblem(const rt::Screen& screen) {
   for (auto& ds : screen.dataSources())
     if (!ds->databaseName.empty() && ds->failed()) {
       text = data::contestDbFailure(*ds);
-      // A record that cannot be read keeps the gates shut: what brings it back.
+      // A record that cannot be read keeps the gates shut: what brings it back, in the line's two
+      // lines of room.
       if (const std::string mend = data::howToMend(*ds); !mend.empty() && !ds->recordRead())
-        text += "：" + mend +
-                (data::whereGone(ds->databaseName).empty() ? "，或把它移到别处后重新启动程序（会新建一个）" : "");
+        text += data::whereGone(ds->databaseName).empty() ? "：放回它的备份，或移走它后重新启动" : "：" + mend;
       break;
     }
   if (text.empty())

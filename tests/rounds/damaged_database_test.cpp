@@ -159,6 +159,5 @@ TEST(DamagedDatabase, AnEmptyFileAtTheConsoleSaysWhatToDo) {
   EXPECT_FALSE(h.loaded("chji1"));
   EXPECT_EQ(h.ctl("zhujm", "l9").text(), "口令读不出");
   EXPECT_EQ(h.ctl("zhujm", "lblProblem").text(),
-            "比赛数据库无法读取：数据库文件已损坏或不是数据库：请把数据库文件 cj.mdb 的备份放回原处，"
-            "或把它移到别处后重新启动程序（会新建一个）");
+            "比赛数据库无法读取：数据库文件已损坏或不是数据库：放回它的备份，或移走它后重新启动");
 }
