@@ -384,23 +384,28 @@ bool openExisting(Db& db, const std::string& path, BootstrapReport& r) {
 }
 
 // What the database lacks, found before anything is written, so an intact database is not written
-// at all. False when a table cannot be read: every table is tried, those whose pages are damaged
-// are named, and nothing is made in a damaged database (a copy put back is what mends it).
+// at all. False when a table cannot be read: every table is tried while what fails is damage, those
+// whose pages are damaged are named, and nothing is made in a damaged database (a copy put back is
+// what mends it). Any other failure (another program's lock, a disk error) ends the look at once:
+// each table would wait as long for the same cause.
 bool findFixes(Db& db, const std::string& path, const std::vector<TableSpec>& tables, std::vector<Fix>& fixes,
                BootstrapReport& r) {
   bool read = true;
   std::vector<std::string> damaged;
+  // Whether to look at the next table.
   auto cannotRead = [&](const TableSpec& t) {
     r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
-    if (db.damaged()) damaged.push_back(t.name);
     read = false;
+    if (!db.damaged()) return false;
+    damaged.push_back(t.name);
+    return true;
   };
   for (const TableSpec& t : tables) {
     bool failed = false;
     auto cols = db.columns(t.name, failed);
     if (failed) {
-      cannotRead(t);
-      continue;
+      if (cannotRead(t)) continue;
+      break;
     }
     Fix f;
     f.table = &t;
@@ -414,8 +419,8 @@ bool findFixes(Db& db, const std::string& path, const std::vector<TableSpec>& ta
       }
       auto rows = db.readsWhole(t.name) ? db.hasRows(t.name) : std::nullopt;
       if (!rows) {
-        cannotRead(t);
-        continue;
+        if (cannotRead(t)) continue;
+        break;
       }
       f.fill = !*rows;
     }
