@@ -68,9 +68,9 @@ bool keepInJournal(platform::UnsavedJournal& journal, rt::App& app, const std::s
   }
   if (!text.empty())
     app.messageBox("数据未能保存",
-                   "以下数值未能存入数据库，也无法记下留待下次启动（" +
-                       std::string(journal.diskFull() ? "磁盘已满，" : "") + platform::journalPath(unkept.front()) +
-                       " 无法写入）：\n" + text + "程序仍每秒重试存入；在存入之前，请另行记下这些数值。",
+                   "以下数值未能存入数据库，也无法记下留待下次启动（" + platform::journalPath(unkept.front()) +
+                       " 无法写入：" + journal.unkeptWhy() + "）：\n" + text +
+                       "程序仍每秒重试存入；在存入之前，请另行记下这些数值。",
                    rt::MessageIcon::Warning);
   return kept;
 }
@@ -110,6 +110,68 @@ void rememberContestDb(rt::App& app) {
   }
 }
 
+// The operator's words for one of the two databases: its name, what it holds, and what a new one
+// made in its place would hold.
+struct DatabaseWords {
+  std::string name, holds, fresh;
+};
+DatabaseWords wordsFor(const rt::App& app, const std::string& db) {
+  if (db == app.path(data::kQuestionDb))
+    return {"题库数据库", "各轮的题目和答案", "其中只有示例题目，比赛的题目要在“内容设置”中重新输入"};
+  return {"比赛数据库", "成绩、比赛设置、各组名称、评委介绍、抢答键和口令",
+          "成绩都是 100，比赛设置、各组名称、评委介绍和抢答键都是默认的，口令为空，要在“程序设置”和“内容设置”中"
+          "重新设置"};
+}
+
+std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// What the show lacks while a table cannot be read, in the operator's words.
+std::string whatFollows(const std::string& table) {
+  static const std::pair<const char*, const char*> kFollows[] = {
+      {"01", "各画面不显示成绩，成绩榜显示“未能读出”，不能评分"},
+      {"x1", "成绩榜上用“第①组”这样的编号代替各组名称"},
+      {"anniu1", "抢答器按键无效，抢答题只能点选小组"},
+      {"shzh", "各画面用不了比赛设置（小组数、程序选择、答题时间等）"},
+      {"pwzl", "开场的成绩榜上没有评委介绍"},
+      {"p", "口令读不出，主界面的“开始竞赛”“程序设置”“内容设置”都进不去"},
+  };
+  for (const auto& [name, follows] : kFollows)
+    if (table == name) return follows;
+  return data::tableCaption(table) + "中的题目无法显示";
+}
+
+// A damaged database as the start tells it: what cannot be read, where, what follows, what to do.
+std::string damageText(const rt::App& app, const data::BootstrapReport::Damaged& d) {
+  const DatabaseWords w = wordsFor(app, d.path);
+  std::string what, follows;
+  for (const std::string& t : d.tables) {
+    what += (what.empty() ? "" : "、") + data::tableCaption(t);
+    follows += (follows.empty() ? "· " : "\n· ") + whatFollows(t);
+  }
+  const std::string name = fileNameOf(d.path);
+  return w.name + "已损坏：" + (d.whole.empty() ? "以下内容无法读出：" + what : d.whole) + "\n" + d.path + "\n" +
+         (d.whole.empty() ? "这些内容无法显示，也无法存入：\n" + follows
+                          : "其中的" + w.holds + "都无法读出，也无法存入。") +
+         "\n请在比赛开始前退出程序，然后任选其一：\n"
+         "· 把这个文件的备份（例如比赛前复制的“题库”文件夹中的 " +
+         name + "）复制到“题库”文件夹，替换它；\n· 把它移到别处或改名，程序重新启动时会新建一个 " + name + "：" +
+         w.fresh + "。\n再重新启动程序。";
+}
+
+// What the set-up made afresh in a folder that had its show's data, as the start tells it.
+std::string madeAfreshText(const rt::App& app, const data::BootstrapReport::MadeAfresh& m) {
+  const DatabaseWords w = wordsFor(app, m.path);
+  const std::string name = fileNameOf(m.path);
+  if (m.parts.empty())
+    return w.name + "文件 " + name + " 不在“题库”文件夹中，已新建一个：" + w.fresh + "。\n" + m.path +
+           "\n如果原来的文件只是被移走了，请退出程序，把它放回原处（替换新建的这个），再重新启动程序。";
+  std::string parts;
+  for (const std::string& p : m.parts) parts += "· " + p + "\n";
+  return w.name + "中缺少以下内容，已补上，取新数据库的默认值：\n" + parts + m.path +
+         "\n如果比赛要用的不是这些默认值，请在“程序设置”和“内容设置”中重新设置，或退出程序，放回这个文件的备份后"
+         "重新启动程序。";
+}
+
 }  // namespace
 
 // The start's steps, in order: what the folder's set-up found, the App over the stores, the
@@ -132,6 +194,8 @@ void Program::takeSetUp(data::BootstrapReport report) {
   cannotStore_ = std::move(report.cannotStore);
   diskFull_ = std::move(report.diskFull);
   unreadable_ = std::move(report.unreadable);
+  damaged_ = std::move(report.damaged);
+  madeAfresh_ = std::move(report.madeAfresh);
 }
 
 void Program::makeApp(const std::string& programDir, rt::Services services) {
@@ -193,8 +257,27 @@ Program::~Program() {
   stores_->onNotice(nullptr);
 }
 
+// The start proper, in this order: the boxes about the folder's set-up, what the contest database
+// holds remembered, what the last run could not store taken in and told, and the first screen.
 bool Program::start() {
+  tellSetUp();
+  rememberContestDb(*app_);
+  tellUnreadable();
+  const platform::JournalContent kept = adoptJournal();
+  tellStillWaiting(kept.problems);
+  tellLastRunNotes(kept.notes);
+  return showFirstScreen();
+}
+
+// What the folder's set-up did and found that the operator must read: databases damaged, what it
+// made afresh in them, logs set aside, databases without WAL or where nothing can be stored, a full
+// disk.
+void Program::tellSetUp() {
   rt::App& app = *app_;
+  for (const data::BootstrapReport::Damaged& d : damaged_)
+    app.messageBox("数据库已损坏", damageText(app, d), rt::MessageIcon::Warning);
+  for (const data::BootstrapReport::MadeAfresh& m : madeAfresh_)
+    app.messageBox("数据库缺少的内容已补上", madeAfreshText(app, m), rt::MessageIcon::Warning);
   for (const std::string& text : told_) app.messageBox("数据库日志文件已另存", text, rt::MessageIcon::Warning);
   // One box, and the screens' stores tell it no more: that scores are stored only where every
   // database could take its rollback journal.
@@ -219,21 +302,31 @@ bool Program::start() {
             (unmade.empty() ? std::string() : "\n以下数据库未能建立，腾出空间后要重新启动程序才会建立：" + unmade),
         rt::MessageIcon::Warning);
   }
-  rememberContestDb(app);
-  // A database the running user may not read: nothing of it is shown, nothing stored.
-  for (const auto& [path, why] : unreadable_)
-    app.messageBox("数据库无法读取",
-                   "数据库文件无法读取：\n" + path + "\n原因：" + why +
-                       "\n这个数据库中的比赛设置、成绩或题目都无法读出，也无法存入。请退出程序，让运行程序的用户"
-                       "可以读写这个文件（例如恢复它的读写权限），然后重新启动程序。",
-                   rt::MessageIcon::Warning);
-  // What the last run could not store joins this run's unsaved changes: stored now if the
-  // databases allow, else retried once a second, shown by every screen on its record, and given
-  // up for a field a screen stores since (the newer value wins).
-  platform::JournalContent kept = journal_->adopt();
-  for (const rt::UnsavedChange& c : kept.changes) app.unsavedChanges().keep(c);
-  app.retryUnsaved();
+}
 
+// A database the running user may not read: nothing of it is shown, nothing stored.
+void Program::tellUnreadable() {
+  for (const auto& [path, why] : unreadable_)
+    app_->messageBox("数据库无法读取",
+                     "数据库文件无法读取：\n" + path + "\n原因：" + why +
+                         "\n这个数据库中的比赛设置、成绩或题目都无法读出，也无法存入。请退出程序，让运行程序的用户"
+                         "可以读写这个文件（例如恢复它的读写权限），然后重新启动程序。",
+                     rt::MessageIcon::Warning);
+}
+
+// What the last run could not store joins this run's unsaved changes: stored now if the
+// databases allow, else retried once a second, shown by every screen on its record, and given
+// up for a field a screen stores since (the newer value wins).
+platform::JournalContent Program::adoptJournal() {
+  platform::JournalContent kept = journal_->adopt();
+  for (const rt::UnsavedChange& c : kept.changes) app_->unsavedChanges().keep(c);
+  app_->retryUnsaved();
+  return kept;
+}
+
+// What still waits after that, and the journal's lines that could not be read, in one box.
+void Program::tellStillWaiting(const std::vector<std::string>& unreadLines) {
+  rt::App& app = *app_;
   std::string text;
   if (app.unsavedCount() > 0) {
     // Named as the screens' problem lines name them, with why in a few words; the log has the
@@ -252,20 +345,27 @@ bool Program::start() {
     }
     text += "程序每秒重试一次；在存入之前，各画面显示这些数值。\n";
   }
-  if (!kept.problems.empty()) {
+  if (!unreadLines.empty()) {
     text += "以下记录无法读出，没有存入：\n";
-    for (const std::string& p : kept.problems) text += p + "\n";
-    problems_.insert(problems_.end(), kept.problems.begin(), kept.problems.end());
+    for (const std::string& p : unreadLines) text += p + "\n";
+    problems_.insert(problems_.end(), unreadLines.begin(), unreadLines.end());
   }
   if (!text.empty()) app.messageBox("数据未能保存", text, rt::MessageIcon::Warning);
-  // What the last run was to tell at its exit and did not get to (killed first).
-  std::string notes;
-  for (const std::string& note : kept.notes) {
-    notes += "上次运行时" + note + "\n";
+}
+
+// What the last run was to tell at its exit and did not get to (killed first).
+void Program::tellLastRunNotes(const std::vector<std::string>& notes) {
+  std::string text;
+  for (const std::string& note : notes) {
+    text += "上次运行时" + note + "\n";
     problems_.push_back(note);
   }
-  if (!notes.empty()) app.messageBox(data::changedFileTitle(kept.notes), notes, rt::MessageIcon::Warning);
+  if (!text.empty()) app_->messageBox(data::changedFileTitle(notes), text, rt::MessageIcon::Warning);
+}
 
+// The splash, or the main console where there is none; false when the program has neither.
+bool Program::showFirstScreen() {
+  rt::App& app = *app_;
   std::string first;
   for (const char* name : {"zzz", "zhujm"})
     if (app.knows(name)) {

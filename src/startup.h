@@ -18,6 +18,7 @@ struct BootstrapReport;
 namespace platform {
 class SqliteStoreFactory;
 class UnsavedJournal;
+struct JournalContent;
 }  // namespace platform
 
 namespace startup {
@@ -54,12 +55,21 @@ class Program {
   void keepWhatFilesLost();  // what a database file that left its path had stored
   void tellEndingNotes();    // the journals' notes, told at the exit
   void tellStoreNotices();   // what a store found as it opened, told at once
+  // The start proper's steps (Program::start, in this order).
+  void tellSetUp();                         // what the folder's set-up did that the operator must read
+  void tellUnreadable();                    // the databases the running user may not read
+  platform::JournalContent adoptJournal();  // what the last run could not store, taken in
+  void tellStillWaiting(const std::vector<std::string>& unreadLines);  // what still waits after that
+  void tellLastRunNotes(const std::vector<std::string>& notes);        // the last run's notes, told
+  bool showFirstScreen();                                              // the splash or the console
 
   std::vector<std::string> problems_;
   std::vector<std::string> withoutWal_;   // the databases it made or switched to a rollback journal
   std::vector<std::string> cannotStore_;  // the databases where no rollback journal can be made
   std::vector<std::string> diskFull_;     // the databases that found no room on the disk
   std::vector<data::BootstrapReport::Unreadable> unreadable_;  // the databases that cannot be read
+  std::vector<data::BootstrapReport::Damaged> damaged_;        // the databases found damaged
+  std::vector<data::BootstrapReport::MadeAfresh> madeAfresh_;  // what the set-up made in a show's data
   std::vector<std::string> told_;  // what the folder's set-up did that the operator must read
   std::unique_ptr<platform::SqliteStoreFactory> stores_;
   std::shared_ptr<platform::UnsavedJournal> journal_;

@@ -209,6 +209,9 @@ class Driver {
   // Where a key goes: an open modal box has the keyboard, else the front screen's window.
   QWindow* keyboardWindow() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal->windowHandle();
+    // A box in sight before any window is active (the start's boxes come before the first screen)
+    // takes the keys all the same.
+    if (QWidget* box = gui::Boxes::get().open(); box && box->isVisible()) return box->windowHandle();
     gui::ScreenWindow* w = front();
     return w ? w->windowHandle() : nullptr;
   }
@@ -233,6 +236,14 @@ class Driver {
       return true;
     }
     if (s.verb == "mark") return true;
+    // Keys go to the box in sight, also before any screen's window is there.
+    if (s.verb == "key") {
+      QWindow* win = keyboardWindow();
+      Qt::Key k = keyNamed(s.arg);
+      if (!win || k == Qt::Key_unknown) return false;
+      QTest::keyClick(win, k);
+      return true;
+    }
     gui::ScreenWindow* w = front();
     if (!w) return false;
     if (s.verb == "click") {
@@ -256,13 +267,6 @@ class Driver {
         const Qt::Key k = u >= 0x20 && u < 0x7f ? Qt::Key(u) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, win, k, QString(ch), Qt::NoModifier);
       }
-      return true;
-    }
-    if (s.verb == "key") {
-      QWindow* win = keyboardWindow();
-      Qt::Key k = keyNamed(s.arg);
-      if (!win || k == Qt::Key_unknown) return false;
-      QTest::keyClick(win, k);
       return true;
     }
     if (s.verb == "menu") return menu(*w, s.arg);

@@ -47,6 +47,10 @@ class ScoreboardScreen : public rt::Screen {
   void showDataProblems();
 
  private:
+  // A group's score and name as the board shows them: what is read or known, else a score that
+  // says it was not read (data::kNotRead) and the group's number for its name, never an empty line.
+  std::string scoreOf(int group);
+  std::string nameOf(int group);
   void scoresPass();
   void namesPass();
   void refreshNames();

@@ -160,11 +160,19 @@ void ScoreboardScreen::replaceBy(const std::string& target, const std::vector<st
   for (const std::string& s : thenUnload) app().unload(s);
 }
 
+std::string ScoreboardScreen::scoreOf(int group) {
+  return data("Data1").showsField(data::scoreField(group)) ? ctl("tt" + g(group)).text() : data::kNotRead;
+}
+
+std::string ScoreboardScreen::nameOf(int group) {
+  return data("d1").showsField(data::groupNameField(group)) ? ctl("m" + g(group)).text()
+                                                            : "第" + data::groupMarker(group) + "组";
+}
+
 void ScoreboardScreen::scoresPass() {
   // Re-reads the scores as last stored; the board has no change of its own to write.
   data("Data1").moveFirst();
-  for (int i = 1; i <= kGroups; ++i)
-    ctl("cj" + g(i)).setText("第" + data::groupMarker(i) + "组成绩：" + ctl("tt" + g(i)).text());
+  for (int i = 1; i <= kGroups; ++i) ctl("cj" + g(i)).setText("第" + data::groupMarker(i) + "组成绩：" + scoreOf(i));
   for (int i = 1; i <= kGroups; ++i) ctl("mch" + g(i)).setText("");
   timer("Timer1").setEnabled(false);
   showDataProblems();
@@ -172,17 +180,17 @@ void ScoreboardScreen::scoresPass() {
 
 void ScoreboardScreen::namesPass() {
   for (int i = 1; i <= kGroups; ++i) ctl("mch" + g(i)).setText("第" + data::groupMarker(i) + "组");
-  for (int i = 1; i <= kGroups; ++i) ctl("cj" + g(i)).setText(ctl("m" + g(i)).text());
+  for (int i = 1; i <= kGroups; ++i) ctl("cj" + g(i)).setText(nameOf(i));
   timer("Timer4").setEnabled(false);
 }
 
 void ScoreboardScreen::refreshNames() {
-  for (int i = 1; i <= kGroups; ++i) ctl("mch" + g(i)).setText(ctl("m" + g(i)).text());
+  for (int i = 1; i <= kGroups; ++i) ctl("mch" + g(i)).setText(nameOf(i));
 }
 
 void ScoreboardScreen::nameToggle(int group) {
   rt::Control& small = ctl("mch" + g(group));
-  small.setText(small.text().empty() ? ctl("m" + g(group)).text() : std::string());
+  small.setText(small.text().empty() ? nameOf(group) : std::string());
 }
 
 void ScoreboardScreen::boardLayout() {

@@ -55,7 +55,12 @@ std::string storeReason(rt::StoreFault fault) {
   return "数据库出错";
 }
 
-std::string whatFails(const rt::DataSource& source) { return source.recordRead() ? "无法保存" : "无法读取或保存"; }
+std::string whatFails(const rt::DataSource& source) {
+  // Another program's write lock lets readers read (a database in WAL mode): a record read keeps
+  // reading, only its store waits.
+  const bool reads = source.recordRead() || (source.lastFault() == rt::StoreFault::Locked && source.hasRecord());
+  return reads ? "无法保存" : "无法读取或保存";
+}
 
 bool fileLeftItsPath(rt::StoreFault fault) {
   using F = rt::StoreFault;
@@ -75,7 +80,11 @@ std::string changedFileTitle(const std::vector<std::string>& notes) {
   return title.empty() ? "数据库文件已被移走或替换" : title;
 }
 
-std::string whereGone(const std::string& dbPath) {
+namespace {
+
+// What is gone of a database's path: the highest folder above the file that is no longer there,
+// else the file itself; empty while the file is there.
+std::filesystem::path goneFrom(const std::string& dbPath) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path file(dbPath);
@@ -83,6 +92,14 @@ std::string whereGone(const std::string& dbPath) {
   fs::path gone = file;
   for (fs::path up = file.parent_path(); up.has_relative_path() && !fs::exists(up, ec); up = up.parent_path())
     gone = up;
+  return gone;
+}
+
+}  // namespace
+
+std::string whereGone(const std::string& dbPath) {
+  const std::filesystem::path file(dbPath), gone = goneFrom(dbPath);
+  if (gone.empty()) return {};
   // By the folders' names, which the operator knows (the content folder's is Chinese): a whole path
   // would fill the line with letters the hall need not read.
   if (gone == file) return "数据库文件已被移走或删除：“" + file.parent_path().filename().string() + "”文件夹中已没有它";
@@ -95,6 +112,30 @@ std::string failureText(const rt::DataSource& source) {
   if (fault == F::MovedAway || fault == F::Missing)
     if (std::string where = whereGone(source.databaseName); !where.empty()) return where;
   return storeReason(fault);
+}
+
+std::string howToMend(const rt::DataSource& source) {
+  namespace fs = std::filesystem;
+  using F = rt::StoreFault;
+  switch (source.lastFault()) {
+    case F::MovedAway:
+    case F::Missing:
+    case F::CannotOpen: {
+      const fs::path gone = goneFrom(source.databaseName);
+      if (gone.empty()) break;
+      if (gone == fs::path(source.databaseName)) return "请把数据库文件 " + gone.filename().string() + " 放回原处";
+      return "请把“" + gone.filename().string() + "”文件夹放回原处（改回原名）";
+    }
+    case F::Replaced:
+    case F::Rewritten:
+    case F::Damaged:
+    case F::NoTable:
+    case F::NoField:
+      return "请把数据库文件 " + fs::path(source.databaseName).filename().string() + " 的备份放回原处";
+    default:
+      break;
+  }
+  return {};
 }
 
 std::string contestDbFailure(const rt::DataSource& source) {
@@ -246,29 +287,31 @@ std::vector<std::string> waitingLines(const std::vector<rt::UnsavedChange>& wait
 namespace {
 
 // How many text lines a caption needs in a box `width` twips wide, in a font of `points`: a wide
-// (Chinese) character is one em, a narrow one half, a run of narrow ones without a blank is
-// carried to the next line whole, and a blank column of a character's width is kept free at
-// each side.
-int linesNeeded(const std::string& text, double width, double points) {
-  const double em = points * 20;                                                   // twips
-  const int room = std::max(2, static_cast<int>(std::floor(width / em * 2)) - 4);  // in half ems
+// (Chinese) character is one em, a narrow one half, each a pixel (15 twips) more in a bold font (the
+// screens thicken bold Chinese faces by a pixel across), a run of narrow ones without a blank is
+// carried to the next line whole, and a blank column of two narrow characters is kept free at each
+// side.
+int linesNeeded(const std::string& text, double width, double points, bool bold) {
+  const double em = points * 20, extra = bold ? 15 : 0;  // twips
+  const double room = std::max(em, width - 2 * em);
   const std::u32string chars = rt::codePointsOf(text);
-  int lines = 1, used = 0;
+  int lines = 1;
+  double used = 0;
   std::size_t i = 0;
   while (i < chars.size()) {
-    int units = 0;
+    double run = 0;
     if (chars[i] < 0x80) {
       // A narrow run up to and with its blank.
       while (i < chars.size() && chars[i] < 0x80) {
-        ++units;
+        run += em / 2 + extra;
         if (chars[i++] == U' ') break;
       }
     } else {
       ++i;
-      units = 2;
+      run = em + extra;
     }
-    if (used + units > room && used > 0) ++lines, used = 0;
-    used += units;
+    if (used + run > room && used > 0) ++lines, used = 0;
+    used += run;
     while (used > room) ++lines, used -= room;  // a run longer than a whole line
   }
   return lines;
@@ -278,7 +321,7 @@ int linesNeeded(const std::string& text, double width, double points) {
 
 void fitProblemLine(rt::Control& line, double designTop, double designHeight) {
   constexpr int kMostLines = 6;
-  const int lines = std::min(kMostLines, linesNeeded(line.text(), line.width, line.font.size));
+  const int lines = std::min(kMostLines, linesNeeded(line.text(), line.width, line.font.size, line.font.bold));
   const double height = designHeight * lines;
   rt::Control& outer = line.parent ? *line.parent : line;
   outer.move(outer.left, designTop + designHeight - height, outer.width, height);

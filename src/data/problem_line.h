@@ -14,12 +14,16 @@ class App;
 
 namespace data {
 
+// What a screen shows in the hall's sight for a value it could not read (a score of a damaged
+// table), so that it is never taken for an empty one.
+inline constexpr const char* kNotRead = "未能读出";
+
 // A data source's failure as the operator reads it: a short Chinese reason ("数据库正被另一个程序锁定",
 // "数据库文件已被移走或删除", ...), without the database's path or the engine's own words.
 std::string storeReason(rt::StoreFault fault);
 
 // What a source's failure keeps from it, as a problem line says it: "无法保存" where it read its
-// record and only storing fails, else "无法读取或保存".
+// record and only storing fails (another program's lock among such failures), else "无法读取或保存".
 std::string whatFails(const rt::DataSource& source);
 
 // Whether a failure says that the database file a source had open has left its path (moved away,
@@ -36,6 +40,11 @@ std::string whereGone(const std::string& dbPath);
 // A source's failure in a few words: where the database is gone from (whereGone) when it is gone,
 // else its short reason (storeReason).
 std::string failureText(const rt::DataSource& source);
+
+// What the operator can do about a source that cannot read its database: "请把“动画录像图片存放处”
+// 文件夹放回原处（改回原名）", "请把数据库文件 cj.mdb 的备份放回原处". Empty where the failure asks
+// nothing of the operator (another program's lock passes by itself).
+std::string howToMend(const rt::DataSource& source);
 
 // The title of a box telling what happened to database files during a show, by the notes kept of
 // it (each begins with the failure's message, which begins with its storeReason): that reason when

@@ -120,6 +120,12 @@ class Db {
   }
   sqlite3* get() const { return db_; }
   std::string error() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+  // Whether the last failure says the file's pages are damaged (or it is no database at all),
+  // not that it is busy, locked or on a disk that failed.
+  bool damaged() const {
+    const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_NOMEM;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+  }
   // The first column of the first row as text ("" when none).
   std::string text(const std::string& sql) {
     sqlite3_stmt* st = nullptr;
@@ -160,6 +166,18 @@ class Db {
     failed = false;
     if (cols.empty()) return std::nullopt;
     return cols;
+  }
+  // Reads every field of every row of a table, as the screens read them: false when a page of it
+  // cannot be read.
+  bool readsWhole(const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, ("SELECT * FROM " + quoteIdent(table)).c_str(), -1, &st, nullptr) != SQLITE_OK)
+      return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+      for (int i = 0; i < sqlite3_column_count(st); ++i) sqlite3_column_blob(st, i);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
   }
   // Whether the table holds any row; no value on error.
   std::optional<bool> hasRows(const std::string& table) {
@@ -304,23 +322,38 @@ void createDatabase(const std::string& path, const std::vector<TableSpec>& table
   removeTmp();
 }
 
-// Completes an existing database: missing tables with their rows, missing columns, and the rows
-// of an empty table. A file that is not a usable SQLite database is left untouched.
-void completeDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
-  // A file the running user may not read is no database to the program, for the system's reason.
-  if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
-    const int err = errno;
-    r.problems.push_back(path + ": cannot read the file (" + std::strerror(err) + "); left as it is");
-    r.unreadable.push_back({path, platform::systemReason(err)});
-    return;
-  } else {
+// What completing one table of a database takes: the table made, columns added, or its rows put
+// into an empty table.
+struct Fix {
+  const TableSpec* table = nullptr;
+  bool create = false;
+  std::vector<std::size_t> addColumns;
+  bool fill = false;
+};
+
+// Whether the running user may read the file: one they may not is no database to the program, for
+// the system's reason.
+bool readableFile(const std::string& path, BootstrapReport& r) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
     ::close(fd);
+    return true;
   }
-  // Only files that carry the SQLite header are opened for writing: an empty file or a file of
-  // another engine (an Access .mdb copied over) is never turned into a database.
+  const int err = errno;
+  r.problems.push_back(path + ": cannot read the file (" + std::strerror(err) + "); left as it is");
+  r.unreadable.push_back({path, platform::systemReason(err)});
+  return false;
+}
+
+// Opens an existing database for writing: false when it is no usable database (left as it is).
+// Only files that carry the SQLite header are opened: an empty file or a file of another engine
+// (an Access .mdb copied over) is never turned into a database.
+bool openExisting(Db& db, const std::string& path, BootstrapReport& r) {
   if (!startsWithSqliteHeader(path)) {
     r.problems.push_back(path + ": not a SQLite database; left as it is");
-    return;
+    std::error_code ec;
+    r.damaged.push_back({path, fs::file_size(path, ec) == 0 ? "文件是空的（0 字节）" : "它不是数据库文件", {}});
+    return false;
   }
   // Opening the database applies the log at its path: one a killed run left for the file that lay
   // here before is set aside first.
@@ -328,7 +361,6 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
     r.told.push_back(told);
     r.problems.push_back(told);
   }
-  Db db;
   bool usable = db.open(path, SQLITE_OPEN_READWRITE) && db.run("SELECT count(*) FROM sqlite_master");
   if (!usable && platform::walRefused(db.get())) {
     // In WAL mode where its log cannot work: switched to a rollback journal, it opens here.
@@ -346,22 +378,34 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
   if (!usable) {
     r.problems.push_back(path + ": not a usable database (" + db.error() + "); left as it is");
     if (platform::diskFull(db.get())) r.diskFull.push_back(path);
-    return;
+    if (db.damaged()) r.damaged.push_back({path, "文件已损坏，连其中有哪些表都读不出", {}});
   }
-  // Find what is missing before writing anything, so an intact database is not written at all.
-  struct Fix {
-    const TableSpec* table = nullptr;
-    bool create = false;
-    std::vector<std::size_t> addColumns;
-    bool fill = false;
+  return usable;
+}
+
+// What the database lacks, found before anything is written, so an intact database is not written
+// at all. False when a table cannot be read: every table is tried while what fails is damage, those
+// whose pages are damaged are named, and nothing is made in a damaged database (a copy put back is
+// what mends it). Any other failure (another program's lock, a disk error) ends the look at once:
+// each table would wait as long for the same cause.
+bool findFixes(Db& db, const std::string& path, const std::vector<TableSpec>& tables, std::vector<Fix>& fixes,
+               BootstrapReport& r) {
+  bool read = true;
+  std::vector<std::string> damaged;
+  // Whether to look at the next table.
+  auto cannotRead = [&](const TableSpec& t) {
+    r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
+    read = false;
+    if (!db.damaged()) return false;
+    damaged.push_back(t.name);
+    return true;
   };
-  std::vector<Fix> fixes;
   for (const TableSpec& t : tables) {
     bool failed = false;
     auto cols = db.columns(t.name, failed);
     if (failed) {
-      r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
-      return;
+      if (cannotRead(t)) continue;
+      break;
     }
     Fix f;
     f.table = &t;
@@ -373,26 +417,34 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
         for (auto& c : *cols) have = have || sqlite3_stricmp(c.c_str(), t.columns[i].first.c_str()) == 0;
         if (!have) f.addColumns.push_back(i);
       }
-      auto rows = db.hasRows(t.name);
+      auto rows = db.readsWhole(t.name) ? db.hasRows(t.name) : std::nullopt;
       if (!rows) {
-        r.problems.push_back(path + ": cannot read the table " + t.name + " (" + db.error() + ")");
-        return;
+        if (cannotRead(t)) continue;
+        break;
       }
       f.fill = !*rows;
     }
     if (f.create || f.fill || !f.addColumns.empty()) fixes.push_back(std::move(f));
   }
-  if (fixes.empty()) return;
+  if (!damaged.empty()) r.damaged.push_back({path, {}, std::move(damaged)});
+  return read;
+}
 
+// Makes what the database lacks, in one transaction: the whole of it or nothing.
+void applyFixes(Db& db, const std::string& path, const std::vector<Fix>& fixes, BootstrapReport& r) {
   bool ok = db.exec("PRAGMA synchronous = FULL") && db.exec("BEGIN IMMEDIATE");
   std::vector<std::string> made;
+  BootstrapReport::MadeAfresh told{path, {}};
   for (const Fix& f : fixes) {
     const TableSpec& t = *f.table;
+    const std::string caption = tableCaption(t.name);
     if (f.create) {
       ok = ok && createTable(db, t);
       made.push_back(path + " [table " + t.name + "]");
+      told.parts.push_back(caption + "（整个表）");
       continue;
     }
+    std::string fields;
     for (std::size_t i : f.addColumns) {
       const auto& [name, type] = t.columns[i];
       ok = ok && db.run("ALTER TABLE " + quoteIdent(t.name) + " ADD COLUMN " + quoteIdent(name) + " " + type);
@@ -400,19 +452,33 @@ void completeDatabase(const std::string& path, const std::vector<TableSpec>& tab
       if (!f.fill && !t.rows.empty())
         ok = ok && db.run("UPDATE " + quoteIdent(t.name) + " SET " + quoteIdent(name) + " = ?", {t.rows[0][i]});
       made.push_back(path + " [field " + t.name + "." + name + "]");
+      fields += (fields.empty() ? "" : "、") + ("“" + name + "”");
     }
+    if (!fields.empty()) told.parts.push_back(caption + "中的" + fields);
     if (f.fill) {
       ok = ok && insertRows(db, t);
       made.push_back(path + " [records of " + t.name + "]");
+      told.parts.push_back(caption + "（表中没有记录）");
     }
   }
   if (ok && db.exec("COMMIT")) {
     r.created.insert(r.created.end(), made.begin(), made.end());
+    r.madeAfresh.push_back(std::move(told));
   } else {
     r.problems.push_back(path + ": cannot complete the database (" + db.error() + ")");
     if (platform::diskFull(db.get())) r.diskFull.push_back(path);
     db.exec("ROLLBACK");
   }
+}
+
+// Completes an existing database: missing tables with their rows, missing columns, and the rows
+// of an empty table. A file that is not a usable SQLite database is left untouched.
+void completeDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
+  if (!readableFile(path, r)) return;
+  Db db;
+  if (!openExisting(db, path, r)) return;
+  std::vector<Fix> fixes;
+  if (findFixes(db, path, tables, fixes, r) && !fixes.empty()) applyFixes(db, path, fixes, r);
 }
 
 void ensureDatabase(const std::string& path, const std::vector<TableSpec>& tables, BootstrapReport& r) {
@@ -436,6 +502,17 @@ std::string sampleRules() {
 }
 
 }  // namespace
+
+std::string tableCaption(const std::string& table) {
+  static const std::pair<const char*, const char*> kContest[] = {
+      {"shzh", "比赛设置"}, {"01", "各组成绩"},   {"x1", "各组名称"},
+      {"pwzl", "评委介绍"}, {"anniu1", "抢答键"}, {"p", "口令和版本"},
+  };
+  for (const auto& [name, caption] : kContest)
+    if (table == name) return caption;
+  if (const std::string bank = bankCaption(table); !bank.empty()) return "题库“" + bank + "”";
+  return table;
+}
 
 const std::vector<TableDefaults>& contestTables() {
   static const std::vector<TableDefaults> tables = makeContestTables();
@@ -508,9 +585,18 @@ BootstrapReport bootstrapContent(const std::string& programDir) {
       r.problems.push_back(dir + ": cannot create the folder");
   }
 
-  ensureDatabase(programPath(programDir, kContestDb), contestSpec(), r);
-  const std::string questions = programPath(programDir, kQuestionDb);
+  const std::string contest = programPath(programDir, kContestDb), questions = programPath(programDir, kQuestionDb);
+  ensureDatabase(contest, contestSpec(), r);
   ensureDatabase(questions, questionSpec(), r);
+  // A database made beside the other one, which was there: the show's own data is in that one, and
+  // what the new one holds (defaults, sample questions) takes the place of the show's. A new folder
+  // gets both, and nothing is told.
+  const auto made = [&r](const std::string& db) {
+    return std::find(r.created.begin(), r.created.end(), db) != r.created.end();
+  };
+  for (const std::string& db : {contest, questions})
+    if (made(db) && !made(db == contest ? questions : contest) && fs::exists(db == contest ? questions : contest, ec))
+      r.madeAfresh.push_back({db, {}});
   // The 30-point risk questions are text files, not a bank: a new question database comes with
   // samples of them too, so that every round of a new folder can be played. Made with the
   // database only: a folder's own show, whose files were removed on purpose, gets none back.

@@ -44,7 +44,28 @@ struct BootstrapReport {
     std::string path, why;
   };
   std::vector<Unreadable> unreadable;
+  // Databases found damaged, left as they are: the whole file (`whole`: empty, not a database, or
+  // a database whose own list of tables cannot be read) or some of its tables (`tables`), which
+  // cannot be read. The start says what is damaged, what follows, and what to do.
+  struct Damaged {
+    std::string path;
+    std::string whole;
+    std::vector<std::string> tables;
+  };
+  std::vector<Damaged> damaged;
+  // What the set-up made afresh in a folder that had its show's data: a table, a field or a
+  // table's record in a database that was there, or a whole database made beside the other one.
+  // In the show's words, told once at the start.
+  struct MadeAfresh {
+    std::string path;
+    std::vector<std::string> parts;  // empty: the whole database
+  };
+  std::vector<MadeAfresh> madeAfresh;
 };
+
+// What the operator calls a table of either database: "各组成绩" for table 01, "题库“必答题第一轮”"
+// for a bank; the table's own name for any other.
+std::string tableCaption(const std::string& table);
 
 // Makes what is missing below the program directory: the content folder, both databases with
 // every table and its record (defaults) and sample questions, the rules file; with a new question

@@ -52,6 +52,9 @@ namespace {
 constexpr int kRunningCopyAnswerMs = 2000;
 constexpr int kRunningCopyBoxMs = 60000;
 
+// The exit status of an end that left values neither stored nor kept for the next start.
+constexpr int kValuesLost = 3;
+
 // The signals that end the program as the exit dialog does: SIGTERM (a session that ends, a
 // shutdown, `kill`), SIGINT (Ctrl+C in the terminal it was started from) and SIGHUP (that terminal
 // closed). Their handler only writes a byte here; the event loop reads it and ends the program.
@@ -307,6 +310,8 @@ int main(int argc, char** argv) {
   if (!startShow(program)) return 1;
   endAfterWhenAsked(qapp, app);
   g.sync();
-  if (app.ended()) return 0;
-  return qapp.exec();
+  const int status = app.ended() ? 0 : qapp.exec();
+  // Values the end could neither store nor keep are in the log (or the box) only: a script or a
+  // session that ended the program learns it from the status.
+  return app.valuesLost() ? kValuesLost : status;
 }

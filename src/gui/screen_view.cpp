@@ -305,6 +305,10 @@ void ScreenWindow::present(bool place) {
   placed_ = true;
   switch (s.startPosition) {
     case rt::StartPosition::Maximized:
+      // The display's place first: where no window manager acts on the request below, a window
+      // left at its design size (a board's is 6 pixels shorter than the display) would show the
+      // screen under it at its edge.
+      if (QScreen* scr = QGuiApplication::primaryScreen()) setGeometry(scr->geometry());
       if (s.style == rt::WindowStyle::Borderless)
         showFullScreen();
       else

@@ -72,6 +72,16 @@ std::string noteOf(const FileAt& db, const std::string& salts) {
   return s.str();
 }
 
+// Whether the note names a file of the same content as `db`: its size and modification time, to
+// the nanosecond, and the log's salts. A copy made with its times kept (cp -a, a file manager's copy
+// of the folder) is such a file: put back with the log and the note that came with it, it is the
+// file the log was written for, though another inode.
+bool sameContent(const std::string& note, const FileAt& db, const std::string& salts) {
+  std::ostringstream s;
+  s << ' ' << db.size << ' ' << db.mtime.tv_sec << ' ' << db.mtime.tv_nsec << ' ' << salts << '\n';
+  return note.ends_with(s.str());
+}
+
 std::string readSmallFile(const std::string& path, std::size_t most) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return {};
@@ -177,8 +187,8 @@ std::string setAsideForeignLog(const std::string& path) {
     ::unlink(notePath.c_str());
     return {};
   }
-  // The log of the very file the note names: applied as usual.
-  if (note == noteOf(db, salts)) return {};
+  // The log of the very file the note names, or of a copy of it put back with it: applied as usual.
+  if (note == noteOf(db, salts) || sameContent(note, db, salts)) return {};
   // A log another process has open is its business: it has read it already. Otherwise the
   // database and its index are held locked as SQLite locks them until the log is set aside, so
   // that no process starting meanwhile reads it. (Taken last, only here: this process has no
@@ -190,9 +200,10 @@ std::string setAsideForeignLog(const std::string& path) {
   ::unlink(index.c_str());
   ::unlink(notePath.c_str());
   const std::string name = fileName(path);
-  return "数据库文件 " + name + " 在程序上次意外结束前已被另一个文件替换或改写。上次的日志文件（" + name +
-         "-wal）不属于现在的数据库文件，没有写入它，已另存为 " + fileName(aside) +
-         "。上次存入的成绩可能不在现在的数据库中，请核对。";
+  return "数据库文件 " + name + " 已不是日志文件（" + name +
+         "-wal）所属的那个文件：程序写这个日志之后，它被另一个文件替换或改写了。这个日志文件不属于现在的数据库文件，"
+         "没有写入它，已另存为 " +
+         fileName(aside) + "。之前存入的成绩可能不在现在的数据库中，请核对。";
 }
 
 std::shared_ptr<PathGuard> PathGuard::of(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -492,7 +493,11 @@ class SqliteTable : public rt::TableStore, public GuardedConnection {
       return sqlite3_table_column_metadata(db_, nullptr, table_.c_str(), field, nullptr, nullptr, nullptr, nullptr,
                                            nullptr) == SQLITE_OK;
     };
-    if (!has(nullptr)) {
+    // An empty file reads as a database without tables: it is no database of the program's.
+    struct stat file {};
+    if (!has(nullptr) && ::stat(path_.c_str(), &file) == 0 && file.st_size == 0) {
+      e.fault = rt::StoreFault::Damaged;
+    } else if (!has(nullptr)) {
       e.fault = rt::StoreFault::NoTable;
     } else if (fields) {
       for (const auto& kv : *fields)

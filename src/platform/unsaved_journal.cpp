@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/atomic_file.h"
+#include "platform/system_reason.h"
 #include "runtime/values.h"
 
 namespace platform {
@@ -458,7 +459,12 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
   bool ok = true;
   refused_.clear();
   unkept_.clear();
-  diskFull_ = false;
+  unkeptWhy_.clear();
+  // Each journal that cannot keep its values says why, the first one's reason told.
+  auto unkept = [this](const std::string& db, const std::string& why) {
+    unkept_.push_back(db);
+    if (unkeptWhy_.empty()) unkeptWhy_ = why;
+  };
   for (const rt::UnsavedChange& c : changes)
     if (std::find(databases_.begin(), databases_.end(), c.database) == databases_.end()) {
       databases_.push_back(c.database);  // a database this journal was not told of keeps its changes too
@@ -479,7 +485,9 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
     const State state = stateOf(path);
     if (state == State::Unreadable || state == State::NotOurs) {
       // Never written over: what it holds could not be read, or it is no journal of the program.
-      if (!mine.empty()) unkept_.push_back(db);
+      if (!mine.empty())
+        unkept(db, state == State::Unreadable ? "那里的文件无法读取"
+                                              : "那里的文件不是程序自己的（链接或另一个用户的文件）");
       continue;
     }
     // A journal the program has not read keeps its whole lines: read once, its damaged lines set
@@ -488,7 +496,7 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
       if (state == State::Readable) {
         Scan j = scanFile(path, db, "", true);
         if (!j.read) {
-          if (!mine.empty()) unkept_.push_back(db);
+          if (!mine.empty()) unkept(db, "那里的文件无法读取");
           continue;
         }
         if (j.damaged > 0 && !setAside(db)) carried_[db] = j.damagedLines;
@@ -504,9 +512,9 @@ bool UnsavedJournal::keep(const std::vector<rt::UnsavedChange>& changes) {
       continue;
     }
     if (!replaceFile(path, text)) {
+      const int why = errno;
       ok = false;
-      if (errno == ENOSPC || errno == EDQUOT) diskFull_ = true;
-      if (!mine.empty()) unkept_.push_back(db);
+      if (!mine.empty()) unkept(db, systemReason(why));
     }
   }
   return ok && unkept_.empty() && refused_.empty();

@@ -67,8 +67,10 @@ class UnsavedJournal {
   // The databases whose changes the last keep() could not journal (their journal could not be
   // written, or its path holds something that is not the program's journal).
   const std::vector<std::string>& unkept() const { return unkept_; }
-  // Whether a journal the last keep() could not write was refused for want of room on its disk.
-  bool diskFull() const { return diskFull_; }
+  // Why the last keep() could not write a journal, as a box says it: the system's reason
+  // (systemReason: "找不到，已被移走或删除（No such file or directory）"), or that the file at the
+  // journal's path cannot be read or is not the program's own. Empty when every journal was kept.
+  const std::string& unkeptWhy() const { return unkeptWhy_; }
 
   // A sentence the operator must read about a database (its file replaced under the program, the
   // values stored into the old one stored again): written with every rewrite of its journal until
@@ -89,7 +91,7 @@ class UnsavedJournal {
   std::map<std::string, std::vector<std::string>> notes_;
   std::vector<rt::UnsavedChange> refused_;
   std::vector<std::string> unkept_;
-  bool diskFull_ = false;
+  std::string unkeptWhy_;
 };
 
 }  // namespace platform

@@ -251,6 +251,16 @@ void RoundScreen::load() {
     if (rt::Timer* timer = roleTimer(*t)) timer->setEnabled(true);
 }
 
+namespace {
+
+// That a remembered score is judged as usual, and what brings the database back.
+std::string judgedStill(const rt::DataSource& scores) {
+  const std::string mend = data::howToMend(scores);
+  return mend.empty() ? std::string() : "，判分照常；" + mend + "，尚未存入的成绩随后存入";
+}
+
+}  // namespace
+
 void RoundScreen::showProblems() {
   rt::Control* line = find("lblProblem");
   if (!line) return;
@@ -271,10 +281,10 @@ void RoundScreen::showProblems() {
   // The database's fault first, and where it is gone from: the other lines follow from it.
   if (scoresFailed)
     add("成绩" + data::whatFails(scores) + "（" + data::failureText(scores) + "）" +
-        (scores.remembered() ? "：显示的是程序记得的成绩" : ""));
+        (scores.remembered() ? "：显示的是程序记得的成绩" + judgedStill(scores) : ""));
   else if (scores.isOpen() && !scores.hasRecord() && !scores.failed())
     add("比赛数据库缺少成绩记录（表 01）");
-  if (unreadJudged_ && !scores.hasField(data::scoreField(unreadJudged_))) {
+  if (unreadJudged_ && !scores.showsField(data::scoreField(unreadJudged_))) {
     const std::string group = "第 " + std::to_string(unreadJudged_) + " 组";
     add(scores.hasRecord() ? "表 01 没有字段 " + data::scoreField(unreadJudged_) + "，" + group + "不能评分"
                            : group + "的成绩没有读出，不能评分：成绩读出后再评");
@@ -284,7 +294,7 @@ void RoundScreen::showProblems() {
   // (another program's lock lets readers read; a screen shown since read them afresh).
   if (!waiting.empty() && !scoresFailed)
     if (const std::string why = data::waitingReason(app(), unstored, contestDb); !why.empty())
-      add("成绩无法读取或保存（" + why + "）");
+      add("成绩" + data::whatFails(scores) + "（" + why + "）");
   if (!waiting.empty()) add("尚未存入的成绩：" + waiting + "，每秒重试");
   if (others > 0) add((waiting.empty() ? "有 " : "另有 ") + std::to_string(others) + " 项更改尚未存入数据库，每秒重试");
   if (!routeProblem_.empty()) add(routeProblem_);
@@ -542,11 +552,13 @@ void RoundScreen::clockClicked() { stopClock(cfg_.clock.onStop); }
 // ---- judging ------------------------------------------------------------------------------------
 
 bool RoundScreen::judge(int g, double delta) {
-  // Only from a score that was read: an empty box of an unreadable record is no score of 0.
-  // The record is tried once more now, so a database that is back counts at once.
+  // Only from a score the program knows, read now or remembered from an earlier read (the box
+  // shows it): an empty box of a record never read is no score of 0. The record is tried once more
+  // now, so a database that is back counts at once. A judgement on a remembered score waits among
+  // the unsaved changes, journalled, and is stored once the record reads again.
   rt::DataSource& scores = data("Data1");
   if (!scores.hasField(data::scoreField(g))) commitScores();
-  if (!scores.hasField(data::scoreField(g))) {
+  if (!scores.showsField(data::scoreField(g))) {
     unreadJudged_ = g;
     showProblems();
     return false;

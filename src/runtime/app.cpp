@@ -175,6 +175,7 @@ void App::endProgram(Ending by) {
   retryUnsaved();
   const bool kept = syncJournal(true);
   ended_ = true;
+  valuesLost_ = unsaved_.size() > 0 && !kept;
   for (auto& s : loaded_)
     for (auto& t : s->timers_) t->setEnabled(false);
   ++generation_;

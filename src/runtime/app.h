@@ -99,6 +99,10 @@ class App {
   // all, then or later: no one is there to click it, and a box holds the program until a click.
   void endProgram(Ending by = Ending::Operator);
   bool ended() const { return ended_; }
+  // Whether the end left values neither stored nor kept for the next start: they are only in the
+  // exit's box, or, when the system ended the program, only in the log. The program's exit status
+  // says so.
+  bool valuesLost() const { return valuesLost_; }
   // Runs once the program has ended, after the event that ended it, its boxes given to
   // Services::messageBox first (the GUI waits for their answers before it quits).
   std::function<void()> onEnded;
@@ -199,6 +203,7 @@ class App {
   bool journalKept_ = true;
   int64_t lastJournalTry_ = -1000;
   bool ended_ = false;
+  bool valuesLost_ = false;
   bool silent_ = false;  // ended by the system: no message box any more
   bool everShown_ = false;
   int depth_ = 0;

@@ -126,6 +126,10 @@ std::string dataProblem(const rt::Screen& screen) {
   for (auto& ds : screen.dataSources())
     if (!ds->databaseName.empty() && ds->failed()) {
       text = data::contestDbFailure(*ds);
+      // A record that cannot be read keeps the gates shut: what brings it back, in the line's two
+      // lines of room.
+      if (const std::string mend = data::howToMend(*ds); !mend.empty() && !ds->recordRead())
+        text += data::whereGone(ds->databaseName).empty() ? "：放回它的备份，或移走它后重新启动" : "：" + mend;
       break;
     }
   if (text.empty())

@@ -199,7 +199,7 @@ TEST_F(Boards, UnreadableScoresGetACaptionInsteadOfAnEmptyBoard) {
   h.advance(1);
   EXPECT_TRUE(h.ctl("chji", "lblProblem").visible);
   EXPECT_NE(text("chji", "lblProblem").find("01"), std::string::npos);
-  EXPECT_EQ(text("chji", "cj1"), "第①组成绩：");
+  EXPECT_EQ(text("chji", "cj1"), "第①组成绩：未能读出");
   EXPECT_FALSE(h.app().ended());
 }
 

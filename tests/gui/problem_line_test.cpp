@@ -11,8 +11,10 @@
 #include <QWidget>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/paths.h"
 #include "gui/control_views.h"
@@ -121,6 +123,42 @@ TEST(ProblemLine, TheConsoleShowsItsLineAndItsPromptWhole) {
   EXPECT_FALSE(show.app.isLoaded("chji1"));
   whole(show, "l9");
   whole(show, "lblProblem");
+}
+
+// A damaged or emptied contest database: the lines that say so show whole, the round's in its bold
+// font (a pixel wider a character than the font's size says) and the console's.
+TEST(ProblemLine, TheLinesOfADamagedDatabaseShowWhole) {
+  struct Case {
+    const char* screen;
+    int firstPage, pages;  // 0 pages: the file emptied
+    std::vector<std::string> clicks;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"bida1", 2, 1, {"La3", "jjf3"}, "第 3 组的成绩没有读出，不能评分：成绩读出后再评"},
+      {"qida1", 3, 3, {}, "抢答器按钮设置无法读取"},
+      {"zhujm", 0, 0, {"Command14", "Command1", "Command9"}, "：放回它的备份，或移走它后重新启动"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    Show show(c.screen, [&c](Show& s) {
+      const std::string db = s.app.path(data::kContestDb);
+      std::fstream f(
+          db, std::ios::binary | std::ios::in | std::ios::out | (c.pages ? std::ios::openmode{} : std::ios::trunc));
+      f.seekp(4096L * c.firstPage);
+      f << std::string(4096 * static_cast<std::size_t>(c.pages), '\x5a');
+    });
+    for (const std::string& control : c.clicks) ASSERT_TRUE(show.clickOn(c.screen, control)) << control;
+    show.g.advance(1100);
+    const std::string text = show.app.find(c.screen)->ctl("lblProblem").text();
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    QWidget* w = show.g.widget(c.screen, "lblProblem");
+    ASSERT_TRUE(gui::showsInWindow(w));
+    const QRect inWindow(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    EXPECT_TRUE(w->window()->rect().contains(inWindow)) << "the line reaches beyond the window";
+    const QSizeF needed = gui::captionSize(QString::fromStdString(text), w->font(), w->width(), true);
+    EXPECT_LE(needed.height(), w->height()) << "a line of the text is cut off: " << text;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -348,4 +349,30 @@ TEST(DatabaseFile, ANewDatabaseTakesNoLeftoverLog) {
   EXPECT_NE(score(h, 2), "999");
   EXPECT_EQ(h.field(Db::Contest, "shzh", "比赛名称").size() < 20000, true);
   EXPECT_FALSE(fs::exists(platform::journalPath(cj)));
+}
+
+// The content folder copied aside whole during a round (cp -a: the database, its log holding the
+// score judged, their owner note), the original removed, the program ended by the operator, and the
+// copy put back before the next start: the database is back with its own log, and the start reads
+// the two together, as a fresh open of them does. Nothing is set aside, and no box tells of a log
+// that does not belong.
+TEST(DatabaseFile, AFolderCopiedAsideAndPutBackKeepsTheScoreItsLogHolds) {
+  Harness h;
+  const std::string cj = h.dbPath(Db::Contest), content = h.contentPath(data::kContentFolder);
+  const std::string copy = h.dir() + "/动画录像图片存放处-备份";
+  h.open("bida1");
+  h.advance(5000);
+  judge(h, 1);
+  ASSERT_EQ(score(h, 1), "110");
+  ASSERT_GT(fs::file_size(cj + "-wal"), 0u);
+  ASSERT_EQ(std::system(("cp -a '" + content + "' '" + copy + "'").c_str()), 0);
+  fs::remove_all(content);
+  exitProgram(h);
+  h.endProcess();
+  fs::rename(copy, content);
+  h.messages.clear();
+  h.restart();
+  EXPECT_EQ(score(h, 1), "110");
+  EXPECT_FALSE(anythingSetAside(h.dir()));
+  EXPECT_EQ(said(h).find("日志文件"), std::string::npos) << said(h);
 }

@@ -4,6 +4,7 @@
 // scores the program knows, the buzzers and 顺序 > 确定 still work, and each problem line says first
 // that the database is gone and from where. Where the program never read the settings, 确定 says
 // why it cannot go on.
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "data/paths.h"
 #include "files_on_disk.h"
+#include "platform/unsaved_journal.h"
 #include "round_fixture.h"
 
 using namespace roundtest;
@@ -174,4 +176,73 @@ TEST(DatabaseGone, AFileThatCannotBeReadAtTheStartIsToldInABox) {
   ASSERT_TRUE(WIFEXITED(status));
   // 2: no box; 3: the log says the file is no database; 4: the log lacks the reason.
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A round loaded after the contest database went (moved away, its folder renamed, written over)
+// judges the scores it shows, which the program remembers: the judgement waits among the unsaved
+// changes, the line says where the database went and what to do, and once the database is back
+// the judgement is stored within two seconds, beside the score stored before it went.
+TEST(DatabaseGone, ARoundLoadedAfterItWentJudgesTheScoresItShows) {
+  enum Way { FileMovedAway, FolderRenamed, WrittenOver };
+  for (Way way : {FileMovedAway, FolderRenamed, WrittenOver}) {
+    SCOPED_TRACE(way);
+    Harness h;
+    for (int g = 1; g <= 12; ++g) h.setField(Db::Contest, "01", data::scoreField(g), std::to_string(100 + g));
+    h.setField(Db::Contest, "shzh", "程序选择", "1");
+    h.start();
+    h.open("bida1");
+    h.advance(5000);
+    ASSERT_TRUE(h.click("bida1", "jjf1"));  // group 1 judged right: 111 stored
+    const std::string cj = h.dbPath(Db::Contest), content = h.contentPath(data::kContentFolder);
+    const std::string aside = h.dir() + "/cj-aside.mdb";
+    std::string mend;  // what the line asks of the operator
+    switch (way) {
+      case FileMovedAway:
+        fs::rename(cj, aside);
+        mend = "请把数据库文件 cj.mdb 放回原处";
+        break;
+      case FolderRenamed:
+        fs::rename(content, content + "-旧");
+        mend = "请把“动画录像图片存放处”文件夹放回原处（改回原名）";
+        break;
+      case WrittenOver: {
+        sqlite3* db = nullptr;
+        sqlite3_open(cj.c_str(), &db);
+        sqlite3_exec(db, ("VACUUM INTO '" + aside + "'").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        std::ofstream(cj, std::ios::binary | std::ios::in | std::ios::out) << std::string(8192, 'x');
+        mend = "请把数据库文件 cj.mdb 的备份放回原处";
+        break;
+      }
+    }
+    ASSERT_TRUE(h.menu("bida1", "顺序>确定"));
+    ASSERT_TRUE(h.shown("qida1"));
+    h.advance(7000);
+    h.type("6", "qida1");
+    ASSERT_EQ(visiblePairs(h, "qida1"), std::vector<int>{6});
+    ASSERT_TRUE(h.click("qida1", "jjf6"));
+    EXPECT_EQ(h.ctl("qida1", "tt6").text(), "116");
+    const std::string line = lineOf(h, "qida1");
+    EXPECT_NE(line.find("：显示的是程序记得的成绩，判分照常；" + mend + "，尚未存入的成绩随后存入"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("第 6 组 116，每秒重试"), std::string::npos) << line;
+    EXPECT_EQ(line.find("不能评分"), std::string::npos) << line;
+    if (way != FolderRenamed) {
+      EXPECT_NE(readAll(platform::journalPath(cj)).find("成绩6\t116"), std::string::npos);
+    }
+    switch (way) {
+      case FileMovedAway:
+      case WrittenOver:
+        fs::rename(aside, cj);
+        break;
+      case FolderRenamed:
+        fs::rename(content + "-旧", content);
+        break;
+    }
+    h.advance(2000);  // the first save second reads the record again, the next stores the judgement
+    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(6)), "116");
+    EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(1)), "111");
+    h.advance(1000);  // the line follows at the next save second
+    EXPECT_EQ(lineOf(h, "qida1").find("尚未存入"), std::string::npos) << lineOf(h, "qida1");
+  }
 }

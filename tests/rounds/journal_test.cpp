@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/paths.h"
@@ -12,6 +13,7 @@
 #include "platform/unsaved_journal.h"
 #include "round_fixture.h"
 #include "support/lock_waits.h"
+#include "support/mounts.h"
 #include "support/write_lock.h"
 
 using namespace roundtest;
@@ -90,7 +92,7 @@ TEST_F(Journal, TheStartAndTheExitNameWhatWaitsAsTheProblemLineDoes) {
             "程序每秒重试一次；在存入之前，各画面显示这些数值。\n");
   openRound();
   // The round reads its scores under the other program's lock: why the kept ones wait is still said.
-  EXPECT_NE(problem().find("成绩无法读取或保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 1 组 120，每秒重试"),
+  EXPECT_NE(problem().find("成绩无法保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 1 组 120，每秒重试"),
             std::string::npos)
       << problem();
   ASSERT_TRUE(click("La3"));
@@ -487,4 +489,42 @@ TEST(JournalOfJunk, AnInterruptedSettingAsideIsFinishedOnce) {
   EXPECT_EQ(h.field(Db::Contest, "01", "成绩4"), "140");
   EXPECT_EQ(readAll(aside), journal);
   EXPECT_FALSE(std::filesystem::exists(journalOf(h)));
+}
+
+// A judgement the database cannot take and its journal cannot keep either (the content folder
+// gone, the disk full): the box says why the journal could not be written, in Chinese words with
+// the system's own after them; an end by the system then loses the value to the log, which the
+// program's exit status says.
+TEST(JournalUnkept, TheBoxSaysWhyTheJournalCouldNotBeWritten) {
+  enum Way { FolderGone, DiskFull };
+  for (Way way : {FolderGone, DiskFull}) {
+    SCOPED_TRACE(way);
+    Harness h(false);
+    const std::string banks = h.dir() + "/动画录像图片存放处/题库";
+    std::filesystem::create_directories(banks);
+    // The disk only where it is filled: a folder moved away takes no mount with it.
+    std::optional<testsupport::SmallDisk> disk;
+    if (way == DiskFull) disk.emplace(banks, "4m");
+    if (disk && !disk->held()) GTEST_SKIP() << "no disk of its own here";
+    h.restart();
+    h.open("bida1");
+    h.advance(5000);
+    std::string why;
+    if (way == FolderGone) {
+      std::filesystem::rename(h.contentPath(data::kContentFolder), h.dir() + "/别处");
+      why = "找不到，已被移走或删除（No such file or directory）";
+    } else {
+      ASSERT_TRUE(disk->fill());
+      why = "磁盘已满（No space left on device）";
+    }
+    h.messages.clear();
+    ASSERT_TRUE(h.click("bida1", "jjf1"));
+    EXPECT_NE(said(h).find("也无法记下留待下次启动（" + journalOf(h) + " 无法写入：" + why + "）：\n第 1 组 110\n"),
+              std::string::npos)
+        << said(h);
+    // Ended by the system then: the values are in the log only, and the exit status says so.
+    h.app().dispatch([&] { h.app().endProgram(rt::App::Ending::System); });
+    EXPECT_TRUE(h.app().valuesLost());
+    if (disk) disk->makeRoom();
+  }
 }

@@ -24,7 +24,7 @@ TEST_F(RoundTest, AScoreThatCouldNotBeStoredGoesOnToTheNextScreen) {
   h.advance(7000);  // the intro of qida1
   // Why the score waits is said there too, though qida1 reads its scores well.
   const rt::Control& line = h.ctl("qida1", "lblProblem");
-  EXPECT_NE(line.text().find("成绩无法读取或保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 5 组 110，每秒重试"),
+  EXPECT_NE(line.text().find("成绩无法保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 5 组 110，每秒重试"),
             std::string::npos)
       << line.text();
   h.type("5", "qida1");  // group 5's buzz
@@ -67,6 +67,8 @@ TEST(UnsavedAtExit, WhatCannotBeStoredIsListedAndStoredByTheNextStart) {
     const std::string& text = h.messages.back().text;
     EXPECT_NE(text.find("成绩：第 3 组 110、第 6 组 5"), std::string::npos) << text;
     EXPECT_NE(text.find(journalWritable ? "下次启动时存入" : "也未能记下"), std::string::npos) << text;
+    // The exit status says what the box said: values were lost.
+    EXPECT_EQ(h.app().valuesLost(), !journalWritable);
     lock.release();
     EXPECT_EQ(h.field(Db::Contest, "01", data::scoreField(3)), "100");
     h.restart();

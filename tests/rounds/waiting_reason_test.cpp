@@ -11,7 +11,7 @@ using testsupport::WriteLock;
 
 namespace {
 
-const char* const kLocked = "成绩无法读取或保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 5 组 110，每秒重试";
+const char* const kLocked = "成绩无法保存（数据库正被另一个程序锁定）；尚未存入的成绩：第 5 组 110，每秒重试";
 
 }  // namespace
 

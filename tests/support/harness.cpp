@@ -38,6 +38,11 @@ void Harness::restart() {
   start();
 }
 
+void Harness::endProcess() {
+  program_.reset();
+  app_ = nullptr;
+}
+
 Harness::~Harness() {
   program_.reset();
   std::error_code ec;

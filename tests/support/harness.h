@@ -55,6 +55,9 @@ class Harness {
   void start();
   // A new program over the same folder (the old one has ended), started.
   void restart();
+  // The program's process is over (after its end): its connections are closed as its exit closes
+  // them. Nothing but restart() may follow.
+  void endProcess();
   rt::Screen& open(const std::string& screen);  // load and show
   rt::Screen& screen(const std::string& name);  // must be loaded
   rt::Control& ctl(const std::string& screen, const std::string& control);
