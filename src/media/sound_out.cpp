@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -77,8 +78,26 @@ constexpr int kLastRetryMs = 1000;
 // that comes later still joins its track where it has come by then.
 constexpr auto kStreamWait = std::chrono::milliseconds(1000);
 
+// The server tells where a playing stream is heard (what it has taken of the stream, less what its
+// sink holds), and a voice's clock follows it: each report gives the moment the track's frame 0 is
+// heard. A server that takes a stream a period at a time (PipeWire takes its graph's quantum at
+// once) tells it taken up to a period ahead of where it is heard, so the clock goes by the late
+// side of the last kHeardReports (the second latest: one report answered late, on a busy machine,
+// does not move it), and moves there once that lies kClockStep or a quarter of the reports' spread
+// from the clock. The clock then stays still while the two agree: the picture, which follows the
+// clock, is moved only when the sound has really moved away from it (a sound card whose clock runs
+// apart from the processor's, a sink whose latency changed, a server that played late).
+constexpr int kHeardReports = 6;
+constexpr auto kClockStep = std::chrono::milliseconds(4);
+constexpr auto kTimingEvery = std::chrono::milliseconds(250);
+// How soon the server is asked again about a stream uncorked and not played yet.
+constexpr auto kTimingWhileHeldBack = std::chrono::milliseconds(30);
+
 // SoundOut::starveNextRequest: how long the next request of the server waits for its answer.
 std::atomic<int> starvedMs{0};
+// SoundOut::playNewStreamsFaster.
+std::atomic<double> streamSpeed{1.0};
+
 // SoundOut::uncorksSent.
 std::atomic<std::uint64_t> uncorks{0};
 
@@ -323,6 +342,11 @@ struct Voice::Impl {
   Clock::duration heldAt{};
   bool alignDue = false, resumes = false;
   bool heardSince = false;  // uncorked since its start: a new stream joins it where it is
+  // Where the server said the track's frame 0 is heard, less where the clock has it, at its last
+  // reports since the clock last moved (followServer).
+  std::vector<Clock::duration> heardOff;
+  Clock::time_point timingAsked;         // askTiming
+  pa_time_event* timingTimer = nullptr;  // askTimingIn
   std::vector<std::int16_t> buffer;
 
   ~Impl() {
@@ -333,11 +357,12 @@ struct Voice::Impl {
 
   // A stream of the connection, corked, its track's start handed over as soon as it is up.
   void open() {
-    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(kTrackRate), 2};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(std::lround(kTrackRate * streamSpeed.load())), 2};
     stream = pa_stream_new(out->context, "movie", &format, nullptr);
     if (!stream) return out->remakeSoon();
     pa_stream_set_state_callback(stream, &Impl::stateChanged, this);
     pa_stream_set_write_callback(stream, &Impl::wanted, this);
+    pa_stream_set_latency_update_callback(stream, &Impl::timingCame, this);
     if (!out->streamsHeld) connect();
   }
   // Asks the server for the stream made (open).
@@ -352,7 +377,11 @@ struct Voice::Impl {
     // Unmuted from its start: PulseAudio then restores no mute of its own. PipeWire's session manager
     // may still put one it keeps for the program's name on the stream once it is up (one an older
     // version of the program left it, or a volume control), which serverHolds undoes.
-    const int flags = PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS | PA_STREAM_START_UNMUTED;
+    // Its timing asked for by itself and interpolated between the server's reports (followServer),
+    // and free to go back: the sink's latency is counted only while the stream plays, so that the
+    // time it tells steps back by that much at an uncork.
+    const int flags = PA_STREAM_START_CORKED | PA_STREAM_EARLY_REQUESTS | PA_STREAM_START_UNMUTED |
+                      PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC;
     serverSeen = false;
     if (pa_stream_connect_playback(stream, nullptr, &attr, pa_stream_flags_t(flags), nullptr, nullptr) < 0)
       out->remakeSoon();
@@ -396,9 +425,11 @@ struct Voice::Impl {
   }
 
   void drop() {
+    if (timingTimer) pa_threaded_mainloop_get_api(out->loop)->time_free(std::exchange(timingTimer, nullptr));
     if (!stream) return;
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_write_callback(stream, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     stream = nullptr;
@@ -456,11 +487,58 @@ struct Voice::Impl {
       return handOverFrom(framesNow());
     cork(false);
     heardSince = true;
-    // From the track's start, or from where it was paused, or from where it had come.
+    // From the track's start, or from where it was paused, or from where it had come (the server's
+    // first reports, within a tenth of a second, put the clock where the sink has it heard).
     origin = Clock::now() - (resumes ? heldAt : framesToTime(fedFrom));
+    heardOff.clear();
     uncorked = timed = true;
     resumes = false;
     if (std::exchange(waitsForStream, false) && clockMoved) clockMoved();
+  }
+  // A report of the server's on the stream: while it plays, where the server says its sound is
+  // heard (what it has taken of the stream, less what its sink still holds: the sink's latency)
+  // at the moment it answered (half the round trip ago) gives the moment the track's frame 0 is
+  // heard. The report itself, not the client library's interpolation between reports, which drifts
+  // by tens of milliseconds on PipeWire. The clock follows the server's word (kClockStep,
+  // kHeardReports), and says so (clockMoved).
+  void followServer() {
+    if (!sounding || !uncorked || !up()) return;
+    const pa_timing_info* t = pa_stream_get_timing_info(stream);
+    // A report from before a flush or a cork, or a stream run dry (a track played once that has
+    // ended), tells nothing of the track's place.
+    if (!t || t->write_index_corrupt || t->read_index_corrupt || t->read_index > t->write_index) return;
+    const Clock::time_point answered = Clock::now() - std::chrono::microseconds(t->transport_usec);
+    const auto sinkLatency = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(t->sink_usec));
+    if (!t->playing) {
+      // Uncorked and not played yet: a sink still playing out what it took earlier (one that no
+      // client held to a small latency takes seconds ahead) plays the stream only after that. Its
+      // first frame is heard no sooner than the sink's latency from now: the clock is held there,
+      // and the server asked again soon, until it plays.
+      const Clock::time_point soonest = answered + sinkLatency - framesToTime(fedFrom);
+      askTimingIn(kTimingWhileHeldBack);
+      if (soonest - origin >= kClockStep) {
+        origin = soonest;
+        heardOff.clear();
+        if (clockMoved) clockMoved();
+      }
+      return;
+    }
+    const double rate = pa_stream_get_sample_spec(stream)->rate;
+    const double taken = double(next) - double(t->write_index - t->read_index) / kFrameBytes;
+    const double heard = taken - double(t->sink_usec) * rate / 1e6;
+    const Clock::time_point zero =
+        answered - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(heard / kTrackRate));
+    heardOff.push_back(zero - origin);
+    if (heardOff.size() < std::size_t(kHeardReports)) return;
+    if (heardOff.size() > std::size_t(kHeardReports)) heardOff.erase(heardOff.begin());
+    std::vector<Clock::duration> sorted = heardOff;
+    std::sort(sorted.begin(), sorted.end());
+    const Clock::duration off = sorted[kHeardReports - 2], spread = sorted.back() - sorted.front();
+    const Clock::duration step = std::max<Clock::duration>(kClockStep, spread / 4);
+    if (off < step && off > -step) return;
+    origin += off;
+    heardOff.clear();
+    if (clockMoved) clockMoved();
   }
   // Held at the track's start while a start waits for its stream: for how much longer at most.
   Clock::duration streamWaitLeft() const {
@@ -510,9 +588,35 @@ struct Voice::Impl {
     v->askServer();
     v->startIfReady();
   }
+  static void timingCame(pa_stream*, void* self) { static_cast<Impl*>(self)->followServer(); }
   static void wanted(pa_stream*, std::size_t bytes, void* self) {
     if (const int ms = starvedMs.exchange(0)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    static_cast<Impl*>(self)->feed(bytes);
+    auto* v = static_cast<Impl*>(self);
+    v->feed(bytes);
+    v->askTiming();
+  }
+  // The server reports a stream's timing by itself, often after an uncork and then seldom (every
+  // second and a half): a playing voice asks it every kTimingEvery, so that its clock follows the
+  // sound within a second or two.
+  void askTiming() {
+    const Clock::time_point now = Clock::now();
+    if (!sounding || !uncorked || now - timingAsked < kTimingEvery) return;
+    timingAsked = now;
+    pa_operation_unref_if(pa_stream_update_timing_info(stream, nullptr, nullptr));
+  }
+  // Asks the server for the stream's timing once `in` has passed (a stream it does not play yet
+  // asks for more requests none).
+  void askTimingIn(std::chrono::milliseconds in) {
+    const pa_usec_t at = pa_rtclock_now() + pa_usec_t(in.count()) * PA_USEC_PER_MSEC;
+    if (!timingTimer)
+      timingTimer = pa_context_rttime_new(out->context, at, &Impl::timingTimerFired, this);
+    else
+      pa_context_rttime_restart(out->context, timingTimer, at);
+  }
+  static void timingTimerFired(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* v = static_cast<Impl*>(self);
+    if (v->up() && v->sounding && v->uncorked)
+      pa_operation_unref_if(pa_stream_update_timing_info(v->stream, nullptr, nullptr));
   }
 };
 
@@ -702,6 +806,8 @@ std::string SoundOut::problem() const {
 }
 
 void SoundOut::starveNextRequest(std::chrono::milliseconds ms) { starvedMs = int(ms.count()); }
+
+void SoundOut::playNewStreamsFaster(double by) { streamSpeed = by; }
 
 std::uint64_t SoundOut::uncorksSent() { return uncorks; }
 

@@ -1,7 +1,7 @@
 // The program's own sound output: movies' sound tracks (swf_sound.h) played through the sound
-// server (PulseAudio), not through the Flash player. A track is handed to the server ahead of its
-// start, so a start is only an uncork: the sound begins within a few milliseconds of the click,
-// and a busy GUI thread, a busy player page or a starved process cannot cut it. Plain C++: no Qt.
+// server (PulseAudio, or PipeWire's PulseAudio server), not through the Flash player. A track is
+// handed to the server ahead of its start, so a start is only an uncork: the sound begins within a few milliseconds of
+// the click, and a busy GUI thread, a busy player page or a starved process cannot cut it. Plain C++: no Qt.
 //
 // One connection runs its own thread (the client library's threaded main loop): it is made there,
 // never on the caller's thread, and made again by itself when the server goes away or was not
@@ -56,14 +56,14 @@ class Voice {
   // unmuted, it is heard from where it is. A new stream (the server came back) keeps the setting.
   void mute(bool on);
   // Where the track stands on its clock, once it has been started: while it plays, the moment its
-  // frame 0 is (or was, or would have been) heard, on the steady clock; paused, how far it has
-  // come. nullopt while it is armed. A start made while the connection is down counts from the
-  // start's moment all the same: the stream joins the track where it is by then, unless it comes
-  // within kWholeStart, when the track is heard whole from its start and its clock moves by that
-  // much. A start made while its stream is being made is held at the track's start (not running,
-  // at 0, streamWait: for how much longer at most) and heard whole once the stream is up; the clock
-  // then runs from that moment (whenClockMoves tells it), or from the start's moment once the wait
-  // is over.
+  // frame 0 is (or was, or would have been) heard, on the steady clock, as the server tells where
+  // it plays the stream (its sink's latency included; the clock moves in steps of a few
+  // milliseconds to follow it, and whenClockMoves says so); paused, how far it has come. nullopt while it is armed. A
+  // start made while the connection is down counts from the start's moment all the same: the stream joins the track
+  // where it is by then, unless it comes within kWholeStart, when the track is heard whole from its start and its clock
+  // moves by that much. A start made while its stream is being made is held at the track's start (not running, at 0,
+  // streamWait: for how much longer at most) and heard whole once the stream is up; the clock then runs from that
+  // moment (whenClockMoves tells it), or from the start's moment once the wait is over.
   struct Timeline {
     bool running = false;
     std::chrono::steady_clock::time_point zero;
@@ -72,7 +72,8 @@ class Voice {
   };
   std::optional<Timeline> timeline() const;
   static constexpr std::chrono::milliseconds kWholeStart{60};
-  // f is told when the clock moves by itself: a start held for its stream is heard. On the
+  // f is told when the clock moves by itself: a start held for its stream is heard, or the clock
+  // follows where the server plays the sound. On the
   // connection's thread, with the client library's lock held: it must not call back into the
   // output, and a voice destroyed is told nothing more.
   void whenClockMoves(std::function<void()> f);
@@ -131,6 +132,9 @@ class SoundOut {
   // answers only after `ms`, as a process starved of the processor for that long would (every
   // output's; nothing else of the connection runs meanwhile).
   static void starveNextRequest(std::chrono::milliseconds ms);
+  // For tests: the streams made from now on play `by` times as fast as their tracks' rate (1.001:
+  // 0.1 % fast), as a sound card whose clock runs that much faster than the processor's plays them.
+  static void playNewStreamsFaster(double by);
   // For tests: while on, the streams of new voices are made and not yet asked of the server, as a
   // server slow to make a stream would keep them; off, those held are asked for.
   void holdNewStreams(bool on);

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -381,7 +382,8 @@ TEST_F(SoundOutWithServer, AStartWhoseStreamComesLateIsHeardWhole) {
   const std::vector<double> heard = rec.waitForSounds(1);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_NEAR(heard[0], 0.5, 0.03) << "the start was cut";
-  EXPECT_EQ(moved, 1);
+  // Told as its clock began to run (and again each time the clock has followed the server since).
+  EXPECT_GE(moved, 1);
   const std::optional<media::Voice::Timeline> runs = intro->timeline();
   ASSERT_TRUE(runs.has_value());
   EXPECT_TRUE(runs->running);
@@ -609,6 +611,58 @@ TEST_F(SoundOutServerLife, AServerThatComesAfterTheOutputIsFound) {
   ASSERT_TRUE(within(60s, [&] { return out->ok(); })) << "the output did not find the server";
   EXPECT_TRUE(out->found());
   heardWhole(*cue, sink.server(), "a voice made before the server came");
+}
+
+// Where the program takes a looping voice to be heard against where its recording has it: each
+// beep's start (recorded) less where the voice's clock had the beep's pass begin, in ms, from the
+// clock as it stood at the beep.
+std::vector<double> beepsAgainstClock(media::Voice& v, Recorder& rec, double seconds, double every) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> zeros;  // (when, zero)
+  const Clock::time_point end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  while (Clock::now() < end) {
+    if (const auto t = v.timeline(); t && t->running) zeros.emplace_back(Clock::now(), t->zero);
+    std::this_thread::sleep_for(10ms);
+  }
+  std::vector<double> off;
+  for (const Clock::time_point onset : rec.onsets()) {
+    const auto z = std::lower_bound(zeros.begin(), zeros.end(), onset,
+                                    [](const auto& p, Clock::time_point t) { return p.first < t; });
+    if (z == zeros.end() || z == zeros.begin()) continue;
+    const double ms = std::chrono::duration<double, std::milli>(onset - z->second).count();
+    const double pass = std::round(ms / (every * 1000));
+    off.push_back(ms - pass * every * 1000);
+  }
+  return off;
+}
+
+// A sound card whose clock runs apart from the processor's: the voice's clock, which the movie's
+// picture follows, is where the server plays the sound, not where the processor's clock would have
+// it. The stream plays 2 % fast, 20 ms a second: over 10 s the loop's beeps keep their place
+// against the clock (the last five where the first five were, give or take the recording's 10 ms
+// blocks and the clock's following a second or so behind), rather than coming 170 ms earlier by
+// then. A moment the server itself plays late (a stall of its own on a busy machine) moves a beep
+// or two until the clock has followed it.
+TEST_F(SoundOutWithServer, ALoopsClockFollowsASoundCardThatRunsApart) {
+  media::SoundOut::playNewStreamsFaster(1.02);
+  auto loop = out()->voice(tone(0.1, 0.5), true);
+  media::SoundOut::playNewStreamsFaster(1.0);
+  ASSERT_TRUE(armedWithin(*loop, 60s));
+  Recorder rec(server());
+  ASSERT_TRUE(rec.ok());
+  loop->play();
+  const std::vector<double> off = beepsAgainstClock(*loop, rec, 10, 0.5);
+  loop->stop();
+  ASSERT_GE(off.size(), 15u);
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::string seen;
+  for (double o : off) seen += " " + std::to_string(int(std::lround(o)));
+  EXPECT_NEAR(median({off.end() - 5, off.end()}), median({off.begin(), off.begin() + 5}), 30)
+      << "each beep, ms after the clock had it:" << seen;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "gui/movie/sound.h"
 #include "gui/movie/view.h"
 #include "gui/movie/web_player.h"
+#include "media/sound_out.h"
 #include "sound_server.h"
 #include "support/held_reports.h"
 #include "support/null_sink.h"
@@ -173,9 +176,16 @@ struct Counter : guitest::Program {
                        },
                        kWithinMs);
   }
-  // Runs the program until the movie's frame is in the window and its sound plays.
+  // Runs the program until the movie's frame is in the window and its sound is heard (a sink still
+  // playing out what it took before plays it only after that: the test's own null sink, idle,
+  // takes nearly two seconds ahead).
   bool started() {
-    return pumpUntil([this] { return frameShown() > 0 && soundAt(); }, kWithinMs);
+    return pumpUntil(
+        [this] {
+          const std::optional<double> at = soundAt();
+          return frameShown() > 0 && at && *at >= 0;
+        },
+        kWithinMs);
   }
   const std::string movie;
 };
@@ -190,39 +200,70 @@ int framesApart(int frame, double soundMs) {
 }
 
 // kLooks looks at the picture and the sound, taken by the page in its steps at least kLookEveryMs
-// apart: how far apart each found them, in frames. Empty when the sound stopped. Taken again when
-// the sound's clock moved meanwhile (a stream the server made again joins its track a few
-// milliseconds on): a look is read against the clock the sound kept while it was taken.
+// apart: how far apart each found them, in frames. Empty when the sound stopped. The sound's clock
+// may move meanwhile (it follows where the server plays the sound, a few milliseconds at a time):
+// each look is read against the clock as it stood at the look's moment. Taken again when the clock
+// jumped meanwhile (a stream the server made again joins its track where it is).
 constexpr int kLooks = 15;
 constexpr double kLookEveryMs = 100;
+constexpr double kClockJumpMs = 40;
 std::vector<int> look(Counter& p) {
   for (int tries = 0; tries < 3; ++tries) {
-    const std::optional<double> zero = p.soundZero();
+    std::vector<std::pair<double, double>> zeros;  // (the moment, ms since the epoch; the clock's zero)
+    bool stopped = false;
+    const auto noteZero = [&] {
+      const std::optional<double> zero = p.soundZero();
+      if (!zero) stopped = true;
+      if (zero && (zeros.empty() || zeros.back().second != *zero))
+        zeros.emplace_back(
+            std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count(),
+            *zero);
+    };
+    noteZero();
     p.noteLooks(kLookEveryMs);
     std::vector<std::pair<int, double>> noted;
-    if (!zero || !pumpUntil([&] { return (noted = p.looksNoted()).size() >= std::size_t(kLooks); }, kWithinMs))
+    if (stopped || !pumpUntil(
+                       [&] {
+                         noteZero();
+                         return (noted = p.looksNoted()).size() >= std::size_t(kLooks);
+                       },
+                       kWithinMs))
       return {};
-    const std::optional<double> after = p.soundZero();
-    if (!after) return {};
-    if (std::abs(*after - *zero) > 1) {
-      if (std::abs(*after - *zero) > 1) continue;
-      continue;
-    }
+    noteZero();
+    if (stopped) return {};
+    const auto [lo, hi] = std::minmax_element(zeros.begin(), zeros.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (hi->second - lo->second > kClockJumpMs) continue;
     std::vector<int> l;
-    // The counter loops: its place a whole number of passes on, never before its start.
-    for (const auto& [frame, at] : noted) l.push_back(framesApart(frame, at - *zero + 100 * kFrames * kFrameMs));
+    for (const auto& [frame, at] : noted) {
+      // The clock the sound kept at the look's moment.
+      const auto z =
+          std::upper_bound(zeros.begin(), zeros.end(), at, [](double t, const auto& e) { return t < e.first; });
+      const double zero = (z == zeros.begin() ? z : std::prev(z))->second;
+      // The counter loops: its place a whole number of passes on, never before its start.
+      l.push_back(framesApart(frame, at - zero + 100 * kFrames * kFrameMs));
+    }
     return l;
   }
   return {};
 }
 
+// Every look in step, and the picture ahead of its sound by its lead: a frame it draws reaches the
+// display about 117 ms later (160 ms at most on a busy machine), so that against the sound's clock
+// the looks find it 1.4 frames ahead on average (1.9 at most), whatever the moment of each look. A
+// picture drawn at its sound's clock (no lead) or twice its lead ahead is found out by the average,
+// which the counter's whole frames hide from each single look.
+constexpr double kLeadFramesLeast = 0.8, kLeadFramesMost = 2.4;
 void expectInStep(Counter& p, const char* after) {
   const std::vector<int> l = look(p);
-  ASSERT_GE(l.size(), std::size_t(kLooks)) << after << ": the sound stopped, or its clock kept moving";
+  ASSERT_GE(l.size(), std::size_t(kLooks)) << after << ": the sound stopped, or its clock kept jumping";
   std::string seen;
   for (int off : l) seen += " " + std::to_string(off);
   EXPECT_EQ(std::count_if(l.begin(), l.end(), [](int off) { return std::abs(off) > kToleranceFrames; }), 0)
       << after << ": the picture stands apart from its sound; frames apart at each look (ahead: more than 0):" << seen;
+  const double lead = double(std::accumulate(l.begin(), l.end(), 0)) / double(l.size());
+  EXPECT_TRUE(lead >= kLeadFramesLeast && lead <= kLeadFramesMost)
+      << after << ": the picture leads its sound by " << lead << " frames on average, not by its lead;" << seen;
 }
 
 #define NEEDS_SOUND_SERVER() \
@@ -343,6 +384,29 @@ TEST(InStep, ASoundServerThatComesLateJoinsThePicture) {
   ASSERT_TRUE(pumpUntil([&] { return p.soundAt().has_value(); }, kWithinMs)) << "the voice never took the sound";
   ASSERT_TRUE(p.soundOnFor(300));
   expectInStep(p, "after the server came");
+}
+
+// A sound card whose clock runs 2 % fast (the movie's stream played that much faster than its
+// track's rate): the sound's clock follows where the server plays it, 20 ms further each second,
+// and the picture follows the clock. After 10 s the clock has moved by about 200 ms, and the
+// picture is still where the sound is.
+TEST(InStep, APicturesSoundOnACardThatRunsFastIsFollowed) {
+  NEEDS_SOUND_SERVER();
+  TempDir dir;
+  Counter p(dir);
+  media::SoundOut::playNewStreamsFaster(1.02);
+  p.press("step", "Start");
+  ASSERT_TRUE(p.started());
+  media::SoundOut::playNewStreamsFaster(1.0);
+  ASSERT_TRUE(p.soundOnFor(500));
+  const std::optional<double> zero = p.soundZero();
+  ASSERT_TRUE(zero.has_value());
+  expectInStep(p, "from the start");
+  ASSERT_TRUE(p.soundOnFor(10000));
+  const std::optional<double> later = p.soundZero();
+  ASSERT_TRUE(later.has_value());
+  EXPECT_LT(*later - *zero, -120) << "the sound's clock did not follow the sound";
+  expectInStep(p, "10 s on");
 }
 
 }  // namespace

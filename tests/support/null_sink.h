@@ -195,6 +195,7 @@ class Recorder {
           for (std::int16_t s : block) sum += double(s) * s;
           std::lock_guard<std::mutex> lock(mutex_);
           loud_.push_back(std::sqrt(sum / kBlock) > 1000);
+          readAt_.push_back(std::chrono::steady_clock::now());
         }
       });
   }
@@ -225,6 +226,17 @@ class Recorder {
     for (std::size_t i = from; i < loud_.size(); ++i)
       if (loud_[i]) return int(i - from) * 10;
     return -1;
+  }
+  // When each sound began, on the steady clock: when the recording had its first block (less the
+  // block's length). The monitor passes on what the sink plays as it plays it, and the recording
+  // comes a steady few milliseconds after that, so sounds compare with each other, not with what
+  // the program takes to be heard.
+  std::vector<std::chrono::steady_clock::time_point> onsets() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::chrono::steady_clock::time_point> out;
+    for (std::size_t i = 0; i < loud_.size(); ++i)
+      if (loud_[i] && (i == 0 || !loud_[i - 1])) out.push_back(readAt_[i] - std::chrono::milliseconds(10));
+    return out;
   }
   // The lengths of what has sounded and ended, in seconds, in order.
   std::vector<double> heard() const {
@@ -274,4 +286,5 @@ class Recorder {
   std::atomic<bool> done_{false};
   mutable std::mutex mutex_;
   std::vector<bool> loud_;
+  std::vector<std::chrono::steady_clock::time_point> readAt_;
 };

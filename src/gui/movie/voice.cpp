@@ -166,11 +166,36 @@ std::optional<MovieClock> ViewVoice::clock() const {
   const std::optional<media::Voice::Timeline> t = voice_->timeline();
   if (!t) return std::nullopt;
   if (!t->running) return MovieClock{false, std::chrono::duration<double, std::milli>(t->at).count()};
-  // The steady clock's moment on the system's clock (the page's Date.now()), by one offset taken
-  // once: the same moment gives the same figure every time it is asked.
+  return MovieClock{true, onSystemClock(t->zero)};
+}
+
+// The page counts on its own monotonic clock (performance.now()) and takes a moment the program
+// gives it on the system's clock (Date.now()), which both read alike: it turns the figure into its
+// monotonic clock as it takes it, with the system clock as it stands then. So the program's figure
+// is made with the system clock as it stands now, not with an offset taken once: a step of the
+// system's clock (a time server's, the user's) moves both sides alike. The offset kept changes only
+// when it has moved by more than a millisecond, so that the same moment gives the same figure each
+// time it is asked (the page is told the clock only when it changes).
+double ViewVoice::onSystemClock(std::chrono::steady_clock::time_point t) {
   using namespace std::chrono;
-  static const auto steadyToSystem = system_clock::now().time_since_epoch() - steady_clock::now().time_since_epoch();
-  return MovieClock{true, duration<double, std::milli>(t->zero.time_since_epoch() + steadyToSystem).count()};
+  static steady_clock::duration kept = steady_clock::duration::min();
+  // Read between two readings of the steady clock, so that a thread taken off the processor
+  // between them is not counted in the offset.
+  steady_clock::duration now = steady_clock::duration::max();
+  for (int tries = 0; tries < 3; ++tries) {
+    const auto before = steady_clock::now();
+    const auto system = system_clock::now().time_since_epoch();
+    const auto after = steady_clock::now();
+    const auto offset =
+        duration_cast<steady_clock::duration>(system) - (before.time_since_epoch() + (after - before) / 2);
+    if (after - before < microseconds(100)) {
+      now = offset;
+      break;
+    }
+    if (now == steady_clock::duration::max()) now = offset;
+  }
+  if (kept == steady_clock::duration::min() || now - kept > milliseconds(1) || kept - now > milliseconds(1)) kept = now;
+  return duration<double, std::milli>(t.time_since_epoch() + kept).count();
 }
 
 void ViewVoice::pictureShown() {

@@ -137,6 +137,9 @@ class ViewVoice {
   // moment the track's start is heard, or where it stands), the first frame held while it waits
   // for the picture or for its stream; nullopt without a voice, or armed (the page's own clock then).
   std::optional<MovieClock> clock() const;
+  // A moment of the steady clock on the system's clock, in ms since the epoch, as the page reads it
+  // (Date.now()) at the same time.
+  static double onSystemClock(std::chrono::steady_clock::time_point t);
   // Told after every move, and when the clock starts running by itself (the view hands the clock to
   // the page).
   std::function<void()> moved;
