@@ -264,7 +264,8 @@ def within(xs, span):
 
 
 def ms(x):
-    return f'{x * 1000:+.0f}'
+    # Rounded before the sign is written: under half a millisecond below 0 prints +0, not -0.
+    return f'{round(x * 1000):+d}'
 
 
 def summary(xs):
