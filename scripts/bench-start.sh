@@ -7,12 +7,15 @@
 #   bench         the bench's name, for its messages and its work folder (qh-NAME.XXXXXX)
 #   paths_from    the variable naming the paths to run (QUIZHOST_SYNC_PATHS, say), and
 #   paths_unset   the paths run when that variable is not set
-#   package_of    (associative) the tools it needs beyond Xvfb, stress-ng, sqlite3, pulseaudio and
-#                 pactl, each with its Debian package
+#   package_of    (associative) the tools it needs beyond Xvfb, stress-ng, sqlite3, pactl, parec
+#                 and the sound server's, each with its Debian package
 #
-# It sets here, root, build, drive, tones, cpus, tool_cpus, loads, paths, out, runs, py and work,
-# moves the script to the tools' cores, starts a display (DISPLAY) and a sound server of the
-# script's own, and ends them with the work folder when the script exits (with the hogs, the
+# The sound server is QUIZHOST_SOUND_SERVER's: pulseaudio (unless set) or pipewire, as a Debian
+# desktop runs it (null-sink.sh); OUTDIR/server names it with the version it gives (pactl info).
+#
+# It sets here, root, build, drive, tones, cpus, tool_cpus, loads, paths, out, runs, py, work and
+# sound_server, moves the script to the tools' cores, starts a display (DISPLAY) and a sound server
+# of the script's own, and ends them with the work folder when the script exits (with the hogs, the
 # sampler and the program: frames_pid, drive_pid). Then, for each run NAME of PATH under LOAD:
 #
 #   bench_run_begin NAME LOAD TABLE [nosound]
@@ -39,7 +42,19 @@ tool_cpus=${QUIZHOST_TOOL_CPUS:-2-7}
 }
 py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3
-package_of+=([Xvfb]=xvfb [stress-ng]=stress-ng [sqlite3]=sqlite3 [pulseaudio]=pulseaudio [pactl]=pulseaudio-utils)
+package_of+=([Xvfb]=xvfb [stress-ng]=stress-ng [sqlite3]=sqlite3 [pactl]=pulseaudio-utils [parec]=pulseaudio-utils)
+sound_server=${QUIZHOST_SOUND_SERVER:-pulseaudio}
+case $sound_server in
+  pulseaudio) package_of+=([pulseaudio]=pulseaudio) ;;
+  pipewire)
+    package_of+=([pipewire]=pipewire [wireplumber]=wireplumber [pipewire-pulse]=pipewire-pulse
+      [dbus-run-session]=dbus)
+    ;;
+  *)
+    echo "$bench: QUIZHOST_SOUND_SERVER is pulseaudio or pipewire, not $sound_server" >&2
+    exit 2
+    ;;
+esac
 for tool in "${!package_of[@]}"; do
   command -v "$tool" >/dev/null || { echo "$bench: missing $tool (Debian: ${package_of[$tool]})" >&2; exit 2; }
 done
@@ -71,6 +86,8 @@ trap 'exit 130' INT TERM
 # A display of the script's own, its number chosen by Xvfb.
 qh_xvfb_start "$work" 1280x1024x24 || exit 2
 qh_sink_start "$work/sound"
+echo "$sound_server ($(pactl info | sed -n 's/^Server Name: //p; s/^Server Version: /version /p' | paste -sd ' '))" \
+  >"$out/server"
 
 bench_run_begin() {
   local name=$1 load=$2 table=$3 sound=${4:-}

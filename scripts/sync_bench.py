@@ -5,24 +5,41 @@
 
 Each marked movie (OUTDIR/marked.txt, quizhost-tones marked: NAME and NAME~b, a colour and a tone
 each) changes its colour and its tone at the same frame. In every run (OUTDIR/runs.txt: "NAME
-LOAD1 LOAD5 LOAD15 LOAD1 LOAD5 LOAD15 BUSY", NAME is PATH-LOAD-N) a marker is
+LOAD1 LOAD5 LOAD15 LOAD1 LOAD5 LOAD15 BUSY", NAME is PATH-LOAD-N) the display's samples
+(frames.py: one of the movie's colours in sight from 3,200 of its pixels; a sample showing both is
+passed over) and the recording (RUN.timeline, quizhost-tones read) give two kinds of marker:
 
-  picture  a change from one of the movie's colours to its other one on the display (frames.py,
-           3,200 pixels of it in sight, the sample before showing the other colour no more than
-           250 ms earlier): the time halfway between the two samples
-  sound    the onset of the new colour's tone in the recording (RUN.timeline, quizhost-tones read)
-           where the movie's other tone ended within 80 ms of it: a change of tone, not a tone
-           starting after silence or going on after a gap
+  appearance  picture: one of the movie's colours in sight after a sample with neither; sound:
+              the onset of one of its tones after silence or another movie's tone (none of its
+              own tones ended within 30 ms before)
+  change      picture: one of its colours in the sample after one with the other; sound: the
+              onset of one of its tones where its other tone ended within 30 ms
 
-both on the wall clock: the samples' own times, the recording's by RUN.wav.clock. Each picture
-marker is paired with the nearest sound marker of its tone within 1.4 s (the same tone comes back
-every two spans, 3 s, so the nearest within half that is the one): the offset is the sound's time less the picture's (positive: the sound is late). A
-picture marker with none is "unheard". Markers are grouped by the step they follow in the run's
-events (the start of the program: the splash's opening; a show; a menu). Printed: per run, each
-movie and step with its markers' offsets; then per path, step, movie and load over the runs: the
-median, min and max, the count, and how many lie within -45..+125 ms (the aim on idle cores) and
--90..+185 ms (on stressed cores, for 9 markers in 10).
+A picture marker's time is halfway between the sample that shows it and the sample before, unless
+those lie more than 250 ms apart: then the sampler or the display stalled between them, and the
+marker is the time the new colour was first seen ("stalled"). Both on the wall clock: the samples'
+own times, the recording's by RUN.wav.clock. Markers are grouped by the step they follow in the
+run's events (the start of the program: the splash's opening; a show; a menu) into two rows a
+movie:
+
+  first   the movie's first appearance in sight after the step, paired with the first
+          appearance of its sound after the same step when they lie within 5 s of each other;
+          their colours may differ when one side never showed the movie's first span
+  change  each picture change paired with the sound change of its colour nearest to it within
+          1.4 s, one to one, nearest pairs first (the same tone comes back every two spans, 3 s)
+
+The offset is the sound's time less the picture's (positive: the sound is late). A picture marker
+left alone is "unheard"; a sound marker left alone is "missed": a change of tone (or a start of
+sound) the display did not show. Printed: per run, each movie and step with its offsets; per path,
+step, movie, kind and load over the runs: the median, min and max, the counts, and how many lie
+within -45..+125 ms and -90..+185 ms; per path and load, its offsets against the aim (idle: every
+one within -45..+125; stressed: 9 in 10 within -90..+185), its unheard and missed markers beside
+them (a movie that ends shows a change its sound, behind the picture, never plays). Where a movie's
+changes go on 10 minutes after its first appearance (a long loop), the median offset of each
+minute since, and the tenth minute less the first (aim: within 20 ms). The sound server the runs
+played to (OUTDIR/server) heads the figures.
 """
+import collections
 import os
 import statistics
 import sys
@@ -30,18 +47,30 @@ import sys
 from movie_bench import pad
 
 SEEN = 200  # frames.py: a movie is in sight from 200 sampled pixels
-JOIN = 0.25  # the most time between two samples that show a change of colour
-ENDED = 0.08  # the most time between one tone's end and the other's onset at a change of tone
-PAIR = 1.4  # the farthest a picture marker's sound marker is looked for: under half a cycle
+JOIN = 0.25  # the most time between two samples around a marker before it counts as stalled
+ENDED = 0.03  # the most time between one tone's end and the other's onset at a change of tone (a
+# loop's tones abut; a screen switched to starts its movie's sound 40 ms and more after the last)
+PAIR = 1.4  # the farthest a change's sound marker is looked for: under half a cycle
+FIRST = 5.0  # the farthest apart a first appearance's picture and sound are paired (a late server's
+# sound comes some 4 s after the opening's picture)
 IDLE = (-0.045, 0.125)
 STRESSED = (-0.090, 0.185)
+STRESSED_SHARE = 0.9
+DRIFT = 0.020  # the most the tenth minute's median may stand from the first's
 QUIET = ('wait', 'note:', 'mark', 'until')
+
+Marker = collections.namedtuple('Marker', 'time colour gap stalled', defaults=(0.0, False))
+
+
+def lines(path):
+    with open(path, encoding='utf-8') as f:
+        return f.read().splitlines()
 
 
 def read_table(path):
     """[(movie, name_a, name_b)] from the marked table, in its order."""
     names = []
-    for line in open(path, encoding='utf-8'):
+    for line in lines(path):
         f = line.split()
         if len(f) >= 4 and not line.startswith('#'):
             names.append(f[1])
@@ -50,7 +79,7 @@ def read_table(path):
 
 def read_frames(path):
     shots = []
-    for line in open(path, encoding='utf-8'):
+    for line in lines(path):
         f = line.split()
         if f:
             seen = {k for k, v in (x.rsplit(':', 1) for x in f[1:] if x[0] not in '@#') if int(v) >= SEEN}
@@ -61,7 +90,7 @@ def read_frames(path):
 def read_segments(path):
     """The tones' segments, name -> [(on, off)], in seconds into the recording."""
     segments, part = {}, False
-    for line in open(path, encoding='utf-8'):
+    for line in lines(path):
         if line.startswith('  onset s'):
             part = True
             continue
@@ -76,7 +105,7 @@ def read_segments(path):
 def read_clock(path):
     """A function from seconds into the recording to the wall clock (quizhost-tones record)."""
     rate, marks, t0 = 48000, [], 0.0
-    for line in open(path, encoding='utf-8'):
+    for line in lines(path):
         f = line.split()
         if len(f) == 2 and f[0] == 't0':
             t0 = float(f[1])
@@ -95,7 +124,7 @@ def read_clock(path):
 
 def read_steps(path):
     steps = []
-    for line in open(path, encoding='utf-8'):
+    for line in lines(path):
         f = line.rstrip('\n').split(' ', 1)
         if len(f) == 2 and not f[1].startswith(QUIET):
             steps.append((float(f[0]), f[1]))
@@ -103,73 +132,189 @@ def read_steps(path):
 
 
 def picture_markers(shots, a, b):
-    """[(time, colour, sampler step)]: each change between the movie's two colours in sight."""
-    out, last = [], None
+    """([appearance], [change]) of the movie on the display, as Markers."""
+    appear, change = [], []
+    last = None  # (colour or None, time) of the last sample with one colour of the movie or none
     for t, seen in shots:
         has = [c for c in (a, b) if c in seen]
-        if len(has) != 1:
+        if len(has) == 2:
             continue
-        c = has[0]
-        if last and last[0] != c and t - last[1] <= JOIN:
-            out.append(((t + last[1]) / 2, c, t - last[1]))
+        c = has[0] if has else None
+        if c and (last is None or last[0] != c):
+            gap = t - last[1] if last else 0.0
+            at = t if last is None or gap > JOIN else (t + last[1]) / 2
+            (appear if last is None or last[0] is None else change).append(Marker(at, c, gap, gap > JOIN))
         last = (c, t)
-    return out
+    return appear, change
 
 
 def sound_markers(segments, a, b, wall):
-    """{colour: [time]}: each onset of a tone where the movie's other tone has just ended."""
-    out = {}
-    for c, other in ((a, b), (b, a)):
-        ends = [off for _, off in segments.get(other, [])]
-        out[c] = sorted(wall(on) for on, _ in segments.get(c, []) if any(abs(on - e) <= ENDED for e in ends))
-    return out
+    """([appearance], [change]) of the movie's tones in the recording, as Markers."""
+    tones = sorted((on, off, c) for c in (a, b) for on, off in segments.get(c, []))
+    appear, change = [], []
+    for on, _, c in tones:
+        ended = [d for o, off, d in tones if o < on and abs(on - off) <= ENDED]
+        if not ended:
+            appear.append(Marker(wall(on), c))
+        elif c not in ended:
+            change.append(Marker(wall(on), c))
+    return appear, change
+
+
+def pair(pictures, sounds, reach, same_colour=True):
+    """Pairs picture and sound markers one to one, the nearest pair first, no farther than reach
+    apart: ([(picture, sound)], [picture left], [sound left])."""
+    near = sorted((abs(s.time - p.time), i, j) for i, p in enumerate(pictures) for j, s in enumerate(sounds)
+                  if abs(s.time - p.time) <= reach and (s.colour == p.colour or not same_colour))
+    used_p, used_s, pairs = set(), set(), []
+    for _, i, j in near:
+        if i not in used_p and j not in used_s:
+            used_p.add(i)
+            used_s.add(j)
+            pairs.append((pictures[i], sounds[j]))
+    return (sorted(pairs), [p for i, p in enumerate(pictures) if i not in used_p],
+            [s for j, s in enumerate(sounds) if j not in used_s])
+
+
+class Row:
+    """One movie's markers of one kind after one step: offsets, markers left alone on either side,
+    the stalled ones, the sampler's steps around them, and the pairs themselves."""
+
+    def __init__(self):
+        self.offsets, self.unheard, self.missed, self.stalled, self.gaps, self.pairs = [], 0, 0, 0, [], []
+
+    def add(self, other):
+        self.offsets += other.offsets
+        self.unheard += other.unheard
+        self.missed += other.missed
+        self.stalled += other.stalled
+        self.gaps += other.gaps
 
 
 def measure(run, movies):
-    """{(step, movie): ([offset], unheard, [sampler step])} of one run: the sampler's step, the time
-    between the two samples a picture marker lies between, is how far its time may be off."""
+    """{(step, movie, 'first' or 'change'): Row} of one run."""
     shots = read_frames(f'{run}.frames')
     segments = read_segments(f'{run}.timeline')
     wall = read_clock(f'{run}.wav.clock')
     steps = read_steps(f'{run}.events')
+
+    def step_at(t):
+        return next((i for i in range(len(steps) - 1, -1, -1) if steps[i][0] <= t), None)
+
     got = {}
-    for movie, a, b in movies:
-        heard = sound_markers(segments, a, b, wall)
-        for t, c, gap in picture_markers(shots, a, b):
-            step = next((label for at, label in reversed(steps) if at <= t), '-')
-            offsets, unheard, gaps = got.setdefault((step, movie), ([], [0], []))
-            near = min(heard[c], key=lambda s: abs(s - t), default=None)
-            if near is not None and abs(near - t) <= PAIR:
-                offsets.append(near - t)
-                gaps.append(gap)
-            else:
-                unheard[0] += 1
-    return {k: (v[0], v[1][0], v[2]) for k, v in got.items()}
+
+    def row(i, m, kind):
+        return got.setdefault((-1 if i is None else i, m, kind), Row())
+
+    for m, (movie, a, b) in enumerate(movies):
+        seen_appear, seen_change = picture_markers(shots, a, b)
+        heard_appear, heard_change = sound_markers(segments, a, b, wall)
+        # The first appearance on each side after each step, before the next.
+        for i in sorted({step_at(x.time) for x in seen_appear + heard_appear} - {None}):
+            p = [x for x in seen_appear if step_at(x.time) == i][:1]
+            s = [x for x in heard_appear if step_at(x.time) == i][:1]
+            record(row(i, m, 'first'), *pair(p, s, FIRST, same_colour=False))
+        pairs, unheard, missed = pair(seen_change, heard_change, PAIR)
+        for p, s in pairs:
+            record(row(step_at(p.time), m, 'change'), [(p, s)], [], [])
+        for p in unheard:
+            record(row(step_at(p.time), m, 'change'), [], [p], [])
+        for s in missed:
+            record(row(step_at(s.time), m, 'change'), [], [], [s])
+    # In the order of the steps, then of the table; a movie's first appearance before its changes.
+    return {(steps[i][1] if i >= 0 else '-', movies[m][0], kind): got[i, m, kind]
+            for i, m, kind in sorted(got, key=lambda k: (k[0], k[1], k[2] != 'first'))}
+
+
+def record(r, pairs, unheard, missed):
+    for p, s in pairs:
+        r.offsets.append(s.time - p.time)
+        r.gaps.append(p.gap)
+        r.stalled += p.stalled
+        r.pairs.append((p, s))
+    r.unheard += len(unheard)
+    r.missed += len(missed)
+
+
+def minutes(r, origin):
+    """{minute since origin (0 is the first): [offset]} of a row's pairs."""
+    out = {}
+    for p, s in r.pairs:
+        out.setdefault(int((p.time - origin) // 60), []).append(s.time - p.time)
+    return out
+
+
+def drift(rows):
+    """[(step, movie, {minute: [offset]})] of the movies whose changes went on into a tenth minute
+    after their first appearance (or first change) after a step."""
+    out = []
+    for (step, movie, kind), r in rows.items():
+        if kind != 'change' or not r.pairs:
+            continue
+        first = rows.get((step, movie, 'first'))
+        origin = first.pairs[0][0].time if first and first.pairs else min(p.time for p, _ in r.pairs)
+        per = minutes(r, origin)
+        if 9 in per:
+            out.append((step, movie, per))
+    return out
 
 
 def within(xs, span):
     return sum(1 for x in xs if span[0] <= x <= span[1])
 
 
+def ms(x):
+    # Rounded before the sign is written: under half a millisecond below 0 prints +0, not -0.
+    return f'{round(x * 1000):+d}'
+
+
 def summary(xs):
     if not xs:
         return '-'
-    return f'{statistics.median(xs) * 1000:+.0f} ({min(xs) * 1000:+.0f} to {max(xs) * 1000:+.0f})'
+    return f'{ms(statistics.median(xs))} ({ms(min(xs))} to {ms(max(xs))})'
+
+
+def aim(load, offsets):
+    """How the offsets of one path and load stand against the aim of their load."""
+    n = len(offsets)
+    if load == 'stress':
+        k = within(offsets, STRESSED)
+        met = n and k >= STRESSED_SHARE * n
+        return f'{k}/{n} within -90..+185 ({100 * k / max(n, 1):.1f} %, aim 90 %): ' + ('met' if met else 'not met')
+    k = within(offsets, IDLE)
+    return f'{k}/{n} within -45..+125 (aim: all): ' + ('met' if n and k == n else 'not met')
+
+
+def offsets_text(r):
+    if len(r.offsets) <= 30:
+        return ' '.join(ms(x) for x in r.offsets)
+    return f'{len(r.offsets)} offsets; per minute below'
+
+
+def colours_text(r, kind):
+    """For a first appearance whose picture and sound began in different colours, which."""
+    return ''.join(f'  (picture {p.colour}, sound {s.colour})' for p, s in r.pairs if kind == 'first' and p.colour != s.colour)
 
 
 def main(out):
     movies = read_table(os.path.join(out, 'marked.txt'))
+    try:
+        server = ' '.join(lines(os.path.join(out, 'server')))
+    except OSError:
+        server = 'not written'
+    print(f'sound server: {server}')
     loads = {}
-    for line in open(os.path.join(out, 'runs.txt'), encoding='utf-8'):
+    for line in lines(os.path.join(out, 'runs.txt')):
         f = line.split()
         if len(f) >= 7:
             loads[f[0]] = f'{f[1]}→{f[4]}' + (f' {f[7]}%' if len(f) >= 8 else '')
-    table = {}
+    table, drifts = {}, []
     print('per run: the offsets of each movie after each step, sound less picture in ms (+: sound late);'
-          ' "unheard": picture markers with no change of tone within 1.4 s; "step": the longest time'
-          ' between the two samples a marker lies between (ms)')
-    print(f'{"run":<16} {"load, busy":<17} {"after the step":<22} {"movie":<8} {"n":>3} '
-          f'{"median (min to max)":>24} unheard step  offsets')
+          ' "first": its first appearance, "change": its changes of colour; "unheard": picture markers with no'
+          ' sound marker, "missed": sound markers with no picture marker; "stalled": picture markers whose two'
+          ' samples lay over 250 ms apart; "step": the longest time between the two samples around a marker (ms)')
+    print(f'{"run":<16} {"load, busy":<17} {"after the step":<26} {"movie":<8} {"kind":<6} {"n":>3} '
+          f'{"median (min to max)":>24} unheard missed stalled step  offsets')
     for name in loads:
         path, load, _ = name.rsplit('-', 2)
         try:
@@ -177,26 +322,43 @@ def main(out):
         except (OSError, ValueError, IndexError) as e:
             print(f'{name:<16} {loads[name]:<17} unreadable: {e}')
             continue
-        for (step, movie), (offsets, unheard, gaps) in rows.items():
-            print(f'{name:<16} {loads[name]:<17} {pad(step, 22)} {pad(movie, 8)} {len(offsets):>3} '
-                  f'{summary(offsets):>24} {unheard:>7} {max(gaps, default=0) * 1000:>4.0f}  '
-                  + ' '.join(f'{x * 1000:+.0f}' for x in offsets))
-            entry = table.setdefault((path, step, movie, load), [[], 0, 0, []])
-            entry[0] += offsets
-            entry[1] += unheard
-            entry[2] += 1
-            entry[3].append(loads[name].split()[0])
-    print('\nper path, step, movie and load over the runs: offsets in ms (+: sound late); within the aims'
-          ' -45..+125 (idle) and -90..+185 (stressed, 9 in 10)')
-    print(f'{"path":<7} {"after the step":<22} {"movie":<8} {"load":<7} {"runs":>4} {"markers":>7} '
-          f'{"median (min to max)":>24} {"-45..+125":>10} {"-90..+185":>10} unheard  load averages')
+        for (step, movie, kind), r in rows.items():
+            print(f'{name:<16} {loads[name]:<17} {pad(step, 26)} {pad(movie, 8)} {kind:<6} {len(r.offsets):>3} '
+                  f'{summary(r.offsets):>24} {r.unheard:>7} {r.missed:>6} {r.stalled:>7} '
+                  f'{max(r.gaps, default=0) * 1000:>4.0f}  {offsets_text(r)}{colours_text(r, kind)}')
+            entry = table.setdefault((path, step, movie, kind, load), [Row(), 0, []])
+            entry[0].add(r)
+            entry[1] += 1
+            entry[2].append(loads[name].split()[0])
+        drifts += [(name, *d) for d in drift(rows)]
+    print('\nper path, step, movie, kind and load over the runs: offsets in ms (+: sound late); within'
+          ' -45..+125 (the aim idle) and -90..+185 (the aim stressed, 9 in 10)')
+    print(f'{"path":<7} {"after the step":<26} {"movie":<8} {"kind":<6} {"load":<7} {"runs":>4} {"markers":>7} '
+          f'{"median (min to max)":>24} {"-45..+125":>10} {"-90..+185":>10} unheard missed stalled  load averages')
     # In the order the runs showed them, idle before stress.
-    order = {k: i for i, k in enumerate(dict.fromkeys(k[:3] for k in table))}
-    for (path, step, movie, load), (xs, unheard, runs, lv) in sorted(table.items(),
-                                                                     key=lambda kv: (order[kv[0][:3]], kv[0][3])):
-        n = len(xs)
-        print(f'{path:<7} {pad(step, 22)} {pad(movie, 8)} {load:<7} {runs:>4} {n:>7} {summary(xs):>24} '
-              f'{f"{within(xs, IDLE)}/{n}":>10} {f"{within(xs, STRESSED)}/{n}":>10} {unheard:>7}  {" ".join(lv)}')
+    order = {k: i for i, k in enumerate(dict.fromkeys(k[:4] for k in table))}
+    totals = {}
+    for (path, step, movie, kind, load), (r, runs, lv) in sorted(table.items(),
+                                                                 key=lambda kv: (order[kv[0][:4]], kv[0][4])):
+        n = len(r.offsets)
+        print(f'{path:<7} {pad(step, 26)} {pad(movie, 8)} {kind:<6} {load:<7} {runs:>4} {n:>7} '
+              f'{summary(r.offsets):>24} {f"{within(r.offsets, IDLE)}/{n}":>10} '
+              f'{f"{within(r.offsets, STRESSED)}/{n}":>10} {r.unheard:>7} {r.missed:>6} {r.stalled:>7}  {" ".join(lv)}')
+        totals.setdefault((path, load), Row()).add(r)
+    print('\nper path and load, the offsets against the aim; beside them the markers left alone:')
+    for (path, load), r in totals.items():
+        print(f'{path:<7} {load:<7} {aim(load, r.offsets)}; {r.unheard} unheard, {r.missed} missed'
+              f' ({r.stalled} stalled)')
+    if drifts:
+        print('\nlong loops: the median offset (ms) of each minute since the movie\'s first appearance after'
+              ' the step; the tenth minute less the first (aim: within 20 ms)')
+        for name, step, movie, per in drifts:
+            first, tenth = statistics.median(per.get(0, [0])), statistics.median(per[9])
+            print(f'{name:<16} {pad(step, 26)} {pad(movie, 8)} minute 1 {summary(per.get(0, []))}, minute 10 '
+                  f'{summary(per[9])}: {ms(tenth - first)} ms, '
+                  + ('met' if 0 in per and abs(tenth - first) <= DRIFT else 'not met'))
+            print(f'{"":<16} per minute: ' + ' '.join(ms(statistics.median(per[m])) if m in per else '-'
+                                                       for m in range(max(per) + 1)))
 
 
 if __name__ == '__main__':
