@@ -11,10 +11,9 @@
   // given: each call gives the time since the one before, and a frame of the movie runs for each
   // frame's worth (1000 / frame rate ms) gathered. The page gives the player those times itself,
   // from where the movie should stand: ms since its first frame, on the program's clock when the
-  // program plays the movie's sound (quizhost.clock: the moment the program sent the sound's
-  // start to the sound server, so that the picture is where the sound is, give or take the
-  // server's own latency), else on the page's own, which runs while the movie plays and holds
-  // while it is paused or still.
+  // program plays the movie's sound (quizhost.clock: the moment the sound's start is heard, as the
+  // sound server tells where it plays the sound, its sink's latency included), else on the page's
+  // own, which runs while the movie plays and holds while it is paused or still.
   //
   // Every animation frame the player asks for waits here, and one engine frame at a time hands the
   // waiting ones the time the clock has come to, at most one movie frame's worth a call: the player
