@@ -340,17 +340,20 @@ TEST(InStep, AnOpeningIsHeardOnlyWithItsPicture) {
 }
 
 // A movie in sight that its page must load afresh (nothing named it ahead): one that starts with
-// the screen a click opens (its intro), and one a click starts on the screen shown. The view's wait
-// for its first frame (view.h) and how long it is.
+// the screen a click opens (its intro), one a click starts on the screen shown, and the same
+// started again while it plays (its page loads it again). The view's wait for its first frame
+// (view.h) and how long it is.
 struct LoadedAfresh {
+  const char* before;  // pressed first, until its movie is seen and heard (none: nullptr)
   const char* button;
   const char* screen;
   int* wait;
   int bound;
 };
 const LoadedAfresh kLoadedAfresh[] = {
-    {"Open", "opened", &gui::movie::freshIntroPictureWaitMs, gui::movie::kFreshIntroPictureWaitMs},
-    {"Start", "step", &gui::movie::freshPictureWaitMs, gui::movie::kFreshPictureWaitMs},
+    {nullptr, "Open", "opened", &gui::movie::freshIntroPictureWaitMs, gui::movie::kFreshIntroPictureWaitMs},
+    {nullptr, "Start", "step", &gui::movie::freshPictureWaitMs, gui::movie::kFreshPictureWaitMs},
+    {"Start", "Start", "step", &gui::movie::freshPictureWaitMs, gui::movie::kFreshPictureWaitMs},
 };
 
 // Lengthens a wait for a first frame while it lives: the test's hold of the frame ends it, not the
@@ -367,15 +370,21 @@ class LongWait {
   int was_;
 };
 
-// Runs a test's steps for each case, in a program of its own whose first screen is in sight.
+// Runs a test's steps for each case, in a program of its own whose first screen is in sight, the
+// case's first movie playing there.
 void forEachLoadedAfresh(const std::function<void(Counter&, const LoadedAfresh&)>& steps) {
   for (const LoadedAfresh& c : kLoadedAfresh) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(std::string(c.before ? c.before : "") + " " + c.button);
     TempDir dir;
     Counter p(dir);
     p.shown = c.screen;
     if (!p.inSight("step")) {
       ADD_FAILURE() << "the first screen never came into sight";
+      continue;
+    }
+    if (c.before) p.press("step", c.before);
+    if (c.before && !p.started()) {
+      ADD_FAILURE() << "the movie started first never played";
       continue;
     }
     steps(p, c);
@@ -441,7 +450,7 @@ TEST(InStep, AMovieLoadedAfreshIsHeardOnceItsWaitIsOver) {
     QElapsedTimer since;
     since.start();
     p.press("step", c.button);
-    // The view has followed the click, its page loading.
+    // The view has followed the click (a movie started before sounds until then), its page loading.
     ASSERT_TRUE(pumpUntil([&] { return gui::movie::WebPlayer::loadsInAll() > loads; }, kWithinMs));
     ASSERT_TRUE(pumpUntil([&] { return gui::movieViewSounds(p.view()); }, kWithinMs))
         << "never heard while its picture was held";

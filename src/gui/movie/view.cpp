@@ -384,14 +384,15 @@ class MovieView : public ControlView {
     return stage_.value_or(QColor());
   }
 
-  // The movie is in sight and its page has not shown its first frame yet: its voice waits for it,
-  // for what is left of the wait since the control changed (the click that started it).
-  bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(); }
+  // The movie is in sight and its page has not shown its first frame yet (a new start of the movie
+  // it shows is loaded again first): its voice waits for it, for what is left of the wait since the
+  // control changed (the click that started it).
+  bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(start()); }
   // A page that holds the movie already (or one prepared with it, ready to be taken) shows its
   // frame within a frame or two; a movie loaded afresh takes hundreds of milliseconds, and its
   // sound waits longer for it, bounded all the same (view.h).
   int pictureWaitMs(const Start& s) const {
-    const bool ready = page_.showsAtOnce(s.movie) || movie::preparedReady(qs(s.movie), c_.loop, ownSound(s));
+    const bool ready = page_.showsAtOnce(s) || movie::preparedReady(qs(s.movie), c_.loop, ownSound(s));
     // A screen's intro, its page ready, is heard with its picture, which comes once the page has
     // taken the intro panel's place: a little longer than a cue's frame on a busy machine.
     int wait = s == intro_ ? (ready ? movie::introPictureWaitMs : movie::freshIntroPictureWaitMs)
