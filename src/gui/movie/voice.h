@@ -14,8 +14,8 @@
 //   Armed             plays otherwise (a hidden movie played once: heard    Playing
 //                     out after its track, counted from here)
 //   Waiting           the first frame is in sight (pictureShown), the      Playing
-//                     wait is over (kPictureWaitMs from the change), or
-//                     it is hidden
+//                     wait is over (Control::pictureWaitMs from the
+//                     change), or it is hidden
 //   Paused            plays the same start                                  Playing
 //   Playing           shown, stopped                                        Paused (holds its place)
 //   Waiting           shown, stopped                                        Armed (nothing was heard)
