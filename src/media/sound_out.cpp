@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -92,6 +93,9 @@ constexpr auto kClockStep = std::chrono::milliseconds(4);
 constexpr auto kTimingEvery = std::chrono::milliseconds(250);
 // How soon the server is asked again about a stream uncorked and not played yet.
 constexpr auto kTimingWhileHeldBack = std::chrono::milliseconds(30);
+// How much later than the clock two reports in a row must find the sound for the clock to move
+// back at once rather than by the last reports' late side.
+constexpr auto kFastStep = std::chrono::milliseconds(20);
 
 // SoundOut::starveNextRequest: how long the next request of the server waits for its answer.
 std::atomic<int> starvedMs{0};
@@ -345,8 +349,9 @@ struct Voice::Impl {
   // Where the server said the track's frame 0 is heard, less where the clock has it, at its last
   // reports since the clock last moved (followServer).
   std::vector<Clock::duration> heardOff;
-  Clock::time_point timingAsked;         // askTiming
-  pa_time_event* timingTimer = nullptr;  // askTimingIn
+  Clock::time_point timingAsked;               // askTiming
+  pa_time_event* timingTimer = nullptr;        // askTimingIn
+  std::optional<Clock::time_point> lastHeard;  // the last report's moment of frame 0 (followServer)
   std::vector<std::int16_t> buffer;
 
   ~Impl() {
@@ -491,6 +496,7 @@ struct Voice::Impl {
     // first reports, within a tenth of a second, put the clock where the sink has it heard).
     origin = Clock::now() - (resumes ? heldAt : framesToTime(fedFrom));
     heardOff.clear();
+    lastHeard.reset();
     uncorked = timed = true;
     resumes = false;
     if (std::exchange(waitsForStream, false) && clockMoved) clockMoved();
@@ -528,6 +534,20 @@ struct Voice::Impl {
     const double heard = taken - double(t->sink_usec) * rate / 1e6;
     const Clock::time_point zero =
         answered - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(heard / kTrackRate));
+    // Heard later than the clock has it by kFastStep or more at two reports in a row: the server
+    // plays the stream late (a sink still playing out what it took before, a stall of its own),
+    // and the picture, which follows the clock, would run ahead of the sound meanwhile. The clock
+    // moves back at once, to the earlier of the two, and the server is asked again soon while it
+    // is late.
+    const bool lateTwice = lastHeard && zero - origin >= kFastStep && *lastHeard - origin >= kFastStep;
+    lastHeard = zero;
+    if (lateTwice) {
+      origin = std::min(zero, *std::exchange(lastHeard, std::nullopt));
+      heardOff.clear();
+      askTimingIn(kTimingWhileHeldBack);
+      if (clockMoved) clockMoved();
+      return;
+    }
     heardOff.push_back(zero - origin);
     if (heardOff.size() < std::size_t(kHeardReports)) return;
     if (heardOff.size() > std::size_t(kHeardReports)) heardOff.erase(heardOff.begin());

@@ -149,8 +149,8 @@ class Control {
   bool heardOnly = false;
   // A movie whose sound starts with its picture however long the picture takes (the splash's
   // opening, whose page is the program's first and compiles the player's code): its sound waits for
-  // its first frame up to this long from its start, where other movies loaded afresh are heard at
-  // once and their pictures follow. 0: the usual wait.
+  // its first frame up to this long from its start, where other movies loaded afresh wait half a
+  // second at most and their pictures then follow. 0: the usual wait.
   int soundWaitsForPictureMs = 0;
 
   // Video player: the file and its state.

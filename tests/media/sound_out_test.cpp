@@ -665,4 +665,20 @@ TEST_F(SoundOutWithServer, ALoopsClockFollowsASoundCardThatRunsApart) {
       << "each beep, ms after the clock had it:" << seen;
 }
 
+// A sink that plays a stream late: an idle null sink (no client holds it to a small latency, as
+// a sound card's, which takes back what it took ahead, would be) takes two seconds ahead and plays a
+// stream uncorked meanwhile only after them. The voice's clock holds the track's start until then,
+// from the server's first reports, rather than running from the uncork and the picture with it.
+TEST_F(SoundOutWithServer, AStartTheSinkPlaysLateHoldsItsClockUntilItIsHeard) {
+  if (sink_->pipeWire()) GTEST_SKIP() << "PipeWire's null sink takes nothing ahead";
+  auto loop = out()->voice(tone(0.1, 0.5), true);
+  ASSERT_TRUE(armedWithin(*loop, 60s));
+  const auto asked = std::chrono::steady_clock::now();
+  loop->play();
+  std::this_thread::sleep_for(300ms);
+  const std::optional<media::Voice::Timeline> t = loop->timeline();
+  ASSERT_TRUE(t && t->running);
+  EXPECT_GT(t->zero - asked, 500ms) << "the clock runs from the uncork while the sink plays what it took before";
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 // sound's stream or server late, the screen hidden) and then expects every look in step.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -15,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <numeric>
 #include <optional>
@@ -50,6 +55,13 @@ Form caption="步" size=9000,7000 back=&H404040
 Movie Show at=300,300,4500,3000 loop
 Button Start at=300,5400,1200,450 caption="放"
 Button Leave at=1500,5400,1200,450 caption="走"
+Button Open at=2700,5400,1200,450 caption="开"
+)";
+// A screen whose movie starts as it shows, opened from the first one: nothing named it ahead, so
+// its page loads the movie at the show.
+const char* const kOpened = R"(
+Form caption="开" size=9000,7000 back=&H404040
+Movie Show at=300,300,4500,3000 autostart loop
 )";
 const char* const kOther = R"(
 Form caption="次" size=9000,7000 back=&H202020
@@ -68,7 +80,12 @@ struct Counter : guitest::Program {
         app.show("other");
         app.hide("step");
       };
+      s.ctl("Open").onClick = [this] {
+        app.show("opened");
+        app.hide("step");
+      };
     });
+    screen("opened", kOpened, [this](rt::Screen& o) { o.ctl("Show").setMovie(movie); });
     screen("other", kOther, [this](rt::Screen& o) {
       o.ctl("Return").onClick = [this] {
         app.show("step");
@@ -81,14 +98,33 @@ struct Counter : guitest::Program {
   void press(const std::string& screen, const std::string& button) {
     clickAt(screen, centreOf(widget(screen, button), window(screen)->stage()));
   }
-  QWidget* view() { return widget("step", "Show"); }
+  // Runs the program until the screen's window has been painted: in sight, as the hall sees it when
+  // the operator clicks there (a movie started before that starts with its screen, as its intro).
+  bool inSight(const std::string& screen) {
+    struct Paints : QObject {
+      bool seen = false;
+      bool eventFilter(QObject*, QEvent* e) override {
+        seen = seen || e->type() == QEvent::Paint;
+        return false;
+      }
+    } paints;
+    QWidget* w = window(screen);
+    w->installEventFilter(&paints);
+    w->update();
+    const bool painted = pumpUntil([&] { return paints.seen; }, kWithinMs);
+    w->removeEventFilter(&paints);
+    return painted;
+  }
+  // The screen whose movie the test looks at.
+  std::string shown = "step";
+  QWidget* view() { return widget(shown, "Show"); }
   std::optional<double> soundAt() { return gui::movieViewSoundAt(view()); }
   // The counter's frame the window shows in the movie's place (0: none of its frames).
   int frameShown() {
-    rt::Control& c = app.find("step")->ctl("Show");
+    rt::Control& c = app.find(shown)->ctl("Show");
     const QRect place = gui::pixelRect(c.left, c.top, c.width, c.height);
-    gui::ScreenWindow* w = window("step");
-    const QColor px = gui::renderScreen(gui, "step").pixelColor(w->stage()->mapTo(w, place.center()));
+    gui::ScreenWindow* w = window(shown);
+    const QColor px = gui::renderScreen(gui, shown).pixelColor(w->stage()->mapTo(w, place.center()));
     return swf::counterFrame(unsigned(px.red()), unsigned(px.green()), unsigned(px.blue()));
   }
   // The counter's frame the player has drawn on its canvas (0: none of its frames, -1: no page).
@@ -341,6 +377,129 @@ TEST(InStep, AnOpeningIsHeardOnlyWithItsPicture) {
   held.letGo();
   ASSERT_TRUE(pumpUntil([&] { return gui::movieViewSounds(p.view()); }, kWithinMs));
   expectInStep(p, "from its first frame");
+}
+
+// A movie in sight that its page must load afresh (nothing named it ahead): one that starts with
+// the screen a click opens (its intro), one a click starts on the screen shown, and the same
+// started again while it plays (its page loads it again). The view's wait for its first frame
+// (view.h) and how long it is.
+struct LoadedAfresh {
+  const char* before;  // pressed first, until its movie is seen and heard (none: nullptr)
+  const char* button;
+  const char* screen;
+  int* wait;
+  int bound;
+};
+const LoadedAfresh kLoadedAfresh[] = {
+    {nullptr, "Open", "opened", &gui::movie::freshIntroPictureWaitMs, gui::movie::kFreshIntroPictureWaitMs},
+    {nullptr, "Start", "step", &gui::movie::freshPictureWaitMs, gui::movie::kFreshPictureWaitMs},
+    {"Start", "Start", "step", &gui::movie::freshPictureWaitMs, gui::movie::kFreshPictureWaitMs},
+};
+
+// Lengthens a wait for a first frame while it lives: the test's hold of the frame ends it, not the
+// machine's speed.
+class LongWait {
+ public:
+  explicit LongWait(int* wait) : wait_(wait), was_(*wait) { *wait = 600000; }
+  ~LongWait() { *wait_ = was_; }
+  LongWait(const LongWait&) = delete;
+  LongWait& operator=(const LongWait&) = delete;
+
+ private:
+  int* wait_;
+  int was_;
+};
+
+// Runs a test's steps for each case, in a program of its own whose first screen is in sight, the
+// case's first movie playing there.
+void forEachLoadedAfresh(const std::function<void(Counter&, const LoadedAfresh&)>& steps) {
+  for (const LoadedAfresh& c : kLoadedAfresh) {
+    SCOPED_TRACE(std::string(c.before ? c.before : "") + " " + c.button);
+    TempDir dir;
+    Counter p(dir);
+    p.shown = c.screen;
+    if (!p.inSight("step")) {
+      ADD_FAILURE() << "the first screen never came into sight";
+      continue;
+    }
+    if (c.before) p.press("step", c.before);
+    if (c.before && !p.started()) {
+      ADD_FAILURE() << "the movie started first never played";
+      continue;
+    }
+    steps(p, c);
+  }
+}
+
+// Such a movie's sound waits for its first frame: while the page's report of that frame is held,
+// nothing is heard (no uncork sent), longer than its wait would be. Given, sound and picture start
+// together, the picture from the movie's first frame: it stood there until the sound began, and
+// goes on with it from there (not from where a sound already under way would be).
+TEST(InStep, AMovieLoadedAfreshStartsFromItsFirstFrameWithItsSound) {
+  NEEDS_SOUND_SERVER();
+  forEachLoadedAfresh([](Counter& p, const LoadedAfresh& c) {
+    const LongWait longer(c.wait);
+    testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
+    const std::uint64_t uncorks = media::SoundOut::uncorksSent();
+    p.press("step", c.button);
+    ASSERT_TRUE(pumpUntil([] { return gui::movie::WebPlayer::reportsHeld() > 0; }, kWithinMs)) << "never drawn";
+    ASSERT_TRUE(gui::movieViewPlays(p.view()));
+    for (int i = 0; i < c.bound / 50 + 10; ++i) {
+      pumpFor(50);
+      ASSERT_FALSE(gui::movieViewSounds(p.view())) << "heard before its picture";
+    }
+    EXPECT_EQ(media::SoundOut::uncorksSent(), uncorks) << "a start was sent to the server before its picture";
+    p.noteLooks(0);
+    held.letGo();
+    ASSERT_TRUE(pumpUntil([&] { return gui::movieViewSounds(p.view()); }, kWithinMs)) << "never heard";
+    const std::optional<double> zero = p.soundZero();
+    ASSERT_TRUE(zero.has_value());
+    std::vector<std::pair<int, double>> noted;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          noted = p.looksNoted();
+          return !noted.empty() && noted.back().second >= *zero + 1000;
+        },
+        kWithinMs))
+        << "the page noted no second of the movie";
+    // Read against the clock the sound kept meanwhile (it may be told again a moment later, by
+    // less than a frame).
+    const std::optional<double> after = p.soundZero();
+    ASSERT_TRUE(after.has_value());
+    ASSERT_NEAR(*after, *zero, kFrameMs / 4) << "the sound's clock moved";
+    // Before the sound begins it stands at the movie's start.
+    std::string seen;
+    int apart = 0;
+    for (const auto& [frame, at] : noted) {
+      seen += " " + std::to_string(frame);
+      apart += std::abs(framesApart(frame, std::max(0.0, at - *zero))) > kToleranceFrames;
+    }
+    EXPECT_LE(noted.front().first, 1 + kToleranceFrames) << "its first frames were not shown; frames:" << seen;
+    EXPECT_EQ(apart, 0) << "the picture stands apart from its sound; frames at each step:" << seen;
+  });
+}
+
+// Held past its wait, the sound goes on without its picture (on a machine too busy to draw it in
+// time the movie is still heard within the bound), and the picture, once it comes, joins the sound
+// where it is.
+TEST(InStep, AMovieLoadedAfreshIsHeardOnceItsWaitIsOver) {
+  NEEDS_SOUND_SERVER();
+  forEachLoadedAfresh([](Counter& p, const LoadedAfresh& c) {
+    testsupport::HeldReports held = testsupport::HeldReports::named("drawn");
+    const std::size_t loads = gui::movie::WebPlayer::loadsInAll();
+    QElapsedTimer since;
+    since.start();
+    p.press("step", c.button);
+    // The view has followed the click (a movie started before sounds until then), its page loading.
+    ASSERT_TRUE(pumpUntil([&] { return gui::movie::WebPlayer::loadsInAll() > loads; }, kWithinMs));
+    ASSERT_TRUE(pumpUntil([&] { return gui::movieViewSounds(p.view()); }, kWithinMs))
+        << "never heard while its picture was held";
+    EXPECT_GE(since.elapsed(), c.bound) << "heard before its wait for the picture was over";
+    held.letGo();
+    ASSERT_TRUE(pumpUntil([&] { return p.frameDrawn() > 0; }, kWithinMs)) << "its picture never came";
+    ASSERT_TRUE(p.soundOnFor(300));
+    expectInStep(p, "after its picture came late");
+  });
 }
 
 // The sound server killed before the start, and back a second and a half later: the voice's stream

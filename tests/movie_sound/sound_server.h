@@ -39,13 +39,22 @@ class SoundServer : public ::testing::Environment {
       return;
     }
     if (!sink_->start()) return;
+    // A client that holds the sink to a small latency, as a desktop's sound card plays: an idle
+    // null sink takes two seconds ahead, and plays a stream uncorked meanwhile only after them
+    // (the program's clock then holds its picture at the start, as it should, but every test
+    // would wait that long for its first sound).
+    keeper_ = std::make_unique<Recorder>(sink_->server());
     gui::movie::openMovieSound();
     // Before any test makes the application: no event loop yet.
     (void)within(std::chrono::seconds(20), [] { return soundServerFound(); });
   }
-  void TearDown() override { sink_.reset(); }
+  void TearDown() override {
+    keeper_.reset();
+    sink_.reset();
+  }
   static NullSink* sink() { return sink_.get(); }
 
  private:
   static inline std::unique_ptr<NullSink> sink_;
+  std::unique_ptr<Recorder> keeper_;
 };

@@ -1,7 +1,7 @@
 // Movies heard through the program's own sound output, with a sound server of the tests' own (a
-// null sink): a movie in sight is heard with its picture when that comes at once, and at its click
-// when it does not; a cue that is only heard needs no player page at all; a hidden screen's
-// players are not heard. Real movies through the web engine under the offscreen platform, started
+// null sink): a movie in sight is heard with its picture when that comes in time, and within a
+// bound of its click when it does not; a cue that is only heard needs no player page at all; a
+// hidden screen's players are not heard. Real movies through the web engine under the offscreen platform, started
 // by the buttons of a screen as an operator would; what the hall hears is recorded from the sink.
 #include "gui/movie/sound.h"
 
@@ -416,9 +416,10 @@ TEST(HeardMovies, AHiddenScreensPlayersAreNotHeard) {
 
 // Run each in a program of its own (ctest HeardBeforeLatePictures): the engine has just started,
 // and its first page compiles the player's code, so no movie's picture can come for a second or
-// more. A movie's sound does not wait for it: the test holds every page's report of a first frame
-// drawn, so that no picture can come at all until the sound has been heard. (How soon the sound
-// comes, the 300 ms aim, is measured in the real window: scripts/hear-rounds.sh.)
+// more. A movie's sound waits for it a bounded while only (gui/movie/view.h): the test holds every
+// page's report of a first frame drawn, so that no picture can come at all until the sound has been
+// heard. (How soon the sound comes, the 300 ms aim, is measured in the real window:
+// scripts/hear-rounds.sh.)
 namespace {
 
 // Holds the pages' reports of a first frame drawn while it lives; gone, it hands them on.

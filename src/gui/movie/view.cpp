@@ -384,20 +384,20 @@ class MovieView : public ControlView {
     return stage_.value_or(QColor());
   }
 
-  // The movie is in sight and its page has not shown its first frame yet: its voice waits for it,
-  // for what is left of the wait since the control changed (the click that started it).
-  bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(); }
-  // Only a page that holds the movie already (or one prepared with it, ready to be taken) can show
-  // its frame that soon: a movie loaded afresh (hundreds of milliseconds at best) is heard at once,
-  // its picture following.
+  // The movie is in sight and its page has not shown its first frame yet (a new start of the movie
+  // it shows is loaded again first): its voice waits for it, for what is left of the wait since the
+  // control changed (the click that started it).
+  bool pictureDue() const { return c_.visible && window_.isVisible() && !page_.drawn(start()); }
+  // A page that holds the movie already (or one prepared with it, ready to be taken) shows its
+  // frame within a frame or two; a movie loaded afresh takes hundreds of milliseconds, and its
+  // sound waits longer for it, bounded all the same (view.h).
   int pictureWaitMs(const Start& s) const {
-    if (c_.soundWaitsForPictureMs > 0)
-      return s == startSeen_ ? std::max(0, c_.soundWaitsForPictureMs - int(startSeenAt_.elapsed()))
-                             : c_.soundWaitsForPictureMs;
-    if (!page_.showsAtOnce(s.movie) && !movie::preparedReady(qs(s.movie), c_.loop, ownSound(s))) return 0;
+    const bool ready = page_.showsAtOnce(s) || movie::preparedReady(qs(s.movie), c_.loop, ownSound(s));
     // A screen's intro, its page ready, is heard with its picture, which comes once the page has
     // taken the intro panel's place: a little longer than a cue's frame on a busy machine.
-    const int wait = s == intro_ ? movie::introPictureWaitMs : movie::ViewVoice::kPictureWaitMs;
+    int wait = s == intro_ ? (ready ? movie::introPictureWaitMs : movie::freshIntroPictureWaitMs)
+                           : (ready ? movie::ViewVoice::kPictureWaitMs : movie::freshPictureWaitMs);
+    if (c_.soundWaitsForPictureMs > 0) wait = c_.soundWaitsForPictureMs;
     return s == startSeen_ ? std::max(0, wait - int(startSeenAt_.elapsed())) : wait;
   }
   // The window has come into sight (or did not within movie::windowArrivalMs: a window covered
@@ -545,6 +545,8 @@ int movie::viewsWithChangesDue() { return changesDueCount; }
 
 int movie::windowArrivalMs = movie::kWindowArrivalMs;
 int movie::introPictureWaitMs = movie::kIntroPictureWaitMs;
+int movie::freshPictureWaitMs = movie::kFreshPictureWaitMs;
+int movie::freshIntroPictureWaitMs = movie::kFreshIntroPictureWaitMs;
 
 movie::Notice& movie::viewChangesFollowed() {
   static Notice* notice = new Notice;  // as long as the program

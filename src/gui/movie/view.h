@@ -47,6 +47,21 @@ extern int windowArrivalMs;
 // that hold that frame lengthen it.
 constexpr int kIntroPictureWaitMs = 300;
 extern int introPictureWaitMs;
+// How long a movie in sight that its page must load afresh (no page holds it, none was prepared
+// with it: an intro its screen was opened for from where nothing named it, a risk screen's backdrop
+// at a stake switch that loads the screen, an overlay started again while it shows) is kept silent
+// for its first frame, from the control's change. Such a page draws 250-600 ms after the change on
+// idle cores, so the sound waits and the hall sees the movie from its first frame with it, rather
+// than its picture joining the sound hundreds of milliseconds on. A movie that starts with its
+// screen waits kFreshIntroPictureWaitMs at most: a page that comes within 300 ms of the show is
+// heard within 300 ms, a later one with its first frame, and one later than the bound (seldom idle:
+// its first frame then follows within about 100 ms) or a busy machine's hears the sound at the
+// bound, the picture joining it where its clock is. One started by a click waits
+// kFreshPictureWaitMs at most, so that a judgement is heard within 300 ms of its click whatever its
+// picture does. Tests that hold that frame lengthen them.
+constexpr int kFreshPictureWaitMs = 300;
+constexpr int kFreshIntroPictureWaitMs = 500;
+extern int freshPictureWaitMs, freshIntroPictureWaitMs;
 }  // namespace movie
 
 }  // namespace gui

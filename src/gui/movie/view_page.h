@@ -153,8 +153,9 @@ class ViewPage {
 
   // A page is held (shown, or kept).
   bool holdsPages() const { return player_ || !keptPages_.empty(); }
-  // The page shown has drawn its movie's first frame.
-  bool drawn() const { return player_ && player_->drawn(); }
+  // The page shown has the start's picture drawn: this start's, or its movie's first frame held
+  // for a play (a new start of the movie it played is loaded again first, and is not drawn yet).
+  bool drawn(const Start& s) const { return player_ && player_->drawn() && holds(s); }
   // The page shown holds a started movie (the start loaded).
   bool started() const { return player_ && held_ == Held::Started; }
   bool startedWith(const Start& s) const { return started() && loaded_ == s; }
@@ -171,13 +172,14 @@ class ViewPage {
     return (player_ && heldMovie_ == movie) ||
            std::any_of(keptPages_.begin(), keptPages_.end(), [&](const KeptPage& k) { return k.movie == movie; });
   }
-  // Its picture can come at once: the page shown holds the movie, or one kept beneath holds it on
-  // its first frame (loaded again, drawn). A kept page not loaded again yet (switched back within
-  // kRearmAfterMs) must load the movie first.
-  bool showsAtOnce(const std::string& movie) const {
-    return (player_ && heldMovie_ == movie) ||
-           std::any_of(keptPages_.begin(), keptPages_.end(),
-                       [&](const KeptPage& k) { return k.movie == movie && k.rearmed && k.player->drawn(); });
+  // Its picture can come at once: the page shown holds the start (or its movie, not started), or
+  // one kept beneath holds the movie on its first frame (loaded again, drawn). A kept page not
+  // loaded again yet (switched back within kRearmAfterMs), like the page shown given a new start of
+  // the movie it played, must load the movie first.
+  bool showsAtOnce(const Start& s) const {
+    return (player_ && holds(s)) || std::any_of(keptPages_.begin(), keptPages_.end(), [&](const KeptPage& k) {
+             return k.movie == s.movie && k.rearmed && k.player->drawn();
+           });
   }
   // The page shown holds the movie with the player's own sound.
   bool holdsWithSound(const std::string& movie) const { return player_ && heldMovie_ == movie && !loadedAs_.muted; }
@@ -203,6 +205,8 @@ class ViewPage {
     bool rearmed;
   };
 
+  // The page shown holds the start, or its movie armed or still: a play of it plays it there.
+  bool holds(const Start& s) const { return heldMovie_ == s.movie && (held_ != Held::Started || loaded_ == s); }
   void to(Held held, const Start* loaded = nullptr);
   void load(const Start& s, MovieMode mode);
   void park();

@@ -14,6 +14,8 @@ namespace gui::movie {
 
 ViewVoice::ViewVoice() {
   pictureWait_.setSingleShot(true);
+  // The wait is a bound the hall hears: a coarse timer may end it up to 5 % early.
+  pictureWait_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&pictureWait_, &QTimer::timeout, [this] { pictureShown(); });
   streamWait_.setSingleShot(true);
   QObject::connect(&streamWait_, &QTimer::timeout, [this] { clockMoved(); });

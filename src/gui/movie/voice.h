@@ -14,8 +14,8 @@
 //   Armed             plays otherwise (a hidden movie played once: heard    Playing
 //                     out after its track, counted from here)
 //   Waiting           the first frame is in sight (pictureShown), the      Playing
-//                     wait is over (kPictureWaitMs from the change), or
-//                     it is hidden
+//                     wait is over (Control::pictureWaitMs from the
+//                     change), or it is hidden
 //   Paused            plays the same start                                  Playing
 //   Playing           shown, stopped                                        Paused (holds its place)
 //   Waiting           shown, stopped                                        Armed (nothing was heard)
@@ -41,7 +41,9 @@
 // it; the sound is held for kPictureWaitMs from the control's change at most, so a machine whose
 // every core is busy does not delay or cut the judgement's sound. A movie its page must load
 // afresh (hundreds of milliseconds at best; a second or two while the engine's first page compiles
-// the player's code) is heard at once, and its picture follows as soon as it can.
+// the player's code) waits the same way, longer (the view says how long: gui/movie/view.h), its
+// page holding the first frame meanwhile, so that the hall sees it from there with its sound. Once
+// the wait is over the sound goes on, and a picture that comes later joins it where its clock is.
 #pragma once
 
 #include <QElapsedTimer>
@@ -81,8 +83,8 @@ class ViewVoice {
     Start heard, failed;  // the start heard out while hidden, the start that failed
     // In sight, and the page has not shown the movie's first frame yet.
     bool pictureDue = false;
-    // How much longer the start may wait for it: what is left of kPictureWaitMs since the control
-    // changed, none when the page must load the movie afresh.
+    // How much longer the start may wait for it: what is left of the view's wait since the control
+    // changed (kPictureWaitMs for a page that holds the movie, longer for one that must load it).
     int pictureWaitMs = kPictureWaitMs;
   };
   // How long a movie in sight may be kept silent waiting for its first frame, from the control's
