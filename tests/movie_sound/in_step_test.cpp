@@ -520,9 +520,11 @@ TEST(InStep, AVoiceWhoseStreamComesLateJoinsItsPicture) {
   p.press("step", "Start");
   ASSERT_TRUE(pumpUntil([&] { return p.frameShown() > 0; }, kWithinMs));
   pumpFor(1500);
-  ASSERT_TRUE(sink.start());
+  ASSERT_TRUE(SoundServer::startSink());
   ASSERT_TRUE(pumpUntil([out] { return out->ok() && out->voicesReady(); }, kWithinMs));
-  ASSERT_TRUE(p.soundOnFor(300));
+  // A server just started may play the stream a moment later than it first says: the clock then
+  // moves back, and the picture, ahead of it, waits for the sound to come to it.
+  ASSERT_TRUE(p.soundOnFor(1500));
   expectInStep(p, "after the stream came");
 }
 
@@ -539,9 +541,9 @@ TEST(InStep, ASoundServerThatComesLateJoinsThePicture) {
   p.press("step", "Start");
   ASSERT_TRUE(pumpUntil([&] { return p.frameShown() > 0; }, kWithinMs));
   pumpFor(1500);
-  ASSERT_TRUE(SoundServer::sink()->start());
+  ASSERT_TRUE(SoundServer::startSink());
   ASSERT_TRUE(pumpUntil([&] { return p.soundAt().has_value(); }, kWithinMs)) << "the voice never took the sound";
-  ASSERT_TRUE(p.soundOnFor(300));
+  ASSERT_TRUE(p.soundOnFor(1500));  // as above
   expectInStep(p, "after the server came");
 }
 

@@ -38,12 +38,7 @@ class SoundServer : public ::testing::Environment {
       gui::movie::openMovieSound();
       return;
     }
-    if (!sink_->start()) return;
-    // A client that holds the sink to a small latency, as a desktop's sound card plays: an idle
-    // null sink takes two seconds ahead, and plays a stream uncorked meanwhile only after them
-    // (the program's clock then holds its picture at the start, as it should, but every test
-    // would wait that long for its first sound).
-    keeper_ = std::make_unique<Recorder>(sink_->server());
+    if (!startSink()) return;
     gui::movie::openMovieSound();
     // Before any test makes the application: no event loop yet.
     (void)within(std::chrono::seconds(20), [] { return soundServerFound(); });
@@ -53,8 +48,18 @@ class SoundServer : public ::testing::Environment {
     sink_.reset();
   }
   static NullSink* sink() { return sink_.get(); }
+  // Starts the server (again, once a test killed it), with a client that holds its sink to a small
+  // latency, as a desktop's sound card plays: an idle null sink takes two seconds ahead, and plays
+  // a stream uncorked meanwhile only after them (the program's clock then holds its picture at the
+  // start, as it should, but every test would wait that long for its first sound).
+  static bool startSink() {
+    keeper_.reset();
+    if (!sink_->start()) return false;
+    keeper_ = std::make_unique<Recorder>(sink_->server());
+    return true;
+  }
 
  private:
   static inline std::unique_ptr<NullSink> sink_;
-  std::unique_ptr<Recorder> keeper_;
+  static inline std::unique_ptr<Recorder> keeper_;
 };

@@ -624,9 +624,8 @@ TEST(ServerReturn, AMoviePlayingWhenTheServerComesIsHeardFromWhereItIs) {
   EXPECT_FALSE(page->page()->isAudioMuted()) << "the page plays the movie without its sound";
   // The server comes while the movie plays, a good part of it over.
   pumpFor(3000);
-  NullSink& sink = *SoundServer::sink();
   const double playedAtLeast = double(sinceFirstFrame.elapsed()) / 1000;
-  ASSERT_TRUE(sink.start());
+  ASSERT_TRUE(SoundServer::startSink());
   const std::unique_ptr<Recorder> rec = listen();
   ASSERT_TRUE(rec) << "the sink's monitor cannot be recorded";
   ASSERT_TRUE(pumpUntil([&] { return rec->firstHeardAfter(0) >= 0; }, kWithinMs)) << "the movie was never heard";
