@@ -24,7 +24,10 @@ movie:
 
   first   the movie's first appearance in sight after the step, paired with the first
           appearance of its sound after the same step when they lie within 5 s of each other;
-          their colours may differ when one side never showed the movie's first span
+          their colours may differ when one side never showed the movie's first span; a sound
+          that began in the middle of a span (its first run, up to a change of tone, shorter than
+          a span) where the picture's first run is a whole span is "joined": a voice that came in
+          where its movie stood once a sound server came has no onset to pair, and no offset
   change  each picture change paired with the sound change of its colour nearest to it within
           1.4 s, one to one, nearest pairs first (the same tone comes back every two spans, 3 s)
 
@@ -50,6 +53,8 @@ SEEN = 200  # frames.py: a movie is in sight from 200 sampled pixels
 JOIN = 0.25  # the most time between two samples around a marker before it counts as stalled
 ENDED = 0.03  # the most time between one tone's end and the other's onset at a change of tone (a
 # loop's tones abut; a screen switched to starts its movie's sound 40 ms and more after the last)
+SPAN = 1.5  # a marked movie's span: its colour and its tone change every 1.5 s (quizhost-tones marked)
+JOINED = 0.15  # a first run this much shorter than a span began in the middle of it
 PAIR = 1.4  # the farthest a change's sound marker is looked for: under half a cycle
 FIRST = 5.0  # the farthest apart a first appearance's picture and sound are paired (a late server's
 # sound comes some 4 s after the opening's picture)
@@ -59,7 +64,9 @@ STRESSED_SHARE = 0.9
 DRIFT = 0.020  # the most the tenth minute's median may stand from the first's
 QUIET = ('wait', 'note:', 'mark', 'until')
 
-Marker = collections.namedtuple('Marker', 'time colour gap stalled', defaults=(0.0, False))
+# run: for an appearance, the time from it to the movie's first change after it (None: it ended
+# otherwise, or the recording or the samples did)
+Marker = collections.namedtuple('Marker', 'time colour gap stalled run', defaults=(0.0, False, None))
 
 
 def lines(path):
@@ -135,6 +142,7 @@ def picture_markers(shots, a, b):
     """([appearance], [change]) of the movie on the display, as Markers."""
     appear, change = [], []
     last = None  # (colour or None, time) of the last sample with one colour of the movie or none
+    running = None  # the index in appear of the appearance whose first run goes on
     for t, seen in shots:
         has = [c for c in (a, b) if c in seen]
         if len(has) == 2:
@@ -143,7 +151,16 @@ def picture_markers(shots, a, b):
         if c and (last is None or last[0] != c):
             gap = t - last[1] if last else 0.0
             at = t if last is None or gap > JOIN else (t + last[1]) / 2
-            (appear if last is None or last[0] is None else change).append(Marker(at, c, gap, gap > JOIN))
+            if last is None or last[0] is None:
+                appear.append(Marker(at, c, gap, gap > JOIN))
+                running = len(appear) - 1
+            else:
+                change.append(Marker(at, c, gap, gap > JOIN))
+                if running is not None:
+                    appear[running] = appear[running]._replace(run=at - appear[running].time)
+                running = None
+        elif not c:
+            running = None
         last = (c, t)
     return appear, change
 
@@ -152,13 +169,19 @@ def sound_markers(segments, a, b, wall):
     """([appearance], [change]) of the movie's tones in the recording, as Markers."""
     tones = sorted((on, off, c) for c in (a, b) for on, off in segments.get(c, []))
     appear, change = [], []
-    for on, _, c in tones:
+    for on, off, c in tones:
         ended = [d for o, off, d in tones if o < on and abs(on - off) <= ENDED]
         if not ended:
-            appear.append(Marker(wall(on), c))
+            changes = any(d != c and abs(o - off) <= ENDED for o, _, d in tones)
+            appear.append(Marker(wall(on), c, run=off - on if changes else None))
         elif c not in ended:
             change.append(Marker(wall(on), c))
     return appear, change
+
+
+def cut(marker):
+    """Whether an appearance's first run is shorter than a span: it began in the middle of one."""
+    return marker.run is not None and marker.run < SPAN - JOINED
 
 
 def pair(pictures, sounds, reach, same_colour=True):
@@ -182,6 +205,7 @@ class Row:
 
     def __init__(self):
         self.offsets, self.unheard, self.missed, self.stalled, self.gaps, self.pairs = [], 0, 0, 0, [], []
+        self.joined = 0
 
     def add(self, other):
         self.offsets += other.offsets
@@ -189,6 +213,7 @@ class Row:
         self.missed += other.missed
         self.stalled += other.stalled
         self.gaps += other.gaps
+        self.joined += other.joined
 
 
 def measure(run, movies):
@@ -213,6 +238,12 @@ def measure(run, movies):
         for i in sorted({step_at(x.time) for x in seen_appear + heard_appear} - {None}):
             p = [x for x in seen_appear if step_at(x.time) == i][:1]
             s = [x for x in heard_appear if step_at(x.time) == i][:1]
+            # A sound that began in the middle of a span the picture showed whole (a voice that
+            # joined its movie where it stood once a sound server came) has no marker to pair: the
+            # movie's first appearance was not heard, and the row says its sound joined.
+            if p and s and cut(s[0]) and not cut(p[0]):
+                row(i, m, 'first').joined += 1
+                continue
             record(row(i, m, 'first'), *pair(p, s, FIRST, same_colour=False))
         pairs, unheard, missed = pair(seen_change, heard_change, PAIR)
         for p, s in pairs:
@@ -312,9 +343,11 @@ def main(out):
     print('per run: the offsets of each movie after each step, sound less picture in ms (+: sound late);'
           ' "first": its first appearance, "change": its changes of colour; "unheard": picture markers with no'
           ' sound marker, "missed": sound markers with no picture marker; "stalled": picture markers whose two'
-          ' samples lay over 250 ms apart; "step": the longest time between the two samples around a marker (ms)')
+          ' samples lay over 250 ms apart; "joined": first appearances whose sound began in the middle of a span the'
+          ' picture showed whole (a voice that joined its movie once a sound server came: no offset); "step": the'
+          ' longest time between the two samples around a marker (ms)')
     print(f'{"run":<16} {"load, busy":<17} {"after the step":<26} {"movie":<8} {"kind":<6} {"n":>3} '
-          f'{"median (min to max)":>24} unheard missed stalled step  offsets')
+          f'{"median (min to max)":>24} unheard missed stalled joined step  offsets')
     for name in loads:
         path, load, _ = name.rsplit('-', 2)
         try:
@@ -324,7 +357,7 @@ def main(out):
             continue
         for (step, movie, kind), r in rows.items():
             print(f'{name:<16} {loads[name]:<17} {pad(step, 26)} {pad(movie, 8)} {kind:<6} {len(r.offsets):>3} '
-                  f'{summary(r.offsets):>24} {r.unheard:>7} {r.missed:>6} {r.stalled:>7} '
+                  f'{summary(r.offsets):>24} {r.unheard:>7} {r.missed:>6} {r.stalled:>7} {r.joined:>6} '
                   f'{max(r.gaps, default=0) * 1000:>4.0f}  {offsets_text(r)}{colours_text(r, kind)}')
             entry = table.setdefault((path, step, movie, kind, load), [Row(), 0, []])
             entry[0].add(r)
@@ -334,7 +367,7 @@ def main(out):
     print('\nper path, step, movie, kind and load over the runs: offsets in ms (+: sound late); within'
           ' -45..+125 (the aim idle) and -90..+185 (the aim stressed, 9 in 10)')
     print(f'{"path":<7} {"after the step":<26} {"movie":<8} {"kind":<6} {"load":<7} {"runs":>4} {"markers":>7} '
-          f'{"median (min to max)":>24} {"-45..+125":>10} {"-90..+185":>10} unheard missed stalled  load averages')
+          f'{"median (min to max)":>24} {"-45..+125":>10} {"-90..+185":>10} unheard missed stalled joined  load averages')
     # In the order the runs showed them, idle before stress.
     order = {k: i for i, k in enumerate(dict.fromkeys(k[:4] for k in table))}
     totals = {}
@@ -343,12 +376,12 @@ def main(out):
         n = len(r.offsets)
         print(f'{path:<7} {pad(step, 26)} {pad(movie, 8)} {kind:<6} {load:<7} {runs:>4} {n:>7} '
               f'{summary(r.offsets):>24} {f"{within(r.offsets, IDLE)}/{n}":>10} '
-              f'{f"{within(r.offsets, STRESSED)}/{n}":>10} {r.unheard:>7} {r.missed:>6} {r.stalled:>7}  {" ".join(lv)}')
+              f'{f"{within(r.offsets, STRESSED)}/{n}":>10} {r.unheard:>7} {r.missed:>6} {r.stalled:>7} {r.joined:>6}  {" ".join(lv)}')
         totals.setdefault((path, load), Row()).add(r)
     print('\nper path and load, the offsets against the aim; beside them the markers left alone:')
     for (path, load), r in totals.items():
         print(f'{path:<7} {load:<7} {aim(load, r.offsets)}; {r.unheard} unheard, {r.missed} missed'
-              f' ({r.stalled} stalled)')
+              f' ({r.stalled} stalled), {r.joined} joined')
     if drifts:
         print('\nlong loops: the median offset (ms) of each minute since the movie\'s first appearance after'
               ' the step; the tenth minute less the first (aim: within 20 ms)')

@@ -93,6 +93,24 @@ class Markers(unittest.TestCase):
         self.assertEqual([(p.colour, s.colour) for p, s in first.pairs], [('m~b', 'm')])
         self.assertEqual((rows['start', 'M', 'change'].missed, rows['start', 'M', 'change'].offsets), (1, []))
 
+    def test_a_sound_that_joined_its_movie_mid_span_has_no_first_offset(self):
+        # The picture from the movie's first span; the sound only from 3.2 s (a server that came
+        # late), in the middle of the second span: no first offset, the changes after it paired.
+        # A movie resumed where it stopped (picture and sound both come in mid-span) is paired.
+        cases = {
+            'joined': ([(0.0, 1.0, None), (1.0, 2.5, 'm'), (2.5, 4.0, 'm~b'), (4.0, 5.5, 'm')],
+                       [(3.2, 4.05, 'm~b'), (4.05, 5.5, 'm')], [], 1, [60]),
+            'resumed': ([(0.0, 1.0, None), (1.0, 1.6, 'm~b'), (1.6, 3.1, 'm')],
+                        [(1.03, 1.65, 'm~b'), (1.65, 3.1, 'm')], [40], 0, [60]),
+        }
+        for name, (pictures, tones, first, joined, changes) in cases.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                rows = sync_bench.measure(write_run(folder, pictures, tones, [(0.0, 'start')]), MOVIES)
+                got = rows['start', 'M', 'first']
+                self.assertEqual(([round(x * 1000) for x in got.offsets], got.joined, got.unheard),
+                                 (first, joined, 0))
+                self.assertEqual([round(x * 1000) for x in rows['start', 'M', 'change'].offsets], changes)
+
 
 def loop_run(folder, seconds):
     """A loop of 1.5 s spans shown for that long from 1 s after the show, its sound 50 ms late at
