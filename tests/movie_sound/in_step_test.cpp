@@ -226,6 +226,11 @@ struct Counter : guitest::Program {
   const std::string movie;
 };
 
+// The system's clock now, in ms since the epoch (the page's looks and the sound's clock are on it).
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 // How far the picture stands from its sound at one look, in frames (ahead: more than 0).
 int framesApart(int frame, double soundMs) {
   const int due = int(std::fmod(soundMs, kFrames * kFrameMs) / kFrameMs) + 1;
@@ -450,29 +455,42 @@ TEST(InStep, AMovieLoadedAfreshStartsFromItsFirstFrameWithItsSound) {
     }
     EXPECT_EQ(media::SoundOut::uncorksSent(), uncorks) << "a start was sent to the server before its picture";
     p.noteLooks(0);
+    const double given = nowMs();
     held.letGo();
     ASSERT_TRUE(pumpUntil([&] { return gui::movieViewSounds(p.view()); }, kWithinMs)) << "never heard";
     const std::optional<double> zero = p.soundZero();
     ASSERT_TRUE(zero.has_value());
+    // Its first frame leads its sound on the display as every later one does: the sound comes the
+    // picture's lead after the view had the frame (which was not before the report was let go).
+    EXPECT_GE(*zero - given, gui::movie::pictureLeadMs() - 1)
+        << "the sound came with its first frame, not its lead after";
+    // The clock as it stood from moment to moment: the server's first reports of where it plays
+    // the sound may move it (a fresh sink plays a first stream up to some 100 ms later than it
+    // took it), and the picture, ahead, waits for its sound there.
+    std::vector<std::pair<double, double>> zeros{{nowMs(), *zero}};
     std::vector<std::pair<int, double>> noted;
     ASSERT_TRUE(pumpUntil(
         [&] {
+          if (const std::optional<double> z = p.soundZero(); z && std::abs(*z - zeros.back().second) > 1)
+            zeros.emplace_back(nowMs(), *z);
           noted = p.looksNoted();
-          return !noted.empty() && noted.back().second >= *zero + 1000;
+          return !noted.empty() && noted.back().second >= zeros.back().second + 1000;
         },
         kWithinMs))
         << "the page noted no second of the movie";
-    // Read against the clock the sound kept meanwhile (it may be told again a moment later, by
-    // less than a frame).
-    const std::optional<double> after = p.soundZero();
-    ASSERT_TRUE(after.has_value());
-    ASSERT_NEAR(*after, *zero, kFrameMs / 4) << "the sound's clock moved";
-    // Before the sound begins it stands at the movie's start.
+    // Before the sound begins it stands at the movie's start; each look is read against the clock
+    // as it stood then, but for half a second after a move of over kClockJumpMs (the picture waits
+    // there for its sound to come to it).
     std::string seen;
     int apart = 0;
     for (const auto& [frame, at] : noted) {
       seen += " " + std::to_string(frame);
-      apart += std::abs(framesApart(frame, std::max(0.0, at - *zero))) > kToleranceFrames;
+      const auto z =
+          std::upper_bound(zeros.begin(), zeros.end(), at, [](double t, const auto& e) { return t < e.first; });
+      const auto stood = z == zeros.begin() ? z : std::prev(z);
+      const bool moving = stood != zeros.begin() && std::abs(stood->second - std::prev(stood)->second) > kClockJumpMs &&
+                          at - stood->first < 500;
+      apart += !moving && std::abs(framesApart(frame, std::max(0.0, at - stood->second))) > kToleranceFrames;
     }
     EXPECT_LE(noted.front().first, 1 + kToleranceFrames) << "its first frames were not shown; frames:" << seen;
     EXPECT_EQ(apart, 0) << "the picture stands apart from its sound; frames at each step:" << seen;
@@ -545,6 +563,61 @@ TEST(InStep, ASoundServerThatComesLateJoinsThePicture) {
   ASSERT_TRUE(pumpUntil([&] { return p.soundAt().has_value(); }, kWithinMs)) << "the voice never took the sound";
   ASSERT_TRUE(p.soundOnFor(1500));  // as above
   expectInStep(p, "after the server came");
+}
+
+// A sink that plays its sound late by a latency it tells (PulseAudio's null sink with no client
+// asking for a short latency renders about two seconds ahead, and says so): the movie's sound is
+// heard that long after its start is sent, and the picture stands where the heard sound is: on its
+// first frame until the sound is heard, then in step with it.
+TEST(InStep, ASinkThatPlaysLateHoldsThePictureUntilItsSoundIsHeard) {
+  NEEDS_SOUND_SERVER();
+  NullSink& sink = *SoundServer::sink();
+  if (sink.pipeWire()) GTEST_SKIP() << "PipeWire's null sink takes nothing ahead";
+  TempDir dir;
+  Counter p(dir);
+  media::SoundOut* out = gui::movie::movieSoundOut();
+  ASSERT_NE(out, nullptr);
+  // The server again, with nobody holding its sink to a short latency; the tests after this one
+  // have it back as it was.
+  struct Restore {
+    NullSink& sink;
+    ~Restore() {
+      sink.kill9();
+      (void)SoundServer::startSink();
+    }
+  } restore{sink};
+  sink.kill9();
+  ASSERT_TRUE(pumpUntil([out] { return !out->ok(); }, kWithinMs));
+  ASSERT_TRUE(sink.start());
+  ASSERT_TRUE(pumpUntil([out] { return out->ok() && out->voicesReady(); }, kWithinMs));
+  const double latency = sink.sinkLatencyMs();
+  ASSERT_GT(latency, 1000) << "the sink does not play late";
+  p.press("step", "Start");
+  ASSERT_TRUE(pumpUntil([&] { return gui::movieViewSounds(p.view()); }, kWithinMs)) << "its start never went";
+  const double sent = nowMs();
+  p.noteLooks(0);
+  std::optional<double> zero;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        zero = p.soundZero();
+        return zero && *zero < sent + 60000 && p.soundAt().value_or(0) > 500;
+      },
+      kWithinMs))
+      << "never heard";
+  EXPECT_NEAR(*zero - sent, latency, 300) << "the sound's clock is not where the sink plays it";
+  // Held on its first frames while the sink played what it had taken before (the picture runs
+  // ahead of its sound by its lead, 160 ms at most, from then on).
+  int looks = 0, moved = 0;
+  std::string seen;
+  for (const auto& [frame, at] : p.looksNoted())
+    if (at < *zero - 200) {
+      ++looks;
+      moved += frame > 1;
+      seen += " " + std::to_string(frame);
+    }
+  EXPECT_GE(looks, 5) << "the page noted too little of the wait";
+  EXPECT_EQ(moved, 0) << "the picture ran before its sound was heard; frames:" << seen;
+  expectInStep(p, "once its sound was heard");
 }
 
 // A sound card whose clock runs 2 % fast (the movie's stream played that much faster than its

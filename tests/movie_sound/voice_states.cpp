@@ -153,14 +153,16 @@ constexpr double kToneSeconds = 1.2, kPlayedSeconds = 0.5;
 // Blocks of 10 ms at either end of a sound, and the sound server's latency.
 constexpr double kSlackSeconds = 0.1;
 
-// What happens last in a row: the control changes, the page shows the first frame, or the wait for
-// it runs out.
-enum class Then { Follow, PictureShown, WaitOver };
+// What happens last in a row: the control changes, the page shows the first frame (with the
+// picture's lead on the display, kLeadMs, and the control changes then), or the wait for it runs out.
+enum class Then { Follow, PictureShown, PictureShownWithItsLead, FollowInItsLead, WaitOver };
+constexpr int kLeadMs = 800;
 
 // What the hall hears from the move on: the whole track from the start; the rest of it, from
 // where it paused; nothing while its first frame is held, then the whole track with it; nothing
-// (and a voice paused goes on from where it was when played again, one armed starts from the top).
-enum class Heard { FromTheTop, FromWhereItWas, WithItsPicture, Silence };
+// (and a voice paused goes on from where it was when played again, one armed starts from the top);
+// nothing until its first frame's lead has passed, then the whole track.
+enum class Heard { FromTheTop, FromWhereItWas, WithItsPicture, Silence, AfterItsLead };
 
 struct Move {
   const char* what;
@@ -202,6 +204,24 @@ TEST(VoiceStates, EachMoveOfTheTable) {
        State::Playing,
        Heard::FromTheTop},
       {"waiting, the wait runs out: plays", {shortWait}, Then::WaitOver, {}, State::Playing, Heard::FromTheTop},
+      {"waiting, the first frame comes with its lead: waits for the lead, then plays",
+       {kPlaysInSightBeforeItsPicture},
+       Then::PictureShownWithItsLead,
+       {},
+       State::Waiting,
+       Heard::AfterItsLead},
+      {"waiting for its first frame's lead, the control changes in sight: waits on",
+       {kPlaysInSightBeforeItsPicture},
+       Then::FollowInItsLead,
+       kPlaysInSight,
+       State::Waiting,
+       Heard::AfterItsLead},
+      {"waiting for its first frame's lead, hidden: plays",
+       {kPlaysInSightBeforeItsPicture},
+       Then::FollowInItsLead,
+       kPlaysHidden,
+       State::Playing,
+       Heard::FromTheTop},
       {"waiting, hidden: plays",
        {kPlaysInSightBeforeItsPicture},
        Then::Follow,
@@ -316,10 +336,12 @@ TEST(VoiceStates, EachMoveOfTheTable) {
     const std::size_t mark = hall.mark();
     if (m.then == Then::Follow) voice.follow(m.control);
     if (m.then == Then::PictureShown) voice.pictureShown();
+    if (m.then == Then::PictureShownWithItsLead || m.then == Then::FollowInItsLead) voice.pictureShown(kLeadMs);
+    if (m.then == Then::FollowInItsLead) voice.follow(m.control);
     if (m.then == Then::WaitOver) (void)pumpUntil([&voice] { return voice.state() != State::Waiting; }, 5000);
     EXPECT_EQ(voice.state(), m.want) << ViewVoice::name(voice.state());
     EXPECT_EQ(voice.movie(), kFirst.movie) << "the voice stays with its movie";
-    if (m.then == Then::Follow && m.control.playing) {
+    if ((m.then == Then::Follow || m.then == Then::FollowInItsLead) && m.control.playing) {
       EXPECT_EQ(voice.start().count, m.control.start.count) << "the start it plays";
     }
     switch (m.heard) {
@@ -336,6 +358,12 @@ TEST(VoiceStates, EachMoveOfTheTable) {
         whole(shown);
         break;
       }
+      case Heard::AfterItsLead:
+        EXPECT_TRUE(hall.silentFrom(mark)) << "heard before its first frame's lead had passed";
+        EXPECT_TRUE(pumpUntil([&voice] { return voice.state() == State::Playing; }, kWithinMs))
+            << ViewVoice::name(voice.state());
+        whole(mark);
+        break;
       case Heard::Silence: {
         // A first frame the page draws late brings no sound.
         voice.pictureShown();

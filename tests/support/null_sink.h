@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -162,6 +163,20 @@ class NullSink {
   }
   const std::string& server() const { return server_; }
   bool pipeWire() const { return pipeWire_; }
+  // How far ahead of what it plays the sink has taken its sound now, as the server tells any
+  // client (pactl's "Latency:"), in ms; -1 when it does not say.
+  double sinkLatencyMs() const {
+    FILE* f = popen(("pactl -s '" + server_ + "' list sinks 2>/dev/null").c_str(), "r");
+    if (!f) return -1;
+    double ms = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+      double usec = 0;
+      if (std::sscanf(line, " Latency: %lf usec", &usec) == 1) ms = usec / 1000;
+    }
+    pclose(f);
+    return ms;
+  }
 
  private:
   bool pactl(const std::string& command) const {

@@ -153,6 +153,16 @@ class MoviePlayer {
   std::function<void()> onAskedBack;
 };
 
+namespace movie {
+// How far the pages' picture stands ahead of its sound on the display, in ms, as a page last said
+// (its drawn and redrawn reports): the lead each page keeps its picture at against its sound's clock
+// less the display's own frames, which grows with the engine's frame times on a busy machine;
+// kPictureLeadMs until a page has said. A start whose sound waits for its first frame is heard that
+// long after the view has the frame (the frame is on the display then), as every later frame's is.
+constexpr int kPictureLeadMs = 83, kMostPictureLeadMs = 160;
+int pictureLeadMs();
+}  // namespace movie
+
 // A player for the program directory dir, or null (with one line on stderr, once) when the
 // player's files are missing. Give it back with releaseMoviePlayer.
 MoviePlayer* takeMoviePlayer(const QString& dir);

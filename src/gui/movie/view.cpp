@@ -364,7 +364,7 @@ class MovieView : public ControlView {
       failed_ = s;
       updateContent();
     };
-    h.drawn = [this] { voice_.pictureShown(); };
+    h.drawn = [this] { voice_.pictureShown(movie::pictureLeadMs()); };
     h.started = [this] { heard_ = {}; };
     h.heardAfter = [this](int ms) { quiet_.start(ms); };
     h.uncounted = [this] { quiet_.stop(); };

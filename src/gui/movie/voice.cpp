@@ -16,7 +16,10 @@ ViewVoice::ViewVoice() {
   pictureWait_.setSingleShot(true);
   // The wait is a bound the hall hears: a coarse timer may end it up to 5 % early.
   pictureWait_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&pictureWait_, &QTimer::timeout, [this] { pictureShown(); });
+  // The wait for the first frame, or its picture's lead, is over.
+  QObject::connect(&pictureWait_, &QTimer::timeout, [this] {
+    if (voice_ && state_ == State::Waiting) to(State::Playing);
+  });
   streamWait_.setSingleShot(true);
   QObject::connect(&streamWait_, &QTimer::timeout, [this] { clockMoved(); });
 }
@@ -147,6 +150,7 @@ void ViewVoice::to(State state, std::optional<std::chrono::milliseconds> at) {
   if (!moves(state_, state)) strayMove("a view's voice", name(state_), name(state));
   pictureWait_.stop();
   streamWait_.stop();
+  leading_ = false;
   if (voice_) {
     if (state == State::Playing) {
       at ? voice_->playFrom(*at) : voice_->play();
@@ -200,12 +204,21 @@ double ViewVoice::onSystemClock(std::chrono::steady_clock::time_point t) {
   return duration<double, std::milli>(t.time_since_epoch() + kept).count();
 }
 
-void ViewVoice::pictureShown() {
+void ViewVoice::pictureShown(int leadMs) {
   if (!voice_ && pageAwaitsPicture_ && pageHearsPicture_ && !pageStart_.movie.empty()) {
     pageAwaitsPicture_ = false;
     pageSince_.start();
   }
-  if (voice_ && state_ == State::Waiting) to(State::Playing);
+  if (!voice_ || state_ != State::Waiting || leading_) return;
+  // The first frame leads its sound on the display as every later frame does: heard leadMs on,
+  // or when what is left of the wait since the change is over, if that comes first.
+  const int left = pictureWait_.isActive() ? pictureWait_.remainingTime() : -1;
+  if (leadMs > 0 && left != 0) {
+    leading_ = true;
+    if (left < 0 || leadMs < left) pictureWait_.start(leadMs);
+    return;
+  }
+  to(State::Playing);
 }
 
 std::optional<int> ViewVoice::follow(const Control& c) {
@@ -223,7 +236,8 @@ std::optional<int> ViewVoice::follow(const Control& c) {
     if (start_ != s && state_ != State::Armed) to(State::Armed);  // a new start: from the top
     if (state_ == State::Playing) return std::nullopt;
     if (state_ == State::Waiting) {
-      if (!c.pictureDue) to(State::Playing);  // hidden, or its page shown meanwhile
+      // Hidden, or its page shown meanwhile (not while its picture's lead runs in sight).
+      if (!c.pictureDue && !(leading_ && c.visible)) to(State::Playing);
       return std::nullopt;
     }
     // A hidden movie played once is heard out after its track, counted from its start (with time

@@ -13,9 +13,10 @@
 //                     frame
 //   Armed             plays otherwise (a hidden movie played once: heard    Playing
 //                     out after its track, counted from here)
-//   Waiting           the first frame is in sight (pictureShown), the      Playing
-//                     wait is over (Control::pictureWaitMs from the
-//                     change), or it is hidden
+//   Waiting           the first frame is in sight (pictureShown) and its   Playing
+//                     lead on the display has passed, the wait is over
+//                     (Control::pictureWaitMs from the change), or it is
+//                     hidden
 //   Paused            plays the same start                                  Playing
 //   Playing           shown, stopped                                        Paused (holds its place)
 //   Waiting           shown, stopped                                        Armed (nothing was heard)
@@ -38,12 +39,13 @@
 //
 // Waiting: a movie in sight whose page holds it already (on its first frame, or kept beneath for a
 // switch back) is heard with its picture, which comes within a frame or two, not a moment before
-// it; the sound is held for kPictureWaitMs from the control's change at most, so a machine whose
-// every core is busy does not delay or cut the judgement's sound. A movie its page must load
-// afresh (hundreds of milliseconds at best; a second or two while the engine's first page compiles
-// the player's code) waits the same way, longer (the view says how long: gui/movie/view.h), its
-// page holding the first frame meanwhile, so that the hall sees it from there with its sound. Once
-// the wait is over the sound goes on, and a picture that comes later joins it where its clock is.
+// it (the picture's lead on the display after it: the hall sees each later frame that far ahead of
+// its sound, and the first one too); the sound is held for kPictureWaitMs from the control's change at most, so a
+// machine whose every core is busy does not delay or cut the judgement's sound. A movie its page must load afresh
+// (hundreds of milliseconds at best; a second or two while the engine's first page compiles the player's code) waits
+// the same way, longer (the view says how long: gui/movie/view.h), its page holding the first frame meanwhile, so that
+// the hall sees it from there with its sound. Once the wait is over the sound goes on, and a picture that comes later
+// joins it where its clock is.
 #pragma once
 
 #include <QElapsedTimer>
@@ -103,8 +105,9 @@ class ViewVoice {
   // A movie the control will be given later, checked ahead: its voice waits armed among the kept
   // ones, so that its first start sounds at once.
   void keepAhead(const std::string& movie, const MovieFileCheck& m, bool loop);
-  // The page shows the movie's first frame: a voice waiting for it sounds.
-  void pictureShown();
+  // The page shows the movie's first frame in the view: a voice waiting for it sounds leadMs later
+  // (the picture's lead on the display, pictureLeadMs), or once the wait is over if that is sooner.
+  void pictureShown(int leadMs = 0);
   // Another movie: the voice of the one before waits armed among the kept ones, and a kept voice
   // of the new movie is taken back, so that a control that changes movies (the feedback overlay's
   // correct, wrong and time-up) starts each again at once. The file's check, as it comes, replaces
@@ -164,6 +167,7 @@ class ViewVoice {
   };
   std::vector<Kept> kept_;
   QTimer pictureWait_;
+  bool leading_ = false;  // Waiting: the first frame is in sight, its lead on the display runs
   // A start held for its voice's stream (media::Voice::Timeline::streamWait): the clock runs once
   // the stream is up (told from the connection's thread) or the wait is over, and the view hands
   // it to the page again (moved).

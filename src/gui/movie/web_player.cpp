@@ -58,10 +58,18 @@ struct HeldReport {
 };
 std::vector<HeldReport> held;
 
-// "WxH", as the page gives its size.
+// "WxH LEAD", as the drawn and redrawn reports give the page's size and how far its picture stands
+// ahead of its sound on the display (ms).
 QSize sizeIn(const QString& s) {
-  return QSize(s.section(QLatin1Char('x'), 0, 0).toInt(), s.section(QLatin1Char('x'), 1, 1).toInt());
+  const QString size = s.section(QLatin1Char(' '), 0, 0);
+  return QSize(size.section(QLatin1Char('x'), 0, 0).toInt(), size.section(QLatin1Char('x'), 1, 1).toInt());
 }
+int leadIn(const QString& s) {
+  bool ok = false;
+  const int ms = s.section(QLatin1Char(' '), 1, 1).toInt(&ok);
+  return ok ? std::clamp(ms, 0, movie::kMostPictureLeadMs) : movie::kPictureLeadMs;
+}
+int lastLead = movie::kPictureLeadMs;  // pictureLeadMs
 
 // QUIZHOST_PLAYER_LOG=1: every line the player logs, and every move, report and call of the
 // pages, with the time and the page's process (what a page that never drew was doing).
@@ -509,11 +517,13 @@ void WebPlayer::report(const QString& what, int token, const QString& detail) {
     move(Event::ArmedSaid);
   } else if (what == QLatin1String("redrawn")) {
     drawnAt_ = sizeIn(detail);
+    lastLead = leadIn(detail);
   } else if (what == QLatin1String("drawn")) {
     // The page has painted; a view on screen has it once the frame has reached the window.
     const Event e = withinWindow() ? Event::DrawnInWindow : Event::DrawnOutOfSight;
     if (after(state_, e) == state_) return;
     drawnAt_ = sizeIn(detail);
+    lastLead = leadIn(detail);
     move(e);
   } else if (what == QLatin1String("failed")) {
     fail(detail);
@@ -540,6 +550,8 @@ QString WebPlayer::describe() const {
       .arg(withinWindow() ? QStringLiteral(", in sight") : QString())
       .arg(retired_ ? QStringLiteral(", retired") : QString());
 }
+
+int pictureLeadMs() { return lastLead; }
 
 bool WebPlayer::awaitedInSight() const { return waiting() && withinWindow(); }
 

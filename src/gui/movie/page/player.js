@@ -52,9 +52,15 @@
   // many of them later: the picture runs ahead by that many of the engine's recent frame times,
   // 160 ms at most: two frames of a 12 fps movie (on a machine loaded on every core, a larger lead
   // puts the picture ahead of its sound by more than the hall lets pass).
-  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 7, kMostShownAfterMs = 160;
+  const kDisplayFrameMs = 1000 / 60, kShownAfterFrames = 7, kMostShownAfterMs = 160, kDisplayFrames = 2;
   let frameGap = kDisplayFrameMs, lastPump = 0;
-  const shownAfter = () => Math.min(kMostShownAfterMs, kShownAfterFrames * Math.max(kDisplayFrameMs, frameGap));
+  const engineFrame = () => Math.max(kDisplayFrameMs, frameGap);
+  const shownAfter = () => Math.min(kMostShownAfterMs, kShownAfterFrames * engineFrame());
+  // How far the picture stands ahead of its sound on the display (what shownAfter adds beyond the
+  // display's own frames): a frame the view has is on the display, and a start that waits for its
+  // first frame is heard that long after the view has it, as every later frame's sound is. Given
+  // with each drawn and redrawn report.
+  const aheadOnDisplay = () => Math.round(shownAfter() - kDisplayFrames * engineFrame());
   const clockAt = (m, now) => {
     const c = m.bound || m.own;
     return Math.max(0, c.running ? now - c.zero + (m.bound ? shownAfter() : 0) : c.at);
@@ -228,7 +234,7 @@
         m.drawn = true;
         m.drawnAt = performance.now();
         if (m.mode === "still") suspend(m);
-        say("drawn " + m.t + " " + size());
+        say("drawn " + m.t + " " + size() + " " + aheadOnDisplay());
       });
     };
     frame(look);
@@ -270,7 +276,7 @@
       const painted = px && (px.length === 0 || px.some((p) => p[3] > 0));
       if ((++frames < 2 || !sized || !painted) && performance.now() - since < 5000) return frame(look);
       m.redrawing = false;
-      say("redrawn " + m.t + " " + size());
+      say("redrawn " + m.t + " " + size() + " " + aheadOnDisplay());
     };
     frame(look);
   };
@@ -400,7 +406,7 @@
         ++looks;
         if (behind(now) && (now - since < 1000 || looks < 8)) frames = 0;
         if (++frames < 2) return frame(look);
-        say("redrawn " + m.t + " " + size());
+        say("redrawn " + m.t + " " + size() + " " + aheadOnDisplay());
       };
       frame(look);
     },
