@@ -54,7 +54,8 @@ JOIN = 0.25  # the most time between two samples around a marker before it count
 ENDED = 0.03  # the most time between one tone's end and the other's onset at a change of tone (a
 # loop's tones abut; a screen switched to starts its movie's sound 40 ms and more after the last)
 SPAN = 1.5  # a marked movie's span: its colour and its tone change every 1.5 s (quizhost-tones marked)
-JOINED = 0.15  # a first run this much shorter than a span began in the middle of it
+JOINED = 0.05  # a first run this much shorter than a span began in the middle of it (a whole one reads
+# 1.49-1.50 s)
 PAIR = 1.4  # the farthest a change's sound marker is looked for: under half a cycle
 FIRST = 5.0  # the farthest apart a first appearance's picture and sound are paired (a late server's
 # sound comes some 4 s after the opening's picture)
