@@ -671,11 +671,14 @@ TEST_F(SoundOutWithServer, ALoopsClockFollowsASoundCardThatRunsApart) {
 // from the server's first reports, rather than running from the uncork and the picture with it.
 TEST_F(SoundOutWithServer, AStartTheSinkPlaysLateHoldsItsClockUntilItIsHeard) {
   if (sink_->pipeWire()) GTEST_SKIP() << "PipeWire's null sink takes nothing ahead";
+  std::atomic<int> moves{0};  // before the voice, which may tell it until it is gone
   auto loop = out()->voice(tone(0.1, 0.5), true);
   ASSERT_TRUE(armedWithin(*loop, 60s));
+  loop->whenClockMoves([&moves] { ++moves; });
   const auto asked = std::chrono::steady_clock::now();
   loop->play();
-  std::this_thread::sleep_for(300ms);
+  // The server's first report of where it plays the stream moves the clock from the uncork.
+  ASSERT_TRUE(within(10s, [&moves] { return moves > 0; })) << "the server never said where it plays the stream";
   const std::optional<media::Voice::Timeline> t = loop->timeline();
   ASSERT_TRUE(t && t->running);
   EXPECT_GT(t->zero - asked, 500ms) << "the clock runs from the uncork while the sink plays what it took before";
