@@ -25,9 +25,11 @@ movie:
   first   the movie's first appearance in sight after the step, paired with the first
           appearance of its sound after the same step when they lie within 5 s of each other;
           their colours may differ when one side never showed the movie's first span; a sound
-          that began in the middle of a span (its first run, up to a change of tone, shorter than
-          a span) where the picture's first run is a whole span is "joined": a voice that came in
-          where its movie stood once a sound server came has no onset to pair, and no offset
+          that came half a second or more after its picture and began in the middle of a span
+          (its first run, up to a change of tone, short of a span) "joined" its movie where it
+          stood (a voice that came in once a sound server came): its onset is no marker, and
+          the start of the span it joined is, paired with the picture's first appearance (the
+          first span) or with its change into that span
   change  each picture change paired with the sound change of its colour nearest to it within
           1.4 s, one to one, nearest pairs first (the same tone comes back every two spans, 3 s)
 
@@ -54,8 +56,8 @@ JOIN = 0.25  # the most time between two samples around a marker before it count
 ENDED = 0.03  # the most time between one tone's end and the other's onset at a change of tone (a
 # loop's tones abut; a screen switched to starts its movie's sound 40 ms and more after the last)
 SPAN = 1.5  # a marked movie's span: its colour and its tone change every 1.5 s (quizhost-tones marked)
-JOINED = 0.05  # a first run this much shorter than a span began in the middle of it (a whole one reads
-# 1.49-1.50 s)
+JOINED = 0.01  # a first run this much shorter than a span began in the middle of it
+LATE_JOIN = 0.5  # a first sound this long after its picture came and cut short joined its movie
 PAIR = 1.4  # the farthest a change's sound marker is looked for: under half a cycle
 FIRST = 5.0  # the farthest apart a first appearance's picture and sound are paired (a late server's
 # sound comes some 4 s after the opening's picture)
@@ -180,9 +182,15 @@ def sound_markers(segments, a, b, wall):
     return appear, change
 
 
-def cut(marker):
-    """Whether an appearance's first run is shorter than a span: it began in the middle of one."""
-    return marker.run is not None and marker.run < SPAN - JOINED
+def joined(picture, sound):
+    """Whether a movie's first sound after a step joined it where it stood, long after its picture
+    came (a voice that came in once a sound server came): its first run, up to a change of tone,
+    is short of a span, and it came LATE_JOIN or more after the picture's first appearance, further
+    than any start heard with its picture stands from it. Its onset is no marker; the start of the
+    span it joined (SPAN less its run before the onset) is one."""
+    if sound.run is None or sound.run >= SPAN - JOINED or picture is None:
+        return False
+    return sound.time - picture.time >= LATE_JOIN
 
 
 def pair(pictures, sounds, reach, same_colour=True):
@@ -239,11 +247,16 @@ def measure(run, movies):
         for i in sorted({step_at(x.time) for x in seen_appear + heard_appear} - {None}):
             p = [x for x in seen_appear if step_at(x.time) == i][:1]
             s = [x for x in heard_appear if step_at(x.time) == i][:1]
-            # A sound that began in the middle of a span the picture showed whole (a voice that
-            # joined its movie where it stood once a sound server came) has no marker to pair: the
-            # movie's first appearance was not heard, and the row says its sound joined.
-            if p and s and cut(s[0]) and not cut(p[0]):
+            # A sound that joined its movie mid-span: the start of the span it joined is paired
+            # with the picture's first appearance when it is the first span, else with the
+            # picture's change into it.
+            if p and s and joined(p[0], s[0]):
                 row(i, m, 'first').joined += 1
+                start = s[0]._replace(time=s[0].time - (SPAN - s[0].run), run=None)
+                if start.colour == p[0].colour and abs(start.time - p[0].time) <= PAIR:
+                    record(row(i, m, 'first'), [(p[0], start)], [], [])
+                else:
+                    heard_change.append(start)
                 continue
             record(row(i, m, 'first'), *pair(p, s, FIRST, same_colour=False))
         pairs, unheard, missed = pair(seen_change, heard_change, PAIR)

@@ -95,13 +95,17 @@ class Markers(unittest.TestCase):
 
     def test_a_sound_that_joined_its_movie_mid_span_has_no_first_offset(self):
         # The picture from the movie's first span; the sound only from 3.2 s (a server that came
-        # late), in the middle of the second span: no first offset, the changes after it paired.
-        # A movie resumed where it stopped (picture and sound both come in mid-span) is paired.
+        # late), in the middle of the second span (or 100 ms into it): no first offset; the start
+        # of the span it joined is paired with the picture's change into it (into the first span:
+        # with the picture's first appearance), and the changes after it as ever. A movie resumed where it stopped (picture and sound both come in mid-span,
+        # together) is paired as its first appearance.
         cases = {
             'joined': ([(0.0, 1.0, None), (1.0, 2.5, 'm'), (2.5, 4.0, 'm~b'), (4.0, 5.5, 'm')],
-                       [(3.2, 4.05, 'm~b'), (4.05, 5.5, 'm')], [], 1, [60]),
+                       [(3.2, 4.05, 'm~b'), (4.05, 5.5, 'm')], [], 1, [60, 60]),
             'joined near its span start': ([(0.0, 1.0, None), (1.0, 2.5, 'm'), (2.5, 4.0, 'm~b'), (4.0, 5.5, 'm')],
-                                           [(2.65, 4.05, 'm~b'), (4.05, 5.5, 'm')], [], 1, [60]),
+                                           [(2.65, 4.05, 'm~b'), (4.05, 5.5, 'm')], [], 1, [60, 60]),
+            'joined in the first span': ([(0.0, 1.0, None), (1.0, 2.5, 'm'), (2.5, 4.0, 'm~b')],
+                                         [(1.9, 2.56, 'm'), (2.56, 4.0, 'm~b')], [70], 1, [70]),
             'resumed': ([(0.0, 1.0, None), (1.0, 1.6, 'm~b'), (1.6, 3.1, 'm')],
                         [(1.03, 1.65, 'm~b'), (1.65, 3.1, 'm')], [40], 0, [60]),
         }
