@@ -34,8 +34,9 @@
 # each picture marker with one sound marker at most, and prints the offsets (sound less picture,
 # ms: positive when the sound is late) per run and per path, step, movie, kind (first or change)
 # and load, the picture markers no sound answered ("unheard"), the changes of tone the picture
-# did not show ("missed") and the first sounds that came in mid-span where the picture showed the
-# span whole ("joined": a voice that joined its movie once the server came), each path's offsets against the aims (every one within -45..+125 ms
+# did not show ("missed") and the first sounds that came in mid-span well after their picture
+# ("joined": a voice that joined its movie once the server came, the span it joined paired with
+# the picture's), each path's offsets against the aims (every one within -45..+125 ms
 # idle, 9 in 10 within -90..+185 stressed), and over a long loop the median offset of each minute
 # and the tenth less the first (aim: within 20 ms) (OUTDIR/figures).
 #

@@ -357,8 +357,9 @@ def main(out):
     print('per run: the offsets of each movie after each step, sound less picture in ms (+: sound late);'
           ' "first": its first appearance, "change": its changes of colour; "unheard": picture markers with no'
           ' sound marker, "missed": sound markers with no picture marker; "stalled": picture markers whose two'
-          ' samples lay over 250 ms apart; "joined": first appearances whose sound began in the middle of a span the'
-          ' picture showed whole (a voice that joined its movie once a sound server came: no offset); "step": the'
+          ' samples lay over 250 ms apart; "joined": first sounds that came in mid-span half a second or more after'
+          ' their picture (a voice that joined its movie once a sound server came: the span it joined is paired);'
+          ' "step": the'
           ' longest time between the two samples around a marker (ms)')
     print(f'{"run":<16} {"load, busy":<17} {"after the step":<26} {"movie":<8} {"kind":<6} {"n":>3} '
           f'{"median (min to max)":>24} unheard missed stalled joined step  offsets')
