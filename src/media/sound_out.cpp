@@ -503,7 +503,7 @@ struct Voice::Impl {
   }
   // A report of the server's on the stream: while it plays, where the server says its sound is
   // heard (what it has taken of the stream, less what its sink still holds: the sink's latency)
-  // at the moment it answered (half the round trip ago) gives the moment the track's frame 0 is
+  // at the moment it answered gives the moment the track's frame 0 is
   // heard. The report itself, not the client library's interpolation between reports, which drifts
   // by tens of milliseconds on PipeWire. The clock follows the server's word (kClockStep,
   // kHeardReports), and says so (clockMoved).
@@ -513,14 +513,22 @@ struct Voice::Impl {
     // A report from before a flush or a cork, or a stream run dry (a track played once that has
     // ended), tells nothing of the track's place.
     if (!t || t->write_index_corrupt || t->read_index_corrupt || t->read_index > t->write_index) return;
-    const Clock::time_point answered = Clock::now() - std::chrono::microseconds(t->transport_usec);
+    // The moment the server took its figures: with the server on this machine (one clock), the
+    // report's own timestamp, so that the reply's way back and a connection thread kept from running
+    // before this callback are not taken for a sound played late; else half the round trip ago.
+    const Clock::time_point answered =
+        Clock::now() -
+        std::chrono::microseconds(t->synchronized_clocks ? pa_timeval_age(&t->timestamp) : t->transport_usec);
     const auto sinkLatency = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(t->sink_usec));
     if (!t->playing) {
       // Uncorked and not played yet: a sink still playing out what it took earlier (one that no
-      // client held to a small latency takes seconds ahead) plays the stream only after that. Its
-      // first frame is heard no sooner than the sink's latency from now: the clock is held there,
-      // and the server asked again soon, until it plays.
-      const Clock::time_point soonest = answered + sinkLatency - framesToTime(fedFrom);
+      // client held to a small latency takes seconds ahead) plays the stream only after that. The
+      // frame the server plays next (where a start handed the track over, or where a pause left
+      // it) is heard no sooner than the sink's latency from now: the clock is held there, and the
+      // server asked again soon, until it plays.
+      const std::uint64_t held = (t->write_index - t->read_index) / kFrameBytes;
+      const std::uint64_t playsNext = next > held ? next - held : 0;
+      const Clock::time_point soonest = answered + sinkLatency - framesToTime(playsNext);
       askTimingIn(kTimingWhileHeldBack);
       if (soonest - origin >= kClockStep) {
         origin = soonest;

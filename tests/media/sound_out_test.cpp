@@ -684,4 +684,42 @@ TEST_F(SoundOutWithServer, AStartTheSinkPlaysLateHoldsItsClockUntilItIsHeard) {
   EXPECT_GT(t->zero - asked, 500ms) << "the clock runs from the uncork while the sink plays what it took before";
 }
 
+// A voice paused mid-track and played on goes on from where it paused, on its clock too: the
+// server's first reports after the uncork may say it does not play the stream yet (its sink takes
+// it in again), and the clock is then held where the voice paused until the sink plays it, not put
+// back to where the track was first handed to the server (the picture, which follows the clock,
+// would jump back to the movie's start). The sink held to a small latency, as a sound card's.
+TEST_F(SoundOutWithServer, APausedVoicePlayedOnKeepsItsClockWhereItPaused) {
+  Recorder card(server());
+  ASSERT_TRUE(card.ok());
+  std::atomic<int> moves{0};  // before the voice, which may tell it until it is gone
+  auto v = out()->voice(tone(8), false);
+  ASSERT_TRUE(armedWithin(*v, 60s));
+  v->whenClockMoves([&moves] { ++moves; });
+  const auto position = [&v] {
+    const std::optional<media::Voice::Timeline> t = v->timeline();
+    return !t           ? -1h
+           : t->running ? std::chrono::steady_clock::now() - t->zero
+                        : std::chrono::steady_clock::duration(t->at);
+  };
+  v->play();
+  ASSERT_TRUE(within(20s, [&] { return position() > 2s; })) << "never played";
+  v->pause();
+  const auto paused = position();
+  const int before = moves;
+  v->play();
+  // Until the server has told where it plays the stream again, and a second more: the clock never
+  // stands behind where the voice paused.
+  ASSERT_TRUE(within(10s, [&] { return moves > before || position() > paused + 1s; }));
+  int behind = 0, looks = 0;
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < until) {
+    ++looks;
+    behind += position() < paused - 50ms;
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(behind, 0) << "of " << looks << " looks, the clock stood behind where the voice paused";
+  v->stop();
+}
+
 }  // namespace
