@@ -210,8 +210,9 @@ void ViewVoice::pictureShown(int leadMs) {
     pageSince_.start();
   }
   if (!voice_ || state_ != State::Waiting || leading_) return;
-  // The first frame leads its sound on the display as every later frame does: heard leadMs on,
-  // or when what is left of the wait since the change is over, if that comes first.
+  // The first frame leads its sound on the display as every later frame does: started leadMs on
+  // (and heard the sink's latency after that), or when what is left of the wait since the change
+  // is over, if that comes first.
   const int left = pictureWait_.isActive() ? pictureWait_.remainingTime() : -1;
   if (leadMs > 0 && left != 0) {
     leading_ = true;

@@ -105,8 +105,9 @@ class ViewVoice {
   // A movie the control will be given later, checked ahead: its voice waits armed among the kept
   // ones, so that its first start sounds at once.
   void keepAhead(const std::string& movie, const MovieFileCheck& m, bool loop);
-  // The page shows the movie's first frame in the view: a voice waiting for it sounds leadMs later
-  // (the picture's lead on the display, pictureLeadMs), or once the wait is over if that is sooner.
+  // The page shows the movie's first frame in the view: a voice waiting for it starts leadMs later
+  // (the picture's lead on the display, pictureLeadMs; heard the sink's latency after that), or
+  // once the wait is over if that is sooner.
   void pictureShown(int leadMs = 0);
   // Another movie: the voice of the one before waits armed among the kept ones, and a kept voice
   // of the new movie is taken back, so that a control that changes movies (the feedback overlay's
