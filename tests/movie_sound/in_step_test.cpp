@@ -247,8 +247,25 @@ int framesApart(int frame, double soundMs) {
 // jumped meanwhile (a stream the server made again joins its track where it is).
 constexpr int kLooks = 15;
 constexpr double kLookEveryMs = 100;
-constexpr double kClockJumpMs = 40;
+constexpr double kClockJumpMs = 40, kSettledMs = 600;
 std::vector<int> look(Counter& p) {
+  // The looks begin once the clock has kept its place (within kClockJumpMs) for kSettledMs: a server
+  // just started may play the stream later than it first said, and the clock then moves back; the
+  // picture, ahead of it by that much more for a moment, waits for its sound to come to it.
+  std::optional<double> kept;
+  double keptSince = 0;
+  if (!pumpUntil(
+          [&] {
+            const std::optional<double> zero = p.soundZero();
+            if (!zero) return true;
+            if (!kept || std::abs(*zero - *kept) > kClockJumpMs) {
+              kept = zero;
+              keptSince = nowMs();
+            }
+            return nowMs() - keptSince >= kSettledMs;
+          },
+          kWithinMs))
+    return {};
   for (int tries = 0; tries < 3; ++tries) {
     std::vector<std::pair<double, double>> zeros;  // (the moment, ms since the epoch; the clock's zero)
     bool stopped = false;
