@@ -708,16 +708,15 @@ TEST_F(SoundOutWithServer, APausedVoicePlayedOnKeepsItsClockWhereItPaused) {
   const auto paused = position();
   const int before = moves;
   v->play();
-  // Until the server has told where it plays the stream again, and a second more: the clock never
-  // stands behind where the voice paused.
-  ASSERT_TRUE(within(10s, [&] { return moves > before || position() > paused + 1s; }));
+  // Looked at until the clock has gone a second past where the voice paused (the server's reports
+  // of where it plays the stream came meanwhile): it never stands behind that place.
   int behind = 0, looks = 0;
-  const auto until = std::chrono::steady_clock::now() + 1s;
-  while (std::chrono::steady_clock::now() < until) {
+  ASSERT_TRUE(within(20s, [&] {
+    const auto at = position();
     ++looks;
-    behind += position() < paused - 50ms;
-    std::this_thread::sleep_for(10ms);
-  }
+    behind += at < paused - 50ms;
+    return moves > before && at > paused + 1s;
+  })) << "the voice never went on";
   EXPECT_EQ(behind, 0) << "of " << looks << " looks, the clock stood behind where the voice paused";
   v->stop();
 }
