@@ -40,12 +40,13 @@
 // Waiting: a movie in sight whose page holds it already (on its first frame, or kept beneath for a
 // switch back) is heard with its picture, which comes within a frame or two, not a moment before
 // it (the picture's lead on the display after it: the hall sees each later frame that far ahead of
-// its sound, and the first one too); the sound is held for kPictureWaitMs from the control's change at most, so a
-// machine whose every core is busy does not delay or cut the judgement's sound. A movie its page must load afresh
-// (hundreds of milliseconds at best; a second or two while the engine's first page compiles the player's code) waits
-// the same way, longer (the view says how long: gui/movie/view.h), its page holding the first frame meanwhile, so that
-// the hall sees it from there with its sound. Once the wait is over the sound goes on, and a picture that comes later
-// joins it where its clock is.
+// its sound, and the first one too); the sound is held for kPictureWaitMs from the control's
+// change at most, so a machine whose every core is busy does not delay or cut the judgement's
+// sound. A movie its page must load afresh (hundreds of milliseconds at best; a second or two
+// while the engine's first page compiles the player's code) waits the same way, longer (the view
+// says how long: gui/movie/view.h), its page holding the first frame meanwhile, so that the hall
+// sees it from there with its sound. Once the wait is over the sound goes on, and a picture that
+// comes later joins it where its clock is.
 #pragma once
 
 #include <QElapsedTimer>
