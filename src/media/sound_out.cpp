@@ -503,10 +503,9 @@ struct Voice::Impl {
   }
   // A report of the server's on the stream: while it plays, where the server says its sound is
   // heard (what it has taken of the stream, less what its sink still holds: the sink's latency)
-  // at the moment it answered gives the moment the track's frame 0 is
-  // heard. The report itself, not the client library's interpolation between reports, which drifts
-  // by tens of milliseconds on PipeWire. The clock follows the server's word (kClockStep,
-  // kHeardReports), and says so (clockMoved).
+  // at the moment it answered gives the moment the track's frame 0 is heard. The report itself, not the client
+  // library's interpolation between reports, which drifts by tens of milliseconds on PipeWire. The clock follows the
+  // server's word (kClockStep, kHeardReports), and says so (clockMoved).
   void followServer() {
     if (!sounding || !uncorked || !up()) return;
     const pa_timing_info* t = pa_stream_get_timing_info(stream);
@@ -520,14 +519,15 @@ struct Voice::Impl {
         Clock::now() -
         std::chrono::microseconds(t->synchronized_clocks ? pa_timeval_age(&t->timestamp) : t->transport_usec);
     const auto sinkLatency = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(t->sink_usec));
+    // The frame of the track the server plays next: what was handed over, less what it still holds.
+    const std::uint64_t held = (t->write_index - t->read_index) / kFrameBytes;
+    const std::uint64_t playsNext = next > held ? next - held : 0;
     if (!t->playing) {
       // Uncorked and not played yet: a sink still playing out what it took earlier (one that no
       // client held to a small latency takes seconds ahead) plays the stream only after that. The
       // frame the server plays next (where a start handed the track over, or where a pause left
       // it) is heard no sooner than the sink's latency from now: the clock is held there, and the
       // server asked again soon, until it plays.
-      const std::uint64_t held = (t->write_index - t->read_index) / kFrameBytes;
-      const std::uint64_t playsNext = next > held ? next - held : 0;
       const Clock::time_point soonest = answered + sinkLatency - framesToTime(playsNext);
       askTimingIn(kTimingWhileHeldBack);
       if (soonest - origin >= kClockStep) {
@@ -538,8 +538,7 @@ struct Voice::Impl {
       return;
     }
     const double rate = pa_stream_get_sample_spec(stream)->rate;
-    const double taken = double(next) - double(t->write_index - t->read_index) / kFrameBytes;
-    const double heard = taken - double(t->sink_usec) * rate / 1e6;
+    const double heard = double(playsNext) - double(t->sink_usec) * rate / 1e6;
     const Clock::time_point zero =
         answered - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(heard / kTrackRate));
     // Heard later than the clock has it by kFastStep or more at two reports in a row: the server
