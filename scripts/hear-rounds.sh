@@ -6,11 +6,14 @@
 # "# check: LABEL:TONE:MIN_S-MAX_S" lines are judged against the timeline (quizhost-tones read
 # --check: the tone's first sound after the last event named LABEL, and its length).
 #
-#   scripts/hear-rounds.sh OUTDIR [ROUND...]  (default: bida1 qida1 sudati fexian1 p8-return bida1-qida1)
+#   scripts/hear-rounds.sh OUTDIR [ROUND...]
+#     (default: bida1 qida1 sudati fexian1 p8-return bida1-qida1 qida1-fexian1 bida3-sudati)
 #
 # p8-return is programme 8's return from fexian1 to bida2 with fexian1's clock running on hidden;
-# bida1-qida1 is bida1's 顺序 > 确定 on to qida1, whose intro bida1 has prepared; bida1-quick (not in
-# the default list) judges a group wrong and the next one correct 0.4 s later.
+# bida1-qida1 is bida1's 顺序 > 确定 on to qida1, whose intro bida1 has prepared, and qida1-fexian1 and
+# bida3-sudati the same on to the risk and the speed round (sudati and fexian1 themselves are shown
+# straight from the console, a shortcut no operator has: their intros load at the show); bida1-quick
+# (not in the default list) judges a group wrong and the next one correct 0.4 s later.
 #
 # Runs on the display in DISPLAY (e.g. Xvfb :21), or offscreen without one. With QUIZHOST_CPUS set
 # (e.g. 0,1) the program, and the web engine's processes it starts, run on those cores only
@@ -32,7 +35,7 @@ tones=$root/build/tools/quizhost-tones
 out=${1:?usage: hear-rounds.sh OUTDIR [ROUND...]}
 shift
 rounds=("$@")
-[ ${#rounds[@]} -gt 0 ] || rounds=(bida1 qida1 sudati fexian1 p8-return bida1-qida1)
+[ ${#rounds[@]} -gt 0 ] || rounds=(bida1 qida1 sudati fexian1 p8-return bida1-qida1 qida1-fexian1 bida3-sudati)
 source "$here/null-sink.sh"
 py=python3
 [ -x /usr/bin/python3 ] && py=/usr/bin/python3
@@ -49,13 +52,14 @@ qh_sink_start "$work"
 
 # Each round's settings (its clock's seconds, the programme), FIELD=VALUE separated by spaces.
 declare -A settings=([bida1]="个人必答题时间=15" [bida1-quick]="个人必答题时间=15" [qida1]="抢答题时间=15" [sudati]="速答题时间=12"
-  [fexian1]="风险10分时间=15 风险20分时间=15" [p8-return]="程序选择=8 风险10分时间=15 个人必答题时间=15" [bida1-qida1]="程序选择=1 个人必答题时间=15")
+  [fexian1]="风险10分时间=15 风险20分时间=15" [p8-return]="程序选择=8 风险10分时间=15 个人必答题时间=15" [bida1-qida1]="程序选择=1 个人必答题时间=15"
+  [qida1-fexian1]="程序选择=8" [bida3-sudati]="程序选择=9")
 for round in "${rounds[@]}"; do
   prog=$work/$round
   mkdir -p "$prog"
   "$tones" fill "$prog" "$out/tones.txt"
   # A first start writes the databases; then the round's clock is set short.
-  echo quit | "$drive" "$prog" - --events /dev/null 2>/dev/null
+  echo quit | "$drive" "$prog" - --events /dev/null 2>"$out/$round.first.log"
   for setting in ${settings[$round]:-}; do
     sqlite3 "$prog/动画录像图片存放处/题库/cj.mdb" "UPDATE shzh SET \"${setting%%=*}\" = '${setting#*=}'"
   done

@@ -12,6 +12,9 @@ QH_XVFB_PID=
 
 qh_xvfb_start() {
   local dir=$1 size=$2 i
+  # A display file left from an earlier run in DIR would pass the wait below before this Xvfb writes
+  # its number.
+  rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   QH_XVFB_PID=$!
   for ((i = 0; i < 600; i++)); do

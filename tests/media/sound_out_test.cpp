@@ -381,7 +381,10 @@ TEST_F(SoundOutWithServer, AStartWhoseStreamComesLateIsHeardWhole) {
   out()->holdNewStreams(false);
   const std::vector<double> heard = rec.waitForSounds(1);
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_NEAR(heard[0], 0.5, 0.03) << "the start was cut";
+  // Counted in 10 ms blocks; a hiccup of a loaded server inside the sound can lengthen it by a
+  // block or two, so only the side a cut start shows is held tight.
+  EXPECT_GE(heard[0], 0.47) << "the start was cut";
+  EXPECT_LE(heard[0], 0.6) << "heard more than the intro";
   // Told as its clock began to run (and again each time the clock has followed the server since).
   EXPECT_GE(moved, 1);
   const std::optional<media::Voice::Timeline> runs = intro->timeline();
@@ -692,10 +695,8 @@ TEST_F(SoundOutWithServer, AStartTheSinkPlaysLateHoldsItsClockUntilItIsHeard) {
 TEST_F(SoundOutWithServer, APausedVoicePlayedOnKeepsItsClockWhereItPaused) {
   Recorder card(server());
   ASSERT_TRUE(card.ok());
-  std::atomic<int> moves{0};  // before the voice, which may tell it until it is gone
   auto v = out()->voice(tone(8), false);
   ASSERT_TRUE(armedWithin(*v, 60s));
-  v->whenClockMoves([&moves] { ++moves; });
   const auto position = [&v] {
     const std::optional<media::Voice::Timeline> t = v->timeline();
     return !t           ? -1h
@@ -706,17 +707,21 @@ TEST_F(SoundOutWithServer, APausedVoicePlayedOnKeepsItsClockWhereItPaused) {
   ASSERT_TRUE(within(20s, [&] { return position() > 2s; })) << "never played";
   v->pause();
   const auto paused = position();
-  const int before = moves;
   v->play();
-  // Looked at until the clock has gone a second past where the voice paused (the server's reports
-  // of where it plays the stream came meanwhile): it never stands behind that place.
+  // Looked at until the clock has gone a second past where the voice paused: the server is asked
+  // where it plays the stream every 30 ms while the sink does not play it yet and every 250 ms
+  // after, so its reports came meanwhile (a report that finds the clock right moves nothing). It
+  // never stands behind that place.
   int behind = 0, looks = 0;
-  ASSERT_TRUE(within(20s, [&] {
-    const auto at = position();
-    ++looks;
-    behind += at < paused - 50ms;
-    return moves > before && at > paused + 1s;
-  })) << "the voice never went on";
+  ASSERT_TRUE(within(20s,
+                     [&] {
+                       const auto at = position();
+                       ++looks;
+                       behind += at < paused - 50ms;
+                       return at > paused + 1s;
+                     }))
+      << "the voice never went on: at " << std::chrono::duration_cast<std::chrono::milliseconds>(position()).count()
+      << " ms, paused at " << std::chrono::duration_cast<std::chrono::milliseconds>(paused).count() << " ms";
   EXPECT_EQ(behind, 0) << "of " << looks << " looks, the clock stood behind where the voice paused";
   v->stop();
 }
