@@ -204,7 +204,7 @@ def main(out):
         kept = sum(1 for *_, k in got if k)
         sounds = [h for h, *_ in got]
         on = sum(1 for h in sounds if h == 'on')
-        shown = spread(sounds) if any(isinstance(h, float) for h in sounds) else (sounds[0] if sounds else '-')
+        shown = spread(sounds) if any(isinstance(h, float) for h in sounds) else (ms(sounds[0]) if sounds else '-')
         if on and shown != 'on':
             shown += f', on {on}'
         print(f'{pad(what, 46)} {load:<7} {len(got):>4} {shown:>18} {spread([p for _, p, _, _ in got]):>20} '

@@ -215,7 +215,7 @@ void Gui::prepareNext() {
   for (rt::Screen* s : app_.shownFrontToBack())
     for (const std::string& name : s->screensNext())
       if (const std::optional<rt::App::Intro> intro = app_.introOf(name); intro && !app_.isLoaded(name))
-        next.push_back(NextMovie{intro->movie, intro->loop});
+        next.push_back(NextMovie{intro->movie, intro->loop, intro->onIntroPanel});
   ScreenWindow* front = order_.empty() ? nullptr : window(order_.front());
   prepareNextMovies(QString::fromStdString(app_.programDir()), next, front);
 }

@@ -40,11 +40,11 @@ void App::registerScreen(const std::string& name, Factory f) { factories_[name] 
 
 bool App::knows(std::string_view name) const { return factories_.find(name) != factories_.end(); }
 
-void App::nameIntro(const std::string& screen, std::string_view fixedPath, bool loop) {
+void App::nameIntro(const std::string& screen, std::string_view fixedPath, bool loop, bool onIntroPanel) {
   if (fixedPath.empty())
     intros_.erase(screen);
   else
-    intros_[screen] = Intro{path(fixedPath), loop};
+    intros_[screen] = Intro{path(fixedPath), loop, onIntroPanel};
 }
 
 std::optional<App::Intro> App::introOf(std::string_view screen) const {

@@ -57,14 +57,16 @@ class App {
   using Factory = std::function<std::unique_ptr<Screen>(App&)>;
   void registerScreen(const std::string& name, Factory f);
   bool knows(std::string_view name) const;
-  // The movie a screen starts as it shows (its intro; fixedPath as for path()), and whether its
-  // control loops it: the display prepares it ahead while a screen that leads there is shown
-  // (Screen::screensNext).
+  // The movie a screen starts as it shows (fixedPath as for path()), and whether its control loops
+  // it: the display prepares it ahead while a screen that leads there is shown
+  // (Screen::screensNext). A round's intro plays on the intro panel the rounds share (onIntroPanel);
+  // a screen with no intro may start its backdrop instead, at the backdrop's own size.
   struct Intro {
     std::string movie;  // a full path
     bool loop = false;
+    bool onIntroPanel = true;
   };
-  void nameIntro(const std::string& screen, std::string_view fixedPath, bool loop);
+  void nameIntro(const std::string& screen, std::string_view fixedPath, bool loop, bool onIntroPanel = true);
   std::optional<Intro> introOf(std::string_view screen) const;
 
   // Loading a loaded screen returns it as it is.

@@ -36,6 +36,31 @@ Movie Intro at=300,300,4500,3000 autostart loop
 Button Back at=300,5400,1200,450 caption="返回"
 )";
 
+// The page a window holds set aside (a prepared one), or the page a control shows (the topmost of
+// its views; kept pages wait beneath): none when there is none.
+QWebEngineView* pageSetAside(QWidget& window) {
+  for (QObject* o : window.children())
+    if (auto* v = qobject_cast<QWebEngineView*>(o)) return v;
+  return nullptr;
+}
+QWebEngineView* pageShownIn(QWidget& control) {
+  QWebEngineView* top = nullptr;
+  for (QObject* o : control.children())
+    if (auto* v = qobject_cast<QWebEngineView*>(o); v && v->isVisible()) top = v;
+  return top;
+}
+// Runs until the looping movie (a full path) is prepared and ready to be taken, and no other page
+// is prepared beside it (the safety net kPagesWaitMs at most): whether it was.
+bool preparedAlone(const std::string& movie) {
+  const QString file = QString::fromStdString(movie);
+  return pumpUntil(
+      [&] {
+        return gui::movie::preparedPages() == 1 &&
+               (gui::movie::preparedReady(file, true, false) || gui::movie::preparedReady(file, true, true));
+      },
+      kPagesWaitMs);
+}
+
 class RouteScreen : public guitest::TableScreen {
  public:
   RouteScreen(rt::App& app, std::string name, std::string table, std::function<void(rt::Screen&)> wire,
@@ -87,30 +112,11 @@ struct Show : guitest::Program {
     const QRect place = gui::pixelRect(c.left, c.top, c.width, c.height);
     return gui::renderScreen(gui, round).pixelColor(w->stage()->mapTo(w, place.center()));
   }
-  // The page a window holds set aside (a prepared one), or the page a control shows (the topmost
-  // of its views; kept pages wait beneath): none when there is none.
-  QWebEngineView* pageSetAsideIn(const std::string& screen) {
-    for (QObject* o : window(screen)->children())
-      if (auto* v = qobject_cast<QWebEngineView*>(o)) return v;
-    return nullptr;
-  }
+  QWebEngineView* pageSetAsideIn(const std::string& screen) { return pageSetAside(*window(screen)); }
   QWebEngineView* pageOf(const std::string& screen, const std::string& control) {
-    QWebEngineView* top = nullptr;
-    for (QObject* o : widget(screen, control)->children())
-      if (auto* v = qobject_cast<QWebEngineView*>(o); v && v->isVisible()) top = v;
-    return top;
+    return pageShownIn(*widget(screen, control));
   }
-  // Runs until the console's next intro (the first round's) is prepared and ready to be taken, and
-  // no other page is prepared beside it (the safety net kPagesWaitMs at most): whether it was.
-  bool firstIntroPrepared() {
-    const QString intro = QString::fromStdString(app.path("\\first.swf"));
-    return pumpUntil(
-        [&] {
-          return gui::movie::preparedPages() == 1 &&
-                 (gui::movie::preparedReady(intro, true, false) || gui::movie::preparedReady(intro, true, true));
-        },
-        kPagesWaitMs);
-  }
+  bool firstIntroPrepared() { return preparedAlone(app.path("\\first.swf")); }
   // Presses the console's button and runs until the round's intro shows its colour (the safety
   // net at most): whether it did.
   bool pressAndSee(const std::string& button, const std::string& round, unsigned colour) {
@@ -144,6 +150,64 @@ TEST(MovieNext, TheIntroOfTheScreenNamedNextShowsWithoutAPagesLoad) {
   // The first round names no screen next: nothing stays prepared once its view had its chance.
   EXPECT_TRUE(pumpUntil([] { return gui::movie::preparedPages() == 0; }, kPagesWaitMs))
       << gui::movie::preparedPages() << " pages still prepared while the screen shown names none";
+}
+
+// A screen with no intro whose looping backdrop plays from its show (a stake screen of the end
+// game) names that backdrop; the screen before it shows the same backdrop itself, at another size
+// than the intro panel's, and takes the page prepared with it for its own start. The page is
+// prepared again, at the backdrop's size, so that the next screen's backdrop is in sight without a
+// page's load all the same.
+TEST(MovieNext, ABackdropTheScreenBeforeTakesIsPreparedAgainForTheNext) {
+  TempDir dir;
+  TempDir::writeBytes(dir.file("backdrop.swf"), swf::tone(kGreen, 440, 4));
+  const char* kBefore = R"(
+Form caption="前" size=9000,7000 back=&H404040
+Movie Backdrop at=300,300,6000,2000 loop
+Button Play at=300,5400,1200,450 caption="播"
+Button Go at=1500,5400,1200,450 caption="下"
+)";
+  const char* kStake = R"(
+Form caption="后" size=9000,7000 back=&H404040
+Movie Backdrop at=300,300,6000,2000 autostart loop
+)";
+  guitest::Program s(dir.path());
+  const auto route = [&s](const std::string& name, const char* table, std::vector<std::string> next,
+                          std::function<void(rt::Screen&)> wire) {
+    s.app.registerScreen(name, [=](rt::App& a) { return std::make_unique<RouteScreen>(a, name, table, wire, next); });
+  };
+  route("before", kBefore, {"stake"}, [](rt::Screen& b) {
+    b.ctl("Play").onClick = [&b] { b.ctl("Backdrop").setMovie(b.app().path("\\backdrop.swf")); };
+    b.ctl("Go").onClick = [&b] {
+      b.app().show("stake");
+      b.app().hide(b.name());
+    };
+  });
+  route("stake", kStake, {}, [](rt::Screen& t) { t.ctl("Backdrop").setMovie(t.app().path("\\backdrop.swf")); });
+  s.app.nameIntro("stake", "\\backdrop.swf", true, false);
+  s.show("before");
+  const auto prepared = [&s] { return preparedAlone(s.app.path("\\backdrop.swf")); };
+  const auto press = [&s](const std::string& screen, const std::string& button) {
+    s.clickAt(screen, guitest::Program::centreOf(s.widget(screen, button), s.window(screen)->stage()));
+  };
+  const auto pageIn = [&s](const std::string& screen) { return pageShownIn(*s.widget(screen, "Backdrop")); };
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
+  ASSERT_TRUE(prepared()) << "the stake screen's backdrop was never prepared";
+  // The screen shown starts the backdrop itself: on the page prepared.
+  std::size_t loads = gui::moviePages().loads;
+  press("before", "Play");
+  ASSERT_TRUE(pumpUntil([&] { return pageIn("before") != nullptr; }, kPagesWaitMs));
+  EXPECT_EQ(gui::moviePages().loads, loads) << "the backdrop was loaded afresh beside its prepared page";
+  ASSERT_TRUE(gui::waitForMovieFrames(kPagesWaitMs));
+  ASSERT_TRUE(prepared()) << "the backdrop was not prepared again for the stake screen";
+  QWebEngineView* again = pageSetAside(*s.window("before"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->size(), s.widget("before", "Backdrop")->size()) << "prepared at another size than the backdrop's";
+  // The switch: the stake screen's backdrop is the page prepared again, no movie loaded.
+  loads = gui::moviePages().loads;
+  press("before", "Go");
+  ASSERT_TRUE(pumpUntil([&] { return s.window("stake") && pageIn("stake") == again; }, kPagesWaitMs))
+      << "the stake screen's backdrop is not shown on the page prepared for it";
+  EXPECT_EQ(gui::moviePages().loads, loads) << "a movie was loaded at the switch";
 }
 
 // Eats the paints of a widget while it lives: a window shown but not painted is not in sight.

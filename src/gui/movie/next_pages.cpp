@@ -75,12 +75,16 @@ class NextPages {
   }
 
   MoviePlayer* take(const QString& file, bool loop, bool muted, QSize place, bool* still) {
-    // The size the movie is shown at: pages prepared with it (or with another intro, whose panel
-    // is most likely the same) are loaded at that size from now on, so that taking them resizes
-    // nothing (a page resized clears its picture, and draws again only a while later).
+    // The size the movie is shown at: pages prepared with it (or, for an intro, with another
+    // intro, whose panel is most likely the same) are loaded at that size from now on, so that
+    // taking them resizes nothing (a page resized clears its picture, and draws again only a while
+    // later).
     Prepared* p = find(file, loop);
     if (!p) return nullptr;
-    shownAt(file, place, p);
+    if (p->next.onIntroPanel)
+      shownAt(file, place, p);
+    else
+      places_[file.toStdString()] = place;
     // One still loading is left: it would start no sooner than a spare page loading afresh.
     if (!ready(p, muted)) return nullptr;
     auto* web = static_cast<WebPlayer*>(p->player);
@@ -92,7 +96,16 @@ class NextPages {
     web->onArmed = nullptr;
     *still = p->still;
     p->player = nullptr;
+    const NextMovie taken = p->next;
     erase(p);
+    // Taken by the screen shown for a start of its own (a backdrop it shares with the screens it
+    // leads to): prepared again for them, once the page taken has drawn.
+    if (std::find(wanted_.begin(), wanted_.end(), taken) != wanted_.end()) {
+      const int round = round_;
+      QTimer::singleShot(kPrepareAfterMs, Engine::get().parking(), [this, round] {
+        if (round == round_) next();
+      });
+    }
     return player;
   }
 
@@ -190,12 +203,12 @@ class NextPages {
     for (auto& item : items_)
       if (item->player) place(item.get());
   }
-  // The size a movie was last shown at, else the size the last intro taken was shown at, else the
-  // stage's (an intro covering its screen).
+  // The size a movie was last shown at, else for an intro the size the last intro taken was shown
+  // at, else the stage's (an intro covering its screen).
   QSize sizeFor(const NextMovie& m) const {
     const auto it = places_.find(m.movie);
     if (it != places_.end()) return it->second;
-    return lastPlace_.isValid() ? lastPlace_ : host_->size();
+    return m.onIntroPanel && lastPlace_.isValid() ? lastPlace_ : host_->size();
   }
   void place(Prepared* item) {
     QWidget* v = item->player->widget();

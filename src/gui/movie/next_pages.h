@@ -11,7 +11,9 @@
 // At most caches::kPreparedPages, counted among the kept pages (page_pool.h: kept pages of a
 // hidden screen, asked back early). Prepared once the screen's own movies have drawn their first
 // frames, one at a time. Those the screen shown next does not name again are given back a few
-// seconds after it shows, when its views have had their chance to take them.
+// seconds after it shows, when its views have had their chance to take them. A page the screen
+// shown takes for a start of its own (a backdrop it shares with the screen it leads to) is
+// prepared again for as long as that movie is named.
 //
 // A prepared page's life is two facts, not a table of its own: its file being checked
 // (`checking`), then a page holding it (`player`; neither: nothing to prepare, kept so that the
@@ -33,10 +35,12 @@ namespace gui {
 struct MovieFileCheck;
 class MoviePlayer;
 
-// A movie to prepare: a full path, and whether its control loops it.
+// A movie to prepare: a full path, whether its control loops it, and whether it plays on the intro
+// panel the rounds share (else at a size of its own: a backdrop).
 struct NextMovie {
   std::string movie;
   bool loop = false;
+  bool onIntroPanel = true;
   bool operator==(const NextMovie&) const = default;
 };
 

@@ -413,7 +413,8 @@ class MovieView : public ControlView {
       intro_ = start();
       // The screen's own intro (not its backdrop) tells the intro panel's size.
       const std::optional<rt::App::Intro> named = window_.gui().app().introOf(c_.screen().name());
-      if (c_.visible && named && named->movie == intro_.movie) movie::introShownAt(qs(intro_.movie), box_->size());
+      if (c_.visible && named && named->onIntroPanel && named->movie == intro_.movie)
+        movie::introShownAt(qs(intro_.movie), box_->size());
     }
     if (!heldForSight_) return;
     holdForSight(false);

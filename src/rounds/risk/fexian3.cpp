@@ -16,8 +16,6 @@ namespace rounds {
 
 namespace {
 
-constexpr const char* kQuestionBackdrop = "\\动画录像图片存放处\\片头背景动画\\使用背景\\timubj.swf";
-
 constexpr std::string_view kDesign = R"design(
 Form caption="第四轮>>>>风险题三十分" style=borderless pos=max size=16320,11220 back=&HFF8080 scale=1,1
 # The problem line: data that cannot be read or stored.
@@ -258,7 +256,7 @@ class Risk30Screen : public RiskRoundScreen {
     RiskRoundScreen::load();
     // No question database on this screen.
     data("Data13").databaseName.clear();
-    ctl("bjflash").setMovie(app().path(kQuestionBackdrop));
+    ctl("bjflash").setMovie(app().path(config().media.questionBackdrop));
   }
 
  protected:

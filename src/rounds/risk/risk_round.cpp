@@ -126,8 +126,10 @@ void RiskRoundScreen::endGameExit(const std::string& screen) {
   unloadRiskScreens();
 }
 
+// The stake switches first: the end game switches stakes many times and returns once.
 std::vector<std::string> RiskRoundScreen::screensNext() const {
   std::vector<std::string> next;
+  for (const StakeSwitch& s : risk_.stakeSwitches) next.push_back(s.screen);
   for (const ProgrammeReturn& r : risk_.programmeReturns)
     if (ctl("Text4").text() == r.programme) next.push_back(r.screen);
   return next;
