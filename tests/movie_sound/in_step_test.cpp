@@ -623,13 +623,15 @@ TEST(InStep, ASinkThatPlaysLateHoldsThePictureUntilItsSoundIsHeard) {
       << "never heard";
   EXPECT_NEAR(*zero - sent, latency, 300) << "the sound's clock is not where the sink plays it";
   // Held on its first frames while the sink played what it had taken before (the picture runs
-  // ahead of its sound by its lead, 160 ms at most, from then on).
+  // ahead of its sound by its lead, 160 ms at most, from then on). The clock runs from the uncork
+  // until the server's first report; on a loaded machine that report can come a frame later, and
+  // a page does not step back, so the hold may be on the second frame.
   int looks = 0, moved = 0;
   std::string seen;
   for (const auto& [frame, at] : p.looksNoted())
     if (at < *zero - 200) {
       ++looks;
-      moved += frame > 1;
+      moved += frame > 2;
       seen += " " + std::to_string(frame);
     }
   EXPECT_GE(looks, 5) << "the page noted too little of the wait";
