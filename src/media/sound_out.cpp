@@ -503,9 +503,10 @@ struct Voice::Impl {
   }
   // A report of the server's on the stream: while it plays, where the server says its sound is
   // heard (what it has taken of the stream, less what its sink still holds: the sink's latency)
-  // at the moment it answered gives the moment the track's frame 0 is heard. The report itself, not the client
-  // library's interpolation between reports, which drifts by tens of milliseconds on PipeWire. The clock follows the
-  // server's word (kClockStep, kHeardReports), and says so (clockMoved).
+  // at the moment it answered gives the moment the track's frame 0 is heard. The report itself,
+  // not the client library's interpolation between reports, which drifts by tens of milliseconds
+  // on PipeWire. The clock follows the server's word (kClockStep, kHeardReports), and says so
+  // (clockMoved).
   void followServer() {
     if (!sounding || !uncorked || !up()) return;
     const pa_timing_info* t = pa_stream_get_timing_info(stream);

@@ -61,10 +61,8 @@ class NextPages {
       unwanted = unwanted || !p->wanted;
     }
     if (unwanted) QTimer::singleShot(kGiveBackAfterMs, Engine::get().parking(), [this] { giveBackUnwanted(); });
-    const int round = ++round_;
-    QTimer::singleShot(kPrepareAfterMs, Engine::get().parking(), [this, round] {
-      if (round == round_) next();
-    });
+    ++round_;
+    nextSoon();
   }
 
   Prepared* find(const QString& file, bool loop) {
@@ -100,12 +98,7 @@ class NextPages {
     erase(p);
     // Taken by the screen shown for a start of its own (a backdrop it shares with the screens it
     // leads to): prepared again for them, once the page taken has drawn.
-    if (std::find(wanted_.begin(), wanted_.end(), taken) != wanted_.end()) {
-      const int round = round_;
-      QTimer::singleShot(kPrepareAfterMs, Engine::get().parking(), [this, round] {
-        if (round == round_) next();
-      });
-    }
+    if (std::find(wanted_.begin(), wanted_.end(), taken) != wanted_.end()) nextSoon();
     return player;
   }
 
@@ -134,6 +127,14 @@ class NextPages {
   std::size_t size() const { return items_.size(); }
 
  private:
+  // The next movie wanted is prepared kPrepareAfterMs on, unless the screens shown have changed
+  // by then.
+  void nextSoon() {
+    const int round = round_;
+    QTimer::singleShot(kPrepareAfterMs, Engine::get().parking(), [this, round] {
+      if (round == round_) next();
+    });
+  }
   // The next movie wanted that has no page yet, once the screen's own movies have drawn.
   void next() {
     if (checker_.busy()) return;  // its end goes on
